@@ -1,0 +1,198 @@
+#include "app/mainwindow.h"
+#include "app/logconsole.h"
+#include "app/massindexitemdelegate.h"
+#include "model/units.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTextEdit>
+
+// The icons live in the static library; its resource initialiser must be referenced to be linked.
+static void initResources() { Q_INIT_RESOURCE(tolvane); }
+
+MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , massindexmodel(massitems)
+    , colordialog(new QColorDialog())
+    , toolbar(QStringLiteral("Toolbar"), this)
+{
+    initResources();
+    saved = true;
+    setCentralWidget(&workspace);
+    setWindowIcon(QIcon(QStringLiteral(":/smoothicons2.icns")));
+    Units::setGravityDisplayUnit(Units::MGAL);
+    setDockNestingEnabled(true);
+
+    massindexview.setModel(&massindexmodel);
+    massindexview.setItemDelegate(new MassIndexItemDelegate());
+    QDockWidget* massdock = new QDockWidget(QStringLiteral("Mass Index"), this);
+    massdock->setWidget(&massindexview);
+    massdock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, massdock);
+    massindexview.setViewMode(QListView::ListMode);
+    massindexview.setContextMenuPolicy(Qt::ActionsContextMenu);
+    const struct {
+        const char* text;
+        void (MainWindow::*slot)();
+    } massactions[] = {
+        { "Edit...", &MainWindow::editMassItemSlot },
+        { "Remove", &MainWindow::removeMassItemSlot },
+        { "Move item up", &MainWindow::sendMassItemUpSlot },
+        { "Move item down", &MainWindow::sendMassItemDownSlot },
+        { "Duplicate item", &MainWindow::duplicateMassItemSlot },
+    };
+    for (const auto& a : massactions) {
+        QAction* action = new QAction(QString::fromLatin1(a.text), &massindexview);
+        connect(action, &QAction::triggered, this, a.slot);
+        massindexview.addAction(action);
+    }
+    connect(&massindexview, &QListView::doubleClicked, this, &MainWindow::editMassItemSlot);
+
+    QDockWidget* obsdock = new QDockWidget(QStringLiteral("Observation Set Index"), this);
+    obsdock->setWidget(&obsindexlist);
+    obsdock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, obsdock);
+    obsindexlist.setDragDropMode(QAbstractItemView::DragDrop);
+    obsindexlist.setDefaultDropAction(Qt::MoveAction);
+    obsindexlist.setContextMenuPolicy(Qt::ActionsContextMenu);
+    const struct {
+        const char* text;
+        void (MainWindow::*slot)();
+    } obsactions[] = {
+        { "Reload", &MainWindow::reloadObservationSetSlot },
+        { "Remove", &MainWindow::removeObservationSetSlot },
+        { "Open table", &MainWindow::openObservationSetTable },
+        { "Save results as...", &MainWindow::outputGravityResultsFromIndex },
+    };
+    for (const auto& a : obsactions) {
+        QAction* action = new QAction(QString::fromLatin1(a.text), &obsindexlist);
+        connect(action, &QAction::triggered, this, a.slot);
+        obsindexlist.addAction(action);
+    }
+    // Every set is recomputed whenever a body changes, so a manual recalculation is never needed;
+    // the action exists but is not offered in the menu.
+    QAction* recalc = new QAction(QStringLiteral("Recalculate gravity effects"), &obsindexlist);
+    connect(recalc, &QAction::triggered, this, &MainWindow::calculateObservationSetGravityEffects);
+
+    QTextEdit* console = new QTextEdit();
+    console->setText(QStringLiteral("Tolvane. Beginning log.\n"));
+    console->setReadOnly(true);
+    console->setFont(QFont(QStringLiteral("Courier")));
+    console->setTabStopDistance(65);
+    console->setWordWrapMode(QTextOption::NoWrap);
+    QDockWidget* consoledock = new QDockWidget(QStringLiteral("Log"), this);
+    consoledock->setWidget(console);
+    addDockWidget(Qt::BottomDockWidgetArea, consoledock);
+    consoledock->hide();
+    LogConsole::globalconsole = console;
+
+    QMenu* filemenu = new QMenu(QStringLiteral("&File"), this);
+    filemenu->addAction(QStringLiteral("&New Project"), this, &MainWindow::newSlot, QKeySequence::New);
+    filemenu->addAction(QStringLiteral("&Save Project"), this, &MainWindow::saveSlot, QKeySequence::Save);
+    filemenu->addAction(QStringLiteral("S&ave Project as..."), this, &MainWindow::saveAsSlot, QKeySequence::SaveAs);
+    filemenu->addAction(QStringLiteral("&Open Project"), this, &MainWindow::openSlot, QKeySequence::Open);
+    filemenu->addAction(QStringLiteral("&Quit"), this, &MainWindow::close, QKeySequence::Quit);
+    QMenu* modelmenu = new QMenu(QStringLiteral("&Model"), this);
+    modelmenu->addAction(QStringLiteral("&Offset options..."), this, &MainWindow::openOffsetDialog);
+    modelmenu->addAction(QStringLiteral("&Display units..."), this, &MainWindow::openUnitsDialog);
+    QMenu* addmenu = new QMenu(QStringLiteral("&Add"), this);
+    addmenu->addAction(QStringLiteral("&Mass Item"), this, &MainWindow::createMassItemSlot);
+    addmenu->addAction(QStringLiteral("&Observation Set"), this, &MainWindow::createObservationSetFileSlot);
+    addmenu->addAction(QStringLiteral("&Cross Section"), this, &MainWindow::addCrossSectionSlot);
+    QMenu* helpmenu = new QMenu(QStringLiteral("&Help"), this);
+    helpmenu->addAction(QStringLiteral("&Help/About"), this, &MainWindow::helpSlot);
+    for (QMenu* m : { filemenu, modelmenu, addmenu, helpmenu })
+        menuBar()->addMenu(m);
+
+    offsettype = BESTFIT;
+    gravityoffset = 0;
+    manualoffset = 0;
+    offsetanchorset = nullptr;
+    offsetanchorindex = 0;
+
+    auto tool = [this](const char* icon, const char* text, auto slot) {
+        toolbar.addAction(QIcon(QString::fromLatin1(icon)), QString::fromLatin1(text), this, slot);
+    };
+    tool(":/new", "New Project", &MainWindow::newSlot);
+    tool(":/save", "Save Project", &MainWindow::saveSlot);
+    tool(":/open", "Open Project", &MainWindow::openSlot);
+    toolbar.addSeparator();
+    tool(":/units", "Display Units", &MainWindow::openUnitsDialog);
+    tool(":/offset", "Offset Options", &MainWindow::openOffsetDialog);
+    toolbar.addSeparator();
+    tool(":/crosssection", "Add Cross Section/Profile", &MainWindow::addCrossSectionSlot);
+    tool(":/observationset", "Add Observation Set", &MainWindow::createObservationSetFileSlot);
+    toolbar.addSeparator();
+    tool(":/sphere24.1", "Add Sphere", &MainWindow::createSphereItemSlot);
+    tool(":/cylinder24.1", "Add Cylinder", &MainWindow::createCylinderItemSlot);
+    tool(":/prism24.1", "Add Polygon Prism", &MainWindow::createPolygonPrismItemSlot);
+    tool(":/cloud24.1", "Add Point Cloud", &MainWindow::createCloudItemSlot);
+    addToolBar(Qt::LeftToolBarArea, &toolbar);
+
+    workspace.setObjectName(QStringLiteral("workspace"));
+    massdock->setObjectName(QStringLiteral("massdockwidget"));
+    obsdock->setObjectName(QStringLiteral("obsdockwidget"));
+    consoledock->setObjectName(QStringLiteral("consoledockwidget"));
+    toolbar.setObjectName(QStringLiteral("toolbar"));
+
+    saved = true;
+    updateMainWindowTitle();
+    setCurrentProjectFile(QString());
+    calculateGravityOffset();
+}
+
+MainWindow::~MainWindow()
+{
+    clearApplication();
+    // The console belongs to the dock, which goes with the window; nothing may log into it after.
+    LogConsole::globalconsole = nullptr;
+    delete massindexview.itemDelegate();
+    delete colordialog;
+}
+
+void MainWindow::setSaved(bool s)
+{
+    saved = s;
+    updateMainWindowTitle();
+}
+
+void MainWindow::markUnsaved() { setSaved(false); }
+
+void MainWindow::updateMainWindowTitle()
+{
+    setWindowTitle(QStringLiteral("Tolvane: %0%1")
+                       .arg(saved ? QString() : QStringLiteral("*"))
+                       .arg(currentprojectfile.isEmpty() ? QStringLiteral("New Project") : currentprojectfile));
+}
+
+bool MainWindow::maybeSave(const QString& informative)
+{
+    if (saved)
+        return true;
+    QMessageBox box(this);
+    box.setText(QStringLiteral("You have unsaved work."));
+    box.setInformativeText(informative);
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        saveSlot();
+        // A cancelled file dialog or a failed write must not cost the user the model.
+        return saved;
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (maybeSave(QStringLiteral("Do you want to save your project before exiting?")))
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws a mass index row (active toggle, visibility toggle, colour swatch, kind icon, name) and
+// turns left clicks on the first three into changes of the body.
+class MassIndexItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit MassIndexItemDelegate(QWidget* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+
+    // The squares of a row: 0 active toggle, 1 visibility toggle, 2 swatch, 3 kind icon.
+    static QRect elementRect(const QRect& row, int element);
+    static QRect nameRect(const QRect& row);
+
+private:
+    QSize sizehint;
+};

@@ -1,0 +1,97 @@
+#include "app/massindexmodel.h"
+#include "model/massitem.h"
+
+MassIndexModel::MassIndexModel(std::vector<MassItem*>& items, QObject* parent)
+    : QAbstractListModel(parent)
+    , massitems(items)
+{
+}
+
+MassItem* MassIndexModel::itemAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(massitems.size()))
+        return nullptr;
+    return massitems[index.row()];
+}
+
+int MassIndexModel::rowCount(const QModelIndex&) const { return int(massitems.size()); }
+
+QVariant MassIndexModel::data(const QModelIndex& index, int role) const
+{
+    MassItem* item = itemAt(index);
+    if (role != Qt::DisplayRole || !item)
+        return QVariant();
+    return item->getName();
+}
+
+bool MassIndexModel::setData(const QModelIndex& index, const QVariant&, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    emit dataChanged(index, index, QVector<int>());
+    return true;
+}
+
+bool MassIndexModel::insertRows(int row, int count, const QModelIndex&)
+{
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    endInsertRows();
+    return true;
+}
+
+bool MassIndexModel::removeRows(int row, int count, const QModelIndex&)
+{
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    endRemoveRows();
+    return true;
+}
+
+void MassIndexModel::setActive(const QModelIndex& index, bool active) const
+{
+    if (MassItem* item = itemAt(index))
+        item->setActive(active);
+}
+
+bool MassIndexModel::getActive(const QModelIndex& index) const
+{
+    MassItem* item = itemAt(index);
+    return item && item->isActive();
+}
+
+void MassIndexModel::setVisible(const QModelIndex& index, bool visible) const
+{
+    if (MassItem* item = itemAt(index))
+        item->setVisible(visible);
+}
+
+bool MassIndexModel::getVisible(const QModelIndex& index) const
+{
+    MassItem* item = itemAt(index);
+    return item && item->isVisible();
+}
+
+void MassIndexModel::setColor(const QModelIndex& index, QColor color) const
+{
+    if (MassItem* item = itemAt(index))
+        item->setColor(color);
+}
+
+QColor MassIndexModel::getColor(const QModelIndex& index) const
+{
+    MassItem* item = itemAt(index);
+    return item ? item->getColor() : QColor(170, 170, 170, 255);
+}
+
+QString MassIndexModel::getType(const QModelIndex& index) const
+{
+    MassItem* item = itemAt(index);
+    return item ? item->getType() : QString();
+}
+
+void MassIndexModel::refreshRow(int row)
+{
+    if (row < 0 || row >= int(massitems.size()))
+        return;
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i, QVector<int>());
+}

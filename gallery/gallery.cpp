@@ -1,0 +1,40 @@
+#include "gallery/gallery.h"
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdio>
+
+std::vector<std::pair<QString, std::function<void(const GalleryContext&)>>>& galleryEntries()
+{
+    static std::vector<std::pair<QString, std::function<void(const GalleryContext&)>>> entries;
+    return entries;
+}
+
+GalleryEntry::GalleryEntry(const char* name, std::function<void(const GalleryContext&)> draw)
+{
+    galleryEntries().emplace_back(QString::fromLatin1(name), std::move(draw));
+}
+
+void GalleryContext::save(QWidget* widget, const QString& name) const
+{
+    widget->show();
+    QApplication::processEvents();
+    const QString file = QDir(outdir).filePath(name + QStringLiteral(".png"));
+    if (!widget->grab().save(file))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    GalleryContext context;
+    context.outdir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    context.examplesdir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("examples");
+    QDir().mkpath(context.outdir);
+    for (auto& entry : galleryEntries()) {
+        std::printf("%s\n", qPrintable(entry.first));
+        entry.second(context);
+    }
+    return 0;
+}

@@ -1,0 +1,97 @@
+#include "model/clouditem.h"
+#include "app/logconsole.h"
+#include "model/units.h"
+#include <QFile>
+#include <QTextStream>
+#include <cmath>
+
+CloudItem::CloudItem(MainWindow* mainwindow)
+    : MassItem(mainwindow)
+{
+    type = QStringLiteral("CloudItem");
+}
+
+MassItem* CloudItem::clone() { return new CloudItem(*this); }
+
+void CloudItem::setCenter(Point c)
+{
+    center = c;
+    effectChanged();
+}
+
+void CloudItem::setPointmass(double m)
+{
+    pointmass = m;
+    effectChanged();
+}
+
+void CloudItem::setPoints(std::vector<Point> p)
+{
+    points = std::move(p);
+    effectChanged();
+}
+
+void CloudItem::setSource(QString file)
+{
+    if (setPointsFromFile(file)) {
+        source = file;
+        return;
+    }
+    source = QStringLiteral("[invalid source]");
+    points.clear();
+    effectChanged();
+}
+
+bool CloudItem::setPointsFromFile(QString file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const int previousunit = Units::displaydistanceunit;
+    // The file is written in the cloud's own distance unit, whatever the display shows.
+    Units::displaydistanceunit = distanceunit;
+    std::vector<Point> read;
+    bool failed = false;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(QLatin1Char('\t'));
+        if (fields.size() != 3) {
+            failed = true;
+            continue;
+        }
+        bool okx = false, oky = false, okz = false;
+        const double x = fields[0].toDouble(&okx);
+        const double y = fields[1].toDouble(&oky);
+        const double z = fields[2].toDouble(&okz);
+        if (!okx || !oky || !okz) {
+            failed = true;
+            continue;
+        }
+        read.emplace_back(Units::displayToSiDistance(x), Units::displayToSiDistance(y),
+            Units::displayToSiDistance(z));
+    }
+    if (failed)
+        logline(QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some points may not have been added."));
+    points = std::move(read);
+    // Restore the display unit before notifying: the recalculation redraws tables and sections.
+    Units::displaydistanceunit = previousunit;
+    effectChanged();
+    return true;
+}
+
+double CloudItem::getGravityEffect(Point p)
+{
+    const double px = p.x - center.x;
+    const double py = p.y - center.y;
+    const double pz = p.z - center.z;
+    double sum = 0;
+    for (const Point& q : points) {
+        const double dz = pz - q.z;
+        const double dy = py - q.y;
+        const double dx = px - q.x;
+        const double r3 = std::pow(dz * dz + (dy * dy + dx * dx), 1.5);
+        if (r3 != 0)
+            sum += dz * gravconstant * pointmass / r3;
+    }
+    return sum;
+}

@@ -1,0 +1,48 @@
+#include "model/cylinderitem.h"
+#include <cmath>
+
+CylinderItem::CylinderItem(MainWindow* mainwindow)
+    : MassItem(mainwindow)
+{
+    type = QStringLiteral("CylinderItem");
+}
+
+MassItem* CylinderItem::clone() { return new CylinderItem(*this); }
+
+void CylinderItem::setCenter(Point c)
+{
+    center = c;
+    effectChanged();
+}
+
+void CylinderItem::setRadius(double r)
+{
+    radius = r;
+    effectChanged();
+}
+
+void CylinderItem::setAzimuth(double a)
+{
+    azimuth = a;
+    azimuthrad = a / 180 * pi;
+    effectChanged();
+}
+
+double CylinderItem::getGravityEffect(Point p)
+{
+    const double dx = p.x - center.x;
+    const double dy = p.y - center.y;
+    const double dz = p.z - center.z;
+    const double s = std::sin(azimuthrad);
+    const double c = std::cos(azimuthrad);
+    const double along = c * dy + s * dx;
+    const double r2 = dz * dz + (dy * dy + dx * dx - along * along);
+    const double k = (gravconstant + gravconstant) * pi;
+    if (r2 >= radius * radius) {
+        // On the axis of a line mass (radius 0) the pull has no vertical direction.
+        if (r2 <= 0)
+            return 0;
+        return dz * (k * radius * radius) * density / r2;
+    }
+    return dz * k * density;
+}

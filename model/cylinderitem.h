@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/massitem.h"
+
+// Infinitely long horizontal cylinder whose axis runs through center along the azimuth.
+class CylinderItem : public MassItem {
+public:
+    explicit CylinderItem(MainWindow* mainwindow);
+
+    MassItem* clone() override;
+    double getGravityEffect(Point p) override;
+    Point getCenter() override { return center; }
+
+    void setCenter(Point c);
+    double getRadius() const { return radius; }
+    void setRadius(double r);
+    double getAzimuth() const { return azimuth; }
+    double getAzimuthrad() const { return azimuthrad; }
+    void setAzimuth(double a);
+
+private:
+    Point center;
+    double azimuth = 0;
+    double azimuthrad = 0;
+    double radius = 0;
+};

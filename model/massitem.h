@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/point.h"
+#include <QColor>
+#include <QString>
+
+class MainWindow;
+
+// Base of the buried bodies. Every setter ends in a notification to the main window, which
+// recalculates (geometry, density, switches) or only redraws (name, colour).
+class MassItem {
+public:
+    explicit MassItem(MainWindow* mainwindow);
+    virtual ~MassItem() = default;
+
+    virtual MassItem* clone() = 0;
+    // Vertical attraction at p in m/s^2, positive when the mass lies below p.
+    virtual double getGravityEffect(Point p) = 0;
+    virtual Point getCenter() = 0;
+
+    QString getName() const { return name; }
+    void setName(QString name);
+    double getDensity() const { return density; }
+    void setDensity(double density);
+    bool isActive() const { return active; }
+    void setActive(bool active);
+    bool isVisible() const { return visible; }
+    void setVisible(bool visible);
+    QColor getColor() const { return color; }
+    void setColor(QColor color);
+    QString getType() const { return type; }
+
+    void effectChanged();
+
+protected:
+    void nameChanged();
+
+    MainWindow* mainwindow;
+    double gravconstant = 6.67408e-11;
+    double pi = 3.141592653589793;
+    QString name;
+    double density = 0;
+    bool active = true;
+    bool visible = true;
+    QColor color = QColor(170, 170, 170, 255);
+    QString type;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/massitem.h"
+#include <vector>
+
+// Infinitely long prism with a polygonal cross-section. Vertices are (across, up) offsets from
+// the axis point, listed clockwise as seen looking along the azimuth.
+class PolygonPrismItem : public MassItem {
+public:
+    explicit PolygonPrismItem(MainWindow* mainwindow);
+
+    MassItem* clone() override;
+    double getGravityEffect(Point p) override;
+    Point getCenter() override { return center; }
+
+    void setCenter(Point c);
+    double getAzimuth() const { return azimuth; }
+    double getAzimuthrad() const { return azimuthrad; }
+    void setAzimuth(double a);
+    std::vector<Point> getVertices() const { return vertices; }
+    const std::vector<Point>& vertexList() const { return vertices; }
+    int vertexCount() const { return int(vertices.size()); }
+    void setVertices(std::vector<Point> v);
+    void setVertex(int i, double x, double y);
+    void insertVertex(int i, double x, double y);
+    void removeVertex(int i);
+
+private:
+    Point center;
+    double azimuth = 0;
+    double azimuthrad = 0;
+    std::vector<Point> vertices;
+};

@@ -1,0 +1,38 @@
+#include "model/sphereitem.h"
+#include <cmath>
+
+SphereItem::SphereItem(MainWindow* mainwindow)
+    : MassItem(mainwindow)
+{
+    type = QStringLiteral("SphereItem");
+}
+
+MassItem* SphereItem::clone() { return new SphereItem(*this); }
+
+void SphereItem::setCenter(Point c)
+{
+    center = c;
+    effectChanged();
+}
+
+void SphereItem::setRadius(double r)
+{
+    radius = std::fabs(r);
+    volume = pi * 1.3333333333333333 * radius * radius * radius;
+    effectChanged();
+}
+
+double SphereItem::getGravityEffect(Point p)
+{
+    const double dx = p.x - center.x;
+    const double dy = p.y - center.y;
+    const double dz = p.z - center.z;
+    const double r3 = std::pow(dz * dz + (dy * dy + dx * dx), 1.5);
+    if (r3 >= radius * radius * radius) {
+        // A sphere of radius 0 seen from its own centre has no direction to pull in.
+        if (r3 == 0)
+            return 0;
+        return dz * gravconstant * volume * density / r3;
+    }
+    return dz * gravconstant * 4 / 3 * pi * density;
+}

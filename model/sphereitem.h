@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/massitem.h"
+
+// Homogeneous sphere: a point mass outside, a linearly growing field inside.
+class SphereItem : public MassItem {
+public:
+    explicit SphereItem(MainWindow* mainwindow);
+
+    MassItem* clone() override;
+    double getGravityEffect(Point p) override;
+    Point getCenter() override { return center; }
+
+    void setCenter(Point c);
+    double getRadius() const { return radius; }
+    void setRadius(double r);
+
+private:
+    Point center;
+    double radius = 0;
+    double volume = 0;
+};

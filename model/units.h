@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// Display units. Model values are SI everywhere; only this class converts them for widgets,
+// tables and files that declare their own units.
+class Units {
+public:
+    enum GravityUnit { MPS2 = 0, MGAL = 1 };
+    enum DistanceUnit { METER = 0, FOOT = 1 };
+    enum DensityUnit { KGPM3 = 0, GPCM3 = 1 };
+    enum MassUnit { KG = 0, LB = 1 };
+
+    // Settings may hold any integer read from a project file; anything but 1 converts as SI.
+    static int displaygravunit;
+    static int displaydistanceunit;
+    static int displaydensityunit;
+    static int displaymassunit;
+
+    static void setGravityDisplayUnit(Units::GravityUnit unit) { displaygravunit = unit; }
+    static void setDistanceDisplayUnit(Units::DistanceUnit unit) { displaydistanceunit = unit; }
+    static void setDensityDisplayUnit(Units::DensityUnit unit) { displaydensityunit = unit; }
+    static void setMassDisplayUnit(Units::MassUnit unit) { displaymassunit = unit; }
+
+    static double siToDisplayGrav(double v);
+    static double displayToSiGrav(double v);
+    static double siToDisplayDistance(double v);
+    static double displayToSiDistance(double v);
+    static double siToDisplayDensity(double v);
+    static double displayToSiDensity(double v);
+    static double siToDisplayMass(double v);
+    static double displayToSiMass(double v);
+
+    static QString gravSuffix();
+    static QString distanceSuffix();
+    static QString densitySuffix();
+    static QString massSuffix();
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/point.h"
+#include "model/units.h"
+#include "ui_observationsetunitsui.h"
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class MainWindow;
+class ObservationSetTable;
+class QMdiSubWindow;
+class QListWidgetItem;
+
+// Survey points with their measured values and the effect of every body at every point: one
+// row per point, one column per body in the order of the main window's body list.
+class ObservationSet : public QObject {
+    Q_OBJECT
+public:
+    // Asks how to record the path and in which units the file is written, then reads it.
+    ObservationSet(QString file, MainWindow* mainwindow);
+    // Reads the file in the given units without asking (used when a project is opened).
+    ObservationSet(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
+        MainWindow* mainwindow);
+    ~ObservationSet() override;
+
+    static constexpr double nodata = -999999;
+
+    void initialize(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
+        MainWindow* mainwindow);
+    void initializeFromFile(QString file);
+
+    QString getName() const { return name; }
+    QString getSourceFile() const { return sourcefile; }
+    int getSize() const { return int(points.size()); }
+    std::vector<Point> getPoints() const { return points; }
+    const std::vector<Point>& pointList() const { return points; }
+    std::vector<double> getEmpGravityVals() const { return empgravityvals; }
+    const std::vector<double>& empGravityList() const { return empgravityvals; }
+    bool hasUnits() const { return hasunits; }
+    bool isValid() const { return valid; }
+    double getAzimuth() const;
+    Units::GravityUnit getGravityUnit() const { return gravityunit; }
+    Units::DistanceUnit getDistanceUnit() const { return distanceunit; }
+    QListWidgetItem* listWidgetItem() const { return listwidgetitem; }
+    void setListWidgetItem(QListWidgetItem* item) { listwidgetitem = item; }
+
+    void calculateGravityEffects();
+    void calculateGravityEffect(int i);
+    void addMassItemGravityEffect(int i);
+    void removeMassItemGravityEffect(int i);
+    double getSumGravityEffect(int r) const;
+    double getOffsetGravityEffect(int r) const;
+    const std::vector<std::vector<double>>& gravityEffects() const { return gravityeffects; }
+
+    void setTable(ObservationSetTable* table, QMdiSubWindow* window);
+    void updateTable();
+    void closeTable();
+    ObservationSetTable* getTable() const { return table; }
+
+private:
+    MainWindow* mainwindow = nullptr;
+    ObservationSetTable* table = nullptr;
+    QMdiSubWindow* tablewindow = nullptr;
+    QString name;
+    QString sourcefile;
+    QListWidgetItem* listwidgetitem = nullptr;
+    bool hasunits = false;
+    bool valid = true;
+    std::vector<Point> points;
+    std::vector<double> empgravityvals;
+    std::vector<std::vector<double>> gravityeffects;
+    Ui_ObservationSetUnitsUIClass unitsui;
+    Units::DistanceUnit distanceunit = Units::METER;
+    Units::GravityUnit gravityunit = Units::MPS2;
+};
