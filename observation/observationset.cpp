@@ -2,17 +2,68 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
 #include "model/massitem.h"
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QVBoxLayout>
 #include <cmath>
+
+namespace {
+
+// The reader converts through Units with the file's units set; whatever happens, the user's
+// display units come back when the reading is over.
+class DisplayUnitsGuard
+{
+public:
+    DisplayUnitsGuard()
+        : grav(Units::displaygravunit)
+        , distance(Units::displaydistanceunit)
+    {
+    }
+    ~DisplayUnitsGuard()
+    {
+        Units::displaygravunit = grav;
+        Units::displaydistanceunit = distance;
+    }
+
+private:
+    int grav;
+    int distance;
+};
+
+// A finite number in C-locale notation; "nan" and "inf" would poison every sum downstream.
+double parseNumber(const QString& text, bool* ok)
+{
+    const double v = text.toDouble(ok);
+    if (*ok && !std::isfinite(v))
+        *ok = false;
+    return v;
+}
+
+}
 
 ObservationSet::ObservationSet(QString file, MainWindow* mainwindow)
     : mainwindow(mainwindow)
 {
-    // TODO(observation files): ask for the path type and the units, then read.
+    hasunits = false;
+    valid = true;
     sourcefile = file;
+    if (mainwindow && !mainwindow->getCurrentProjectFile().isEmpty())
+        askPathType(file);
+
+    Units::GravityUnit gravity;
+    Units::DistanceUnit distance;
+    if (askUnits(gravity, distance))
+        initialize(file, gravity, distance, mainwindow);
 }
 
-ObservationSet::ObservationSet(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
-    MainWindow* mainwindow)
+ObservationSet::ObservationSet(QString file, Units::GravityUnit gravityunit,
+    Units::DistanceUnit distanceunit, MainWindow* mainwindow)
     : mainwindow(mainwindow)
 {
     sourcefile = file;
@@ -21,9 +72,61 @@ ObservationSet::ObservationSet(QString file, Units::GravityUnit gravityunit, Uni
     initialize(file, gravityunit, distanceunit, mainwindow);
 }
 
-ObservationSet::~ObservationSet() { closeTable(); }
+ObservationSet::~ObservationSet()
+{
+    closeTable();
+}
 
-void ObservationSet::initialize(QString file, Units::GravityUnit g, Units::DistanceUnit d, MainWindow* mw)
+void ObservationSet::askPathType(const QString& file)
+{
+    QDialog dialog(mainwindow);
+    dialog.setObjectName(QStringLiteral("pathtypedialog"));
+    dialog.setWindowTitle(QStringLiteral("Choose path type"));
+    QVBoxLayout* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Refer to this source file by its absolute path or its relative path?")));
+    QRadioButton* absolute = new QRadioButton(QStringLiteral("Absolute path"));
+    absolute->setObjectName(QStringLiteral("absolutepath"));
+    absolute->setChecked(true);
+    QRadioButton* relative = new QRadioButton(QStringLiteral("Relative path"));
+    relative->setObjectName(QStringLiteral("relativepath"));
+    layout->addWidget(absolute);
+    layout->addWidget(relative);
+    QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    buttons->setObjectName(QStringLiteral("buttonbox"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    // However the dialog is closed, the choice showing at that moment counts.
+    dialog.exec();
+    if (relative->isChecked())
+        sourcefile = QDir(QDir::currentPath()).relativeFilePath(file);
+}
+
+bool ObservationSet::askUnits(Units::GravityUnit& gravity, Units::DistanceUnit& distance)
+{
+    QDialog dialog(mainwindow);
+    unitsui.setupUi(&dialog);
+    connect(unitsui.okbutton, &QPushButton::clicked, &dialog, &QDialog::accept);
+    connect(unitsui.cancelbutton, &QPushButton::clicked, &dialog, &QDialog::reject);
+    unitsui.acceleration->clear();
+    unitsui.acceleration->addItems({ QStringLiteral("m/s^2"), QStringLiteral("mGal") });
+    unitsui.distance->clear();
+    unitsui.distance->addItems({ QStringLiteral("m"), QStringLiteral("ft") });
+    // A setting outside 0 and 1 (possible after reading an odd project file) converts as SI.
+    unitsui.acceleration->setCurrentIndex(Units::displaygravunit == Units::MGAL ? 1 : 0);
+    unitsui.distance->setCurrentIndex(Units::displaydistanceunit == Units::FOOT ? 1 : 0);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) {
+        gravity = unitsui.acceleration->currentIndex() == 1 ? Units::MGAL : Units::MPS2;
+        distance = unitsui.distance->currentIndex() == 1 ? Units::FOOT : Units::METER;
+    }
+    // The form's widgets die with the dialog; leave no pointers to them behind.
+    unitsui = Ui_ObservationSetUnitsUIClass();
+    return accepted;
+}
+
+void ObservationSet::initialize(
+    QString file, Units::GravityUnit g, Units::DistanceUnit d, MainWindow* mw)
 {
     mainwindow = mw;
     hasunits = true;
@@ -33,7 +136,71 @@ void ObservationSet::initialize(QString file, Units::GravityUnit g, Units::Dista
     calculateGravityEffects();
 }
 
-void ObservationSet::initializeFromFile(QString) { }
+void ObservationSet::initializeFromFile(QString file)
+{
+    std::vector<Point> newpoints;
+    std::vector<double> newvalues;
+    QString newname;
+    {
+        DisplayUnitsGuard guard;
+        Units::displaygravunit = gravityunit;
+        Units::displaydistanceunit = distanceunit;
+        logline(
+            QStringLiteral("Reading Observation Set from file ") + file + QStringLiteral(" ..."));
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            logline(QStringLiteral("Observation Set file could not be opened: ") + file);
+        } else {
+            QTextStream in(&f);
+            bool first = true;
+            while (!in.atEnd()) {
+                const QString line = in.readLine();
+                logline(line);
+                if (first) {
+                    newname = line;
+                    first = false;
+                    continue;
+                }
+                const QStringList fields = line.split(QLatin1Char('\t'));
+                if (fields.size() != 4) {
+                    logline(QStringLiteral(
+                        "\tObservationSet read from file: 4 data expected. Line skipped."));
+                    break;
+                }
+                bool okx, oky, okz, okg;
+                const double x = parseNumber(fields[0], &okx);
+                const double y = parseNumber(fields[1], &oky);
+                const double z = parseNumber(fields[2], &okz);
+                const double g = parseNumber(fields[3], &okg);
+                const bool pointok = okx && oky && okz;
+                if (!pointok)
+                    logline(QStringLiteral(
+                        "\tObservationSet read from file: \"%1 %2 %3\" Not all point components "
+                        "could be converted to double.")
+                                .arg(fields[0], fields[1], fields[2]));
+                if (!okg)
+                    logline(QStringLiteral(
+                                "\tObservationSet read from file: empirical gravity value \"")
+                        + fields[3] + QStringLiteral("\" could not be converted to double."));
+                // A point without its value (or a value without its point) would shift every later
+                // value onto the wrong point, so such a line is dropped whole.
+                if (!pointok || !okg)
+                    continue;
+                newpoints.emplace_back(Units::displayToSiDistance(x), Units::displayToSiDistance(y),
+                    Units::displayToSiDistance(z));
+                newvalues.push_back(g == nodata ? g : Units::displayToSiGrav(g));
+            }
+            f.close();
+        }
+    }
+    points = std::move(newpoints);
+    empgravityvals = std::move(newvalues);
+    valid = !points.empty();
+    name = newname;
+    tablestaticvalid = false;
+    if (listwidgetitem)
+        listwidgetitem->setText(name);
+}
 
 double ObservationSet::getAzimuth() const
 {
@@ -80,7 +247,8 @@ void ObservationSet::addMassItemGravityEffect(int i)
         if (i >= 0 && i <= int(row.size()))
             row.insert(row.begin() + i, 0.0);
         else
-            logline(QStringLiteral("ObservationSet::addMassItemGravityEffect( ) ") + name + QStringLiteral(" bad add index."));
+            logline(QStringLiteral("ObservationSet::addMassItemGravityEffect( ) ") + name
+                + QStringLiteral(" bad add index."));
     }
     calculateGravityEffect(i);
 }
@@ -91,7 +259,8 @@ void ObservationSet::removeMassItemGravityEffect(int i)
         if (i >= 0 && i < int(row.size()))
             row.erase(row.begin() + i);
         else
-            logline(QStringLiteral("ObservationSet::removeMassItemGravityEffect( ) ") + name + QStringLiteral(" bad remove index."));
+            logline(QStringLiteral("ObservationSet::removeMassItemGravityEffect( ) ") + name
+                + QStringLiteral(" bad remove index."));
     }
     updateTable();
 }
@@ -99,7 +268,8 @@ void ObservationSet::removeMassItemGravityEffect(int i)
 double ObservationSet::getSumGravityEffect(int r) const
 {
     if (unsigned(r) >= gravityeffects.size()) {
-        logline(QStringLiteral("ObservationSet::getSumGravityEffect( ) ") + name + QStringLiteral(" has bad index."));
+        logline(QStringLiteral("ObservationSet::getSumGravityEffect( ) ") + name
+            + QStringLiteral(" has bad index."));
         return 0;
     }
     if (!mainwindow)
@@ -122,15 +292,89 @@ double ObservationSet::getOffsetGravityEffect(int r) const
 
 void ObservationSet::setTable(ObservationSetTable* t, QMdiSubWindow* w)
 {
+    if (t && table)
+        logline(
+            QStringLiteral("Observation set ") + name + QStringLiteral(" overwriting its table."));
+    // A replaced window keeps its cells but must no longer reach back to this set.
+    if (table && table != t)
+        table->setObservationSet(nullptr);
     table = t;
     tablewindow = w;
+    tablestaticvalid = false;
+    if (t)
+        t->setTitleLabel(name);
     updateTable();
 }
 
-void ObservationSet::updateTable() { }
+namespace {
+
+void setCellText(QTableWidget* w, int row, int column, const QString& text)
+{
+    if (QTableWidgetItem* item = w->item(row, column)) {
+        // The item compares the value itself and stays silent when it is unchanged.
+        item->setText(text);
+        return;
+    }
+    QTableWidgetItem* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    w->setItem(row, column, item);
+}
+
+}
+
+void ObservationSet::updateTable()
+{
+    if (!table)
+        return;
+    QTableWidget* w = table->tableWidget();
+    const int n = int(points.size());
+    const bool sorting = w->isSortingEnabled();
+    w->setSortingEnabled(false);
+    const bool updates = w->updatesEnabled();
+    w->setUpdatesEnabled(false);
+
+    if (w->rowCount() != n || w->columnCount() != 3) {
+        table->setRowColumnCount(n, 3);
+        tablestaticvalid = false;
+    }
+    const bool refreshstatic = !tablestaticvalid || tabledistanceunit != Units::displaydistanceunit
+        || tablegravunit != Units::displaygravunit;
+    const double offset = mainwindow ? mainwindow->getGravityOffset() : 0.0;
+    for (int r = 0; r < n; ++r) {
+        if (refreshstatic) {
+            const Point& p = points[size_t(r)];
+            setCellText(w, r, 0,
+                QStringLiteral("(%0, %1, %2)")
+                    .arg(Units::siToDisplayDistance(p.x), 0, 'g')
+                    .arg(Units::siToDisplayDistance(p.y), 0, 'g')
+                    .arg(Units::siToDisplayDistance(p.z), 0, 'g'));
+            const double emp = empgravityvals[size_t(r)];
+            setCellText(w, r, 1,
+                emp == nodata ? QString() : QString::number(Units::siToDisplayGrav(emp), 'g', 6));
+        }
+        setCellText(w, r, 2,
+            QString::number(Units::siToDisplayGrav(getSumGravityEffect(r) + offset), 'g', 6));
+    }
+    tablestaticvalid = true;
+    tabledistanceunit = Units::displaydistanceunit;
+    tablegravunit = Units::displaygravunit;
+
+    table->setColumnHeaders({ QStringLiteral("Location (%1)").arg(Units::distanceSuffix()),
+        QStringLiteral("Empirical (%1)").arg(Units::gravSuffix()),
+        QStringLiteral("Modeled (%1)").arg(Units::gravSuffix()) });
+    w->setUpdatesEnabled(updates);
+    w->setSortingEnabled(sorting);
+}
 
 void ObservationSet::closeTable()
 {
-    table = nullptr;
-    tablewindow = nullptr;
+    if (table) {
+        table->setObservationSet(nullptr);
+        table = nullptr;
+    }
+    if (tablewindow) {
+        QMdiSubWindow* w = tablewindow;
+        tablewindow = nullptr;
+        w->close();
+    }
 }

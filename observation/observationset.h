@@ -2,19 +2,21 @@
 
 #include "model/point.h"
 #include "model/units.h"
+#include "observation/observationsettable.h"
 #include "ui_observationsetunitsui.h"
+#include <QMdiSubWindow>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <vector>
 
 class MainWindow;
-class ObservationSetTable;
-class QMdiSubWindow;
 class QListWidgetItem;
 
 // Survey points with their measured values and the effect of every body at every point: one
 // row per point, one column per body in the order of the main window's body list.
-class ObservationSet : public QObject {
+class ObservationSet : public QObject
+{
     Q_OBJECT
 public:
     // Asks how to record the path and in which units the file is written, then reads it.
@@ -57,11 +59,16 @@ public:
     void updateTable();
     void closeTable();
     ObservationSetTable* getTable() const { return table; }
+    QMdiSubWindow* getTableWindow() const { return tablewindow; }
 
 private:
+    void askPathType(const QString& file);
+    bool askUnits(Units::GravityUnit& gravity, Units::DistanceUnit& distance);
+
     MainWindow* mainwindow = nullptr;
-    ObservationSetTable* table = nullptr;
-    QMdiSubWindow* tablewindow = nullptr;
+    // Guarded: the window may be destroyed by the user or the work area at any time.
+    QPointer<ObservationSetTable> table;
+    QPointer<QMdiSubWindow> tablewindow;
     QString name;
     QString sourcefile;
     QListWidgetItem* listwidgetitem = nullptr;
@@ -73,4 +80,9 @@ private:
     Ui_ObservationSetUnitsUIClass unitsui;
     Units::DistanceUnit distanceunit = Units::METER;
     Units::GravityUnit gravityunit = Units::MPS2;
+    // The location and empirical columns depend only on the points and the display units, so a
+    // body change refreshes just the modelled column; these record what the table holds now.
+    bool tablestaticvalid = false;
+    int tabledistanceunit = 0;
+    int tablegravunit = 0;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui_observationsettable.h"
+#include <QStringList>
+#include <QWidget>
+
+class ObservationSet;
+class QTableWidget;
+class QTableWidgetItem;
+
+// Read-only table of one observation set: location, measured and modelled gravity per point.
+// The set fills it; the table only remembers which set to tell when it goes away.
+class ObservationSetTable : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ObservationSetTable(QWidget* parent = nullptr);
+    ~ObservationSetTable() override;
+
+    void setObservationSet(ObservationSet* set);
+    ObservationSet* getObservationSet() const { return observationset; }
+    void setTitleLabel(QString text);
+    void clearContents();
+    void setColumnHeaders(QStringList headers);
+    void setRowColumnCount(int rows, int columns);
+    void setItem(int row, int column, QTableWidgetItem* item);
+
+    QTableWidget* tableWidget() const { return ui.table; }
+
+private:
+    ObservationSet* observationset;
+    Ui_ObservationSetTableClass ui;
+};

@@ -1,0 +1,115 @@
+#include "observation/saveresultsui.h"
+#include "app/logconsole.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTextStream>
+
+SaveResultsUI::SaveResultsUI(QWidget* parent, ObservationSet* set)
+    : QDialog(parent)
+    , observationset(set)
+{
+    ui.setupUi(this);
+    // Modeless and opened anew by every use: it must go away when closed.
+    setAttribute(Qt::WA_DeleteOnClose);
+    connect(ui.cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui.savebutton, &QPushButton::clicked, this, &SaveResultsUI::saveSlot);
+    for (QLineEdit* edit : { ui.header, ui.otherstring, ui.nodata })
+        connect(edit, &QLineEdit::textChanged, this, &SaveResultsUI::updatePreview);
+    for (QRadioButton* button : { ui.tab, ui.semicolon, ui.comma, ui.space, ui.other })
+        connect(button, &QRadioButton::clicked, this, &SaveResultsUI::updatePreview);
+    if (set) {
+        // A dialog whose set has left the model has nothing left to save.
+        connect(set, &QObject::destroyed, this, &QWidget::close);
+        ui.header->setText(
+            QStringLiteral("Gravity results for \"") + set->getName() + QStringLiteral("\""));
+    }
+    ui.nodata->setText(QString::number(ObservationSet::nodata, 'g', 12));
+    updatePreview();
+}
+
+QString SaveResultsUI::delimiter() const
+{
+    if (ui.tab->isChecked())
+        return QStringLiteral("\t");
+    if (ui.semicolon->isChecked())
+        return QStringLiteral(";");
+    if (ui.comma->isChecked())
+        return QStringLiteral(",");
+    if (ui.space->isChecked())
+        return QStringLiteral(" ");
+    if (ui.other->isChecked())
+        return ui.otherstring->text();
+    return QStringLiteral("\t");
+}
+
+void SaveResultsUI::updatePreview()
+{
+    // Built by concatenation so that a delimiter or nodata text holding "%1" stays as typed.
+    const QString d = delimiter();
+    const QString nodatatext = ui.nodata->text();
+    const QChar nl(QLatin1Char('\n'));
+    QString text;
+    text += ui.header->text() + nl;
+    text += QStringLiteral("Length unit: ") + Units::distanceSuffix() + nl;
+    text += QStringLiteral("Acceleration unit: ") + Units::gravSuffix() + nl;
+    text += QStringLiteral("Nodata value: ") + nodatatext + nl;
+    text += QStringLiteral("x") + d + QStringLiteral("y") + d + QStringLiteral("z") + d
+        + QStringLiteral("emp") + d + QStringLiteral("mod") + nl;
+    if (observationset) {
+        const std::vector<Point>& points = observationset->pointList();
+        const std::vector<double>& emp = observationset->empGravityList();
+        auto num = [](double v) { return QString::number(v, 'g', 12); };
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Point& p = points[i];
+            const QString measured = emp[i] == ObservationSet::nodata
+                ? nodatatext
+                : num(Units::siToDisplayGrav(emp[i]));
+            text += num(Units::siToDisplayDistance(p.x)) + d + num(Units::siToDisplayDistance(p.y))
+                + d + num(Units::siToDisplayDistance(p.z)) + d + measured + d
+                + num(Units::siToDisplayGrav(observationset->getOffsetGravityEffect(int(i)))) + nl;
+        }
+    }
+    results = text;
+    // Plain text: a header such as "<b>" must show as typed, not as markup.
+    ui.preview->setPlainText(results);
+}
+
+void SaveResultsUI::saveSlot()
+{
+    QFileDialog dialog(this, QStringLiteral("Save Results"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
+    dialog.setNameFilter(QStringLiteral("Text file (*.txt)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString file = dialog.selectedFiles().first();
+    if (!file.endsWith(QStringLiteral(".txt")))
+        file += QStringLiteral(".txt");
+
+    QFile f(file);
+    bool written = false;
+    QString reason;
+    if (f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        QTextStream out(&f);
+        out << results;
+        out.flush();
+        written = out.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
+        reason = f.errorString();
+        f.close();
+        written = written && f.error() == QFileDevice::NoError;
+    } else {
+        reason = f.errorString();
+    }
+    if (!written) {
+        // The user must never believe the results are on disk when they are not.
+        logline(QStringLiteral("Results could not be written to ") + file + QStringLiteral(": ")
+            + reason);
+        QMessageBox::warning(this, QStringLiteral("Save Results"),
+            QStringLiteral("The results could not be written to\n") + file + QStringLiteral("\n\n")
+                + reason);
+    }
+}
