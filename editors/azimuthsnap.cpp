@@ -1,0 +1,49 @@
+#include "editors/azimuthsnap.h"
+#include "app/mainwindow.h"
+#include "observation/observationset.h"
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+
+double AzimuthSnap::acrossLine(double setazimuth)
+{
+    return std::fmod(setazimuth - 90 + 720, 360);
+}
+
+bool AzimuthSnap::snap(QWidget* parent, MainWindow* window, QDoubleSpinBox* azimuth)
+{
+    const std::vector<ObservationSet*> sets
+        = window ? window->observationSets() : std::vector<ObservationSet*>();
+
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("snapazimuthdialog"));
+    dialog.setWindowTitle(QStringLiteral("Snap azimuth"));
+    QVBoxLayout* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Snap azimuth to an existing Observation Set:")));
+    QComboBox* combo = new QComboBox();
+    combo->setObjectName(QStringLiteral("snapcombo"));
+    for (ObservationSet* set : sets)
+        combo->addItem(set->getName());
+    layout->addWidget(combo);
+    QDialogButtonBox* box
+        = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(box);
+
+    if (dialog.exec() != QDialog::Accepted || sets.empty())
+        return false;
+    // The set list is read again: a set removed while the question was open must not be used.
+    const std::vector<ObservationSet*> now = window->observationSets();
+    const int chosen = combo->currentIndex();
+    if (chosen < 0 || chosen >= int(now.size()) || now[chosen] != sets[chosen])
+        return false;
+    azimuth->setValue(acrossLine(now[chosen]->getAzimuth()));
+    if (azimuth->value() == 360)
+        azimuth->setValue(0);
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui_editcloudui.h"
+#include <QColor>
+#include <QDialog>
+
+class CloudItem;
+class MainWindow;
+
+// Modal editor of one point cloud: its source file, the file's unit, the point mass and the
+// centre. The body is only changed when the dialog is accepted.
+class EditCloudItemUI : public QDialog
+{
+    Q_OBJECT
+
+public:
+    EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* window);
+
+    Ui_EditCloudUIClass& form() { return ui; }
+
+    // Asks whether a chosen file is to be stored by its absolute path or relative to the
+    // project; true for relative. However the question is closed, the choice shown decides.
+    static bool askRelativePath(QWidget* parent);
+
+public slots:
+    void selectColorSlot();
+    void setSourceSlot();
+    void applySlot();
+
+private:
+    CloudItem* item;
+    MainWindow* mainwindow;
+    QColor pendingcolor;
+    Ui_EditCloudUIClass ui;
+};
