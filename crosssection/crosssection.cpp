@@ -1,11 +1,78 @@
 #include "crosssection/crosssection.h"
+#include "app/logconsole.h"
 #include "app/mainwindow.h"
+#include "crosssection/profilegraph.h"
+#include "crosssection/yaxisui.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include <QAction>
+#include <QCursor>
+#include <QFileDialog>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QVector2D>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr double nodata = -999999;
+
+// Half width (metres) of the horizontal range put around a section that has no extent.
+constexpr double xhalfwidth = 0.5;
+
+// The projection works in single precision; a coordinate beyond float's range would be
+// undefined to convert, so it is held at the largest float instead.
+float toFloat(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return float(std::max(-double(FLT_MAX), std::min(double(FLT_MAX), v)));
+}
+
+}
 
 CrossSection::CrossSection(MainWindow* mainwindow, QWidget* parent)
     : QWidget(parent)
     , mainwindow(mainwindow)
+    , scene(this, this, mainwindow)
 {
+    ui.setupUi(this);
+    scene.setMinimumHeight(150);
+    savecrosssectionaction = new QAction(QStringLiteral("Save..."), this);
+    anchorprofileaction = new QAction(QStringLiteral("Anchor profile here"), this);
+    saveprofileaction = new QAction(QStringLiteral("Save..."), this);
+
+    updateObservationSetCombo();
+    connect(ui.obscombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &CrossSection::setObservationSet);
+    connect(
+        ui.x1, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CrossSection::setX1);
+    connect(
+        ui.y1, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CrossSection::setY1);
+    connect(
+        ui.x2, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CrossSection::setX2);
+    connect(
+        ui.y2, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CrossSection::setY2);
+    connect(ui.automaticcrossbounds, &QCheckBox::clicked, this, &CrossSection::automaticCheck);
+    connect(ui.yaxisoptions, &QPushButton::clicked, this, &CrossSection::openYAxisDialog);
+    scene.setContextMenuPolicy(Qt::CustomContextMenu);
+    ui.profilegraph->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&scene, &QWidget::customContextMenuRequested, this,
+        &CrossSection::customCrossSectionMenuSlot);
+    connect(ui.profilegraph, &QWidget::customContextMenuRequested, this,
+        &CrossSection::customProfileMenuSlot);
+    connect(
+        savecrosssectionaction, &QAction::triggered, this, &CrossSection::saveCrossSectionImage);
+    connect(anchorprofileaction, &QAction::triggered, this, &CrossSection::anchorProfileHere);
+    connect(saveprofileaction, &QAction::triggered, this, &CrossSection::saveProfileImage);
+    ui.splitter->addWidget(&scene);
+
+    updateCrossSection();
+    automaticCheck();
 }
 
 CrossSection::~CrossSection()
@@ -17,22 +84,529 @@ CrossSection::~CrossSection()
 
 void CrossSection::closeWindow()
 {
-    if (window)
-        window->close();
-    window = nullptr;
+    if (window) {
+        QMdiSubWindow* w = window;
+        window = nullptr;
+        w->close();
+    }
+}
+
+QByteArray CrossSection::saveSplitter() const
+{
+    return ui.splitter->saveState();
+}
+
+void CrossSection::restoreSplitter(QByteArray state)
+{
+    ui.splitter->restoreState(state);
+}
+
+// Observation set.
+
+void CrossSection::updateObservationSetCombo()
+{
+    if (!mainwindow) {
+        logline(QStringLiteral(
+            "CrossSection::updateObservationSetCombo() without mainwindow pointer."));
+        return;
+    }
+    QSignalBlocker blocker(ui.obscombo);
+    ui.obscombo->clear();
+    ui.obscombo->addItem(QStringLiteral("[Select Observation Set]"));
+    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    for (size_t i = 0; i < sets.size(); ++i) {
+        ui.obscombo->addItem(sets[i]->getName());
+        if (sets[i] == observationset)
+            ui.obscombo->setCurrentIndex(int(i) + 1);
+    }
+}
+
+void CrossSection::setObservationSet(int index)
+{
+    if (index != 0) {
+        std::vector<ObservationSet*> sets;
+        if (mainwindow)
+            sets = mainwindow->observationSets();
+        if (index > 0 && index - 1 < int(sets.size())) {
+            observationset = sets[index - 1];
+            ui.profilegraph->setObservationSet(observationset);
+        } else {
+            // The chosen set stays; the chooser goes back to its entry rather than to a blank.
+            index = std::max(0, getObservationSetIndex() + 1);
+        }
+    } else {
+        observationset = nullptr;
+        ui.profilegraph->setObservationSet(nullptr);
+        ui.profilegraph->setModeledPoints({}, {});
+        ui.profilegraph->setEmpiricalPoints({});
+    }
+    {
+        QSignalBlocker blocker(ui.obscombo);
+        ui.obscombo->setCurrentIndex(index);
+    }
+    automaticCheck();
+    updateCrossSection();
+}
+
+void CrossSection::clearObservationSet(ObservationSet* set)
+{
+    updateObservationSetCombo();
+    if (set && set == observationset) {
+        observationset = nullptr;
+        ui.profilegraph->setObservationSet(nullptr);
+        {
+            QSignalBlocker blocker(ui.obscombo);
+            ui.obscombo->setCurrentIndex(0);
+        }
+        ui.profilegraph->setModeledPoints({}, {});
+        ui.profilegraph->setEmpiricalPoints({});
+    }
+    updateObservationSetCombo();
+}
+
+int CrossSection::getObservationSetIndex() const
+{
+    if (!mainwindow || !observationset)
+        return -1;
+    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    auto it = std::find(sets.begin(), sets.end(), observationset);
+    return it == sets.end() ? -1 : int(it - sets.begin());
+}
+
+// End points and horizontal range.
+
+void CrossSection::setX1(double v)
+{
+    x1 = Units::displayToSiDistance(v);
+    updateCrossSection();
+}
+
+void CrossSection::setY1(double v)
+{
+    y1 = Units::displayToSiDistance(v);
+    updateCrossSection();
+}
+
+void CrossSection::setX2(double v)
+{
+    x2 = Units::displayToSiDistance(v);
+    updateCrossSection();
+}
+
+void CrossSection::setY2(double v)
+{
+    y2 = Units::displayToSiDistance(v);
+    updateCrossSection();
+}
+
+void CrossSection::automaticCheck()
+{
+    automaticcrossbounds = ui.automaticcrossbounds->isChecked();
+    for (QDoubleSpinBox* box : { ui.x1, ui.y1, ui.x2, ui.y2 })
+        box->setEnabled(!automaticcrossbounds);
+    if (automaticcrossbounds && observationset)
+        automaticCrossBoundaries();
+    updateCrossSection();
+}
+
+void CrossSection::automaticCrossBoundaries()
+{
+    if (!observationset)
+        return;
+    const std::vector<Point>& points = observationset->pointList();
+    if (observationset->isValid() && !points.empty()) {
+        x1 = points.front().x;
+        y1 = points.front().y;
+        x2 = points.back().x;
+        y2 = points.back().y;
+    }
+    pushUnitUpdate();
+}
+
+void CrossSection::setAutomaticCrossBounds(bool automatic)
+{
+    automaticcrossbounds = automatic;
+    updateCrossSection();
+}
+
+void CrossSection::pushUnitUpdate()
+{
+    const QList<std::pair<QDoubleSpinBox*, double>> boxes
+        = { { ui.x1, x1 }, { ui.y1, y1 }, { ui.x2, x2 }, { ui.y2, y2 } };
+    for (const auto& b : boxes) {
+        QSignalBlocker blocker(b.first);
+        b.first->setValue(Units::siToDisplayDistance(b.second));
+    }
+}
+
+void CrossSection::syncUI()
+{
+    ui.automaticcrossbounds->setChecked(automaticcrossbounds);
+    // Connected on purpose: a box that rounds its value hands the rounded value back.
+    const double dx1 = Units::siToDisplayDistance(x1), dx2 = Units::siToDisplayDistance(x2);
+    const double dy1 = Units::siToDisplayDistance(y1), dy2 = Units::siToDisplayDistance(y2);
+    ui.x1->setValue(dx1);
+    ui.x2->setValue(dx2);
+    ui.y1->setValue(dy1);
+    ui.y2->setValue(dy2);
+    automaticCheck();
+}
+
+void CrossSection::setXMin(double v)
+{
+    xmin = v;
+    updateCrossSection();
+}
+
+void CrossSection::setXMax(double v)
+{
+    xmax = v;
+    updateCrossSection();
+}
+
+void CrossSection::setRealZOffset(double v)
+{
+    realzoffset = v;
+    updateCrossSection();
+}
+
+void CrossSection::scrollRealZOffset(int pixels)
+{
+    realzoffset += pixelToReal(pixels);
+    updateCrossSection();
+}
+
+double CrossSection::getZTickInterval() const
+{
+    double t = ui.profilegraph ? ui.profilegraph->getXTickInterval() : 0;
+    if (t > 0 && std::isfinite(t))
+        return t;
+    // The canvas divides by the spacing; always give it one.
+    std::pair<double, double> r = ProfileGraph::usableRange(xmin, xmax, xhalfwidth);
+    t = ProfileGraph::xTickIntervalFor(r.first, r.second);
+    return t > 0 ? t : 1;
+}
+
+// Profile y axis.
+
+void CrossSection::setYLow(double v)
+{
+    ylow = v;
+    updateCrossSection();
+}
+
+void CrossSection::setYHigh(double v)
+{
+    yhigh = v;
+    updateCrossSection();
+}
+
+void CrossSection::setYTick0(double v)
+{
+    ytick0 = v;
+    updateCrossSection();
+}
+
+void CrossSection::setYTickInterval(double v)
+{
+    ytickinterval = v;
+    updateCrossSection();
+}
+
+void CrossSection::setYAxisAutomatic(bool automatic)
+{
+    yaxisautomatic = automatic;
+    updateCrossSection();
+}
+
+void CrossSection::automaticYBoundaries()
+{
+    updateCrossSection();
+}
+
+double CrossSection::automaticYTickInterval(double ylow, double yhigh)
+{
+    return std::pow(10.0, std::ceil(std::log10((yhigh - ylow) * 0.6)) - 1);
+}
+
+double CrossSection::fallbackYTickInterval(double range)
+{
+    return std::pow(10.0, std::ceil(std::log10(0.55 * range)) - 1);
 }
 
 void CrossSection::updateCrossSection()
 {
+    ProfileGraph* graph = ui.profilegraph;
+    // The canvas is built before the form and may ask for an update before there is one.
+    if (!graph)
+        return;
+    const bool box = ui.automaticcrossbounds->isChecked();
+    if (observationset && observationset->isValid()) {
+        const int n = observationset->getSize();
+        std::vector<double> ymod(n);
+        for (int i = 0; i < n; ++i)
+            ymod[i] = observationset->getOffsetGravityEffect(i);
+        std::vector<double> xmod = projectObservationSet();
+        if (xmod.size() != ymod.size())
+            logline(QStringLiteral(
+                "CrossSection::updateCrossSection(): xmod and ymod are different sizes."));
+        graph->setModeledPoints(xmod, ymod);
+        const std::vector<double>& emp = observationset->empGravityList();
+        graph->setEmpiricalPoints(emp);
+
+        xmin = 0;
+        if (box)
+            xmax = xmod.empty() ? 0 : *std::max_element(xmod.begin(), xmod.end());
+        else
+            xmax = getSectionLength();
+        // All points at the start (or a section without length): show a metre rather than
+        // dividing by an empty range.
+        if (!(xmax > xmin) || !std::isfinite(xmax))
+            xmax = xmin + 2 * xhalfwidth;
+        graph->setXMinMax(xmin, xmax);
+
+        if (yaxisautomatic) {
+            double high = -1e9, low = 1e9;
+            for (double v : emp) {
+                if (v == nodata)
+                    continue;
+                if (v > high)
+                    high = v;
+                if (v < low)
+                    low = v;
+            }
+            double modlow = ymod.empty() ? low : *std::min_element(ymod.begin(), ymod.end());
+            double modhigh = ymod.empty() ? high : *std::max_element(ymod.begin(), ymod.end());
+            ylow = modlow < low ? modlow : low;
+            yhigh = modhigh > high ? modhigh : high;
+            ytick0 = 0;
+            if (!(yhigh > ylow) || !std::isfinite(yhigh - ylow)) {
+                // One value (or all equal): a range of 1 mGal either side keeps ticks on the axis.
+                std::pair<double, double> r = ProfileGraph::usableRange(
+                    ylow <= yhigh ? ylow : 0, ylow <= yhigh ? yhigh : 0, 1e-5);
+                ylow = r.first;
+                yhigh = r.second;
+            }
+            ytickinterval = automaticYTickInterval(ylow, yhigh);
+        }
+        graph->setYMinMax(ylow, yhigh);
+        graph->setYTick0(ytick0);
+        graph->setYTickInterval(ytickinterval);
+    } else {
+        xmin = 0;
+        xmax = box ? 1 : getSectionLength();
+        if (!(xmax > xmin) || !std::isfinite(xmax))
+            xmax = xmin + 2 * xhalfwidth;
+        graph->setModeledPoints({}, {});
+        graph->setEmpiricalPoints({});
+        graph->setXMinMax(xmin, xmax);
+        pushUnitUpdate();
+    }
     if (mainwindow)
         mainwindow->setSaved(false);
+    scene.update();
 }
 
-void CrossSection::syncUI() { }
-void CrossSection::updateObservationSetCombo() { }
+// Projection and mapping.
 
-void CrossSection::clearObservationSet(ObservationSet* set)
+double CrossSection::projectPoint(double x1, double y1, double x2, double y2, double x, double y)
 {
-    if (set == observationset)
-        observationset = nullptr;
+    QVector2D v(toFloat(x2 - x1), toFloat(y2 - y1));
+    QVector2D w(toFloat(x - x1), toFloat(y - y1));
+    float length = v.length();
+    if (!(length > 0) || !std::isfinite(length))
+        return 0;
+    double d = double(QVector2D::dotProduct(v, w)) / double(length);
+    return std::isfinite(d) ? d : 0;
+}
+
+double CrossSection::projectOntoCrossSection(double x, double y) const
+{
+    return projectPoint(x1, y1, x2, y2, x, y);
+}
+
+double CrossSection::getSectionLength() const
+{
+    return projectPoint(x1, y1, x2, y2, x2, y2);
+}
+
+std::vector<double> CrossSection::projectObservationSet() const
+{
+    std::vector<double> distances;
+    if (!observationset)
+        return distances;
+    const std::vector<Point>& points = observationset->pointList();
+    distances.reserve(points.size());
+    for (const Point& p : points)
+        distances.push_back(projectOntoCrossSection(p.x, p.y));
+    return distances;
+}
+
+double CrossSection::pixelsPerMetre(double xmin, double xmax, int width)
+{
+    std::pair<double, double> r = ProfileGraph::usableRange(xmin, xmax, xhalfwidth);
+    double plotwidth = std::max(1, width - leftmargin - rightmargin);
+    return plotwidth / (r.second - r.first);
+}
+
+QPointF CrossSection::sectionToPixel(
+    double x, double z, double xmin, double xmax, double realzoffset, int width)
+{
+    std::pair<double, double> r = ProfileGraph::usableRange(xmin, xmax, xhalfwidth);
+    double plotwidth = std::max(1, width - leftmargin - rightmargin);
+    double s = plotwidth / (r.second - r.first);
+    return QPointF((x - r.first) / (r.second - r.first) * plotwidth + leftmargin,
+        topmargin - (z - realzoffset) * s);
+}
+
+QPointF CrossSection::pixelToSection(
+    QPointF p, double xmin, double xmax, double realzoffset, int width)
+{
+    std::pair<double, double> r = ProfileGraph::usableRange(xmin, xmax, xhalfwidth);
+    double plotwidth = std::max(1, width - leftmargin - rightmargin);
+    double range = r.second - r.first;
+    return QPointF((p.x() - leftmargin) / plotwidth * range + r.first,
+        realzoffset - (p.y() - topmargin) * range / plotwidth);
+}
+
+int CrossSection::canvasWidth() const
+{
+    return scene.geometry().width();
+}
+
+QPointF CrossSection::getCrossSectionPoint(double x, double z) const
+{
+    return sectionToPixel(x, z, xmin, xmax, realzoffset, canvasWidth());
+}
+
+QPointF CrossSection::getRealXZfromCrossSectionPoint(QPointF p) const
+{
+    return pixelToSection(p, xmin, xmax, realzoffset, canvasWidth());
+}
+
+double CrossSection::realToPixel(double metres) const
+{
+    return metres * pixelsPerMetre(xmin, xmax, canvasWidth());
+}
+
+double CrossSection::pixelToReal(double pixels) const
+{
+    return pixels / pixelsPerMetre(xmin, xmax, canvasWidth());
+}
+
+QList<double> CrossSection::getMargins() const
+{
+    return { double(margins[0]), double(margins[1]), double(margins[2]), double(margins[3]) };
+}
+
+QVector<QLineF> CrossSection::linesFromPoints(std::vector<double> xs, std::vector<double> zs) const
+{
+    QVector<QLineF> lines;
+    size_t n = std::min(xs.size(), zs.size());
+    for (size_t k = 1; k < n; ++k)
+        lines.append(
+            QLineF(getCrossSectionPoint(xs[k - 1], zs[k - 1]), getCrossSectionPoint(xs[k], zs[k])));
+    return lines;
+}
+
+// Y-axis options, pictures and the profile menu.
+
+void CrossSection::openYAxisDialog()
+{
+    YAxisUI dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const Ui_YAxisClass& form = dialog.form();
+    if (form.automatic->isChecked()) {
+        yaxisautomatic = true;
+    } else if (form.manual->isChecked()) {
+        yaxisautomatic = false;
+        double ymin = Units::displayToSiGrav(form.ymin->text().toDouble());
+        double ymax = Units::displayToSiGrav(form.ymax->text().toDouble());
+        double t0 = Units::displayToSiGrav(form.tick0->text().toDouble());
+        double ti = Units::displayToSiGrav(form.tickinterval->text().toDouble());
+        if (std::isfinite(ymin) && std::isfinite(ymax) && ymax > ymin) {
+            ylow = ymin;
+            yhigh = ymax;
+        }
+        // Ticks repeat every interval, so any origin names a valid set of ticks, 0 included.
+        if (std::isfinite(t0))
+            ytick0 = t0;
+        double range = yhigh - ylow;
+        if (range / ti < 1000) {
+            ytickinterval = ti;
+        } else {
+            double fallback = fallbackYTickInterval(range);
+            if (std::isfinite(fallback) && fallback > 0)
+                ytickinterval = fallback;
+        }
+    }
+    updateCrossSection();
+}
+
+void CrossSection::saveImage(QWidget* pane, const QString& caption, const QString& failure)
+{
+    QFileDialog dialog(this, caption, QString(), QString());
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
+    dialog.setNameFilters(
+        { QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.tif") });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return;
+    QString name = files.first();
+    const QString filter = dialog.selectedNameFilter();
+    for (const QString& suffix :
+        { QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".tif") }) {
+        if (filter == QLatin1Char('*') + suffix && !name.endsWith(suffix))
+            name += suffix;
+    }
+    if (name.isEmpty())
+        return;
+    QPixmap pixmap(pane->size());
+    pane->render(
+        &pixmap, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    if (!pixmap.toImage().save(name, nullptr, 100))
+        logline(failure + name);
+}
+
+void CrossSection::saveCrossSectionImage()
+{
+    // Names and handles do not belong in the picture; the next mouse move brings them back.
+    scene.setUiFlag(false);
+    saveImage(&scene, QStringLiteral("Save Cross Section"),
+        QStringLiteral("Unable to save Cross Section to "));
+}
+
+void CrossSection::saveProfileImage()
+{
+    saveImage(ui.profilegraph, QStringLiteral("Save Profile"),
+        QStringLiteral("Unable to save Profile to "));
+}
+
+void CrossSection::customProfileMenuSlot(QPoint p)
+{
+    menuposition = p;
+    QMenu menu(QStringLiteral("Menu"), ui.profilegraph);
+    int index = -1;
+    double d = ui.profilegraph->closestEmpiricalPoint(p, index);
+    if (d < ProfileGraph::nearpoint) {
+        menu.addAction(anchorprofileaction);
+        anchorindex = index;
+    }
+    menu.addSeparator();
+    menu.addAction(saveprofileaction);
+    menu.exec(QCursor::pos());
+}
+
+void CrossSection::anchorProfileHere()
+{
+    if (!mainwindow || !observationset || anchorindex < 0
+        || anchorindex >= observationset->getSize())
+        return;
+    mainwindow->setOffsetType(MainWindow::ANCHOR);
+    mainwindow->setOffsetAnchor(observationset, anchorindex);
 }

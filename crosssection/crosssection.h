@@ -1,29 +1,182 @@
 #pragma once
 
+#include "crosssection/crosssectionscene.h"
+#include "ui_crosssection.h"
+#include <QByteArray>
+#include <QLineF>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QVector>
 #include <QWidget>
+#include <vector>
 
 class MainWindow;
 class ObservationSet;
+class PolygonPrismItem;
+class ProfileGraph;
+class QAction;
 class QMdiSubWindow;
 
 // A vertical section through the model along a line on the map, with the profile graph above.
-class CrossSection : public QWidget {
+// It owns the section's settings and is the one place that projects map positions onto the
+// section and maps section coordinates to canvas pixels.
+class CrossSection : public QWidget
+{
     Q_OBJECT
 public:
     CrossSection(MainWindow* mainwindow, QWidget* parent = nullptr);
     ~CrossSection() override;
 
+    // Margins of both panes in pixels; the graph uses the same left and right ones.
+    static constexpr int leftmargin = 100;
+    static constexpr int rightmargin = 20;
+    static constexpr int bottommargin = 30;
+    static constexpr int topmargin = 25;
+
+    // Window.
     void setWindow(QMdiSubWindow* w) { window = w; }
     QMdiSubWindow* getWindow() const { return window; }
     void closeWindow();
-    void updateCrossSection();
-    void syncUI();
+    QByteArray saveSplitter() const;
+    void restoreSplitter(QByteArray state);
+
+    // Observation set.
     void updateObservationSetCombo();
     void clearObservationSet(ObservationSet* set);
     ObservationSet* getObservationSet() const { return observationset; }
+    int getObservationSetIndex() const;
+
+    // End points (metres) and horizontal range.
+    double getX1() const { return x1; }
+    double getY1() const { return y1; }
+    double getX2() const { return x2; }
+    double getY2() const { return y2; }
+    void automaticCrossBoundaries();
+    void setAutomaticCrossBounds(bool automatic);
+    bool getAutomaticCrossBounds() const { return automaticcrossbounds; }
+    void pushUnitUpdate();
+    void syncUI();
+    void setXMin(double v);
+    void setXMax(double v);
+    double getXMin() const { return xmin; }
+    double getXMax() const { return xmax; }
+    void setRealZOffset(double v);
+    double getRealZOffset() const { return realzoffset; }
+    void scrollRealZOffset(int pixels);
+    double getZTickInterval() const;
+
+    // Profile y axis (m/s^2).
+    void setYLow(double v);
+    void setYHigh(double v);
+    void setYTick0(double v);
+    void setYTickInterval(double v);
+    void setYAxisAutomatic(bool automatic);
+    double getYLow() const { return ylow; }
+    double getYHigh() const { return yhigh; }
+    double getYTick0() const { return ytick0; }
+    double getYTickInterval() const { return ytickinterval; }
+    bool isYAxisAutomatic() const { return yaxisautomatic; }
+    void automaticYBoundaries();
+
+    void updateCrossSection();
+
+    // Projection and mapping, for the canvas and its editing.
+    double projectOntoCrossSection(double x, double y) const;
+    std::vector<double> projectObservationSet() const;
+    double getSectionLength() const;
+    QPointF getCrossSectionPoint(double x, double z) const;
+    QPointF getRealXZfromCrossSectionPoint(QPointF p) const;
+    double realToPixel(double metres) const;
+    double pixelToReal(double pixels) const;
+    QList<double> getMargins() const;
+    QVector<QLineF> linesFromPoints(std::vector<double> xs, std::vector<double> zs) const;
+
+    // Mouse editing from the canvas.
+    void updateMassItemFromPosition(int i, QPointF p);
+    void updateMassItemFromRadius(int i, double d);
+    void updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p);
+
+    // Parts, for the canvas, the dialogs and tests.
+    CrossSectionScene* getScene() { return &scene; }
+    ProfileGraph* getProfileGraph() const { return ui.profilegraph; }
+    const Ui_CrossSectionClass& form() const { return ui; }
+    QPoint getMenuPosition() const { return menuposition; }
+    int getAnchorIndex() const { return anchorindex; }
+    QAction* saveCrossSectionAction() const { return savecrosssectionaction; }
+    QAction* anchorProfileAction() const { return anchorprofileaction; }
+    QAction* saveProfileAction() const { return saveprofileaction; }
+    const std::vector<PolygonPrismItem*>& vertexHitPrisms() const { return vertexprisms; }
+    const std::vector<int>& vertexHitIndices() const { return vertexindices; }
+    const std::vector<PolygonPrismItem*>& edgeHitPrisms() const { return edgeprisms; }
+    const std::vector<int>& edgeHitIndices() const { return edgeindices; }
+
+    // The arithmetic behind the members above, callable with plain numbers.
+    // Distance along the line (x1, y1)-(x2, y2) of (x, y), in single precision as drawn; 0 for
+    // a line of zero length, which has no direction.
+    static double projectPoint(double x1, double y1, double x2, double y2, double x, double y);
+    // Canvas pixel of section coordinates (x, z) for a canvas of the given width.
+    static QPointF sectionToPixel(
+        double x, double z, double xmin, double xmax, double realzoffset, int width);
+    static QPointF pixelToSection(
+        QPointF p, double xmin, double xmax, double realzoffset, int width);
+    // Pixels per metre; the plot width is kept at one pixel at least and a degenerate range
+    // counts as one metre, so the scale is always finite and positive.
+    static double pixelsPerMetre(double xmin, double xmax, int width);
+    // Spacing of the automatic y axis: a power of ten giving roughly 2 to 17 ticks.
+    static double automaticYTickInterval(double ylow, double yhigh);
+    // Spacing used when a manual one would give 1000 ticks or more over range.
+    static double fallbackYTickInterval(double range);
+
+public slots:
+    void setObservationSet(int index);
+    void setX1(double v);
+    void setY1(double v);
+    void setX2(double v);
+    void setY2(double v);
+    void automaticCheck();
+    void customCrossSectionMenuSlot(QPoint p);
+    void sendThisVertexLeftSlot(int i);
+    void sendThisVertexRightSlot(int i);
+    void removeThisVertexSlot(int i);
+    void addVertexHereSlot(int i);
+    void saveCrossSectionImage();
+    void customProfileMenuSlot(QPoint p);
+    void anchorProfileHere();
+    void saveProfileImage();
+    void openYAxisDialog();
 
 private:
+    void saveImage(QWidget* pane, const QString& caption, const QString& failure);
+    int canvasWidth() const;
+
     MainWindow* mainwindow;
     ObservationSet* observationset = nullptr;
     QMdiSubWindow* window = nullptr;
+    bool automaticcrossbounds = true;
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 1;
+    double y2 = 0;
+    double ylow = 0;
+    double yhigh = 1;
+    double ytick0 = 0;
+    double ytickinterval = 0.001;
+    bool yaxisautomatic = true;
+    double xmin = 0;
+    double xmax = 1;
+    int margins[4] = { leftmargin, rightmargin, bottommargin, topmargin };
+    double realzoffset = 8;
+    // Value-initialised so that nothing reads a wild pointer before the form is built.
+    Ui_CrossSectionClass ui {};
+    CrossSectionScene scene;
+    QAction* savecrosssectionaction = nullptr;
+    QAction* anchorprofileaction = nullptr;
+    QAction* saveprofileaction = nullptr;
+    std::vector<PolygonPrismItem*> vertexprisms;
+    std::vector<int> vertexindices;
+    std::vector<PolygonPrismItem*> edgeprisms;
+    std::vector<int> edgeindices;
+    QPoint menuposition;
+    int anchorindex = -1;
 };

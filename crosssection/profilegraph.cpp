@@ -1,0 +1,428 @@
+#include "crosssection/profilegraph.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double nodata = -999999;
+
+// Half of the plotted x range (metres) and y range (m/s^2, 1 mGal) around a single value.
+constexpr double xhalfwidth = 0.5;
+constexpr double yhalfwidth = 1e-5;
+
+QFont pixelFont(const QFont& base)
+{
+    QFont f = base;
+    f.setPixelSize(12);
+    return f;
+}
+
+bool finitePoint(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+}
+
+ProfileGraph::ProfileGraph(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_MouseTracking);
+}
+
+ProfileGraph::~ProfileGraph() = default;
+
+void ProfileGraph::setEmpiricalPoints(std::vector<double> values)
+{
+    empiricalvalues = std::move(values);
+    update();
+}
+
+void ProfileGraph::setModeledPoints(std::vector<double> x, std::vector<double> values)
+{
+    xpositions = std::move(x);
+    modeledvalues = std::move(values);
+    update();
+}
+
+void ProfileGraph::setXMinMax(double min, double max)
+{
+    xmin = min;
+    xmax = max;
+    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
+    xtickinterval = xTickIntervalFor(r.first, r.second);
+    update();
+}
+
+void ProfileGraph::setYMinMax(double min, double max)
+{
+    ymin = min;
+    ymax = max;
+    update();
+}
+
+std::pair<double, double> ProfileGraph::usableRange(double min, double max, double halfwidth)
+{
+    if (std::isfinite(min) && std::isfinite(max) && max > min && std::isfinite(max - min))
+        return { min, max };
+    double v = std::isfinite(min) ? min : (std::isfinite(max) ? max : 0.0);
+    if (std::isfinite(min) && std::isfinite(max) && max < min)
+        v = min / 2 + max / 2;
+    // Far from zero a fixed width can vanish in the rounding; widen in proportion there.
+    double h = std::max(halfwidth, std::abs(v) * 1e-9);
+    return { v - h, v + h };
+}
+
+ProfileGraph::Frame ProfileGraph::makeFrame(
+    double xmin, double xmax, double ymin, double ymax, int width, int height)
+{
+    std::pair<double, double> x = usableRange(xmin, xmax, xhalfwidth);
+    std::pair<double, double> y = usableRange(ymin, ymax, yhalfwidth);
+    return { x.first, x.second, y.first, y.second, width, height };
+}
+
+ProfileGraph::Frame ProfileGraph::frame() const
+{
+    return makeFrame(xmin, xmax, ymin, ymax, width(), height());
+}
+
+QPointF ProfileGraph::mapToPixel(const Frame& f, double x, double y)
+{
+    const double w = f.width, h = f.height;
+    double col = leftmargin + (w - leftmargin - rightmargin) * (x - f.xmin) / (f.xmax - f.xmin);
+    double row
+        = (h - bottommargin) - (h - bottommargin - topmargin) * (y - f.ymin) / (f.ymax - f.ymin);
+    return QPointF(col, row);
+}
+
+QPointF ProfileGraph::mapFromPixel(const Frame& f, QPointF p)
+{
+    const double w = f.width, h = f.height;
+    // A widget narrower or lower than its margins has no plot to invert; keep a pixel.
+    double pw = std::max(1.0, w - leftmargin - rightmargin);
+    double ph = std::max(1.0, h - bottommargin - topmargin);
+    double x = f.xmin + (f.xmax - f.xmin) * (p.x() - leftmargin) / pw;
+    double y = f.ymin + (f.ymax - f.ymin) * (h - p.y() - bottommargin) / ph;
+    return QPointF(x, y);
+}
+
+QPointF ProfileGraph::getGraphPoint(double x, double y) const
+{
+    return mapToPixel(frame(), x, y);
+}
+
+QPointF ProfileGraph::getRealXYFromGraphPoint(QPoint p) const
+{
+    return mapFromPixel(frame(), QPointF(p));
+}
+
+double ProfileGraph::xTickIntervalFor(double min, double max)
+{
+    double d = Units::siToDisplayDistance(max) - Units::siToDisplayDistance(min);
+    double interval
+        = Units::displayToSiDistance(std::pow(10.0, std::ceil(std::log10(0.55 * d)) - 1));
+    if (!std::isfinite(interval) || interval <= 0)
+        return 0;
+    return interval;
+}
+
+std::vector<double> ProfileGraph::xTickValues(double min, double max, double interval)
+{
+    std::vector<double> ticks;
+    if (!(interval > 0) || !std::isfinite(interval))
+        return ticks;
+    double n = (max - min) / interval;
+    if (!std::isfinite(n) || n > maxticks)
+        return ticks;
+    // The quotient of an exact multiple can come out a hair short (0.3 / 0.1); keep that tick.
+    for (int k = 0; k <= n + 1e-9; ++k)
+        ticks.push_back(min + k * interval);
+    return ticks;
+}
+
+std::vector<double> ProfileGraph::yTickValues(double min, double max, double tick0, double interval)
+{
+    std::vector<double> ticks;
+    if (!(interval > 0) || !std::isfinite(interval) || !std::isfinite(tick0))
+        return ticks;
+    double n = (max - min) / interval;
+    if (!std::isfinite(n) || n > maxticks)
+        return ticks;
+    double base = min - std::fmod(min - tick0, interval);
+    // The walk ends at the first value above the range; the bound only guards against rounding.
+    const int last = int(n) + 3;
+    for (int k = -1; k <= last; ++k) {
+        double v = base + k * interval;
+        if (v > max)
+            break;
+        if (v >= min)
+            ticks.push_back(v);
+    }
+    return ticks;
+}
+
+QPoint ProfileGraph::infoBoxCorner(QPoint p, int w, int hb, int width, int height)
+{
+    int x = p.x() > width - w - 20 ? p.x() - w - 14 : p.x() + 14;
+    int y = p.y() > height - hb - 2 ? p.y() - hb : p.y();
+    return QPoint(x, y);
+}
+
+bool ProfileGraph::dotRect(QPointF pixel, QRect& rect)
+{
+    // Far outside any widget the square would not show; int() of such a value is undefined.
+    const double limit = 1e7;
+    if (!finitePoint(pixel) || std::abs(pixel.x()) > limit || std::abs(pixel.y()) > limit)
+        return false;
+    QPoint corner(int(pixel.x() - 1), int(pixel.y() - 1));
+    rect = QRect(corner, corner + QPoint(2, 2));
+    return true;
+}
+
+QList<QPointF> ProfileGraph::getEmpiricalGraphPoints() const
+{
+    QList<QPointF> points;
+    Frame f = frame();
+    size_t n = std::min(xpositions.size(), empiricalvalues.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (empiricalvalues[i] != nodata)
+            points.append(mapToPixel(f, xpositions[i], empiricalvalues[i]));
+    }
+    return points;
+}
+
+QList<QPointF> ProfileGraph::getModeledGraphPoints() const
+{
+    QList<QPointF> points;
+    Frame f = frame();
+    size_t n = std::min(xpositions.size(), modeledvalues.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (modeledvalues[i] != nodata)
+            points.append(mapToPixel(f, xpositions[i], modeledvalues[i]));
+    }
+    return points;
+}
+
+QVector<QLineF> ProfileGraph::linesFromPoints(std::vector<double> x, std::vector<double> y) const
+{
+    QVector<QLineF> lines;
+    Frame f = frame();
+    QPointF previous;
+    bool haveprevious = false;
+    size_t n = std::min(x.size(), y.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (y[i] == nodata)
+            continue;
+        QPointF p = mapToPixel(f, x[i], y[i]);
+        if (haveprevious)
+            lines.append(QLineF(previous, p));
+        previous = p;
+        haveprevious = true;
+    }
+    return lines;
+}
+
+double ProfileGraph::closestEmpiricalPoint(QPoint p, int& index) const
+{
+    if (!observationset)
+        return 10000000;
+    QList<QPointF> plotted = getEmpiricalGraphPoints();
+    const std::vector<double>& values = observationset->empGravityList();
+    double best = 100000000;
+    index = 0;
+    int j = 0;
+    for (size_t i = 0; i < values.size() && j < plotted.size(); ++i) {
+        if (values[i] == nodata)
+            continue;
+        double d = QLineF(QPointF(p), plotted[j]).length();
+        ++j;
+        if (d < best) {
+            best = d;
+            index = int(i);
+        }
+    }
+    return best;
+}
+
+double ProfileGraph::closestModeledPoint(QPoint p, int& index) const
+{
+    QList<QPointF> plotted = getModeledGraphPoints();
+    double best = 100000000;
+    index = 0;
+    for (int j = 0; j < plotted.size(); ++j) {
+        double d = QLineF(QPointF(p), plotted[j]).length();
+        if (d < best) {
+            best = d;
+            index = j;
+        }
+    }
+    return best;
+}
+
+void ProfileGraph::fillInfoBox(QPoint p)
+{
+    const int w = width(), h = height();
+    infolines.clear();
+    infoboxrect = QRect();
+    QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+
+    bool inside = p.x() > leftmargin && p.x() < w - rightmargin && p.y() > topmargin - 15
+        && p.y() < h - bottommargin;
+    if (inside) {
+        QPainter painter(&image);
+        painter.setFont(pixelFont(painter.font()));
+        QPointF real = getRealXYFromGraphPoint(p);
+        infolines << QStringLiteral("graph x:%1 y:%2")
+                         .arg(Units::siToDisplayDistance(real.x()))
+                         .arg(Units::siToDisplayGrav(real.y()));
+        if (observationset) {
+            int ie = 0, im = 0;
+            double de = closestEmpiricalPoint(p, ie);
+            double dm = closestModeledPoint(p, im);
+            if (de < nearpoint || dm < nearpoint) {
+                int dataline = infolines.size();
+                infolines << QString();
+                QRect r;
+                if (de < nearpoint) {
+                    const std::vector<double>& emp = observationset->empGravityList();
+                    if (ie < int(emp.size()))
+                        infolines
+                            << QStringLiteral("  Emp:%1").arg(Units::siToDisplayGrav(emp[ie]));
+                    if (ie < int(xpositions.size()) && ie < int(empiricalvalues.size())
+                        && dotRect(getGraphPoint(xpositions[ie], empiricalvalues[ie]), r))
+                        painter.fillRect(r, Qt::red);
+                }
+                if (dm < nearpoint) {
+                    if (im < observationset->getSize())
+                        infolines << QStringLiteral("  Mod:%1")
+                                         .arg(Units::siToDisplayGrav(
+                                             observationset->getOffsetGravityEffect(im)));
+                    if (im < int(xpositions.size()) && im < int(modeledvalues.size())
+                        && dotRect(getGraphPoint(xpositions[im], modeledvalues[im]), r))
+                        painter.fillRect(r, Qt::red);
+                }
+                int i = dm < nearpoint ? im : ie;
+                const std::vector<Point>& points = observationset->pointList();
+                if (i < int(points.size()))
+                    infolines[dataline] = QStringLiteral("Data at (%1, %2, %3): ")
+                                              .arg(Units::siToDisplayDistance(points[i].x))
+                                              .arg(Units::siToDisplayDistance(points[i].y))
+                                              .arg(Units::siToDisplayDistance(points[i].z));
+                else
+                    infolines.removeAt(dataline);
+            }
+        }
+
+        QFontMetrics fm(painter.font());
+        const int lh = fm.height();
+        const int hb = infolines.size() * (lh + 1);
+        int bw = 0;
+        for (const QString& line : infolines)
+            bw = std::max(bw, fm.horizontalAdvance(line)) + 1;
+        QPoint corner = infoBoxCorner(p, bw, hb, w, h);
+        infoboxrect = QRect(corner.x() - 1, corner.y(), bw + 1, hb);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(QColor(253, 255, 211));
+        painter.drawRect(infoboxrect);
+        for (int i = 0; i < infolines.size(); ++i)
+            painter.drawText(QRect(corner.x(), corner.y() + i * (lh + 1), bw + 1, lh + 1),
+                Qt::AlignLeft, infolines[i]);
+    }
+    infobox = image;
+    update();
+}
+
+void ProfileGraph::mouseMoveEvent(QMouseEvent* event)
+{
+    lastmouse = event->localPos().toPoint();
+    fillInfoBox(lastmouse);
+    update();
+}
+
+void ProfileGraph::paintEvent(QPaintEvent*)
+{
+    const int w = width(), h = height();
+    if (w <= 0 || h <= 0)
+        return;
+    const Frame f = frame();
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(pixelFont(painter.font()));
+        QPen axespen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        QPen tickpen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        QPen emppen(Qt::darkGray, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        QPen modpen(Qt::blue, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+
+        auto drawSeries = [&painter](const QVector<QLineF>& lines) {
+            for (const QLineF& line : lines) {
+                // A value that is not a number keeps its place in the series but cannot be drawn.
+                if (finitePoint(line.p1()) && finitePoint(line.p2()))
+                    painter.drawLine(line);
+            }
+        };
+        const size_t ne = std::min(xpositions.size(), empiricalvalues.size());
+        const size_t nm = std::min(xpositions.size(), modeledvalues.size());
+        QRect r;
+
+        painter.setPen(emppen);
+        drawSeries(linesFromPoints(xpositions, empiricalvalues));
+        for (size_t i = 0; i < ne; ++i) {
+            if (empiricalvalues[i] != nodata
+                && dotRect(mapToPixel(f, xpositions[i], empiricalvalues[i]), r))
+                painter.fillRect(r, Qt::black);
+        }
+        painter.setPen(modpen);
+        drawSeries(linesFromPoints(xpositions, modeledvalues));
+        for (size_t i = 0; i < nm; ++i) {
+            if (dotRect(mapToPixel(f, xpositions[i], modeledvalues[i]), r))
+                painter.fillRect(r, Qt::black);
+        }
+
+        // The series may run past the plot; the margins hide it, except at the top.
+        painter.fillRect(QRect(0, 0, leftmargin, h), Qt::white);
+        painter.fillRect(QRect(0, h - bottommargin, w, bottommargin), Qt::white);
+        painter.fillRect(QRect(w - rightmargin, 0, rightmargin, h), Qt::white);
+
+        painter.setPen(axespen);
+        painter.drawLine(QPointF(leftmargin, topmargin), QPointF(leftmargin, h - bottommargin));
+        painter.drawLine(
+            QPointF(leftmargin, h - bottommargin), QPointF(w - rightmargin, h - bottommargin));
+        painter.drawLine(
+            QPointF(w - rightmargin, h - bottommargin), QPointF(w - rightmargin, topmargin));
+
+        painter.setPen(tickpen);
+        QFontMetrics fm(painter.font());
+        const double bottomrow = h - bottommargin;
+        for (double v : xTickValues(f.xmin, f.xmax, xtickinterval)) {
+            double c = mapToPixel(f, v, f.ymin).x();
+            painter.drawLine(QPointF(c, bottomrow), QPointF(c, bottomrow - 4));
+            QString label = QString::number(Units::siToDisplayDistance(v), 'g', 6);
+            int lw = fm.horizontalAdvance(label);
+            painter.drawText(
+                QRect(int(c - lw / 2 + 1), int(bottomrow + 3), lw, 12), Qt::AlignCenter, label);
+        }
+        for (double v : yTickValues(f.ymin, f.ymax, ytick0, ytickinterval)) {
+            double row = mapToPixel(f, f.xmin, v).y();
+            painter.drawLine(QPointF(leftmargin, row), QPointF(leftmargin + 4, row));
+            QString label = QString::number(Units::siToDisplayGrav(v), 'g', 6);
+            painter.drawText(QRect(0, int(row - 7), leftmargin - 3, 12), Qt::AlignRight, label);
+        }
+
+        painter.drawText(QRect(5, 5, 50, 12), Qt::AlignLeft, Units::gravSuffix());
+        painter.drawText(
+            QRect(leftmargin - 45, h - 17, 50, 12), Qt::AlignLeft, Units::distanceSuffix());
+    }
+    QPainter widgetpainter(this);
+    widgetpainter.drawImage(0, 0, image);
+    if (testAttribute(Qt::WA_UnderMouse) && !infobox.isNull())
+        widgetpainter.drawImage(0, 0, infobox);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+class ObservationSet;
+
+// The upper pane of a cross-section window: measured and modelled gravity against distance
+// along the section. It does no modelling; the window hands it copies of the three lists, the
+// ranges and the tick spacing. Values are SI; only labels and the info box are in display units.
+class ProfileGraph : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProfileGraph(QWidget* parent = nullptr);
+    ~ProfileGraph() override;
+
+    static constexpr int leftmargin = 100;
+    static constexpr int rightmargin = 20;
+    static constexpr int bottommargin = 30;
+    static constexpr int topmargin = 25;
+    // The info box opens this far from the pointer, and a point this close (pixels) is "under" it.
+    static constexpr double nearpoint = 6;
+
+    void setObservationSet(ObservationSet* set) { observationset = set; }
+    ObservationSet* getObservationSet() const { return observationset; }
+    void setEmpiricalPoints(std::vector<double> values);
+    void setModeledPoints(std::vector<double> x, std::vector<double> values);
+    void setXMinMax(double min, double max);
+    void setYMinMax(double min, double max);
+    void setYTick0(double tick0) { ytick0 = tick0; }
+    void setYTickInterval(double interval) { ytickinterval = interval; }
+
+    double getXTickInterval() const { return xtickinterval; }
+    double getXMin() const { return xmin; }
+    double getXMax() const { return xmax; }
+    double getYMin() const { return ymin; }
+    double getYMax() const { return ymax; }
+    double getYTick0() const { return ytick0; }
+    double getYTickInterval() const { return ytickinterval; }
+    const std::vector<double>& getXPositions() const { return xpositions; }
+    const std::vector<double>& getModeledValues() const { return modeledvalues; }
+    const std::vector<double>& getEmpiricalValues() const { return empiricalvalues; }
+
+    QPointF getGraphPoint(double x, double y) const;
+    QPointF getRealXYFromGraphPoint(QPoint p) const;
+    QList<QPointF> getEmpiricalGraphPoints() const;
+    QList<QPointF> getModeledGraphPoints() const;
+    QVector<QLineF> linesFromPoints(std::vector<double> x, std::vector<double> y) const;
+    double closestEmpiricalPoint(QPoint p, int& index) const;
+    double closestModeledPoint(QPoint p, int& index) const;
+
+    void fillInfoBox(QPoint p);
+    // The overlay as last drawn, its text lines and the box's rectangle (null when empty).
+    const QImage& getInfoBox() const { return infobox; }
+    QStringList getInfoLines() const { return infolines; }
+    QRect getInfoBoxRect() const { return infoboxrect; }
+
+    // The arithmetic of the picture as plain functions of numbers.
+    struct Frame
+    {
+        double xmin, xmax, ymin, ymax;
+        int width, height;
+    };
+    // The ranges actually plotted: a range that is empty, reversed or not finite is replaced by
+    // one around its value (halfwidth on either side), so the mapping never divides by zero.
+    static std::pair<double, double> usableRange(double min, double max, double halfwidth);
+    static Frame makeFrame(
+        double xmin, double xmax, double ymin, double ymax, int width, int height);
+    static QPointF mapToPixel(const Frame& f, double x, double y);
+    static QPointF mapFromPixel(const Frame& f, QPointF p);
+    // A power of ten in the display distance unit, returned in metres; 0 when none can be made.
+    static double xTickIntervalFor(double min, double max);
+    // The tick values of both axes; empty when the spacing is not positive or gives too many.
+    static std::vector<double> xTickValues(double min, double max, double interval);
+    static std::vector<double> yTickValues(double min, double max, double tick0, double interval);
+    // Top-left corner (text's left edge X, box top Y) of an info box of text width w and
+    // height hb for pointer p in a widget of the given size.
+    static QPoint infoBoxCorner(QPoint p, int w, int hb, int width, int height);
+    // The 3-by-3 square of a plotted point; false when the pixel is not a drawable number.
+    static bool dotRect(QPointF pixel, QRect& rect);
+
+    static constexpr int maxticks = 1000;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Frame frame() const;
+
+    std::vector<double> xpositions;
+    std::vector<double> modeledvalues;
+    std::vector<double> empiricalvalues;
+    double xmin = 0;
+    double xmax = 1;
+    double ymin = 0;
+    double ymax = 100;
+    ObservationSet* observationset = nullptr;
+    QPoint lastmouse;
+    double xtickinterval = 10;
+    // The owner sets the origin only while it shows a set and uses 0 itself, so start there.
+    double ytick0 = 0;
+    double ytickinterval = 20;
+    QImage infobox;
+    QStringList infolines;
+    QRect infoboxrect;
+};

@@ -1,0 +1,98 @@
+#include "crosssection/yaxisui.h"
+#include "crosssection/crosssection.h"
+#include "model/units.h"
+
+YAxisUI::YAxisUI(CrossSection* section)
+    : QDialog(section)
+    , section(section)
+{
+    ui.setupUi(this);
+    connect(ui.applybutton, &QPushButton::clicked, this, &YAxisUI::applySlot);
+    connect(ui.cancelbutton, &QPushButton::clicked, this, &YAxisUI::reject);
+    connect(ui.automatic, &QRadioButton::clicked, this, &YAxisUI::automaticClicked);
+    connect(ui.manual, &QRadioButton::clicked, this, &YAxisUI::manualClicked);
+    connect(ui.ymin, &QLineEdit::editingFinished, this, &YAxisUI::setYMinFromLineEdit);
+    connect(ui.ymax, &QLineEdit::editingFinished, this, &YAxisUI::setYMaxFromLineEdit);
+    connect(ui.tick0, &QLineEdit::editingFinished, this, &YAxisUI::setTick0FromLineEdit);
+    connect(
+        ui.tickinterval, &QLineEdit::editingFinished, this, &YAxisUI::setTickIntervalFromLineEdit);
+
+    if (section->isYAxisAutomatic()) {
+        ui.automatic->setChecked(true);
+        automaticClicked();
+    } else {
+        ui.manual->setChecked(true);
+        manualClicked();
+    }
+    const struct
+    {
+        QLineEdit* field;
+        double value;
+        double& last;
+    } fields[] = {
+        { ui.ymin, section->getYLow(), lastymin },
+        { ui.ymax, section->getYHigh(), lastymax },
+        { ui.tick0, section->getYTick0(), lasttick0 },
+        { ui.tickinterval, section->getYTickInterval(), lasttickinterval },
+    };
+    for (const auto& f : fields) {
+        QString text = QString::number(Units::siToDisplayGrav(f.value), 'g', 6);
+        f.field->setText(text);
+        f.last = text.toDouble();
+    }
+    for (QLabel* label : { ui.rangeu, ui.tick0u, ui.tickintervalu })
+        label->setText(Units::gravSuffix());
+}
+
+void YAxisUI::applySlot()
+{
+    accept();
+}
+
+void YAxisUI::setManualWidgetsEnabled(bool enabled)
+{
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { ui.ymin, ui.to, ui.ymax, ui.rangeu, ui.havetickat,
+            ui.tick0, ui.tick0u, ui.andatintervalsof, ui.tickinterval, ui.tickintervalu })
+        w->setEnabled(enabled);
+}
+
+void YAxisUI::automaticClicked()
+{
+    setManualWidgetsEnabled(false);
+}
+
+void YAxisUI::manualClicked()
+{
+    setManualWidgetsEnabled(true);
+}
+
+void YAxisUI::acceptNumber(QLineEdit* field, double& lastvalid)
+{
+    bool ok = false;
+    double v = field->text().toDouble(&ok);
+    if (ok)
+        lastvalid = v;
+    else
+        field->setText(QString::number(lastvalid, 'g', 6));
+}
+
+void YAxisUI::setYMinFromLineEdit()
+{
+    acceptNumber(ui.ymin, lastymin);
+}
+
+void YAxisUI::setYMaxFromLineEdit()
+{
+    acceptNumber(ui.ymax, lastymax);
+}
+
+void YAxisUI::setTick0FromLineEdit()
+{
+    acceptNumber(ui.tick0, lasttick0);
+}
+
+void YAxisUI::setTickIntervalFromLineEdit()
+{
+    acceptNumber(ui.tickinterval, lasttickinterval);
+}
