@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <cmath>
+#include <limits>
 
 CloudItem::CloudItem(MainWindow* mainwindow)
     : MassItem(mainwindow)
@@ -11,7 +12,10 @@ CloudItem::CloudItem(MainWindow* mainwindow)
     type = QStringLiteral("CloudItem");
 }
 
-MassItem* CloudItem::clone() { return new CloudItem(*this); }
+MassItem* CloudItem::clone()
+{
+    return new CloudItem(*this);
+}
 
 void CloudItem::setCenter(Point c)
 {
@@ -63,7 +67,8 @@ bool CloudItem::setPointsFromFile(QString file)
         const double x = fields[0].toDouble(&okx);
         const double y = fields[1].toDouble(&oky);
         const double z = fields[2].toDouble(&okz);
-        if (!okx || !oky || !okz) {
+        // "nan" and "inf" parse as numbers but would poison every sum this cloud enters.
+        if (!okx || !oky || !okz || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
             failed = true;
             continue;
         }
@@ -71,7 +76,8 @@ bool CloudItem::setPointsFromFile(QString file)
             Units::displayToSiDistance(z));
     }
     if (failed)
-        logline(QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some points may not have been added."));
+        logline(QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some "
+                               "points may not have been added."));
     points = std::move(read);
     // Restore the display unit before notifying: the recalculation redraws tables and sections.
     Units::displaydistanceunit = previousunit;
@@ -90,7 +96,9 @@ double CloudItem::getGravityEffect(Point p)
         const double dy = py - q.y;
         const double dx = px - q.x;
         const double r3 = std::pow(dz * dz + (dy * dy + dx * dx), 1.5);
-        if (r3 != 0)
+        // A point on P pulls in no direction; one so far away that r^3 overflows adds nothing
+        // (dividing would give inf/inf when the numerator overflows as well).
+        if (r3 != 0 && r3 <= std::numeric_limits<double>::max())
             sum += dz * gravconstant * pointmass / r3;
     }
     return sum;

@@ -1,5 +1,6 @@
 #include "model/cylinderitem.h"
 #include <cmath>
+#include <limits>
 
 CylinderItem::CylinderItem(MainWindow* mainwindow)
     : MassItem(mainwindow)
@@ -7,7 +8,10 @@ CylinderItem::CylinderItem(MainWindow* mainwindow)
     type = QStringLiteral("CylinderItem");
 }
 
-MassItem* CylinderItem::clone() { return new CylinderItem(*this); }
+MassItem* CylinderItem::clone()
+{
+    return new CylinderItem(*this);
+}
 
 void CylinderItem::setCenter(Point c)
 {
@@ -37,6 +41,10 @@ double CylinderItem::getGravityEffect(Point p)
     const double c = std::cos(azimuthrad);
     const double along = c * dy + s * dx;
     const double r2 = dz * dz + (dy * dy + dx * dx - along * along);
+    // So far away that the squares overflow (inf, or inf - inf) the field is 0; without this the
+    // comparisons below would fall through to the inside formula or divide inf by inf.
+    if (!(r2 <= std::numeric_limits<double>::max()))
+        return 0;
     const double k = (gravconstant + gravconstant) * pi;
     if (r2 >= radius * radius) {
         // On the axis of a line mass (radius 0) the pull has no vertical direction.

@@ -8,7 +8,10 @@ PolygonPrismItem::PolygonPrismItem(MainWindow* mainwindow)
     type = QStringLiteral("PolygonPrismItem");
 }
 
-MassItem* PolygonPrismItem::clone() { return new PolygonPrismItem(*this); }
+MassItem* PolygonPrismItem::clone()
+{
+    return new PolygonPrismItem(*this);
+}
 
 void PolygonPrismItem::setCenter(Point c)
 {
@@ -50,10 +53,34 @@ void PolygonPrismItem::removeVertex(int i)
     effectChanged();
 }
 
+// The same edge term as below, written with unit vectors and a difference of logarithms so that
+// nothing overflows or underflows: used only when the direct form is not finite (the point or a
+// vertex a hair's breadth from another, or coordinates beyond about 1e150).
+static double scaledEdgeTerm(double x1, double z1, double x2, double z2, double th1, double th2)
+{
+    const double lnratio = std::log(std::hypot(z2, x2)) - std::log(std::hypot(z1, x1));
+    double term;
+    if (x1 == x2) {
+        term = lnratio * x1;
+    } else {
+        const double dz = z2 - z1;
+        const double dx = x2 - x1;
+        const double len = std::hypot(dz, dx);
+        const double ux = dx / len;
+        const double uz = dz / len;
+        // Signed distance of the point from the edge's line: t / len.
+        const double d = x1 * uz - z1 * ux;
+        term = lnratio * (d * uz) + (th1 - th2) * (d * ux);
+    }
+    // Still not finite only for coordinates near the limits of double: such an edge is dropped.
+    return std::isfinite(term) ? term : 0;
+}
+
 // Talwani's line integral around the polygon, in the plane across the prism.
 double PolygonPrismItem::getGravityEffect(Point p)
 {
-    const double h = std::cos(azimuthrad) * (p.x - center.x) - std::sin(azimuthrad) * (p.y - center.y);
+    const double h
+        = std::cos(azimuthrad) * (p.x - center.x) - std::sin(azimuthrad) * (p.y - center.y);
     const double v = p.z - center.z;
     double sum = 0;
     for (size_t k = 1; k <= vertices.size(); ++k) {
@@ -70,6 +97,8 @@ double PolygonPrismItem::getGravityEffect(Point p)
             const double r1 = std::sqrt(z1 * z1 + x1 * x1);
             const double r2 = std::sqrt(z2 * z2 + x2 * x2);
             term = std::log(r2 / r1) * x1;
+            if (!std::isfinite(term))
+                term = scaledEdgeTerm(x1, z1, x2, z2, 0, 0);
         } else {
             double th1 = std::atan2(z1, x1);
             double th2 = std::atan2(z2, x2);
@@ -91,6 +120,8 @@ double PolygonPrismItem::getGravityEffect(Point p)
                 const double r1 = std::sqrt(z1 * z1 + x1 * x1);
                 const double r2 = std::sqrt(z2 * z2 + x2 * x2);
                 term = (std::log(r2 / r1) * B + (th1 - th2)) * A;
+                if (!std::isfinite(term))
+                    term = scaledEdgeTerm(x1, z1, x2, z2, th1, th2);
             }
         }
         if (term == -999)

@@ -7,7 +7,10 @@ SphereItem::SphereItem(MainWindow* mainwindow)
     type = QStringLiteral("SphereItem");
 }
 
-MassItem* SphereItem::clone() { return new SphereItem(*this); }
+MassItem* SphereItem::clone()
+{
+    return new SphereItem(*this);
+}
 
 void SphereItem::setCenter(Point c)
 {
@@ -29,8 +32,9 @@ double SphereItem::getGravityEffect(Point p)
     const double dz = p.z - center.z;
     const double r3 = std::pow(dz * dz + (dy * dy + dx * dx), 1.5);
     if (r3 >= radius * radius * radius) {
-        // A sphere of radius 0 seen from its own centre has no direction to pull in.
-        if (r3 == 0)
+        // A sphere of radius 0 seen from its own centre has no direction to pull in. So far away
+        // that r^3 overflows, the field is 0 (the numerator may overflow too and give inf/inf).
+        if (r3 == 0 || std::isinf(r3))
             return 0;
         return dz * gravconstant * volume * density / r3;
     }

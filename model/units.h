@@ -7,9 +7,9 @@
 class Units {
 public:
     enum GravityUnit { MPS2 = 0, MGAL = 1 };
-    enum DistanceUnit { METER = 0, FOOT = 1 };
+    enum DistanceUnit { METRE = 0, METER = METRE, FOOT = 1 };
     enum DensityUnit { KGPM3 = 0, GPCM3 = 1 };
-    enum MassUnit { KG = 0, LB = 1 };
+    enum MassUnit { KILOGRAM = 0, KG = KILOGRAM, POUND = 1, LB = POUND };
 
     // Settings may hold any integer read from a project file; anything but 1 converts as SI.
     static int displaygravunit;

@@ -1,0 +1,388 @@
+#include "app/logconsole.h"
+#include "app/mainwindow.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "tests/support/testsupport.h"
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+// The prism against fields found without the line integral: rectangles by the closed-form double
+// integral of 2 G rho z / (x^2 + z^2), regular polygons and far fields by the line mass of their
+// area.
+namespace {
+const double G = 6.67408e-11;
+const double PI = 3.14159265358979323846;
+const double RHO = 1000;
+
+// Antiderivative of z / (x^2 + z^2) over x and z (z measured downward), with its limits on the
+// axes.
+double primitive(double x, double z)
+{
+    const double a = z == 0 ? 0 : z * std::atan(x / z);
+    const double b = x == 0 ? 0 : x / 2 * std::log(x * x + z * z);
+    return a + b;
+}
+
+// A rectangle of depths z1..z2 (0 <= z1 < z2) below the point, x1..x2 across.
+double slab(double x1, double x2, double z1, double z2)
+{
+    return 2 * G * RHO
+        * (primitive(x2, z2) - primitive(x1, z2) - primitive(x2, z1) + primitive(x1, z1));
+}
+
+// The rectangle xa..xb across, ya..yb high, seen from (h, v) in the same plane: the part below
+// the point's level pulls down, the part above pulls up.
+double rectangle(double xa, double xb, double ya, double yb, double h, double v)
+{
+    double g = 0;
+    if (ya < v)
+        g += slab(xa - h, xb - h, v - std::min(yb, v), v - ya);
+    if (yb > v)
+        g -= slab(xa - h, xb - h, std::max(ya, v) - v, yb - v);
+    return g;
+}
+
+// The L-shaped polygon below, as two rectangles.
+double lShape(double h, double v)
+{
+    return rectangle(0, 2, -6, 0, h, v) + rectangle(2, 6, -6, -4, h, v);
+}
+
+std::vector<Point> pts(std::initializer_list<std::pair<double, double>> xy)
+{
+    std::vector<Point> v;
+    for (auto p : xy)
+        v.emplace_back(p.first, p.second, 0);
+    return v;
+}
+
+const std::vector<Point> square = pts({ { -1, -1 }, { 1, -1 }, { 1, -3 }, { -1, -3 } });
+const std::vector<Point> lpoly
+    = pts({ { 0, 0 }, { 2, 0 }, { 2, -4 }, { 6, -4 }, { 6, -6 }, { 0, -6 } });
+
+std::vector<Point> reversed(std::vector<Point> v)
+{
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
+// 2 G lambda dz / r^2 for a line mass at (x0, y0) in the section seen from (h, v).
+double lineMass(double lambda, double x0, double y0, double h, double v)
+{
+    const double dx = h - x0;
+    const double dz = v - y0;
+    return 2 * G * lambda * dz / (dx * dx + dz * dz);
+}
+
+int countLines(const QString& text)
+{
+    return LogConsole::globalconsole->toPlainText().count(text);
+}
+}
+
+Q_DECLARE_METATYPE(std::vector<Point>)
+
+class TestPolygonPrismItem : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<MainWindow> window;
+
+    static double effect(const std::vector<Point>& vertices, double h, double v)
+    {
+        PolygonPrismItem p(nullptr);
+        p.setDensity(RHO);
+        p.setVertices(vertices);
+        return p.getGravityEffect(Point(h, 55.5, v));
+    }
+
+private slots:
+    void initTestCase() { window = std::make_unique<MainWindow>(); }
+    void cleanupTestCase() { window.reset(); }
+
+    void rectangles_data()
+    {
+        QTest::addColumn<std::vector<Point>>("vertices");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<double>("v");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("square below") << square << 0.0 << 0.0 << rectangle(-1, 1, -3, -1, 0, 0);
+        QTest::newRow("square below, other start vertex")
+            << pts({ { 1, -3 }, { -1, -3 }, { -1, -1 }, { 1, -1 } }) << 0.0 << 0.0
+            << rectangle(-1, 1, -3, -1, 0, 0);
+        QTest::newRow("square counter-clockwise")
+            << reversed(square) << 0.0 << 0.0 << -rectangle(-1, 1, -3, -1, 0, 0);
+        QTest::newRow("symmetric square left")
+            << pts({ { -3, 1 }, { -1, 1 }, { -1, -1 }, { -3, -1 } }) << 0.0 << 0.0 << 0.0;
+        QTest::newRow("symmetric square right")
+            << pts({ { 1, 1 }, { 3, 1 }, { 3, -1 }, { 1, -1 } }) << 0.0 << 0.0 << 0.0;
+        // More above the point than below: these edges cross the point's level on either side.
+        QTest::newRow("crossing square left")
+            << pts({ { -3, 2 }, { -1, 2 }, { -1, -1 }, { -3, -1 } }) << 0.0 << 0.0
+            << rectangle(-3, -1, -1, 2, 0, 0);
+        QTest::newRow("crossing square right") << pts({ { 1, 2 }, { 3, 2 }, { 3, -1 }, { 1, -1 } })
+                                               << 0.0 << 0.0 << rectangle(1, 3, -1, 2, 0, 0);
+        QTest::newRow("crossing square right, reversed")
+            << reversed(pts({ { 1, 2 }, { 3, 2 }, { 3, -1 }, { 1, -1 } })) << 0.0 << 0.0
+            << -rectangle(1, 3, -1, 2, 0, 0);
+        QTest::newRow("square above") << square << 0.5 << -7.0 << rectangle(-1, 1, -3, -1, 0.5, -7);
+        QTest::newRow("inside the square")
+            << square << 0.0 << -1.5 << rectangle(-1, 1, -3, -1, 0, -1.5);
+        QTest::newRow("inside, off centre")
+            << square << 0.3 << -2.7 << rectangle(-1, 1, -3, -1, 0.3, -2.7);
+        QTest::newRow("on the top edge")
+            << square << 0.0 << -1.0 << rectangle(-1, 1, -3, -1, 0, -1);
+        QTest::newRow("on the left edge")
+            << square << -1.0 << -2.0 << rectangle(-1, 1, -3, -1, -1, -2);
+        QTest::newRow("on a vertex") << square << 1.0 << -1.0 << rectangle(-1, 1, -3, -1, 1, -1);
+        QTest::newRow("on the top edge's extension")
+            << square << 3.0 << -1.0 << rectangle(-1, 1, -3, -1, 3, -1);
+        QTest::newRow("L shape, left of it") << lpoly << -2.0 << -1.0 << lShape(-2, -1);
+        QTest::newRow("L shape, in the notch") << lpoly << 4.0 << -2.0 << lShape(4, -2);
+        QTest::newRow("L shape, inside") << lpoly << 1.0 << -5.0 << lShape(1, -5);
+        QTest::newRow("L shape, below") << lpoly << 3.0 << -20.0 << lShape(3, -20);
+    }
+    void rectangles()
+    {
+        QFETCH(std::vector<Point>, vertices);
+        QFETCH(double, h);
+        QFETCH(double, v);
+        QFETCH(double, expected);
+        const double g = effect(vertices, h, v);
+        if (expected == 0)
+            TOLVANE_COMPARE_ABS(g, 0.0, 1e-21);
+        else
+            TOLVANE_COMPARE(g, expected, 1e-11);
+    }
+
+    // The figures quoted for the example squares, to the digits given.
+    void quotedValues()
+    {
+        TOLVANE_COMPARE(effect(square, 0, 0), 2.6284e-7, 5e-5);
+        TOLVANE_COMPARE(effect(reversed(square), 0, 0), -2.6284e-7, 5e-5);
+        TOLVANE_COMPARE(
+            effect(pts({ { -3, 2 }, { -1, 2 }, { -1, -1 }, { -3, -1 } }), 0, 0), -6.808e-8, 5e-5);
+        TOLVANE_COMPARE(
+            effect(pts({ { 1, 2 }, { 3, 2 }, { 3, -1 }, { 1, -1 } }), 0, 0), -6.808e-8, 5e-5);
+    }
+
+    // Outside its circumscribed circle a regular n-gon differs from the line mass of its area only
+    // by harmonics of order n: with n = 64 that is nothing a double can hold.
+    void regularPolygonIsLineMass_data()
+    {
+        QTest::addColumn<double>("h");
+        QTest::addColumn<double>("v");
+        QTest::newRow("above") << 0.0 << 0.0;
+        QTest::newRow("above, aside") << 30.0 << 0.0;
+        QTest::newRow("left, higher") << -100.0 << 20.0;
+        QTest::newRow("oblique") << 20.0 << -30.0;
+        QTest::newRow("below") << 3.0 << -100.0;
+    }
+    void regularPolygonIsLineMass()
+    {
+        QFETCH(double, h);
+        QFETCH(double, v);
+        const int n = 64;
+        const double radius = 10, cx = 0, cy = -50;
+        std::vector<Point> poly;
+        for (int i = 0; i < n; ++i) {
+            const double a = -2 * PI * i / n; // decreasing angle: clockwise
+            poly.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a), 0);
+        }
+        const double area = n / 2.0 * radius * radius * std::sin(2 * PI / n);
+        TOLVANE_COMPARE(effect(poly, h, v), lineMass(RHO * area, cx, cy, h, v), 1e-10);
+
+        // A cylinder of the same cross-section area gives the same field there.
+        CylinderItem c(nullptr);
+        c.setDensity(RHO);
+        c.setRadius(std::sqrt(area / PI));
+        c.setCenter(Point(cx, 0, cy));
+        TOLVANE_COMPARE(effect(poly, h, v), c.getGravityEffect(Point(h, 0, v)), 1e-10);
+    }
+
+    // Far away any cross-section acts as a line mass at its centroid; the error falls off as
+    // (size / distance)^2. Much farther, log(r2 / r1) of nearly equal distances costs digits.
+    void farAwayIsLineMass_data()
+    {
+        QTest::addColumn<double>("angle");
+        for (double a : { 90.0, 60.0, 10.0, -30.0, -90.0, 135.0, 200.0 })
+            QTest::newRow(qPrintable(QString::number(a))) << a;
+    }
+    void farAwayIsLineMass()
+    {
+        QFETCH(double, angle);
+        const double d = 1e4;
+        const double h = 2.2 + d * std::cos(angle / 180 * PI);
+        const double v = -3.8 + d * std::sin(angle / 180 * PI);
+        const double expected = lineMass(RHO * 20, 2.2, -3.8, h, v);
+        TOLVANE_COMPARE(effect(lpoly, h, v), expected, 2e-6);
+    }
+
+    // The across coordinate is measured along (cos a, -sin a): to the right of an observer looking
+    // along the azimuth. Moving along (sin a, cos a) changes nothing.
+    void azimuth_data()
+    {
+        QTest::addColumn<double>("azimuth");
+        for (double a : { 0.0, 30.0, 90.0, -45.0, 180.0, 270.0, 725.0 })
+            QTest::newRow(qPrintable(QString::number(a))) << a;
+    }
+    void azimuth()
+    {
+        QFETCH(double, azimuth);
+        PolygonPrismItem p(nullptr);
+        p.setDensity(RHO);
+        p.setVertices(lpoly);
+        p.setAzimuth(azimuth);
+        const Point c(100, 200, -30);
+        p.setCenter(c);
+        const double a = azimuth / 180 * PI;
+        TOLVANE_COMPARE(p.getAzimuthrad(), a, 1e-15);
+        const double across = 4, up = -2;
+        for (double along : { 0.0, 500.0, -1e4 }) {
+            const Point q(c.x + across * std::cos(a) + along * std::sin(a),
+                c.y - across * std::sin(a) + along * std::cos(a), c.z + up);
+            TOLVANE_COMPARE(p.getGravityEffect(q), lShape(across, up), 1e-10);
+        }
+    }
+
+    // Degenerate polygons and points placed on or a hair's breadth from vertices and edges: the
+    // result is finite and equals the field of the polygon they stand for.
+    void degenerate_data()
+    {
+        QTest::addColumn<std::vector<Point>>("vertices");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<double>("v");
+        QTest::addColumn<double>("expected");
+        const double sq = rectangle(-1, 1, -3, -1, 0, 0);
+        QTest::newRow("no vertices") << std::vector<Point>() << 0.0 << 0.0 << 0.0;
+        QTest::newRow("one vertex") << pts({ { 0, -5 } }) << 1.0 << 0.0 << 0.0;
+        QTest::newRow("point on the one vertex") << pts({ { 0, -5 } }) << 0.0 << -5.0 << 0.0;
+        QTest::newRow("two vertices") << pts({ { -1, -1 }, { 1, -3 } }) << 0.5 << 0.0 << 0.0;
+        QTest::newRow("point on a two-vertex segment")
+            << pts({ { -1, -1 }, { 1, -3 } }) << 0.0 << -2.0 << 0.0;
+        QTest::newRow("all vertices equal")
+            << pts({ { 2, -3 }, { 2, -3 }, { 2, -3 } }) << 0.0 << 0.0 << 0.0;
+        QTest::newRow("repeated vertex")
+            << pts({ { -1, -1 }, { 1, -1 }, { 1, -1 }, { 1, -3 }, { -1, -3 } }) << 0.0 << 0.0 << sq;
+        QTest::newRow("first vertex repeated last")
+            << pts({ { -1, -1 }, { 1, -1 }, { 1, -3 }, { -1, -3 }, { -1, -1 } }) << 0.0 << 0.0
+            << sq;
+        QTest::newRow("collinear extra vertex")
+            << pts({ { -1, -1 }, { 0, -1 }, { 1, -1 }, { 1, -3 }, { -1, -3 } }) << 0.0 << 0.0 << sq;
+        QTest::newRow("point on the collinear extra vertex")
+            << pts({ { -1, -1 }, { 0, -1 }, { 1, -1 }, { 1, -3 }, { -1, -3 } }) << 0.0 << -1.0
+            << rectangle(-1, 1, -3, -1, 0, -1);
+        QTest::newRow("zero-area spike")
+            << pts({ { -1, -1 }, { 1, -1 }, { 5, -1 }, { 1, -1 }, { 1, -3 }, { -1, -3 } }) << 0.0
+            << 0.0 << sq;
+        // r1 underflows to 0 in the direct form: log(r2 / 0).
+        QTest::newRow("1e-200 from a vertex") << pts({ { 0, 0 }, { 2, 0 }, { 2, -2 }, { 0, -2 } })
+                                              << -1e-200 << 0.0 << rectangle(0, 2, -2, 0, 0, 0);
+        QTest::newRow("1e-200 from a vertex, oblique")
+            << pts({ { 0, 0 }, { 2, 0 }, { 2, -2 }, { 0, -2 } }) << 1e-200 << -3e-201
+            << rectangle(0, 2, -2, 0, 0, 0);
+        QTest::newRow("1e-170 above an edge") << pts({ { 0, 0 }, { 2, 0 }, { 2, -2 }, { 0, -2 } })
+                                              << 1.0 << 1e-170 << rectangle(0, 2, -2, 0, 1, 0);
+        // An edge 1e-300 off vertical: its slope overflows in the direct form.
+        QTest::newRow("edge 1e-300 off vertical")
+            << pts({ { 0, 0 }, { 2, 0 }, { 2, -2 }, { 1e-300, -2 } }) << -1.0 << 1.0
+            << rectangle(0, 2, -2, 0, -1, 1);
+        // Its squared length underflows: 0 / 0 in the direct form.
+        QTest::newRow("edge 1e-300 long")
+            << pts({ { 0, 0 }, { 2, 0 }, { 2, -2 }, { 0, -2 }, { -1e-300, -1e-300 } }) << -1.0
+            << 1.0 << rectangle(0, 2, -2, 0, -1, 1);
+        // The squares of the distances overflow; the true field is about 1e-207.
+        QTest::newRow("1e200 m across") << square << 1e200 << 0.0 << 0.0;
+        QTest::newRow("1e200 m above") << square << 0.0 << 1e200 << 0.0;
+    }
+    void degenerate()
+    {
+        QFETCH(std::vector<Point>, vertices);
+        QFETCH(double, h);
+        QFETCH(double, v);
+        QFETCH(double, expected);
+        const double g = effect(vertices, h, v);
+        QVERIFY2(std::isfinite(g), qPrintable(QString::number(g)));
+        if (expected == 0)
+            TOLVANE_COMPARE_ABS(g, 0.0, 1e-21);
+        else
+            TOLVANE_COMPARE(g, expected, 1e-11);
+    }
+
+    void vertexOperations_data()
+    {
+        QTest::addColumn<std::vector<Point>>("start");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<std::vector<Point>>("expected");
+        // z = 7 on the old vertices shows which ones an operation rewrote.
+        const Point a(1, 2, 7), b(3, 4, 7), c(5, 6, 7), n(9, 8, 0);
+        const std::vector<Point> abc { a, b, c };
+        QTest::newRow("insert after 0")
+            << abc << "insert" << 0 << std::vector<Point> { a, n, b, c };
+        QTest::newRow("insert after 2")
+            << abc << "insert" << 2 << std::vector<Point> { a, b, c, n };
+        QTest::newRow("insert at 3") << abc << "insert" << 3 << abc;
+        QTest::newRow("insert at -1") << abc << "insert" << -1 << abc;
+        QTest::newRow("insert into empty")
+            << std::vector<Point>() << "insert" << 0 << std::vector<Point>();
+        QTest::newRow("remove 0") << abc << "remove" << 0 << std::vector<Point> { b, c };
+        QTest::newRow("remove 2") << abc << "remove" << 2 << std::vector<Point> { a, b };
+        QTest::newRow("remove -1") << abc << "remove" << -1 << abc;
+        QTest::newRow("remove 3") << abc << "remove" << 3 << abc;
+        QTest::newRow("remove the last one")
+            << std::vector<Point> { a } << "remove" << 0 << std::vector<Point>();
+        QTest::newRow("set 1") << abc << "set" << 1 << std::vector<Point> { a, n, c };
+        QTest::newRow("set 5") << abc << "set" << 5 << abc;
+        QTest::newRow("set -1") << abc << "set" << -1 << abc;
+    }
+    void vertexOperations()
+    {
+        QFETCH(std::vector<Point>, start);
+        QFETCH(QString, op);
+        QFETCH(int, index);
+        QFETCH(std::vector<Point>, expected);
+        PolygonPrismItem p(window.get());
+        p.setVertices(start);
+        window->setSaved(true);
+        if (op == "insert")
+            p.insertVertex(index, 9, 8);
+        else if (op == "remove")
+            p.removeVertex(index);
+        else
+            p.setVertex(index, 9, 8);
+        // Every call recalculates, also when the index was out of range.
+        QVERIFY(!window->isSaved());
+        const std::vector<Point> got = p.getVertices();
+        QCOMPARE(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].x, expected[i].x);
+            QCOMPARE(got[i].y, expected[i].y);
+            QCOMPARE(got[i].z, expected[i].z);
+        }
+    }
+
+    // A term of exactly -999 is reported by the body's name and still counted. The vertical edge
+    // from (-999, 0) to (-999, -2525.1305660874027) seen from (0, 0) has log(r2 / r1) = 1.
+    void criticalErrorLogLine()
+    {
+        const QString message = QStringLiteral("PolygonPrism line sum, critical error. deep dyke");
+        const int before = countLines(message);
+        PolygonPrismItem p(window.get());
+        p.setName("deep dyke");
+        p.setDensity(RHO);
+        p.setVertices(pts({ { -999, 0 }, { -999, -2525.1305660874027 } }));
+        const double g = p.getGravityEffect(Point(0, 0, 0));
+        QCOMPARE(countLines(message), before + 1);
+        // The returning edge cancels it: a segment has no area.
+        TOLVANE_COMPARE_ABS(g, 0.0, 1e-18);
+
+        // Other points log nothing.
+        p.getGravityEffect(Point(1, 0, 0));
+        QCOMPARE(countLines(message), before + 1);
+    }
+};
+
+QTEST_MAIN(TestPolygonPrismItem)
+#include "tst_polygonprismitem.moc"
