@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class MainWindow;
+class QTextEdit;
+
+namespace testsupport {
+
+// Everything a project file keeps (display units, offset settings, bodies, observation sets,
+// cross sections), one line per item with every number at full precision, so two models can be
+// compared line by line.
+QStringList describeProject(const MainWindow& w);
+
+// Saves w to file and reads the file into a new main window, as opening it from the menu would.
+// The lines the reading logged go to log when it is given.
+std::unique_ptr<MainWindow> saveAndReopen(
+    MainWindow& w, const QString& file, QStringList* log = nullptr);
+
+// The lines appended to the log console from construction on (one per logline call).
+class LogCapture
+{
+public:
+    LogCapture();
+    QStringList lines() const;
+    bool contains(const QString& line) const { return lines().contains(line); }
+
+private:
+    QTextEdit* console;
+    int start;
+};
+
+}
