@@ -1,23 +1,192 @@
+#include "app/logconsole.h"
+#include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include <QCursor>
+#include <QMenu>
+#include <QSignalMapper>
+#include <algorithm>
+#include <cmath>
 
 // Mouse editing of the canvas: moving and resizing bodies and editing prism vertices.
 
-void CrossSection::updateMassItemFromPosition(int, QPointF) { }
+namespace {
 
-void CrossSection::updateMassItemFromRadius(int, double) { }
+// +1 when the prism's across-strike direction points along the section, -1 when against it.
+// Drawing projects a vertex's across-strike offset onto the section, which mirrors it in the
+// second case; editing applies the same sign so that a vertex lands under the pointer.
+double acrossStrikeSign(const PolygonPrismItem* prism, double x1, double y1, double x2, double y2)
+{
+    const double a = prism->getAzimuthrad() + std::atan2(y2 - y1, x2 - x1);
+    return std::cos(a) < 0 ? -1.0 : 1.0;
+}
 
-void CrossSection::updateVertexFromPostion(PolygonPrismItem*, int, QPointF) { }
+bool isInModel(MainWindow* mainwindow, PolygonPrismItem* prism)
+{
+    if (!mainwindow || !prism)
+        return false;
+    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    return std::find(items.begin(), items.end(), prism) != items.end();
+}
+
+const QString noMatch = QStringLiteral(
+    "CrossSection::updateMassItemFromPosition( ) could not match a crosssectionitem to "
+    "corresponding massitem.");
+const QString noCast
+    = QStringLiteral("CrossSection::updateMassItemFromPosition( ) couldn't cast the massitem.");
+
+}
+
+void CrossSection::updateMassItemFromPosition(int i, QPointF p)
+{
+    if (!mainwindow || i < 0 || i >= int(mainwindow->massItemList().size())) {
+        logline(noMatch);
+        return;
+    }
+    MassItem* item = mainwindow->massItemList()[size_t(i)];
+    const Point c = item->getCenter();
+    const QPointF target = getRealXZfromCrossSectionPoint(p);
+    // Slide the centre parallel to the line by the distance between its projection and the
+    // pointer, keeping its sideways offset from the line; its elevation is the pointer's.
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    Point moved(c.x, c.y, target.y());
+    if (length > 0) {
+        const double shift = target.x() - projectOntoCrossSection(c.x, c.y);
+        moved.x = c.x + shift * dx / length;
+        moved.y = c.y + shift * dy / length;
+    }
+    if (auto* sphere = dynamic_cast<SphereItem*>(item))
+        sphere->setCenter(moved);
+    else if (auto* cylinder = dynamic_cast<CylinderItem*>(item))
+        cylinder->setCenter(moved);
+    else if (auto* cloud = dynamic_cast<CloudItem*>(item))
+        cloud->setCenter(moved);
+    else if (auto* prism = dynamic_cast<PolygonPrismItem*>(item))
+        prism->setCenter(moved);
+    else
+        logline(noCast);
+}
+
+void CrossSection::updateMassItemFromRadius(int i, double d)
+{
+    if (!mainwindow || i < 0 || i >= int(mainwindow->massItemList().size())) {
+        logline(noMatch);
+        return;
+    }
+    MassItem* item = mainwindow->massItemList()[size_t(i)];
+    const double radius = pixelToReal(d);
+    if (auto* sphere = dynamic_cast<SphereItem*>(item))
+        sphere->setRadius(radius);
+    else if (auto* cylinder = dynamic_cast<CylinderItem*>(item))
+        cylinder->setRadius(radius);
+    else
+        logline(noCast);
+}
+
+void CrossSection::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p)
+{
+    if (!prism)
+        return;
+    const QPointF target = getRealXZfromCrossSectionPoint(p);
+    const Point c = prism->getCenter();
+    const double s = acrossStrikeSign(prism, x1, y1, x2, y2);
+    prism->setVertex(k, s * (target.x() - projectOntoCrossSection(c.x, c.y)), target.y() - c.z);
+}
 
 void CrossSection::customCrossSectionMenuSlot(QPoint p)
 {
+    // The menu takes the mouse: a press that opened it never sees its release.
+    scene.cancelPress();
     menuposition = p;
+    QMenu menu(QStringLiteral("Menu"), &scene);
+    vertexprisms.clear();
+    vertexindices.clear();
+    edgeprisms.clear();
+    edgeindices.clear();
+    const std::vector<int> vertexdistances = scene.checkForVertex(p, vertexprisms, vertexindices);
+    const std::vector<int> edgedistances = scene.checkForEdge(p, edgeprisms, edgeindices);
+    const int nearestvertex = vertexdistances.empty()
+        ? 10000
+        : *std::min_element(vertexdistances.begin(), vertexdistances.end());
+    const int nearestedge = edgedistances.empty()
+        ? 10000
+        : *std::min_element(edgedistances.begin(), edgedistances.end());
+
+    // Actions and mappers belong to this opening of the menu and go with it.
+    auto addGroup
+        = [&](const QString& text, const std::vector<PolygonPrismItem*>& prisms,
+              const std::vector<int>& distances, int limit, void (CrossSection::*slot)(int)) {
+              auto* mapper = new QSignalMapper(&menu);
+              for (size_t h = 0; h < prisms.size(); ++h) {
+                  auto* action = new QAction(
+                      text + QLatin1Char('"') + prisms[h]->getName() + QLatin1String("\")"), &menu);
+                  connect(action, &QAction::triggered, mapper, qOverload<>(&QSignalMapper::map));
+                  mapper->setMapping(action, int(h));
+                  if (distances[h] <= limit)
+                      menu.addAction(action);
+              }
+              connect(mapper, &QSignalMapper::mappedInt, this, slot, Qt::UniqueConnection);
+          };
+    if (nearestvertex < 5) {
+        addGroup(QStringLiteral("Remove this vertex ("), vertexprisms, vertexdistances, 4,
+            &CrossSection::removeThisVertexSlot);
+        addGroup(QStringLiteral("Send this vertex far left ("), vertexprisms, vertexdistances, 4,
+            &CrossSection::sendThisVertexLeftSlot);
+        addGroup(QStringLiteral("Send this vertex far right ("), vertexprisms, vertexdistances, 4,
+            &CrossSection::sendThisVertexRightSlot);
+    } else if (nearestedge < 10) {
+        addGroup(QStringLiteral("Add vertex here ("), edgeprisms, edgedistances, 9,
+            &CrossSection::addVertexHereSlot);
+    }
+    menu.addSeparator();
+    menu.addAction(savecrosssectionaction);
+    menu.exec(QCursor::pos());
 }
 
-void CrossSection::removeThisVertexSlot(int) { }
+void CrossSection::removeThisVertexSlot(int i)
+{
+    if (i < 0 || i >= int(vertexprisms.size()) || !isInModel(mainwindow, vertexprisms[size_t(i)]))
+        return;
+    vertexprisms[size_t(i)]->removeVertex(vertexindices[size_t(i)]);
+}
 
-void CrossSection::sendThisVertexLeftSlot(int) { }
+void CrossSection::sendThisVertexLeftSlot(int i)
+{
+    if (i < 0 || i >= int(vertexprisms.size()) || !isInModel(mainwindow, vertexprisms[size_t(i)]))
+        return;
+    PolygonPrismItem* prism = vertexprisms[size_t(i)];
+    const int k = vertexindices[size_t(i)];
+    if (k < 0 || k >= prism->vertexCount())
+        return;
+    const Point v = prism->vertexList()[size_t(k)];
+    prism->setVertex(k, v.x - acrossStrikeSign(prism, x1, y1, x2, y2) * 10000, v.y);
+}
 
-void CrossSection::sendThisVertexRightSlot(int) { }
+void CrossSection::sendThisVertexRightSlot(int i)
+{
+    if (i < 0 || i >= int(vertexprisms.size()) || !isInModel(mainwindow, vertexprisms[size_t(i)]))
+        return;
+    PolygonPrismItem* prism = vertexprisms[size_t(i)];
+    const int k = vertexindices[size_t(i)];
+    if (k < 0 || k >= prism->vertexCount())
+        return;
+    const Point v = prism->vertexList()[size_t(k)];
+    prism->setVertex(k, v.x + acrossStrikeSign(prism, x1, y1, x2, y2) * 10000, v.y);
+}
 
-void CrossSection::addVertexHereSlot(int) { }
+void CrossSection::addVertexHereSlot(int i)
+{
+    if (i < 0 || i >= int(edgeprisms.size()) || !isInModel(mainwindow, edgeprisms[size_t(i)]))
+        return;
+    PolygonPrismItem* prism = edgeprisms[size_t(i)];
+    const QPointF target = getRealXZfromCrossSectionPoint(menuposition);
+    const Point c = prism->getCenter();
+    const double s = acrossStrikeSign(prism, x1, y1, x2, y2);
+    prism->insertVertex(edgeindices[size_t(i)],
+        s * (target.x() - projectOntoCrossSection(c.x, c.y)), target.y() - c.z);
+}

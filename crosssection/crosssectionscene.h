@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPoint>
 #include <QPointF>
+#include <QPolygon>
 #include <QRectF>
 #include <QVector>
 #include <QWidget>
@@ -90,6 +92,12 @@ public:
     QPointF vertexPixel(PolygonPrismItem* prism, int k, bool truncate) const;
     // Centre pixel of a body.
     QPointF centerPixel(MassItem* item) const;
+    // Pixel offset of a prism vertex (u across the strike, v up) from the prism's centre pixel.
+    QPointF vertexOffset(double u, double v, double az) const;
+
+    // Ends the current press without a release, e.g. when a context menu takes the mouse.
+    void cancelPress();
+    bool isPressed() const { return pressed; }
 
     const QVector<QRectF>& getHandleRects() const { return handlerects; }
     const QVector<bool>& getHovered() const { return hovered; }
@@ -103,7 +111,9 @@ protected:
 
 private:
     double sectionAngle() const;
+    void drawObservations(QPainter& painter);
     void drawBody(QPainter& painter, int i, MassItem* item);
+    void drawScaleHandle(QPainter& painter, int i, QPointF h);
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
     void drawScale(QPainter& painter);
 
@@ -123,8 +133,12 @@ private:
     int dragvertex = 0;
     bool scrolling = false;
     bool onhandle = false;
+    QPointF grabbedoffset;
+
+    QPixmap scalearrows;
+    QPixmap movearrows;
 
     // Reused by every paint so that dragging allocates nothing per frame.
     QPolygon polygon;
-    std::vector<double> obsdistances;
+    QVector<QPointF> obspixels;
 };

@@ -1,0 +1,101 @@
+#include "app/mainwindow.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/crosssectionscene.h"
+#include "gallery/gallery.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include "observation/observationset.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <cmath>
+
+// A section 1.2 km long due east with one body of each kind, seen through its canvas.
+static void drawCanvas(const GalleryContext& g, bool aids)
+{
+    MainWindow mw;
+    mw.resize(1400, 1000);
+    mw.show();
+
+    auto* sphere = new SphereItem(&mw);
+    sphere->setName(QStringLiteral("Ore body"));
+    sphere->setCenter(Point(270, 0, -150));
+    sphere->setRadius(72);
+    sphere->setDensity(800);
+    sphere->setColor(QColor(205, 90, 80));
+    mw.addMassItem(sphere);
+
+    auto* cylinder = new CylinderItem(&mw);
+    cylinder->setName(QStringLiteral("Channel"));
+    cylinder->setCenter(Point(600, 0, -110));
+    cylinder->setRadius(54);
+    cylinder->setAzimuth(45);
+    cylinder->setDensity(-400);
+    cylinder->setColor(QColor(90, 160, 210));
+    mw.addMassItem(cylinder);
+
+    auto* prism = new PolygonPrismItem(&mw);
+    prism->setName(QStringLiteral("Basin fill"));
+    prism->setCenter(Point(900, 0, -90));
+    prism->setAzimuth(0);
+    prism->setVertices({ Point(-150, 0, 0), Point(150, 0, 0), Point(90, -108, 0),
+        Point(-30, -156, 0), Point(-120, -90, 0) });
+    prism->setDensity(-300);
+    prism->setColor(QColor(120, 190, 110));
+    mw.addMassItem(prism);
+
+    auto* cloud = new CloudItem(&mw);
+    cloud->setName(QStringLiteral("Dykes"));
+    cloud->setCenter(Point(470, 0, -310));
+    std::vector<Point> points;
+    for (int k = 0; k < 40; ++k)
+        points.emplace_back(std::sin(k * 0.7) * 72, 0, -k * 2.4 + std::cos(k * 1.3) * 18);
+    cloud->setPoints(points);
+    cloud->setPointmass(1e9);
+    cloud->setColor(QColor(220, 170, 60));
+    mw.addMassItem(cloud);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("traverse.txt")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        file.write("Traverse\n");
+        for (int k = 0; k <= 20; ++k)
+            file.write(QByteArray::number(k * 60) + "\t0\t"
+                + QByteArray::number(20 + 15 * std::sin(k * 0.4)) + "\t0\n");
+        file.close();
+    }
+    auto* set = new ObservationSet(file.fileName(), Units::MGAL, Units::METRE, &mw);
+    mw.addObservationSet(set);
+
+    CrossSection* cs = mw.addCrossSectionSlot();
+    cs->getWindow()->resize(960, 760);
+    cs->updateObservationSetCombo();
+    cs->setObservationSet(1);
+    cs->form().automaticcrossbounds->setChecked(false);
+    cs->automaticCheck();
+    cs->setX1(0);
+    cs->setY1(0);
+    cs->setX2(1200);
+    cs->setY2(0);
+    cs->setRealZOffset(40);
+    CrossSectionScene* scene = cs->getScene();
+    QApplication::processEvents();
+    scene->grab();
+    if (aids) {
+        // Hover over the sphere so that its handles show.
+        const QRectF area = scene->getHandleRects().at(0);
+        scene->hoverCheck(area.center().toPoint());
+    } else {
+        scene->setUiFlag(false);
+    }
+    g.save(scene, aids ? QStringLiteral("canvas-aids") : QStringLiteral("canvas-export"));
+}
+
+static GalleryEntry canvasaids(
+    "section canvas, editing aids on", [](const GalleryContext& g) { drawCanvas(g, true); });
+static GalleryEntry canvasexport(
+    "section canvas, aids off as exported", [](const GalleryContext& g) { drawCanvas(g, false); });

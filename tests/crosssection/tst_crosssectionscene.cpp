@@ -1,0 +1,505 @@
+#include "app/mainwindow.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/crosssectionscene.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/testsupport.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+const QColor marginColor(240, 240, 250);
+
+// A section due east from (0, 0) to (1000, 0), bounds by hand, on a canvas 620 pixels wide:
+// 0.5 pixel per metre, column 100 at distance 0, row 25 at elevation 8.
+struct Canvas
+{
+    MainWindow mw;
+    CrossSection* cs = nullptr;
+    CrossSectionScene* scene = nullptr;
+
+    explicit Canvas(int height = 400)
+    {
+        mw.resize(1400, 1000);
+        mw.show();
+        cs = mw.addCrossSectionSlot();
+        scene = cs->getScene();
+        scene->setFixedSize(620, height);
+        cs->getWindow()->resize(700, height + 400);
+        cs->form().automaticcrossbounds->setChecked(false);
+        cs->automaticCheck();
+        cs->setX2(1000);
+        QApplication::processEvents();
+    }
+    // Pixel of section coordinates, from the numbers above.
+    static QPointF pixel(double x, double z) { return QPointF(100 + x * 0.5, 25 - (z - 8) * 0.5); }
+    QImage grab() { return scene->grab().toImage(); }
+
+    template <class T> T* add(T* item)
+    {
+        mw.addMassItem(item);
+        return item;
+    }
+    SphereItem* sphere(Point c, double r, QColor color)
+    {
+        auto* s = new SphereItem(&mw);
+        s->setCenter(c);
+        s->setRadius(r);
+        s->setColor(color);
+        return add(s);
+    }
+};
+
+QColor at(const QImage& img, QPointF p)
+{
+    return img.pixelColor(int(p.x()), int(p.y()));
+}
+bool isDark(QColor c)
+{
+    return c.red() < 80 && c.green() < 80 && c.blue() < 80;
+}
+// Whether any pixel within d of p (a square) is dark: outlines fall on whole pixels that the
+// rounding of the painter chooses.
+bool darkNear(const QImage& img, QPointF p, int d = 1)
+{
+    for (int dx = -d; dx <= d; ++dx)
+        for (int dy = -d; dy <= d; ++dy) {
+            const int x = int(std::lround(p.x())) + dx;
+            const int y = int(std::lround(p.y())) + dy;
+            if (img.valid(x, y) && isDark(img.pixelColor(x, y)))
+                return true;
+        }
+    return false;
+}
+int darkCount(const QImage& img, QRect r)
+{
+    int n = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (img.valid(x, y) && isDark(img.pixelColor(x, y)))
+                ++n;
+    return n;
+}
+
+}
+
+class TestCrossSectionScene : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Units::setDistanceDisplayUnit(Units::METRE); }
+
+    void elevationTicks_data();
+    void elevationTicks();
+    void tubeGeometry();
+    void edgeDistance();
+
+    void emptyCanvas();
+    void sphereAtItsPixel();
+    void cylinderByAzimuth_data();
+    void cylinderByAzimuth();
+    void prismVertexMarks_data();
+    void prismVertexMarks();
+    void prismDrawnTwiceAcrossStrike();
+    void cloudAsDots();
+    void emptyBodiesStoreEmptyAreas();
+    void firstBodyOnTop();
+    void hiddenBodyAbsent();
+    void aidsOffHidesNamesAndHandles();
+    void hoverShowsHandles();
+    void observationPoints();
+    void marginsStopAt700();
+};
+
+void TestCrossSectionScene::elevationTicks_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("o");
+    QTest::addColumn<QVector<double>>("expected");
+    // Hand values: the truncation toward zero makes two passes land on 0 for o = 8.
+    QTest::newRow("o=8 t=10") << 10.0 << 8.0
+                              << QVector<double> { 10, 0, 0, -10, -20, -30, -40, -50, -60, -70, -80,
+                                     -90, -100 };
+    QTest::newRow("o=-25 t=10") << 10.0 << -25.0
+                                << QVector<double> { -10, -20, -30, -40, -50, -60, -70, -80, -90,
+                                       -100, -110, -120, -130 };
+    QTest::newRow("o=250 t=100") << 100.0 << 250.0
+                                 << QVector<double> { 300, 200, 100, 0, 0, -100, -200, -300, -400,
+                                        -500, -600, -700, -800 };
+    QTest::newRow("zero spacing") << 0.0 << 8.0 << QVector<double> {};
+    QTest::newRow("spacing far too small") << 1e-300 << 8.0 << QVector<double> {};
+}
+
+void TestCrossSectionScene::elevationTicks()
+{
+    QFETCH(double, t);
+    QFETCH(double, o);
+    QFETCH(QVector<double>, expected);
+    const std::vector<double> ticks = scenegeometry::elevationTicks(t, o);
+    QCOMPARE(QVector<double>(ticks.begin(), ticks.end()), expected);
+}
+
+void TestCrossSectionScene::tubeGeometry()
+{
+    // Axis across the line: a circle. Along the line: a band 2r long without caps.
+    const scenegeometry::Tube across = scenegeometry::tube(50, 0);
+    QCOMPARE(across.capwidth, 100.0);
+    QCOMPARE(across.band, 0.0);
+    QCOMPARE(across.area, QRectF(-50, -50, 100, 100));
+    const scenegeometry::Tube along = scenegeometry::tube(50, M_PI / 2);
+    QVERIFY(along.capwidth < 1e-9);
+    TOLVANE_COMPARE(along.band, 100.0, 1e-12);
+    // At 45 degrees: caps r*sqrt(2) wide at both ends of a band r*sqrt(2) long; the cap drawn
+    // whole is the left one until the fold passes a right angle, then the right one.
+    const scenegeometry::Tube d45 = scenegeometry::tube(50, M_PI / 4);
+    TOLVANE_COMPARE(d45.area.width(), 4 * 50 / std::sqrt(2.0), 1e-12);
+    QVERIFY(d45.secondcap.x() < d45.firstcap.x());
+    const scenegeometry::Tube d135 = scenegeometry::tube(50, 3 * M_PI / 4);
+    QVERIFY(d135.secondcap.x() > d135.firstcap.x());
+}
+
+void TestCrossSectionScene::edgeDistance()
+{
+    // Perpendicular foot inside the edge: the distance; beyond either end: no hit.
+    QCOMPARE(scenegeometry::edgeDistance(QPointF(5, 3), QPointF(0, 0), QPointF(10, 0)), 3.0);
+    QVERIFY(scenegeometry::edgeDistance(QPointF(11, 1), QPointF(0, 0), QPointF(10, 0)) < 0);
+    QVERIFY(scenegeometry::edgeDistance(QPointF(-1, 1), QPointF(0, 0), QPointF(10, 0)) < 0);
+    QVERIFY(scenegeometry::edgeDistance(QPointF(1, 1), QPointF(3, 3), QPointF(3, 3)) < 0);
+    QCOMPARE(scenegeometry::vertexDistance(QPointF(0, 0), QPointF(4, 5)), 6); // 6.4 truncated
+}
+
+void TestCrossSectionScene::emptyCanvas()
+{
+    Canvas c;
+    QCOMPARE(c.scene->width(), 620);
+    const QImage img = c.grab();
+    QCOMPARE(at(img, QPointF(5, 5)), marginColor);
+    QCOMPARE(at(img, QPointF(610, 300)), marginColor);
+    QCOMPARE(at(img, QPointF(350, 200)), QColor(Qt::white));
+    QCOMPARE(at(img, QPointF(101, 200)), QColor(Qt::white));
+    // Elevation ticks: 4-pixel lines left of column 100 at every tick elevation.
+    const double t = c.cs->getZTickInterval();
+    const std::vector<double> ticks = scenegeometry::elevationTicks(t, 8);
+    QCOMPARE(int(ticks.size()), 13);
+    int seen = 0;
+    for (double z : ticks) {
+        const QPointF p = Canvas::pixel(0, z);
+        if (p.y() < 2 || p.y() > img.height() - 2)
+            continue;
+        ++seen;
+        QVERIFY2(darkNear(img, QPointF(98, p.y()), 0) || darkNear(img, QPointF(98, p.y() + 1), 0),
+            qPrintable(QString("no tick at elevation %1").arg(z)));
+        // Its label stands right-aligned in the margin, left of the tick.
+        QVERIFY(darkCount(img, QRect(50, int(p.y()) - 6, 44, 12)) > 0);
+    }
+    QVERIFY(seen > 2);
+    // Between two ticks the edge of the plot is left light.
+    QVERIFY(!darkNear(img, QPointF(98, Canvas::pixel(0, ticks[5] + t / 2).y()), 0));
+}
+
+void TestCrossSectionScene::sphereAtItsPixel()
+{
+    Canvas c;
+    const QColor red(200, 30, 30);
+    // Off the line by 50 m, which the projection discards.
+    c.sphere(Point(500, 50, -300), 100, red);
+    const QImage img = c.grab();
+    const QPointF centre(350, 179);
+    QCOMPARE(Canvas::pixel(500, -300), centre);
+    QCOMPARE(at(img, centre + QPointF(-45, 0)), red);
+    QCOMPARE(at(img, centre + QPointF(0, -45)), red);
+    QCOMPARE(at(img, centre + QPointF(-30, 30)), red);
+    QCOMPARE(at(img, centre + QPointF(-55, 0)), QColor(Qt::white));
+    QCOMPARE(at(img, centre + QPointF(0, -55)), QColor(Qt::white));
+    QCOMPARE(at(img, centre + QPointF(0, 55)), QColor(Qt::white));
+    QVERIFY(darkNear(img, centre + QPointF(-50, 0)));
+    QVERIFY(darkNear(img, centre + QPointF(0, 50)));
+    QCOMPARE(c.scene->getHandleRects().at(0), QRectF(300, 129, 100, 100));
+}
+
+void TestCrossSectionScene::cylinderByAzimuth_data()
+{
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<QList<QPointF>>("body"); // offsets from the centre pixel, in radii
+    QTest::addColumn<QList<QPointF>>("white");
+    QTest::addColumn<QList<QPointF>>("outline");
+    // r = 50 pixels. Axis north-south: a circle of the radius.
+    QTest::newRow("0: circle") << 0.0 << QList<QPointF> { { -0.9, 0 }, { 0, -0.9 }, { 0.6, 0.6 } }
+                               << QList<QPointF> { { -1.1, 0 }, { 0, 1.1 }, { 0.75, 0.75 } }
+                               << QList<QPointF> { { -1, 0 }, { 1, 0 }, { 0, -1 } };
+    // Axis along the line: a band 2r long with black top and bottom edges.
+    QTest::newRow("90: band") << 90.0
+                              << QList<QPointF> { { -0.9, 0 }, { 0.9, 0.9 }, { -0.9, -0.9 } }
+                              << QList<QPointF> { { -1.1, 0 }, { 1.1, 0 }, { 0, 1.1 } }
+                              << QList<QPointF> { { 0, -1.02 }, { 0.5, 1 }, { -0.5, -1.02 } };
+    // At 45 degrees the tube reaches 2*sqrt(2) r in all: caps at both ends.
+    QTest::newRow("45: tube") << 45.0
+                              << QList<QPointF> { { -1.3, 0 }, { 1.3, 0 }, { 0, 0.5 },
+                                     { 0.12, -0.5 } }
+                              << QList<QPointF> { { -1.5, 0 }, { 1.5, 0 }, { 0, 1.1 } }
+                              // The left cap is drawn whole, its right rim crosses the band.
+                              << QList<QPointF> { { -0.095, -0.5 }, { 0.3, -1.02 } };
+    QTest::newRow("135: tube mirrored")
+        << 135.0 << QList<QPointF> { { -1.3, 0 }, { 1.3, 0 }, { -0.12, -0.5 } }
+        << QList<QPointF> { { -1.5, 0 }, { 1.5, 0 } }
+        << QList<QPointF> { { 0.095, -0.5 }, { -0.3, -1.02 } };
+}
+
+void TestCrossSectionScene::cylinderByAzimuth()
+{
+    QFETCH(double, azimuth);
+    QFETCH(QList<QPointF>, body);
+    QFETCH(QList<QPointF>, white);
+    QFETCH(QList<QPointF>, outline);
+    Canvas c;
+    c.scene->setUiFlag(false);
+    const QColor green(30, 160, 60);
+    auto* cyl = new CylinderItem(&c.mw);
+    cyl->setCenter(Point(500, 0, -300));
+    cyl->setRadius(100);
+    cyl->setAzimuth(azimuth);
+    cyl->setColor(green);
+    c.add(cyl);
+    const QImage img = c.grab();
+    const QPointF centre(350, 179);
+    const double r = 50;
+    for (const QPointF& q : body)
+        QVERIFY2(at(img, centre + q * r) == green,
+            qPrintable(QString("not body at %1,%2").arg(q.x()).arg(q.y())));
+    for (const QPointF& q : white)
+        QVERIFY2(at(img, centre + q * r) == QColor(Qt::white),
+            qPrintable(QString("not white at %1,%2").arg(q.x()).arg(q.y())));
+    for (const QPointF& q : outline)
+        QVERIFY2(darkNear(img, centre + q * r),
+            qPrintable(QString("no outline at %1,%2").arg(q.x()).arg(q.y())));
+}
+
+void TestCrossSectionScene::prismVertexMarks_data()
+{
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<bool>("marks");
+    // The section runs due east (direction 0), so the angle is the azimuth itself.
+    QTest::newRow("across the strike") << 0.0 << true;
+    QTest::newRow("half a turn, across") << 180.0 << true;
+    // a = -0.001 rad: the fold gives 3.14059, no marks.
+    QTest::newRow("just short of across") << -0.001 * 180 / M_PI << false;
+}
+
+void TestCrossSectionScene::prismVertexMarks()
+{
+    QFETCH(double, azimuth);
+    QFETCH(bool, marks);
+    Canvas c;
+    const QColor blue(40, 60, 200);
+    auto* prism = new PolygonPrismItem(&c.mw);
+    prism->setCenter(Point(500, 0, -300));
+    prism->setAzimuth(azimuth);
+    // A square 200 m wide and 100 m high hanging below the axis point.
+    prism->setVertices(
+        { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
+    prism->setColor(blue);
+    c.add(prism);
+    // Top corners at the axis row 179, 50 pixels either side of column 350; bottom 50 rows down.
+    const QImage img = c.grab();
+    QCOMPARE(at(img, QPointF(330, 200)), blue);
+    QCOMPARE(at(img, QPointF(330, 235)), QColor(Qt::white));
+    QCOMPARE(at(img, QPointF(295, 200)), QColor(Qt::white));
+    // The mark is a 3 by 3 outline around the vertex: its corner outside the square.
+    const QList<QPointF> outside { { 299, 178 }, { 402, 178 }, { 402, 231 }, { 299, 231 } };
+    for (const QPointF& p : outside)
+        QCOMPARE(isDark(at(img, p)), marks);
+    c.scene->setUiFlag(false);
+    const QImage plain = c.grab();
+    for (const QPointF& p : outside)
+        QVERIFY(!isDark(at(plain, p)));
+}
+
+void TestCrossSectionScene::prismDrawnTwiceAcrossStrike()
+{
+    // Strike along the line: the polygon is drawn twice, D to either side.
+    Canvas c;
+    c.scene->setUiFlag(false);
+    const QColor blue(40, 60, 200);
+    auto* prism = new PolygonPrismItem(&c.mw);
+    prism->setCenter(Point(500, 0, -300));
+    prism->setAzimuth(90);
+    prism->setVertices(
+        { Point(-100, 50, 0), Point(100, 50, 0), Point(100, -50, 0), Point(-100, -50, 0) });
+    prism->setColor(blue);
+    c.add(prism);
+    const QImage img = c.grab();
+    // The across-strike offsets project to 0 along the line, so each copy is a vertical line
+    // 50 pixels high; the extent D = 50 puts the copies at column 350 -/+ 50.
+    QVERIFY(darkNear(img, QPointF(300, 179)));
+    QVERIFY(darkNear(img, QPointF(400, 190)));
+    QVERIFY(!darkNear(img, QPointF(350, 179), 3));
+    QVERIFY(!darkNear(img, QPointF(300, 210), 1));
+    const QRectF area = c.scene->getHandleRects().at(0);
+    TOLVANE_COMPARE(area.width(), 100.0, 1e-9);
+    TOLVANE_COMPARE(area.height(), 50.0, 1e-9);
+}
+
+void TestCrossSectionScene::cloudAsDots()
+{
+    Canvas c;
+    c.scene->setUiFlag(false);
+    auto* cloud = new CloudItem(&c.mw);
+    cloud->setCenter(Point(500, 0, -300));
+    cloud->setPoints({ Point(-200, 30, 0), Point(200, -30, -100), Point(0, 0, 60) });
+    cloud->setColor(QColor(200, 120, 0));
+    c.add(cloud);
+    const QImage img = c.grab();
+    // Dots at the projected offsets: (-100, 0), (100, 50), (0, -30) pixels from (350, 179).
+    QVERIFY(darkNear(img, QPointF(250, 179), 2));
+    QVERIFY(darkNear(img, QPointF(450, 229), 2));
+    QVERIFY(darkNear(img, QPointF(350, 149), 2));
+    QVERIFY(!darkNear(img, QPointF(300, 179), 3));
+    QCOMPARE(c.scene->getHandleRects().at(0), QRectF(250, 149, 200, 80));
+}
+
+void TestCrossSectionScene::emptyBodiesStoreEmptyAreas()
+{
+    // Nothing to bound: an empty area at the centre pixel, so the hover and move handle sit
+    // where the body is, not in a rectangle of negative size.
+    Canvas c;
+    auto* prism = c.add(new PolygonPrismItem(&c.mw));
+    prism->setCenter(Point(500, 0, -300));
+    auto* cloud = c.add(new CloudItem(&c.mw));
+    cloud->setCenter(Point(200, 0, -100));
+    c.grab();
+    const QRectF a = c.scene->getHandleRects().at(0);
+    const QRectF b = c.scene->getHandleRects().at(1);
+    QCOMPARE(a, QRectF(350, 179, 0, 0));
+    QCOMPARE(b, QRectF(200, 79, 0, 0));
+    QVERIFY(a.width() >= 0 && a.height() >= 0 && b.width() >= 0 && b.height() >= 0);
+}
+
+void TestCrossSectionScene::firstBodyOnTop()
+{
+    Canvas c;
+    const QColor first(200, 30, 30);
+    const QColor second(30, 30, 200);
+    c.sphere(Point(450, 0, -300), 100, first);
+    c.sphere(Point(550, 0, -300), 100, second);
+    const QImage img = c.grab();
+    // The overlap lies between columns 325 and 350.
+    QCOMPARE(at(img, QPointF(340, 160)), first);
+    QCOMPARE(at(img, QPointF(390, 160)), second);
+    QCOMPARE(at(img, QPointF(300, 160)), first);
+}
+
+void TestCrossSectionScene::hiddenBodyAbsent()
+{
+    Canvas c;
+    SphereItem* s = c.sphere(Point(500, 0, -300), 100, QColor(200, 30, 30));
+    s->setName(QStringLiteral("HiddenOne"));
+    const QImage shown = c.grab();
+    const int namedark = darkCount(shown, QRect(352, 180, 80, 20));
+    QVERIFY(namedark > 0);
+    s->setVisible(false);
+    const QImage hidden = c.grab();
+    QCOMPARE(at(hidden, QPointF(330, 160)), QColor(Qt::white));
+    QCOMPARE(darkCount(hidden, QRect(290, 120, 140, 120)), 0);
+    // Its area stays as last drawn.
+    QCOMPARE(c.scene->getHandleRects().at(0), QRectF(300, 129, 100, 100));
+}
+
+void TestCrossSectionScene::aidsOffHidesNamesAndHandles()
+{
+    Canvas c;
+    SphereItem* s = c.sphere(Point(500, 0, -300), 100, QColor(200, 30, 30));
+    s->setName(QStringLiteral("Named"));
+    c.grab();
+    c.scene->hoverCheck(QPoint(350, 179));
+    QVERIFY(c.scene->getHovered().at(0));
+    const QImage on = c.grab();
+    c.scene->setUiFlag(false);
+    const QImage off = c.grab();
+    // Name, cross and move handle are all around the centre.
+    const QRect around(336, 165, 55, 36);
+    QVERIFY(darkCount(on, around) > 10);
+    QCOMPARE(darkCount(off, around), 0);
+    // The figure itself stays.
+    QCOMPARE(at(off, QPointF(320, 160)), QColor(200, 30, 30));
+}
+
+void TestCrossSectionScene::hoverShowsHandles()
+{
+    Canvas c;
+    const QColor red(200, 30, 30);
+    c.sphere(Point(500, 0, -300), 100, red);
+    c.grab();
+    const QImage idle = c.grab();
+    c.scene->hoverCheck(QPoint(395, 179));
+    QVERIFY(c.scene->getHovered().at(0));
+    const QImage hover = c.grab();
+    // The scale handle image sits at the right edge (400, 179), the move handle at the centre.
+    int changedscale = 0;
+    int changedmove = 0;
+    for (int x = -7; x < 9; ++x)
+        for (int y = -7; y < 9; ++y) {
+            changedscale += hover.pixel(400 + x, 179 + y) != idle.pixel(400 + x, 179 + y);
+            changedmove += hover.pixel(350 + x, 179 + y) != idle.pixel(350 + x, 179 + y);
+        }
+    QVERIFY(changedscale > 10);
+    QVERIFY(changedmove > 10);
+    // The hover area is the figure grown by 7 pixels.
+    c.scene->hoverCheck(QPoint(406, 129));
+    QVERIFY(c.scene->getHovered().at(0));
+    c.scene->hoverCheck(QPoint(408, 129));
+    QVERIFY(!c.scene->getHovered().at(0));
+}
+
+void TestCrossSectionScene::observationPoints()
+{
+    Canvas c;
+    QTemporaryDir dir;
+    QFile f(dir.filePath("line.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    f.write("line\n0\t0\t0\t1\n400\t30\t-40\t2\n800\t0\t0\t3\n");
+    f.close();
+    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &c.mw);
+    c.mw.addObservationSet(set);
+    c.cs->updateObservationSetCombo();
+    c.cs->setObservationSet(1);
+    c.cs->form().automaticcrossbounds->setChecked(false);
+    c.cs->automaticCheck();
+    c.cs->setX1(0);
+    c.cs->setY1(0);
+    c.cs->setX2(1000);
+    c.cs->setY2(0);
+    QCOMPARE(c.cs->getXMax(), 1000.0);
+    const QImage img = c.grab();
+    // Points at (100, 29), (300, 49), (500, 29); the polyline between them.
+    for (QPointF p : { QPointF(101, 29), QPointF(300, 49), QPointF(500, 29) })
+        QVERIFY(isDark(at(img, p)));
+    QVERIFY(darkNear(img, QPointF(200, 39)));
+    QVERIFY(darkNear(img, QPointF(400, 39)));
+    QVERIFY(!darkNear(img, QPointF(300, 29), 2));
+}
+
+void TestCrossSectionScene::marginsStopAt700()
+{
+    Canvas c(760);
+    QCOMPARE(c.scene->height(), 760);
+    // A sphere 500 pixels in radius centred at row 720 covers both strips below row 699.
+    const QColor red(200, 30, 30);
+    c.sphere(Point(500, 0, 8 - (720 - 25) * 2), 1000, red);
+    const QImage img = c.grab();
+    QCOMPARE(at(img, QPointF(5, 699)), marginColor);
+    QCOMPARE(at(img, QPointF(610, 699)), marginColor);
+    QCOMPARE(at(img, QPointF(5, 700)), red);
+    QCOMPARE(at(img, QPointF(610, 720)), red);
+}
+
+QTEST_MAIN(TestCrossSectionScene)
+#include "tst_crosssectionscene.moc"
