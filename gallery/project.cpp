@@ -1,0 +1,28 @@
+#include "app/mainwindow.h"
+#include "crosssection/crosssection.h"
+#include "gallery/gallery.h"
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+
+// The example project as a new user first sees it: the main window with its lists and the
+// cross section along line A, then that cross-section window on its own.
+static GalleryEntry exampleproject("main window, example project", [](const GalleryContext& g) {
+    const QString start = QDir::currentPath();
+    MainWindow w;
+    w.resize(1400, 900);
+    w.show();
+    w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+    if (!w.crossSections().empty()) {
+        // Fill the work area so that the section reads at a useful scale.
+        QMdiSubWindow* sub = w.crossSections().front()->getWindow();
+        sub->setGeometry(QRect(QPoint(0, 0), w.workspaceArea()->viewport()->size()));
+    }
+    QApplication::processEvents();
+    g.save(&w, QStringLiteral("mainwindow-example"));
+    if (!w.crossSections().empty()) {
+        CrossSection* cs = w.crossSections().front();
+        g.save(cs->getWindow(), QStringLiteral("crosssection-example"));
+    }
+    QDir::setCurrent(start);
+});
