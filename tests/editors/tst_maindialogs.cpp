@@ -1,0 +1,308 @@
+#include "crosssection/crosssection.h"
+#include "editors/editclouditemui.h"
+#include "editors/editcylinderitemui.h"
+#include "editors/editpolygonprismitemui.h"
+#include "editortest.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include "observation/observationsettable.h"
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using editortest::answer;
+
+// The main window's chooser, creation and edit slots, the display-units dialog and the help
+// window.
+class TestMainDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The kind of editor a dialog is, by its class or, for the sphere, its form.
+    static QString editorKind(QDialog* d)
+    {
+        if (qobject_cast<EditCylinderItemUI*>(d))
+            return QStringLiteral("CylinderItem");
+        if (qobject_cast<EditPolygonPrismItemUI*>(d))
+            return QStringLiteral("PolygonPrismItem");
+        if (qobject_cast<EditCloudItemUI*>(d))
+            return QStringLiteral("CloudItem");
+        if (d->findChild<QWidget*>(QStringLiteral("radius"))
+            && d->windowTitle() == QLatin1String("Edit Sphere Item"))
+            return QStringLiteral("SphereItem");
+        return QStringLiteral("unknown");
+    }
+    static QStringList headers(ObservationSet* set)
+    {
+        QStringList out;
+        QTableWidget* t = set->getTable()->tableWidget();
+        for (int c = 0; c < t->columnCount(); ++c)
+            out << t->horizontalHeaderItem(c)->text();
+        return out;
+    }
+    static QString comboState(QDialog* d)
+    {
+        QStringList out;
+        for (const char* name : { "acceleration", "distance", "density", "mass" }) {
+            QComboBox* c = d->findChild<QComboBox*>(QString::fromLatin1(name));
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items << c->itemText(i);
+            out << items.join(QLatin1Char('|')) + QLatin1Char('@')
+                    + QString::number(c->currentIndex());
+        }
+        return out.join(QLatin1Char(' '));
+    }
+
+private slots:
+    void init() { editortest::siUnits(); }
+    void cleanupTestCase() { editortest::siUnits(); }
+
+    void chooserCreatesEachKind_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("sphere") << "createSphere"
+                                << "SphereItem";
+        QTest::newRow("cylinder") << "createCylinder"
+                                  << "CylinderItem";
+        QTest::newRow("prism") << "createPolygonPrism"
+                               << "PolygonPrismItem";
+        QTest::newRow("cloud") << "createCloud"
+                               << "CloudItem";
+    }
+    void chooserCreatesEachKind()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, type);
+        MainWindow w;
+        w.createMassItemSlot();
+        QPointer<QDialog> chooser = w.findChild<QDialog*>(QStringLiteral("CreateMassUIClass"));
+        QVERIFY(chooser);
+        QVERIFY(chooser->isVisible());
+        QVERIFY(chooser->isModal());
+        QCOMPARE(chooser->windowTitle(), QStringLiteral("Create Mass Item"));
+        QCOMPARE(chooser->minimumSize(), QSize(301, 141));
+        QCOMPARE(chooser->maximumSize(), QSize(301, 141));
+        QPushButton* create = chooser->findChild<QPushButton*>(button);
+        QVERIFY(create);
+        QCOMPARE(create->text(), QStringLiteral("Create"));
+
+        bool chooseropen = false;
+        int bodies = -1;
+        answer([&](QDialog* d) {
+            chooseropen = chooser && chooser->isVisible();
+            bodies = int(w.massItems().size());
+            QCOMPARE(editorKind(d), type);
+            testsupport::clickButton(d, "cancelbutton");
+        });
+        create->click();
+        QVERIFY(!QTest::currentTestFailed());
+        // The body was listed while its editor was open, and the chooser waited for the editor.
+        QVERIFY(chooseropen);
+        QCOMPARE(bodies, 1);
+        QCOMPARE(int(w.massItems().size()), 1);
+        QCOMPARE(w.massItems()[0]->getType(), type);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!chooser);
+    }
+
+    void chooserClosedCreatesNothing()
+    {
+        MainWindow w;
+        w.createMassItemSlot();
+        QDialog* chooser = w.findChild<QDialog*>(QStringLiteral("CreateMassUIClass"));
+        QVERIFY(chooser);
+        QVERIFY(chooser->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w.findChild<QDialog*>(QStringLiteral("CreateMassUIClass")));
+        QVERIFY(w.massItems().empty());
+    }
+
+    void editMassItemOpensTheMatchingEditor()
+    {
+        MainWindow w;
+        w.addMassItem(new CloudItem(&w));
+        w.addMassItem(new SphereItem(&w));
+        w.addMassItem(new PolygonPrismItem(&w));
+        w.addMassItem(new CylinderItem(&w));
+        for (int row = 0; row < 4; ++row) {
+            w.massIndexView()->setCurrentIndex(w.massIndexModel()->index(row));
+            QString kind;
+            answer([&kind](QDialog* d) {
+                kind = editorKind(d);
+                testsupport::clickButton(d, "cancelbutton");
+            });
+            w.editMassItemSlot();
+            QCOMPARE(kind, w.massItems()[size_t(row)]->getType());
+        }
+    }
+
+    void editMassItemWithoutCurrentRowDoesNothing()
+    {
+        MainWindow w;
+        w.addMassItem(new SphereItem(&w));
+        w.massIndexView()->setCurrentIndex(QModelIndex());
+        bool opened = false;
+        testsupport::answerModal(
+            [&opened](QWidget* m) {
+                opened = true;
+                qobject_cast<QDialog*>(m)->reject();
+            },
+            3);
+        w.editMassItemSlot();
+        QTest::qWait(150);
+        QVERIFY(!opened);
+    }
+
+    void unitsReachTablesAndSections()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        ObservationSet* a = editortest::addSet(
+            w, dir, QStringLiteral("a"), { Point(0, 0, 0), Point(1000, 0, 0) });
+        ObservationSet* b = editortest::addSet(
+            w, dir, QStringLiteral("b"), { Point(0, 500, 10), Point(0, 0, 10) });
+        for (int row = 0; row < 2; ++row) {
+            w.obsIndexList()->setCurrentRow(row);
+            w.openObservationSetTable();
+        }
+        QVERIFY(a->getTable() && b->getTable());
+        CrossSection* sections[2] = { w.addCrossSectionSlot(), w.addCrossSectionSlot() };
+        for (int i = 0; i < 2; ++i) {
+            QComboBox* combo = sections[i]->findChild<QComboBox*>(QStringLiteral("obscombo"));
+            QVERIFY(combo);
+            combo->setCurrentIndex(
+                combo->findText(i == 0 ? QStringLiteral("a") : QStringLiteral("b")));
+            QVERIFY(sections[i]->getObservationSet() == (i == 0 ? a : b));
+        }
+        QCOMPARE(headers(a), QStringList({ "Location (m)", "Empirical (mGal)", "Modeled (mGal)" }));
+        w.setSaved(true);
+
+        answer([](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Display units"));
+            QCOMPARE(comboState(d), QStringLiteral("m/s^2|mGal@1 m|ft@0 kg/m^3|g/cm^3@0 kg|lb@0"));
+            d->findChild<QComboBox*>(QStringLiteral("acceleration"))->setCurrentIndex(0);
+            d->findChild<QComboBox*>(QStringLiteral("distance"))->setCurrentIndex(1);
+            d->findChild<QComboBox*>(QStringLiteral("density"))->setCurrentIndex(1);
+            d->findChild<QComboBox*>(QStringLiteral("mass"))->setCurrentIndex(1);
+            testsupport::clickButton(d, "applybutton");
+        });
+        w.openUnitsDialog();
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(Units::displaygravunit, int(Units::MPS2));
+        QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
+        QCOMPARE(Units::displaydensityunit, int(Units::GPCM3));
+        QCOMPARE(Units::displaymassunit, int(Units::LB));
+        QVERIFY(!w.isSaved());
+        for (ObservationSet* set : { a, b })
+            QCOMPARE(headers(set),
+                QStringList({ "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)" }));
+        QCOMPARE(
+            a->getTable()->tableWidget()->item(1, 0)->text(), QStringLiteral("(3280.84, 0, 0)"));
+        QCOMPARE(b->getTable()->tableWidget()->item(0, 0)->text(),
+            QStringLiteral("(0, 1640.42, 32.8084)"));
+        // The section end points are shown in feet: every section was refreshed.
+        for (CrossSection* cs : sections) {
+            for (const char* name : { "x1", "y1", "x2", "y2" }) {
+                const double metres = name[0] == 'x' ? (name[1] == '1' ? cs->getX1() : cs->getX2())
+                                                     : (name[1] == '1' ? cs->getY1() : cs->getY2());
+                const double shown
+                    = cs->findChild<QDoubleSpinBox*>(QString::fromLatin1(name))->value();
+                const int decimals
+                    = cs->findChild<QDoubleSpinBox*>(QString::fromLatin1(name))->decimals();
+                TOLVANE_COMPARE_ABS(shown, metres / 0.3048, 0.5 * std::pow(10, -decimals) + 1e-9);
+            }
+        }
+        QVERIFY(sections[0]->getX2() != sections[0]->getX1());
+    }
+
+    void applyWithoutChangeMarksUnsaved()
+    {
+        MainWindow w;
+        w.setSaved(true);
+        answer([](QDialog* d) { testsupport::clickButton(d, "applybutton"); });
+        w.openUnitsDialog();
+        QVERIFY(!w.isSaved());
+        QVERIFY(w.windowTitle().contains(QLatin1Char('*')));
+        QCOMPARE(Units::displaygravunit, int(Units::MGAL));
+        QCOMPARE(Units::displaydistanceunit, int(Units::METER));
+    }
+
+    void cancelChangesNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("escape") << true;
+    }
+    void cancelChangesNothing()
+    {
+        QFETCH(bool, escape);
+        Units::setDistanceDisplayUnit(Units::FOOT);
+        MainWindow w;
+        QTemporaryDir dir;
+        ObservationSet* a = editortest::addSet(w, dir, QStringLiteral("a"), { Point(0, 0, 0) });
+        w.obsIndexList()->setCurrentRow(0);
+        w.openObservationSetTable();
+        w.setSaved(true);
+        answer([escape](QDialog* d) {
+            QCOMPARE(comboState(d), QStringLiteral("m/s^2|mGal@1 m|ft@1 kg/m^3|g/cm^3@0 kg|lb@0"));
+            d->findChild<QComboBox*>(QStringLiteral("distance"))->setCurrentIndex(0);
+            d->findChild<QComboBox*>(QStringLiteral("acceleration"))->setCurrentIndex(0);
+            if (escape)
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                testsupport::clickButton(d, "cancelbutton");
+        });
+        w.openUnitsDialog();
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
+        QCOMPARE(Units::displaygravunit, int(Units::MGAL));
+        QVERIFY(w.isSaved());
+        QCOMPARE(headers(a).first(), QStringLiteral("Location (ft)"));
+    }
+
+    void helpWindow()
+    {
+        MainWindow w;
+        QStringList texts;
+        answer([&texts](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Help and About"));
+            QCOMPARE(d->findChild<QLabel*>(QStringLiteral("label_7"))->text(),
+                QStringLiteral(
+                    "v0.9.0<br>Full text documentation is available in the download package."));
+            QPlainTextEdit* terms = d->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"));
+            QVERIFY(terms->isReadOnly());
+            QCOMPARE(terms->maximumHeight(), 55);
+            texts << terms->toPlainText();
+            for (const char* name :
+                { "label_8", "label", "label_2", "label_4", "label_3", "label_5", "label_6" }) {
+                QLabel* l = d->findChild<QLabel*>(QString::fromLatin1(name));
+                QVERIFY2(l, name);
+                QVERIFY2(!l->text().isEmpty(), name);
+                texts << l->text();
+            }
+        });
+        w.helpSlot();
+        QVERIFY(!QTest::currentTestFailed());
+        const QString all = texts.join(QLatin1Char('\n'));
+        QVERIFY(all.contains(QLatin1String("gravity")));
+        QVERIFY(all.contains(QLatin1String("without warranty")));
+        QVERIFY(all.contains(QLatin1String("README")));
+        // No addresses to follow: nothing to mail and no web site.
+        QVERIFY(!all.contains(QLatin1Char('@')));
+        QVERIFY(!all.contains(QLatin1String("http")));
+        QVERIFY(!all.contains(QLatin1String("www")));
+    }
+};
+
+QTEST_MAIN(TestMainDialogs)
+#include "tst_maindialogs.moc"
