@@ -1,0 +1,670 @@
+#include "app/logconsole.h"
+#include "app/mainwindow.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/profilegraph.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/testsupport.h"
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMenu>
+#include <QPointer>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double nodata = -999999;
+
+struct Row
+{
+    double x, y, z, g;
+};
+
+QString writeSet(const QTemporaryDir& dir, const QString& name, const std::vector<Row>& rows)
+{
+    QString path = dir.filePath(name + QStringLiteral(".txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&file);
+    out << name << "\n";
+    for (const Row& r : rows)
+        out << QString::number(r.x, 'g', 17) << "\t" << QString::number(r.y, 'g', 17) << "\t"
+            << QString::number(r.z, 'g', 17) << "\t" << QString::number(r.g, 'g', 17) << "\n";
+    return path;
+}
+
+bool finite(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// Runs when the popup menu opened by the next call is showing; hands it to answer.
+void answerPopup(std::function<void(QMenu*)> answer, int retries = 50)
+{
+    QTimer::singleShot(0, [answer, retries]() {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu && retries > 0) {
+            QTimer::singleShot(20, [answer, retries]() { answerPopup(answer, retries - 1); });
+            return;
+        }
+        if (menu)
+            answer(menu);
+    });
+}
+
+QStringList menuTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("---") : a->text());
+    return texts;
+}
+
+}
+
+class TestCrossSection : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> mw;
+
+    // A section owned by the test, outside the main window's list.
+    std::unique_ptr<CrossSection> makeSection()
+    {
+        return std::unique_ptr<CrossSection>(new CrossSection(mw.get(), nullptr));
+    }
+
+    ObservationSet* addSet(const QString& name, const std::vector<Row>& rows)
+    {
+        ObservationSet* set
+            = new ObservationSet(writeSet(dir, name, rows), Units::MPS2, Units::METER, mw.get());
+        mw->addObservationSet(set);
+        return set;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void init()
+    {
+        Units::displaygravunit = 0;
+        Units::displaydistanceunit = 0;
+        mw.reset(new MainWindow);
+    }
+
+    void cleanup()
+    {
+        mw.reset();
+        Units::displaygravunit = 0;
+        Units::displaydistanceunit = 0;
+    }
+
+    void projection_data()
+    {
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("y1");
+        QTest::addColumn<double>("x2");
+        QTest::addColumn<double>("y2");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("distance");
+        QTest::newRow("east, off the line")
+            << 0.0 << 0.0 << 1000.0 << 0.0 << 500.0 << 50.0 << 500.0;
+        QTest::newRow("behind the start")
+            << 0.0 << 0.0 << 1000.0 << 0.0 << -200.0 << 30.0 << -200.0;
+        QTest::newRow("beyond the end") << 0.0 << 0.0 << 1000.0 << 0.0 << 1500.0 << 0.0 << 1500.0;
+        QTest::newRow("3-4-5") << 0.0 << 0.0 << 3.0 << 4.0 << 6.0 << 8.0 << 10.0;
+        QTest::newRow("3-4-5 across") << 0.0 << 0.0 << 3.0 << 4.0 << 4.0 << -3.0 << 0.0;
+        QTest::newRow("3-4-5 behind") << 0.0 << 0.0 << 3.0 << 4.0 << -3.0 << -4.0 << -5.0;
+        QTest::newRow("north from an offset start")
+            << 100.0 << 200.0 << 100.0 << 300.0 << 7.0 << 250.0 << 50.0;
+        // Single precision: the coordinate becomes the float nearest to it.
+        QTest::newRow("float rounding")
+            << 0.0 << 0.0 << 1.0 << 0.0 << 123456.789 << 0.0 << 123456.7890625;
+        // The differences are formed in double before rounding, so map coordinates far from
+        // the origin keep their millimetres: float(123.789), not float(500123.789) - 500000.
+        QTest::newRow("large coordinates") << 500000.0 << 6000000.0 << 500001.0 << 6000000.0
+                                           << 500123.789 << 6000000.0 << 123.78900146484375;
+        QTest::newRow("zero length") << 5.0 << 5.0 << 5.0 << 5.0 << 10.0 << 10.0 << 0.0;
+    }
+
+    void projection()
+    {
+        QFETCH(double, x1);
+        QFETCH(double, y1);
+        QFETCH(double, x2);
+        QFETCH(double, y2);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, distance);
+        QCOMPARE(CrossSection::projectPoint(x1, y1, x2, y2, x, y), distance);
+
+        auto cs = makeSection();
+        cs->form().automaticcrossbounds->click();
+        cs->setX1(x1);
+        cs->setY1(y1);
+        cs->setX2(x2);
+        cs->setY2(y2);
+        QCOMPARE(cs->projectOntoCrossSection(x, y), distance);
+    }
+
+    void sectionLength()
+    {
+        QCOMPARE(CrossSection::projectPoint(0, 0, 3, 4, 3, 4), 5.0);
+        auto cs = makeSection();
+        cs->form().automaticcrossbounds->click();
+        cs->setX2(0);
+        QCOMPARE(cs->getSectionLength(), 0.0);
+        cs->setX2(300);
+        cs->setY2(400);
+        QCOMPARE(cs->getSectionLength(), 500.0);
+    }
+
+    void mapping_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("z");
+        QTest::addColumn<QPointF>("pixel");
+        // 620 px wide, 0 to 1000 m: 0.5 px per metre; elevation 8 m at row 25.
+        QTest::newRow("sphere centre") << 500.0 << -300.0 << QPointF(350, 179);
+        QTest::newRow("start at the top") << 0.0 << 8.0 << QPointF(100, 25);
+        QTest::newRow("end") << 1000.0 << -92.0 << QPointF(600, 75);
+        QTest::newRow("above and behind") << -100.0 << 58.0 << QPointF(50, 0);
+    }
+
+    void mapping()
+    {
+        QFETCH(double, x);
+        QFETCH(double, z);
+        QFETCH(QPointF, pixel);
+        QPointF p = CrossSection::sectionToPixel(x, z, 0, 1000, 8, 620);
+        QCOMPARE(p, pixel);
+        QPointF back = CrossSection::pixelToSection(pixel, 0, 1000, 8, 620);
+        TOLVANE_COMPARE_ABS(back.x(), x, 1e-9);
+        TOLVANE_COMPARE_ABS(back.y(), z, 1e-9);
+
+        // The same through a window whose canvas is 620 px wide.
+        auto cs = makeSection();
+        cs->form().automaticcrossbounds->click();
+        cs->setX2(1000);
+        cs->getScene()->resize(620, 300);
+        QCOMPARE(cs->getXMax(), 1000.0);
+        QCOMPARE(cs->getCrossSectionPoint(x, z), pixel);
+        QPointF r = cs->getRealXZfromCrossSectionPoint(pixel);
+        TOLVANE_COMPARE_ABS(r.x(), x, 1e-9);
+        TOLVANE_COMPARE_ABS(r.y(), z, 1e-9);
+        QCOMPARE(cs->realToPixel(100), 50.0);
+        QCOMPARE(cs->pixelToReal(50), 100.0);
+    }
+
+    void scrolling()
+    {
+        auto cs = makeSection();
+        cs->form().automaticcrossbounds->click();
+        cs->setX2(1000);
+        cs->getScene()->resize(620, 300);
+        cs->scrollRealZOffset(10);
+        QCOMPARE(cs->getRealZOffset(), 28.0);
+        cs->scrollRealZOffset(-30);
+        QCOMPARE(cs->getRealZOffset(), -32.0);
+    }
+
+    void linesAndMargins()
+    {
+        auto cs = makeSection();
+        cs->form().automaticcrossbounds->click();
+        cs->setX2(1000);
+        cs->getScene()->resize(620, 300);
+        QVector<QLineF> lines = cs->linesFromPoints({ 0, 500, 1000 }, { 8, -300, -92 });
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QLineF(100, 25, 350, 179));
+        QCOMPARE(lines[1], QLineF(350, 179, 600, 75));
+        QVERIFY(cs->linesFromPoints({ 500 }, { 0 }).isEmpty());
+        QCOMPARE(cs->getMargins(), (QList<double> { 100, 20, 30, 25 }));
+    }
+
+    void newSection()
+    {
+        auto cs = makeSection();
+        QCOMPARE(cs->getX1(), 0.0);
+        QCOMPARE(cs->getY1(), 0.0);
+        QCOMPARE(cs->getX2(), 1.0);
+        QCOMPARE(cs->getY2(), 0.0);
+        QCOMPARE(cs->getXMin(), 0.0);
+        QCOMPARE(cs->getXMax(), 1.0);
+        QVERIFY(cs->getAutomaticCrossBounds());
+        QVERIFY(cs->form().automaticcrossbounds->isChecked());
+        QVERIFY(!cs->form().x1->isEnabled());
+        QCOMPARE(cs->form().obscombo->count(), 1);
+        QCOMPARE(cs->form().obscombo->itemText(0), QStringLiteral("[Select Observation Set]"));
+        QCOMPARE(cs->windowTitle(), QStringLiteral("Cross Section"));
+        QVERIFY(cs->getProfileGraph()->getXPositions().empty());
+        QCOMPARE(cs->getObservationSetIndex(), -1);
+        // The canvas sits below the graph in the splitter.
+        QSplitter* splitter = cs->form().splitter;
+        QCOMPARE(splitter->count(), 2);
+        QCOMPARE(splitter->widget(0), static_cast<QWidget*>(cs->getProfileGraph()));
+        QCOMPARE(splitter->widget(1), static_cast<QWidget*>(cs->getScene()));
+    }
+
+    void automaticBoundsFromSet()
+    {
+        ObservationSet* set = addSet(QStringLiteral("diagonal"),
+            { { 100, 200, 0, 1e-5 }, { 400, 600, 5, 2e-5 }, { 700, 1000, 10, 3e-5 } });
+        auto cs = makeSection();
+        QAbstractItemModelTester tester(cs->form().obscombo->model());
+        cs->updateObservationSetCombo();
+        cs->form().obscombo->setCurrentIndex(1);
+        QCOMPARE(cs->getObservationSet(), set);
+        QCOMPARE(cs->getX1(), 100.0);
+        QCOMPARE(cs->getY1(), 200.0);
+        QCOMPARE(cs->getX2(), 700.0);
+        QCOMPARE(cs->getY2(), 1000.0);
+        QCOMPARE(cs->form().x2->value(), 700.0);
+        QCOMPARE(cs->form().y2->value(), 1000.0);
+        QVERIFY(!cs->form().x1->isEnabled());
+        // (600, 800) from the start: 1000 m to the last point, 500 m to the middle one.
+        QCOMPARE(cs->getXMax(), 1000.0);
+        const std::vector<double>& xs = cs->getProfileGraph()->getXPositions();
+        QCOMPARE(int(xs.size()), 3);
+        QCOMPARE(xs[1], 500.0);
+        QCOMPARE(cs->getProfileGraph()->getEmpiricalValues(), set->getEmpGravityVals());
+
+        // Unchecking keeps the coordinates and hands them to the boxes.
+        cs->form().automaticcrossbounds->click();
+        QVERIFY(!cs->getAutomaticCrossBounds());
+        QVERIFY(cs->form().x1->isEnabled());
+        QCOMPARE(cs->getX1(), 100.0);
+        QCOMPARE(cs->getX2(), 700.0);
+        QCOMPARE(cs->getXMax(), 1000.0);
+        cs->form().x2->setValue(1300);
+        QCOMPARE(cs->getX2(), 1300.0);
+        // (1200, 800) long: sqrt(1200^2 + 800^2).
+        TOLVANE_COMPARE(cs->getXMax(), std::sqrt(1200.0 * 1200 + 800 * 800), 1e-6);
+    }
+
+    void foldingSet()
+    {
+        addSet(QStringLiteral("fold"),
+            { { 0, 0, 0, 1e-5 }, { 800, 0, 0, 2e-5 }, { 300, 0, 0, 3e-5 } });
+        auto cs = makeSection();
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        QCOMPARE(cs->getX2(), 300.0);
+        QCOMPARE(cs->getXMax(), 800.0);
+        QCOMPARE(cs->getProfileGraph()->getXMax(), 800.0);
+    }
+
+    void feet()
+    {
+        auto cs = makeSection();
+        cs->form().automaticcrossbounds->click();
+        Units::setDistanceDisplayUnit(Units::FOOT);
+        cs->form().x1->setValue(100);
+        TOLVANE_COMPARE(cs->getX1(), 30.48, 1e-12);
+        cs->setX2(1000);
+        TOLVANE_COMPARE(cs->getX2(), 304.8, 1e-12);
+
+        Units::setDistanceDisplayUnit(Units::METER);
+        cs->syncUI();
+        QCOMPARE(cs->form().x1->value(), 30.48);
+        QCOMPARE(cs->form().x2->value(), 304.8);
+        TOLVANE_COMPARE(cs->getX1(), 30.48, 1e-12);
+
+        Units::setDistanceDisplayUnit(Units::FOOT);
+        cs->syncUI();
+        QCOMPARE(cs->form().x1->value(), 100.0);
+        TOLVANE_COMPARE(cs->getX1(), 30.48, 1e-12);
+        TOLVANE_COMPARE(cs->getX2(), 304.8, 1e-12);
+
+        // A box hands back its two decimals only when its shown value changes.
+        Units::setDistanceDisplayUnit(Units::METER);
+        cs->setX1(12.3456);
+        QCOMPARE(cs->form().x1->value(), 12.35);
+        cs->syncUI();
+        QCOMPARE(cs->getX1(), 12.3456);
+        Units::setDistanceDisplayUnit(Units::FOOT);
+        cs->syncUI();
+        QCOMPARE(cs->form().x1->value(), 40.5);
+        QCOMPARE(cs->getX1(), 40.5 * 0.3048);
+
+        // pushUnitUpdate shows the stored metres in the current unit without storing anything.
+        cs->setX1(12.3456);
+        Units::setDistanceDisplayUnit(Units::METER);
+        cs->pushUnitUpdate();
+        QCOMPARE(cs->form().x1->value(), 3.76);
+        QCOMPARE(cs->getX1(), 12.3456 * 0.3048);
+    }
+
+    void chooserRefill()
+    {
+        CrossSection* cs = mw->addCrossSectionSlot();
+        QAbstractItemModelTester tester(cs->form().obscombo->model());
+        ObservationSet* a = addSet(QStringLiteral("A"), { { 0, 0, 0, 1e-5 }, { 100, 0, 0, 2e-5 } });
+        ObservationSet* b = addSet(QStringLiteral("B"), { { 0, 0, 0, 1e-5 }, { 200, 0, 0, 2e-5 } });
+        cs->updateObservationSetCombo();
+        QCOMPARE(cs->form().obscombo->count(), 3);
+        cs->form().obscombo->setCurrentIndex(2);
+        QCOMPARE(cs->getObservationSet(), b);
+        QCOMPARE(cs->getObservationSetIndex(), 1);
+
+        addSet(QStringLiteral("C"), { { 0, 0, 0, 1e-5 }, { 300, 0, 0, 2e-5 } });
+        cs->updateObservationSetCombo();
+        QCOMPARE(cs->form().obscombo->count(), 4);
+        QCOMPARE(cs->form().obscombo->currentText(), QStringLiteral("B"));
+
+        // An index beyond the list keeps the set and its entry.
+        cs->setObservationSet(9);
+        QCOMPARE(cs->getObservationSet(), b);
+        QCOMPARE(cs->form().obscombo->currentText(), QStringLiteral("B"));
+
+        // Removing another set moves B up one entry.
+        mw->obsIndexList()->setCurrentItem(a->listWidgetItem());
+        mw->removeObservationSetSlot();
+        QCOMPARE(cs->form().obscombo->count(), 3);
+        QCOMPARE(cs->form().obscombo->currentIndex(), 1);
+        QCOMPARE(cs->form().obscombo->currentText(), QStringLiteral("B"));
+        QCOMPARE(cs->getObservationSetIndex(), 0);
+
+        // Removing the shown set empties the window.
+        mw->obsIndexList()->setCurrentItem(b->listWidgetItem());
+        mw->removeObservationSetSlot();
+        QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
+        QCOMPARE(cs->form().obscombo->currentIndex(), 0);
+        QCOMPARE(cs->form().obscombo->count(), 2);
+        QVERIFY(cs->getProfileGraph()->getXPositions().empty());
+        QCOMPARE(cs->getProfileGraph()->getObservationSet(), static_cast<ObservationSet*>(nullptr));
+
+        // Choosing entry 0 clears the set.
+        cs->setObservationSet(1);
+        QVERIFY(cs->getObservationSet());
+        cs->form().obscombo->setCurrentIndex(0);
+        QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
+        QVERIFY(cs->getProfileGraph()->getModeledValues().empty());
+    }
+
+    void automaticYAxis_data()
+    {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("interval");
+        QTest::newRow("50 mGal") << 5e-4 << 1e-4;
+        QTest::newRow("0.005 m/s^2") << 5e-3 << 1e-3;
+    }
+
+    void automaticYAxis()
+    {
+        QFETCH(double, top);
+        QFETCH(double, interval);
+        // Without bodies every modelled value is the offset, which lies within the measured range.
+        addSet(QStringLiteral("range"),
+            { { 0, 0, 0, 0 }, { 100, 0, 0, top / 3 }, { 200, 0, 0, nodata }, { 300, 0, 0, top } });
+        auto cs = makeSection();
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        QCOMPARE(cs->getYLow(), 0.0);
+        QCOMPARE(cs->getYHigh(), top);
+        QCOMPARE(cs->getYTick0(), 0.0);
+        TOLVANE_COMPARE(cs->getYTickInterval(), interval, 1e-12);
+        QCOMPARE(cs->getProfileGraph()->getYMin(), 0.0);
+        QCOMPARE(cs->getProfileGraph()->getYMax(), top);
+        TOLVANE_COMPARE(cs->getProfileGraph()->getYTickInterval(), interval, 1e-12);
+    }
+
+    void automaticYAxisFromModelledValues()
+    {
+        addSet(QStringLiteral("nodata"), { { 0, 0, 0, nodata }, { 100, 0, 0, nodata } });
+        auto cs = makeSection();
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        // Every value is the same modelled value: the axis is widened around it, never empty.
+        const double v = cs->getObservationSet()->getOffsetGravityEffect(0);
+        QVERIFY(cs->getYLow() < v && v < cs->getYHigh());
+        QVERIFY(std::isfinite(cs->getYLow()) && std::isfinite(cs->getYHigh()));
+        QVERIFY(std::isfinite(cs->getYTickInterval()) && cs->getYTickInterval() > 0);
+        QVERIFY(!ProfileGraph::yTickValues(
+            cs->getYLow(), cs->getYHigh(), cs->getYTick0(), cs->getYTickInterval())
+                     .empty());
+    }
+
+    void manualYAxis()
+    {
+        addSet(QStringLiteral("manual"), { { 0, 0, 0, 0 }, { 100, 0, 0, 5e-4 } });
+        auto cs = makeSection();
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        cs->setYAxisAutomatic(false);
+        cs->setYLow(1e-5);
+        cs->setYHigh(3e-5);
+        cs->setYTick0(2e-6);
+        cs->setYTickInterval(5e-6);
+        cs->updateCrossSection();
+        QCOMPARE(cs->getYLow(), 1e-5);
+        QCOMPARE(cs->getYHigh(), 3e-5);
+        QCOMPARE(cs->getYTick0(), 2e-6);
+        QCOMPARE(cs->getYTickInterval(), 5e-6);
+        ProfileGraph* g = cs->getProfileGraph();
+        QCOMPARE(g->getYMin(), 1e-5);
+        QCOMPARE(g->getYMax(), 3e-5);
+        QCOMPARE(g->getYTick0(), 2e-6);
+        QCOMPARE(g->getYTickInterval(), 5e-6);
+    }
+
+    void updateMarksUnsaved()
+    {
+        auto cs = makeSection();
+        mw->setSaved(true);
+        cs->updateCrossSection();
+        QVERIFY(!mw->isSaved());
+    }
+
+    void degenerateSections()
+    {
+        auto cs = makeSection();
+        cs->getScene()->resize(620, 300);
+        // A section without length, bounds by hand.
+        cs->form().automaticcrossbounds->click();
+        cs->setX2(0);
+        QVERIFY(std::isfinite(cs->getXMax()) && cs->getXMax() > cs->getXMin());
+        QVERIFY(finite(cs->getCrossSectionPoint(0, 0)));
+        QVERIFY(finite(cs->getRealXZfromCrossSectionPoint(QPointF(300, 100))));
+        QVERIFY(std::isfinite(cs->realToPixel(10)) && std::isfinite(cs->pixelToReal(10)));
+        QVERIFY(std::isfinite(cs->getZTickInterval()) && cs->getZTickInterval() > 0);
+        cs->scrollRealZOffset(10);
+        QVERIFY(std::isfinite(cs->getRealZOffset()));
+
+        // A set of one point, bounds automatic: every point at distance 0.
+        addSet(QStringLiteral("single"), { { 50, 50, 0, nodata } });
+        cs->form().automaticcrossbounds->click();
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        QVERIFY(std::isfinite(cs->getXMax()) && cs->getXMax() > cs->getXMin());
+        QVERIFY(std::isfinite(cs->getYHigh()) && cs->getYHigh() > cs->getYLow());
+        QVERIFY(std::isfinite(cs->getYTickInterval()) && cs->getYTickInterval() > 0);
+        ProfileGraph* g = cs->getProfileGraph();
+        g->resize(620, 255);
+        QVERIFY(finite(g->getGraphPoint(g->getXPositions()[0], g->getModeledValues()[0])));
+        QVERIFY(std::isfinite(g->getXTickInterval()) && g->getXTickInterval() > 0);
+        QVERIFY(std::isfinite(cs->getZTickInterval()) && cs->getZTickInterval() > 0);
+
+        // A narrow canvas still maps to numbers.
+        cs->getScene()->resize(120, 300);
+        QVERIFY(finite(cs->getCrossSectionPoint(0, 0)));
+        QVERIFY(std::isfinite(cs->pixelToReal(5)));
+    }
+
+    void splitterState()
+    {
+        auto cs = makeSection();
+        cs->resize(800, 600);
+        cs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
+        cs->form().splitter->setSizes({ 150, 300 });
+        QByteArray state = cs->saveSplitter();
+        QVERIFY(!state.isEmpty());
+        QList<int> sizes = cs->form().splitter->sizes();
+        cs->form().splitter->setSizes({ 300, 150 });
+        cs->restoreSplitter(state);
+        QCOMPARE(cs->form().splitter->sizes(), sizes);
+    }
+
+    void closingRemovesSection()
+    {
+        CrossSection* cs = mw->addCrossSectionSlot();
+        QPointer<CrossSection> guard(cs);
+        QCOMPARE(int(mw->crossSections().size()), 1);
+        QVERIFY(cs->getWindow());
+        QCOMPARE(cs->getWindow()->height(), 600);
+        mw->setSaved(true);
+        cs->getWindow()->close();
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(int(mw->crossSections().size()), 0);
+        QVERIFY(!mw->isSaved());
+    }
+
+    void saveImages_data()
+    {
+        QTest::addColumn<bool>("canvas");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("canvas png") << true << "*.png"
+                                    << "section"
+                                    << "section.png" << QByteArray("png");
+        QTest::newRow("canvas jpg") << true << "*.jpg"
+                                    << "section"
+                                    << "section.jpg" << QByteArray("jpeg");
+        QTest::newRow("profile tif") << false << "*.tif"
+                                     << "profile.tif"
+                                     << "profile.tif" << QByteArray("tiff");
+        QTest::newRow("upper-case suffix") << false << "*.png"
+                                           << "map.PNG"
+                                           << "map.PNG.png" << QByteArray("png");
+        QTest::newRow("other suffix") << false << "*.jpg"
+                                      << "map.png"
+                                      << "map.png.jpg" << QByteArray("jpeg");
+    }
+
+    void saveImages()
+    {
+        QFETCH(bool, canvas);
+        QFETCH(QString, filter);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, format);
+        QTemporaryDir out;
+        auto cs = makeSection();
+        cs->resize(700, 500);
+        cs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
+        QString caption;
+        testsupport::answerModal([&](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            if (!fd)
+                return;
+            caption = fd->windowTitle();
+            fd->selectNameFilter(filter);
+            fd->selectFile(out.filePath(name));
+            static_cast<QDialog*>(fd)->accept();
+        });
+        if (canvas)
+            cs->saveCrossSectionImage();
+        else
+            cs->saveProfileImage();
+        QCOMPARE(caption,
+            canvas ? QStringLiteral("Save Cross Section") : QStringLiteral("Save Profile"));
+        QImageReader reader(out.filePath(file));
+        QCOMPARE(reader.format(), format);
+        QWidget* pane = canvas ? static_cast<QWidget*>(cs->getScene()) : cs->getProfileGraph();
+        QCOMPARE(reader.size(), pane->size());
+        if (canvas)
+            QVERIFY(!cs->getScene()->getUiFlag());
+        else
+            QVERIFY(cs->getScene()->getUiFlag());
+    }
+
+    void saveImageCancelledOrFailing()
+    {
+        QTemporaryDir out;
+        auto cs = makeSection();
+        testsupport::answerModal([](QWidget* w) { w->close(); });
+        cs->saveProfileImage();
+        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+
+        // A name that is taken by a folder cannot be written: one log line.
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("taken.png")));
+        testsupport::answerModal([&](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            if (!fd)
+                return;
+            fd->selectNameFilter(QStringLiteral("*.png"));
+            fd->selectFile(out.filePath(QStringLiteral("taken")));
+            static_cast<QDialog*>(fd)->accept();
+        });
+        cs->saveProfileImage();
+        QVERIFY(LogConsole::globalconsole);
+        QVERIFY(LogConsole::globalconsole->toPlainText().contains(
+            QStringLiteral("Unable to save Profile to ")
+            + out.filePath(QStringLiteral("taken.png"))));
+    }
+
+    void profileMenu()
+    {
+        ObservationSet* set = addSet(QStringLiteral("menu"),
+            { { 0, 0, 0, 1e-5 }, { 250, 0, 0, nodata }, { 500, 0, 0, 3e-5 },
+                { 1000, 0, 0, 2e-5 } });
+        auto cs = makeSection();
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        ProfileGraph* g = cs->getProfileGraph();
+        g->resize(620, 255);
+        const QPointF third = g->getGraphPoint(500, 3e-5);
+
+        QStringList texts;
+        answerPopup([&texts](QMenu* menu) {
+            texts = menuTexts(menu);
+            menu->close();
+        });
+        cs->customProfileMenuSlot(QPoint(int(third.x()) + 3, int(third.y())));
+        QCOMPARE(texts, (QStringList { "Anchor profile here", "---", "Save..." }));
+        QCOMPARE(cs->getAnchorIndex(), 2);
+
+        // Choosing the entry anchors the offset to that point.
+        answerPopup([](QMenu* menu) {
+            QAction* anchor = menu->actions().value(0);
+            QTest::mouseClick(
+                menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(anchor).center());
+        });
+        cs->customProfileMenuSlot(QPoint(int(third.x()) + 3, int(third.y())));
+        QCOMPARE(mw->getOffsetType(), MainWindow::ANCHOR);
+        QCOMPARE(mw->getOffsetAnchorSet(), set);
+        QCOMPARE(mw->getOffsetAnchorIndex(), 2);
+
+        // 6 px and more from every measured point: no anchor entry. The point without data
+        // (250 m) is not offered either.
+        const QPointF second = g->getGraphPoint(250, g->getModeledValues()[1]);
+        for (QPoint p : { QPoint(int(third.x()) + 6, int(third.y())),
+                 QPoint(int(second.x()), int(second.y())) }) {
+            texts.clear();
+            answerPopup([&texts](QMenu* menu) {
+                texts = menuTexts(menu);
+                menu->close();
+            });
+            cs->customProfileMenuSlot(p);
+            QCOMPARE(texts, (QStringList { "---", "Save..." }));
+        }
+    }
+};
+
+QTEST_MAIN(TestCrossSection)
+#include "tst_crosssection.moc"

@@ -1,0 +1,472 @@
+#include "crosssection/profilegraph.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/testsupport.h"
+#include <QFontMetrics>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr double nodata = -999999;
+
+// A plot area of 500 by 200 pixels: columns 100 to 600, rows 25 to 225.
+constexpr int graphwidth = 620;
+constexpr int graphheight = 255;
+
+struct Row
+{
+    double x, y, z, g;
+};
+
+QString writeSet(const QTemporaryDir& dir, const QString& name, const std::vector<Row>& rows)
+{
+    QString path = dir.filePath(name + QStringLiteral(".txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&file);
+    out << name << "\n";
+    for (const Row& r : rows)
+        out << QString::number(r.x, 'g', 17) << "\t" << QString::number(r.y, 'g', 17) << "\t"
+            << QString::number(r.z, 'g', 17) << "\t" << QString::number(r.g, 'g', 17) << "\n";
+    return path;
+}
+
+bool hasColorNear(const QImage& image, QPoint p, QColor color, int radius = 1)
+{
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            QPoint q = p + QPoint(dx, dy);
+            if (image.rect().contains(q) && image.pixelColor(q).rgb() == color.rgb())
+                return true;
+        }
+    return false;
+}
+
+bool isTransparent(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+
+}
+
+class TestProfileGraph : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    // Five points along x, at 100 m steps from 100 m; the second has no measurement. With the
+    // graph's x range 0 to 1000 m and y range 0 to 1e-4 m/s^2 they plot at columns 150, 250,
+    // 350, 450, 550 (0.5 px/m) and rows 225 - 2e6 * value.
+    const std::vector<double> xs { 100, 300, 500, 700, 900 };
+    const std::vector<double> emp { 2e-5, nodata, 6e-5, 7e-5, 4e-5 };
+    const std::vector<double> mod { 0.5e-5, 1.5e-5, 6e-5, 2.5e-5, 3e-5 };
+    std::unique_ptr<ObservationSet> set;
+
+    void fill(ProfileGraph& g)
+    {
+        g.resize(graphwidth, graphheight);
+        g.setObservationSet(set.get());
+        g.setModeledPoints(xs, mod);
+        g.setEmpiricalPoints(emp);
+        g.setXMinMax(0, 1000);
+        g.setYMinMax(0, 1e-4);
+        g.setYTick0(0);
+        g.setYTickInterval(2e-5);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        std::vector<Row> rows;
+        for (size_t i = 0; i < xs.size(); ++i)
+            rows.push_back({ xs[i], 0, -10.0 * double(i), emp[i] });
+        QString path = writeSet(dir, QStringLiteral("line"), rows);
+        set.reset(new ObservationSet(path, Units::MPS2, Units::METER, nullptr));
+        QCOMPARE(set->getSize(), 5);
+    }
+
+    void init()
+    {
+        Units::displaygravunit = 0;
+        Units::displaydistanceunit = 0;
+    }
+
+    void cleanupTestCase()
+    {
+        set.reset();
+        Units::displaygravunit = 0;
+        Units::displaydistanceunit = 0;
+    }
+
+    void mapping_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("col");
+        QTest::addColumn<double>("row");
+        QTest::newRow("origin") << 0.0 << 0.0 << 100.0 << 225.0;
+        QTest::newRow("far corner") << 1000.0 << 1e-4 << 600.0 << 25.0;
+        QTest::newRow("middle") << 500.0 << 5e-5 << 350.0 << 125.0;
+        QTest::newRow("outside") << -200.0 << 1.5e-4 << 0.0 << -75.0;
+    }
+
+    void mapping()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, col);
+        QFETCH(double, row);
+        ProfileGraph g;
+        fill(g);
+        QPointF p = g.getGraphPoint(x, y);
+        TOLVANE_COMPARE_ABS(p.x(), col, 1e-9);
+        TOLVANE_COMPARE_ABS(p.y(), row, 1e-9);
+        // Whole pixels come back exactly; the round trip recovers the values.
+        QPointF back = g.getRealXYFromGraphPoint(QPoint(int(col), int(row)));
+        TOLVANE_COMPARE_ABS(back.x(), x, 1e-9);
+        TOLVANE_COMPARE_ABS(back.y(), y, 1e-18);
+    }
+
+    void xTicks_data()
+    {
+        QTest::addColumn<int>("distanceunit");
+        QTest::addColumn<double>("xmax");
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("1000 m in metres") << 0 << 1000.0 << 100.0
+                                          << QStringList { "0", "100", "200", "300", "400", "500",
+                                                 "600", "700", "800", "900", "1000" };
+        QTest::newRow("1000 m in feet")
+            << 1 << 1000.0 << 304.8 << QStringList { "0", "1000", "2000", "3000" };
+        QTest::newRow("1819 m in metres") << 0 << 1819.0 << 1000.0 << QStringList { "0", "1000" };
+        // 0.3 / 0.1 comes out a hair below 3 in doubles; the last tick must stay.
+        QTest::newRow("0.3 m") << 0 << 0.3 << 0.1 << QStringList { "0", "0.1", "0.2", "0.3" };
+    }
+
+    void xTicks()
+    {
+        QFETCH(int, distanceunit);
+        QFETCH(double, xmax);
+        QFETCH(double, interval);
+        QFETCH(QStringList, labels);
+        Units::displaydistanceunit = distanceunit;
+        ProfileGraph g;
+        g.setXMinMax(0, xmax);
+        TOLVANE_COMPARE(g.getXTickInterval(), interval, 1e-12);
+        QStringList got;
+        for (double v : ProfileGraph::xTickValues(0, xmax, g.getXTickInterval()))
+            got << QString::number(Units::siToDisplayDistance(v), 'g', 6);
+        QCOMPARE(got, labels);
+    }
+
+    void yTicks_data()
+    {
+        QTest::addColumn<double>("tick0");
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<QList<double>>("ticks");
+        QTest::newRow("origin 0") << 0.0 << 20.0 << QList<double> { 0, 20, 40 };
+        QTest::newRow("origin 5") << 5.0 << 20.0 << QList<double> { 5, 25, 45 };
+        QTest::newRow("origin far below") << -995.0 << 20.0 << QList<double> { 5, 25, 45 };
+        QTest::newRow("origin far above") << 1005.0 << 20.0 << QList<double> { 5, 25, 45 };
+        QTest::newRow("zero spacing") << 0.0 << 0.0 << QList<double> {};
+        QTest::newRow("negative spacing") << 0.0 << -10.0 << QList<double> {};
+        QTest::newRow("too many") << 0.0 << 1e-6 << QList<double> {};
+        QTest::newRow("not a number")
+            << 0.0 << std::numeric_limits<double>::quiet_NaN() << QList<double> {};
+    }
+
+    void yTicks()
+    {
+        QFETCH(double, tick0);
+        QFETCH(double, interval);
+        QFETCH(QList<double>, ticks);
+        std::vector<double> got = ProfileGraph::yTickValues(-5, 45, tick0, interval);
+        QCOMPARE(int(got.size()), ticks.size());
+        for (int i = 0; i < ticks.size(); ++i)
+            TOLVANE_COMPARE_ABS(got[i], ticks[i], 1e-9);
+    }
+
+    void tickWalksAreBounded()
+    {
+        // Far from zero a small spacing no longer changes the value; the walk must still end.
+        QVERIFY(ProfileGraph::yTickValues(1e17, 1e17 + 1000, 0, 1).size() <= 1003);
+        QVERIFY(ProfileGraph::yTickValues(1e20, 1e20 + 1e6, 0, 1).empty());
+        QVERIFY(ProfileGraph::xTickValues(0, 1e9, 1).empty());
+        QVERIFY(ProfileGraph::xTickValues(0, std::numeric_limits<double>::infinity(), 100).empty());
+    }
+
+    void ticksArePainted()
+    {
+        ProfileGraph g;
+        g.resize(graphwidth, graphheight);
+        g.setXMinMax(0, 1000);
+        // -5 to 45 (x 1e-6 m/s^2), 4 px per 1e-6: row of y is 225 - 4 * (y + 5).
+        g.setYMinMax(-5e-6, 45e-6);
+        g.setYTick0(0);
+        g.setYTickInterval(20e-6);
+        QImage image = g.grab().toImage();
+        // x ticks every 50 px, 4 px high above the bottom axis (row 225).
+        for (int k = 1; k < 10; ++k) {
+            QCOMPARE(image.pixelColor(100 + 50 * k, 222).rgb(), QColor(Qt::black).rgb());
+            QCOMPARE(image.pixelColor(125 + 50 * k, 222).rgb(), QColor(Qt::white).rgb());
+        }
+        // y ticks at 0, 20 and 40; none at 10 or 30 (off the grid) or at -20 (below the range).
+        for (int row : { 205, 125, 45 })
+            QCOMPARE(image.pixelColor(102, row).rgb(), QColor(Qt::black).rgb());
+        for (int row : { 165, 85 })
+            QCOMPARE(image.pixelColor(102, row).rgb(), QColor(Qt::white).rgb());
+    }
+
+    void seriesArePainted()
+    {
+        ProfileGraph g;
+        fill(g);
+        QImage image = g.grab().toImage();
+        const QColor black(Qt::black), grey(Qt::darkGray), blue(Qt::blue), white(Qt::white);
+        // Black dots: measured values (none at the second point) and every modelled value.
+        const QList<QPoint> dots { { 150, 185 }, { 350, 105 }, { 450, 85 }, { 550, 145 },
+            { 150, 215 }, { 250, 195 }, { 450, 175 }, { 550, 165 } };
+        for (QPoint p : dots) {
+            QVERIFY2(image.pixelColor(p).rgb() == black.rgb(),
+                qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+            // The square is 3 by 3 and no larger.
+            QVERIFY(image.pixelColor(p + QPoint(2, 0)).rgb() != black.rgb());
+        }
+        // The measured line bridges the point without data: from (150, 185) to (350, 105).
+        QVERIFY(hasColorNear(image, QPoint(250, 145), grey));
+        QVERIFY(hasColorNear(image, QPoint(400, 95), grey));
+        // The modelled line: (250, 195) to (350, 105) and (450, 175) to (550, 165).
+        QVERIFY(hasColorNear(image, QPoint(300, 150), blue));
+        QVERIFY(hasColorNear(image, QPoint(500, 170), blue));
+        // Nothing between the series where no segment runs.
+        QCOMPARE(image.pixelColor(250, 100).rgb(), white.rgb());
+        // Unit labels: something dark in the top-left label box and below the axes' origin.
+        auto hasInk = [&image](QRect r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        QVERIFY(hasInk(QRect(5, 5, 50, 12)));
+        QVERIFY(hasInk(QRect(55, graphheight - 17, 40, 12)));
+    }
+
+    void onePointDrawsOnlyADot()
+    {
+        ProfileGraph g;
+        g.resize(graphwidth, graphheight);
+        g.setModeledPoints({ 500 }, { 5e-5 });
+        g.setEmpiricalPoints({ 5e-5 });
+        g.setXMinMax(0, 1000);
+        g.setYMinMax(0, 1e-4);
+        QVERIFY(g.linesFromPoints({ 500 }, { 5e-5 }).isEmpty());
+        QImage image = g.grab().toImage();
+        QCOMPARE(image.pixelColor(350, 125).rgb(), QColor(Qt::black).rgb());
+        for (QPoint d : { QPoint(4, 0), QPoint(-4, 0), QPoint(0, 4), QPoint(0, -4) })
+            QCOMPARE(image.pixelColor(QPoint(350, 125) + d).rgb(), QColor(Qt::white).rgb());
+    }
+
+    void linesSkipMissingValues()
+    {
+        ProfileGraph g;
+        fill(g);
+        QVector<QLineF> lines = g.linesFromPoints(xs, emp);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QLineF(150, 185, 350, 105));
+        QCOMPARE(g.linesFromPoints(xs, mod).size(), 4);
+        QCOMPARE(g.getEmpiricalGraphPoints().size(), 4);
+        QCOMPARE(g.getModeledGraphPoints().size(), 5);
+    }
+
+    void closestPoints()
+    {
+        ProfileGraph g;
+        fill(g);
+        int index = -1;
+        // 3-4-5 from the third point (350, 105); the second point has no measurement and is
+        // counted in the index.
+        TOLVANE_COMPARE(g.closestEmpiricalPoint(QPoint(353, 109), index), 5.0, 1e-12);
+        QCOMPARE(index, 2);
+        TOLVANE_COMPARE(
+            g.closestEmpiricalPoint(QPoint(250, 195), index), std::hypot(100, 10), 1e-12);
+        QCOMPARE(index, 0);
+        TOLVANE_COMPARE(g.closestModeledPoint(QPoint(250, 191), index), 4.0, 1e-12);
+        QCOMPARE(index, 1);
+        // Ties: the pointer midway between the first two modelled points goes to the first.
+        TOLVANE_COMPARE(g.closestModeledPoint(QPoint(200, 205), index), std::hypot(50, 10), 1e-12);
+        QCOMPARE(index, 0);
+
+        g.setObservationSet(nullptr);
+        index = 7;
+        QCOMPARE(g.closestEmpiricalPoint(QPoint(353, 109), index), 10000000.0);
+        QCOMPARE(index, 7);
+    }
+
+    void infoBoxNearPoint()
+    {
+        ProfileGraph g;
+        fill(g);
+        g.fillInfoBox(QPoint(353, 109));
+        QStringList lines = g.getInfoLines();
+        QCOMPARE(lines.size(), 4);
+        // x = 1000 * 253 / 500, y = 1e-4 * (255 - 109 - 30) / 200.
+        QCOMPARE(lines[0], QStringLiteral("graph x:506 y:5.8e-05"));
+        QCOMPARE(lines[1], QStringLiteral("Data at (500, 0, -20): "));
+        QCOMPARE(lines[2], QStringLiteral("  Emp:6e-05"));
+        QCOMPARE(lines[3], QStringLiteral("  Mod:%1").arg(set->getOffsetGravityEffect(2)));
+        // Both series' squares at (350, 105) in red, the box to the right of and below the pointer.
+        QCOMPARE(g.getInfoBox().pixelColor(350, 105).rgb(), QColor(Qt::red).rgb());
+        QCOMPARE(g.getInfoBoxRect().left(), 353 + 14 - 1);
+        QCOMPARE(g.getInfoBoxRect().top(), 109);
+        QCOMPARE(g.getInfoBox().pixelColor(g.getInfoBoxRect().center()).rgb(),
+            QColor(253, 255, 211).rgb());
+    }
+
+    void infoBoxExactlySixPixelsAway()
+    {
+        ProfileGraph g;
+        fill(g);
+        g.fillInfoBox(QPoint(356, 105));
+        QCOMPARE(g.getInfoLines().size(), 1);
+        QVERIFY(g.getInfoBox().pixelColor(350, 105).rgb() != QColor(Qt::red).rgb());
+        // Just inside: a measured point only (the fourth has no modelled value nearby).
+        g.fillInfoBox(QPoint(450, 80));
+        QCOMPARE(g.getInfoLines().size(), 3);
+        QCOMPARE(g.getInfoLines()[1], QStringLiteral("Data at (700, 0, -30): "));
+        QVERIFY(g.getInfoLines()[2].startsWith(QStringLiteral("  Emp:")));
+    }
+
+    void infoBoxPlacement_data()
+    {
+        QTest::addColumn<QPoint>("p");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("above");
+        QTest::newRow("open plot") << QPoint(200, 60) << false << false;
+        QTest::newRow("right edge") << QPoint(590, 60) << true << false;
+        // Near the lowest modelled point the box has four lines and opens above.
+        QTest::newRow("bottom") << QPoint(151, 218) << false << true;
+    }
+
+    void infoBoxPlacement()
+    {
+        QFETCH(QPoint, p);
+        QFETCH(bool, left);
+        QFETCH(bool, above);
+        ProfileGraph g;
+        fill(g);
+        g.fillInfoBox(p);
+        QRect r = g.getInfoBoxRect();
+        QVERIFY(!r.isNull());
+        if (left)
+            QCOMPARE(r.left() + r.width(), p.x() - 14);
+        else
+            QCOMPARE(r.left(), p.x() + 13);
+        if (above)
+            QCOMPARE(r.top() + r.height(), p.y());
+        else
+            QCOMPARE(r.top(), p.y());
+        QVERIFY(QRect(0, 0, graphwidth, graphheight).contains(r));
+    }
+
+    void infoBoxOutsideBand_data()
+    {
+        QTest::addColumn<QPoint>("p");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("left margin") << QPoint(50, 100) << true;
+        QTest::newRow("on the left axis") << QPoint(100, 100) << true;
+        QTest::newRow("above the band") << QPoint(200, 10) << true;
+        QTest::newRow("top of the band") << QPoint(200, 11) << false;
+        QTest::newRow("bottom margin") << QPoint(200, 225) << true;
+        QTest::newRow("right margin") << QPoint(600, 100) << true;
+    }
+
+    void infoBoxOutsideBand()
+    {
+        QFETCH(QPoint, p);
+        QFETCH(bool, empty);
+        ProfileGraph g;
+        fill(g);
+        g.fillInfoBox(p);
+        QCOMPARE(isTransparent(g.getInfoBox()), empty);
+        QCOMPARE(g.getInfoLines().isEmpty(), empty);
+    }
+
+    void infoBoxWithoutSet()
+    {
+        ProfileGraph g;
+        g.resize(graphwidth, graphheight);
+        g.fillInfoBox(QPoint(300, 100));
+        QCOMPARE(g.getInfoLines().size(), 1);
+        QVERIFY(g.getInfoLines()[0].startsWith(QStringLiteral("graph x:")));
+        // Axes, ticks and unit labels still drawn without data.
+        QImage image = g.grab().toImage();
+        QCOMPARE(image.pixelColor(100, 100).rgb(), QColor(Qt::black).rgb());
+        QCOMPARE(image.pixelColor(300, 225).rgb(), QColor(Qt::black).rgb());
+    }
+
+    void degenerateRanges_data()
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<double>("xmin");
+        QTest::addColumn<double>("xmax");
+        QTest::addColumn<double>("ymin");
+        QTest::addColumn<double>("ymax");
+        QTest::newRow("empty ranges") << 5.0 << 5.0 << 3e-5 << 3e-5;
+        QTest::newRow("zero") << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("reversed") << 10.0 << -10.0 << 1.0 << -1.0;
+        QTest::newRow("not numbers") << nan << nan << nan << inf;
+        QTest::newRow("large values") << 1e12 << 1e12 << 9.81 << 9.81;
+    }
+
+    void degenerateRanges()
+    {
+        QFETCH(double, xmin);
+        QFETCH(double, xmax);
+        QFETCH(double, ymin);
+        QFETCH(double, ymax);
+        ProfileGraph g;
+        g.resize(graphwidth, graphheight);
+        g.setModeledPoints({ xmin, xmin }, { ymin, ymax });
+        g.setEmpiricalPoints({ ymin, ymax });
+        g.setXMinMax(xmin, xmax);
+        g.setYMinMax(ymin, ymax);
+        QVERIFY(std::isfinite(g.getXTickInterval()) && g.getXTickInterval() > 0);
+        QPointF p = g.getGraphPoint(std::isfinite(xmin) ? xmin : 0, std::isfinite(ymin) ? ymin : 0);
+        QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+        QPointF back = g.getRealXYFromGraphPoint(QPoint(300, 100));
+        QVERIFY(std::isfinite(back.x()) && std::isfinite(back.y()));
+        g.fillInfoBox(QPoint(300, 100));
+        QVERIFY(!g.getInfoLines().first().contains(QStringLiteral("nan")));
+        QVERIFY(!g.getInfoLines().first().contains(QStringLiteral("inf")));
+        QImage image = g.grab().toImage();
+        QCOMPARE(image.size(), QSize(graphwidth, graphheight));
+    }
+
+    void tinyWidget()
+    {
+        ProfileGraph g;
+        fill(g);
+        g.resize(50, 20);
+        QPointF back = g.getRealXYFromGraphPoint(QPoint(10, 10));
+        QVERIFY(std::isfinite(back.x()) && std::isfinite(back.y()));
+        g.fillInfoBox(QPoint(10, 10));
+        QVERIFY(g.getInfoLines().isEmpty());
+        QCOMPARE(g.grab().toImage().size(), QSize(50, 20));
+    }
+};
+
+QTEST_MAIN(TestProfileGraph)
+#include "tst_profilegraph.moc"
