@@ -1,0 +1,499 @@
+#include "app/mainwindow.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/crosssectionscene.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/testsupport.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+// A section due east from (0, 0) to (1000, 0) by hand on a canvas 620 pixels wide: 0.5 pixel
+// per metre, column 100 at distance 0, row 25 at elevation 8.
+struct Canvas
+{
+    MainWindow mw;
+    CrossSection* cs = nullptr;
+    CrossSectionScene* scene = nullptr;
+
+    explicit Canvas(double x1 = 0, double x2 = 1000)
+    {
+        mw.resize(1400, 1000);
+        mw.show();
+        cs = mw.addCrossSectionSlot();
+        scene = cs->getScene();
+        scene->setFixedSize(620, 400);
+        cs->getWindow()->resize(700, 800);
+        cs->form().automaticcrossbounds->setChecked(false);
+        cs->automaticCheck();
+        cs->setX1(x1);
+        cs->setX2(x2);
+        QApplication::processEvents();
+    }
+    SphereItem* sphere(Point c, double r)
+    {
+        auto* s = new SphereItem(&mw);
+        s->setCenter(c);
+        s->setRadius(r);
+        s->setDensity(1000);
+        mw.addMassItem(s);
+        return s;
+    }
+    // A square 200 m wide and 100 m high hanging below (500, 0, -300): corners at columns 300
+    // and 400, rows 179 and 229 on the east section.
+    PolygonPrismItem* prism(double azimuth, const QString& name = QStringLiteral("P"))
+    {
+        auto* p = new PolygonPrismItem(&mw);
+        p->setName(name);
+        p->setCenter(Point(500, 0, -300));
+        p->setAzimuth(azimuth);
+        p->setVertices(
+            { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
+        mw.addMassItem(p);
+        return p;
+    }
+    void paint() { scene->repaint(); }
+
+    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mousePress(scene, b, Qt::NoModifier, p);
+    }
+    void move(QPoint p, Qt::MouseButtons held = Qt::LeftButton)
+    {
+        QMouseEvent e(
+            QEvent::MouseMove, p, scene->mapToGlobal(p), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(scene, &e);
+    }
+    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mouseRelease(scene, b, Qt::NoModifier, p);
+    }
+    // Opens the canvas menu at p as a right click does; answer gets the menu's entries (empty
+    // text for a separator) and returns the text of the entry to choose, or none.
+    QStringList contextMenu(QPoint p, std::function<QString(const QStringList&)> answer)
+    {
+        QStringList entries;
+        bool answered = false;
+        QTimer::singleShot(0, [&]() {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            answered = true;
+            for (QAction* a : menu->actions())
+                entries << (a->isSeparator() ? QString() : a->text());
+            const QString choice = answer(entries);
+            for (QAction* a : menu->actions())
+                if (!choice.isEmpty() && a->text() == choice)
+                    a->trigger();
+            menu->close();
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, p, scene->mapToGlobal(p));
+        QApplication::sendEvent(scene, &e);
+        if (!answered)
+            QTest::qFail("no menu opened", __FILE__, __LINE__);
+        return entries;
+    }
+};
+
+// Vertical attraction of a sphere, from its closed form.
+double sphereEffect(Point c, double r, double density, Point p)
+{
+    const double mass = 4.0 / 3.0 * M_PI * r * r * r * density;
+    const double dx = p.x - c.x, dy = p.y - c.y, dz = p.z - c.z;
+    return 6.67408e-11 * mass * dz / std::pow(dx * dx + dy * dy + dz * dz, 1.5);
+}
+
+ObservationSet* addSet(MainWindow& mw, const QTemporaryDir& dir, const QByteArray& lines)
+{
+    QFile f(dir.filePath("obs.txt"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return nullptr;
+    f.write("obs\n" + lines);
+    f.close();
+    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
+    mw.addObservationSet(set);
+    return set;
+}
+
+}
+
+class TestCrossSectionEditing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Units::setDistanceDisplayUnit(Units::METRE); }
+
+    void moveHandleMovesCentreAndRecalculates();
+    void moveHandleFollowsPointerBetweenPaints();
+    void moveFollowsPointerOnFoldedRange();
+    void earlierBodyGrabbedFirst();
+    void scaleHandle_data();
+    void scaleHandle();
+    void vertexDrag_data();
+    void vertexDrag();
+    void marginScroll_data();
+    void marginScroll();
+    void cursors();
+    void aidsReturnOnMove();
+    void vertexMenu_data();
+    void vertexMenu();
+    void edgeMenu_data();
+    void edgeMenu();
+    void menuEndsPress();
+    void logsUnknownBody();
+};
+
+void TestCrossSectionEditing::moveHandleMovesCentreAndRecalculates()
+{
+    Canvas c;
+    QTemporaryDir dir;
+    ObservationSet* set = addSet(c.mw, dir, "300\t50\t0\t0\n700\t50\t0\t0\n");
+    QVERIFY(set);
+    SphereItem* s = c.sphere(Point(500, 50, -300), 100);
+    c.paint();
+    const double before = set->gravityEffects().at(1).at(0);
+    TOLVANE_COMPARE(before, sphereEffect(Point(500, 50, -300), 100, 1000, Point(700, 50, 0)), 1e-9);
+    c.press(QPoint(350, 179));
+    c.move(QPoint(380, 190));
+    c.move(QPoint(400, 200));
+    c.release(QPoint(400, 200));
+    // Column 400 is distance 600; row 200 is elevation 8 - 175 * 2. The y off the line stays.
+    const Point moved = s->getCenter();
+    TOLVANE_COMPARE(moved.x, 600.0, 1e-6);
+    TOLVANE_COMPARE(moved.y, 50.0, 1e-12);
+    TOLVANE_COMPARE(moved.z, -342.0, 1e-12);
+    // The set's column was recomputed while dragging.
+    TOLVANE_COMPARE(set->gravityEffects().at(1).at(0),
+        sphereEffect(Point(600, 50, -342), 100, 1000, Point(700, 50, 0)), 1e-5);
+    QVERIFY(set->gravityEffects().at(1).at(0) > before);
+}
+
+void TestCrossSectionEditing::moveHandleFollowsPointerBetweenPaints()
+{
+    // Moves that arrive before the canvas repaints must still put the handle under the pointer.
+    Canvas c;
+    PolygonPrismItem* p = c.prism(0);
+    c.paint();
+    const QPointF hold = c.scene->getHandleRects().at(0).center();
+    QCOMPARE(hold, QPointF(350, 204));
+    c.press(QPoint(350, 204));
+    for (int k = 1; k <= 4; ++k)
+        c.move(QPoint(350 + 3 * k, 204));
+    c.release(QPoint(362, 204));
+    // The axis point sat 25 pixels above the handle and moved 12 pixels right.
+    TOLVANE_COMPARE(p->getCenter().x, 524.0, 1e-6);
+    TOLVANE_COMPARE(p->getCenter().z, -300.0, 1e-12);
+}
+
+void TestCrossSectionEditing::moveFollowsPointerOnFoldedRange()
+{
+    // The set folds back beyond its last point: the range runs to 1500 m on a 1000 m line, and
+    // the body must still land under the pointer (1/3 pixel per metre).
+    Canvas c;
+    QTemporaryDir dir;
+    QVERIFY(addSet(c.mw, dir, "0\t0\t0\t0\n1500\t0\t0\t0\n1000\t0\t0\t0\n"));
+    c.cs->updateObservationSetCombo();
+    c.cs->form().automaticcrossbounds->setChecked(true);
+    c.cs->setObservationSet(1);
+    QCOMPARE(c.cs->getX2(), 1000.0);
+    QCOMPARE(c.cs->getXMax(), 1500.0);
+    SphereItem* s = c.sphere(Point(300, 0, -301), 100);
+    c.paint();
+    c.press(QPoint(200, 128));
+    c.move(QPoint(300, 128));
+    c.release(QPoint(300, 128));
+    TOLVANE_COMPARE(s->getCenter().x, 600.0, 1e-6);
+    TOLVANE_COMPARE(s->getCenter().z, -301.0, 1e-9);
+}
+
+void TestCrossSectionEditing::earlierBodyGrabbedFirst()
+{
+    Canvas c;
+    SphereItem* first = c.sphere(Point(500, 0, -300), 100);
+    SphereItem* second = c.sphere(Point(510, 0, -300), 100);
+    c.paint();
+    c.press(QPoint(353, 179)); // inside both move handles (343-357 and 348-362)
+    c.move(QPoint(353, 229));
+    c.release(QPoint(353, 229));
+    TOLVANE_COMPARE(first->getCenter().z, -400.0, 1e-9);
+    TOLVANE_COMPARE(second->getCenter().z, -300.0, 1e-12);
+    TOLVANE_COMPARE(second->getCenter().x, 510.0, 1e-12);
+}
+
+void TestCrossSectionEditing::scaleHandle_data()
+{
+    QTest::addColumn<bool>("cylinder");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<double>("radius");
+    // 0.5 pixel per metre: 40 pixels from the centre is 80 m. Left of the centre the body gets
+    // a negative value and keeps its size.
+    QTest::newRow("sphere right") << false << 40 << 80.0;
+    QTest::newRow("sphere left") << false << -40 << 80.0;
+    QTest::newRow("cylinder right") << true << 75 << 150.0;
+}
+
+void TestCrossSectionEditing::scaleHandle()
+{
+    QFETCH(bool, cylinder);
+    QFETCH(int, dx);
+    QFETCH(double, radius);
+    Canvas c;
+    MassItem* body = nullptr;
+    if (cylinder) {
+        auto* cyl = new CylinderItem(&c.mw);
+        cyl->setCenter(Point(500, 0, -300));
+        cyl->setRadius(100);
+        c.mw.addMassItem(cyl);
+        body = cyl;
+    } else {
+        body = c.sphere(Point(500, 0, -300), 100);
+    }
+    c.paint();
+    c.press(QPoint(398, 181)); // on the scale handle at (400, 179)
+    c.move(QPoint(350 + dx, 185));
+    c.release(QPoint(350 + dx, 185));
+    const double r = cylinder ? static_cast<CylinderItem*>(body)->getRadius()
+                              : static_cast<SphereItem*>(body)->getRadius();
+    TOLVANE_COMPARE(r, radius, 1e-9);
+    TOLVANE_COMPARE(body->getCenter().x, 500.0, 1e-12);
+}
+
+void TestCrossSectionEditing::vertexDrag_data()
+{
+    QTest::addColumn<double>("x1");
+    QTest::addColumn<double>("x2");
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("dragged");
+    QTest::addColumn<double>("sign"); // across-strike offset per metre along the section
+    QTest::newRow("east, on the vertex") << 0.0 << 1000.0 << 0.0 << 0 << true << 1.0;
+    QTest::newRow("east, 6 pixels") << 0.0 << 1000.0 << 0.0 << 6 << true << 1.0;
+    QTest::newRow("east, 7 pixels") << 0.0 << 1000.0 << 0.0 << 7 << false << 1.0;
+    // Running west the section meets the across-strike direction head on: the drawing mirrors
+    // the vertices, and the drag must put the vertex under the pointer all the same.
+    QTest::newRow("west, on the vertex") << 1000.0 << 0.0 << 0.0 << 0 << true << -1.0;
+    QTest::newRow("strike along the line") << 0.0 << 1000.0 << 90.0 << 0 << false << 1.0;
+}
+
+void TestCrossSectionEditing::vertexDrag()
+{
+    QFETCH(double, x1);
+    QFETCH(double, x2);
+    QFETCH(double, azimuth);
+    QFETCH(int, offset);
+    QFETCH(bool, dragged);
+    QFETCH(double, sign);
+    Canvas c(x1, x2);
+    PolygonPrismItem* p = c.prism(azimuth);
+    c.paint();
+    // Vertex 0 (u = -100, v = 0) lies at distance 500 + sign * -100 along the section.
+    const QPoint vertex = azimuth == 0 ? QPoint(int(350 - 50 * sign), 179) : QPoint(350, 179);
+    QCOMPARE(c.scene->vertexPixel(p, 0, true), QPointF(vertex));
+    c.press(vertex + QPoint(0, offset));
+    const QPoint target(320, 160);
+    c.move(QPoint(330, 170));
+    c.move(target);
+    c.release(target);
+    const Point v = p->vertexList().at(0);
+    if (!dragged) {
+        QCOMPARE(v.x, -100.0);
+        QCOMPARE(v.y, 0.0);
+        return;
+    }
+    // Column 320 is distance 440, row 160 elevation 8 - 270; the axis point is at 500, -300.
+    TOLVANE_COMPARE(v.x, sign * (440 - 500), 1e-4);
+    TOLVANE_COMPARE(v.y, 38.0, 1e-9);
+    c.paint();
+    QCOMPARE(c.scene->vertexPixel(p, 0, true), QPointF(target));
+    QCOMPARE(p->vertexList().at(1).x, 100.0);
+}
+
+void TestCrossSectionEditing::marginScroll_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<double>("offset");
+    // 10 pixels down at 2 m per pixel raises the top elevation by 20 m.
+    QTest::newRow("in the margin") << 99 << 28.0;
+    QTest::newRow("on the plot edge") << 100 << 8.0;
+}
+
+void TestCrossSectionEditing::marginScroll()
+{
+    QFETCH(int, x);
+    QFETCH(double, offset);
+    Canvas c;
+    c.paint();
+    QCOMPARE(c.cs->getRealZOffset(), 8.0);
+    c.move(QPoint(x, 200), Qt::NoButton);
+    c.press(QPoint(x, 200));
+    c.move(QPoint(x, 204));
+    c.move(QPoint(x, 210));
+    c.release(QPoint(x, 210));
+    TOLVANE_COMPARE(c.cs->getRealZOffset(), offset, 1e-12);
+    c.move(QPoint(x, 230), Qt::NoButton);
+    TOLVANE_COMPARE(c.cs->getRealZOffset(), offset, 1e-12);
+}
+
+void TestCrossSectionEditing::cursors()
+{
+    Canvas c;
+    c.sphere(Point(500, 0, -300), 100);
+    c.paint();
+    c.move(QPoint(200, 300), Qt::NoButton);
+    QCOMPARE(c.scene->cursor().shape(), Qt::ArrowCursor);
+    c.move(QPoint(351, 180), Qt::NoButton);
+    QCOMPARE(c.scene->cursor().shape(), Qt::OpenHandCursor);
+    c.press(QPoint(351, 180));
+    QCOMPARE(c.scene->cursor().shape(), Qt::ClosedHandCursor);
+    c.release(QPoint(351, 180));
+    QCOMPARE(c.scene->cursor().shape(), Qt::OpenHandCursor);
+    c.move(QPoint(250, 300), Qt::NoButton);
+    QCOMPARE(c.scene->cursor().shape(), Qt::ArrowCursor);
+    c.move(QPoint(50, 300), Qt::NoButton);
+    QCOMPARE(c.scene->cursor().shape(), Qt::OpenHandCursor);
+    c.move(QPoint(150, 300), Qt::NoButton);
+    QCOMPARE(c.scene->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestCrossSectionEditing::aidsReturnOnMove()
+{
+    Canvas c;
+    SphereItem* s = c.sphere(Point(500, 0, -300), 100);
+    s->setName(QStringLiteral("Named"));
+    c.paint();
+    c.scene->setUiFlag(false);
+    const QImage off = c.scene->grab().toImage();
+    c.move(QPoint(200, 300), Qt::NoButton);
+    QVERIFY(c.scene->getUiFlag());
+    const QImage on = c.scene->grab().toImage();
+    // The name below and right of the centre is back.
+    int changed = 0;
+    for (int x = 352; x < 390; ++x)
+        for (int y = 182; y < 198; ++y)
+            changed += off.pixel(x, y) != on.pixel(x, y);
+    QVERIFY(changed > 5);
+}
+
+void TestCrossSectionEditing::vertexMenu_data()
+{
+    QTest::addColumn<double>("x1");
+    QTest::addColumn<double>("x2");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<double>("u");
+    QTest::addColumn<int>("count");
+    QTest::newRow("far left") << 0.0 << 1000.0 << "Send this vertex far left (\"P\")" << -10100.0
+                              << 4;
+    QTest::newRow("far right") << 0.0 << 1000.0 << "Send this vertex far right (\"P\")" << 9900.0
+                               << 4;
+    // Against the across-strike direction, far left is still toward the canvas's left side.
+    QTest::newRow("far left, west")
+        << 1000.0 << 0.0 << "Send this vertex far left (\"P\")" << 9900.0 << 4;
+    QTest::newRow("remove") << 0.0 << 1000.0 << "Remove this vertex (\"P\")" << 100.0 << 3;
+}
+
+void TestCrossSectionEditing::vertexMenu()
+{
+    QFETCH(double, x1);
+    QFETCH(double, x2);
+    QFETCH(QString, choice);
+    QFETCH(double, u);
+    QFETCH(int, count);
+    Canvas c(x1, x2);
+    PolygonPrismItem* p = c.prism(0);
+    c.prism(90, QStringLiteral("Q")); // strike along the line: never offered
+    c.paint();
+    const QPoint vertex = c.scene->vertexPixel(p, 0, true).toPoint();
+    const QStringList entries
+        = c.contextMenu(vertex + QPoint(3, 0), [&](const QStringList&) { return choice; });
+    QCOMPARE(entries,
+        QStringList({ "Remove this vertex (\"P\")", "Send this vertex far left (\"P\")",
+            "Send this vertex far right (\"P\")", QString(), "Save..." }));
+    QCOMPARE(p->vertexCount(), count);
+    QCOMPARE(p->vertexList().at(0).x, u);
+    c.paint();
+    if (choice.contains("left"))
+        QVERIFY(c.scene->vertexPixel(p, 0, true).x() < 100);
+    if (choice.contains("right"))
+        QVERIFY(c.scene->vertexPixel(p, 0, true).x() > 600);
+}
+
+void TestCrossSectionEditing::edgeMenu_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("offered");
+    // 8 pixels above the top edge (from 300 to 400 at row 179), far from every vertex.
+    QTest::newRow("8 pixels from the edge") << QPoint(350, 171) << 2;
+    QTest::newRow("10 pixels from the edge") << QPoint(350, 169) << 0;
+    // Close to the line through the top edge but beyond its end, 12 pixels from the corner.
+    QTest::newRow("beyond the edge's end") << QPoint(410, 171) << 0;
+}
+
+void TestCrossSectionEditing::edgeMenu()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, offered);
+    Canvas c;
+    PolygonPrismItem* a = c.prism(0, QStringLiteral("A"));
+    PolygonPrismItem* b = c.prism(0, QStringLiteral("B"));
+    c.paint();
+    const QStringList entries = c.contextMenu(
+        at, [&](const QStringList&) { return QStringLiteral("Add vertex here (\"B\")"); });
+    QStringList expected;
+    if (offered)
+        expected << "Add vertex here (\"A\")"
+                 << "Add vertex here (\"B\")";
+    expected << QString() << "Save...";
+    QCOMPARE(entries, expected);
+    QCOMPARE(a->vertexCount(), 4);
+    if (!offered) {
+        QCOMPARE(b->vertexCount(), 4);
+        return;
+    }
+    // Inserted between the top edge's vertices, at the pointer: distance 500, elevation 16.
+    QCOMPARE(b->vertexCount(), 5);
+    TOLVANE_COMPARE_ABS(b->vertexList().at(1).x, 0.0, 1e-6);
+    TOLVANE_COMPARE(b->vertexList().at(1).y, 16.0, 1e-9);
+    QCOMPARE(b->vertexList().at(2).x, 100.0);
+}
+
+void TestCrossSectionEditing::menuEndsPress()
+{
+    // A right press on a handle opens the menu, which takes the release; the next plain move
+    // must not drag the body.
+    Canvas c;
+    SphereItem* s = c.sphere(Point(500, 0, -300), 100);
+    c.paint();
+    c.press(QPoint(350, 179), Qt::RightButton);
+    c.contextMenu(QPoint(350, 179), [](const QStringList&) { return QString(); });
+    QVERIFY(!c.scene->isPressed());
+    c.move(QPoint(450, 250), Qt::NoButton);
+    TOLVANE_COMPARE(s->getCenter().x, 500.0, 1e-12);
+    TOLVANE_COMPARE(s->getCenter().z, -300.0, 1e-12);
+}
+
+void TestCrossSectionEditing::logsUnknownBody()
+{
+    Canvas c;
+    c.sphere(Point(500, 0, -300), 100);
+    // A position outside the body list changes nothing (the message goes to the log).
+    c.cs->updateMassItemFromPosition(5, QPointF(300, 100));
+    c.cs->updateMassItemFromRadius(-1, 20);
+    c.cs->updateVertexFromPostion(nullptr, 0, QPointF(300, 100));
+    auto* s = static_cast<SphereItem*>(c.mw.massItemList().at(0));
+    QCOMPARE(s->getCenter().x, 500.0);
+    QCOMPARE(s->getRadius(), 100.0);
+}
+
+QTEST_MAIN(TestCrossSectionEditing)
+#include "tst_crosssectionediting.moc"
