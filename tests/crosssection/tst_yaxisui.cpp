@@ -1,0 +1,234 @@
+#include "app/mainwindow.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/profilegraph.h"
+#include "crosssection/yaxisui.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/testsupport.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <memory>
+
+class TestYAxisUI : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> mw;
+    std::unique_ptr<CrossSection> cs;
+
+    // Fills the dialog's fields and presses Apply (or Cancel).
+    void answer(bool manual, QStringList fields, bool apply = true)
+    {
+        testsupport::answerModal([=](QWidget* w) {
+            YAxisUI* d = qobject_cast<YAxisUI*>(w);
+            if (!d)
+                return;
+            QRadioButton* r = d->findChild<QRadioButton*>(manual ? "manual" : "automatic");
+            r->click();
+            const char* names[] = { "ymin", "ymax", "tick0", "tickinterval" };
+            for (int i = 0; i < 4 && i < fields.size(); ++i)
+                d->findChild<QLineEdit*>(names[i])->setText(fields[i]);
+            testsupport::clickButton(d, apply ? "applybutton" : "cancelbutton");
+        });
+    }
+
+private slots:
+    void init()
+    {
+        Units::setGravityDisplayUnit(Units::MGAL);
+        Units::setDistanceDisplayUnit(Units::METER);
+        mw.reset(new MainWindow);
+        cs.reset(new CrossSection(mw.get(), nullptr));
+        // 0 to 100 mGal with ticks every 10 mGal, still automatic.
+        cs->setYLow(0);
+        cs->setYHigh(1e-3);
+        cs->setYTick0(0);
+        cs->setYTickInterval(1e-4);
+    }
+
+    void cleanup()
+    {
+        cs.reset();
+        mw.reset();
+        Units::displaygravunit = 0;
+        Units::displaydistanceunit = 0;
+    }
+
+    void form()
+    {
+        cs->setYTick0(2.5e-6);
+        YAxisUI d(cs.get());
+        QCOMPARE(d.windowTitle(), QStringLiteral("Profile y-axis options"));
+        QCOMPARE(d.parentWidget(), static_cast<QWidget*>(cs.get()));
+        QVERIFY(d.form().automatic->isChecked());
+        QCOMPARE(d.form().ymin->text(), QStringLiteral("0"));
+        QCOMPARE(d.form().ymax->text(), QStringLiteral("100"));
+        QCOMPARE(d.form().tick0->text(), QStringLiteral("0.25"));
+        QCOMPARE(d.form().tickinterval->text(), QStringLiteral("10"));
+        for (QLabel* l : { d.form().rangeu, d.form().tick0u, d.form().tickintervalu })
+            QCOMPARE(l->text(), QStringLiteral("mGal"));
+        const QList<QWidget*> manualwidgets { d.form().ymin, d.form().to, d.form().ymax,
+            d.form().rangeu, d.form().havetickat, d.form().tick0, d.form().tick0u,
+            d.form().andatintervalsof, d.form().tickinterval, d.form().tickintervalu };
+        for (QWidget* w : manualwidgets)
+            QVERIFY(!w->isEnabled());
+        d.form().manual->click();
+        for (QWidget* w : manualwidgets)
+            QVERIFY(w->isEnabled());
+        d.form().automatic->click();
+        QVERIFY(!d.form().ymax->isEnabled());
+
+        cs->setYAxisAutomatic(false);
+        YAxisUI m(cs.get());
+        QVERIFY(m.form().manual->isChecked());
+        QVERIFY(m.form().ymin->isEnabled());
+    }
+
+    void manual_data()
+    {
+        QTest::addColumn<int>("distanceunit");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<double>("ylow");
+        QTest::addColumn<double>("yhigh");
+        QTest::addColumn<double>("tick0");
+        QTest::addColumn<double>("interval");
+        QTest::newRow("0 to 50 mGal")
+            << 0 << QStringList { "0", "50", "0", "10" } << 0.0 << 5e-4 << 0.0 << 1e-4;
+        // 5000 ticks would be drawn: the spacing falls back to a power of ten (10 mGal).
+        QTest::newRow("spacing fallback")
+            << 0 << QStringList { "0", "50", "0", "0.01" } << 0.0 << 5e-4 << 0.0 << 1e-4;
+        QTest::newRow("spacing fallback in feet")
+            << 1 << QStringList { "0", "50", "0", "0.01" } << 0.0 << 5e-4 << 0.0 << 1e-4;
+        QTest::newRow("zero spacing")
+            << 0 << QStringList { "0", "50", "0", "0" } << 0.0 << 5e-4 << 0.0 << 1e-4;
+        // 999 ticks are still allowed.
+        QTest::newRow("999 ticks")
+            << 0 << QStringList { "0", "999", "0", "1" } << 0.0 << 999e-5 << 0.0 << 1e-5;
+        QTest::newRow("range 30 to 20")
+            << 0 << QStringList { "30", "20", "5", "2" } << 0.0 << 1e-3 << 5e-5 << 2e-5;
+        QTest::newRow("equal range")
+            << 0 << QStringList { "20", "20", "0", "2" } << 0.0 << 1e-3 << 0.0 << 2e-5;
+        // Ticks repeat every interval, so a negative origin is as good as a positive one.
+        QTest::newRow("negative origin")
+            << 0 << QStringList { "-10", "10", "-5", "2" } << -1e-4 << 1e-4 << -5e-5 << 2e-5;
+        // Text that is not a number and was not put back reads as 0.
+        QTest::newRow("text reads as 0")
+            << 0 << QStringList { "abc", "50", "0", "10" } << 0.0 << 5e-4 << 0.0 << 1e-4;
+        QTest::newRow("infinite top")
+            << 0 << QStringList { "0", "inf", "0", "10" } << 0.0 << 1e-3 << 0.0 << 1e-4;
+    }
+
+    void manual()
+    {
+        QFETCH(int, distanceunit);
+        QFETCH(QStringList, fields);
+        QFETCH(double, ylow);
+        QFETCH(double, yhigh);
+        QFETCH(double, tick0);
+        QFETCH(double, interval);
+        Units::displaydistanceunit = distanceunit;
+        answer(true, fields);
+        cs->openYAxisDialog();
+        QVERIFY(!cs->isYAxisAutomatic());
+        TOLVANE_COMPARE_ABS(cs->getYLow(), ylow, 1e-15);
+        TOLVANE_COMPARE(cs->getYHigh(), yhigh, 1e-12);
+        TOLVANE_COMPARE_ABS(cs->getYTick0(), tick0, 1e-15);
+        TOLVANE_COMPARE(cs->getYTickInterval(), interval, 1e-12);
+    }
+
+    void graphGetsManualAxis()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("set.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("set\n0\t0\t0\t1e-5\n100\t0\t0\t2e-5\n");
+        file.close();
+        ObservationSet* set = new ObservationSet(path, Units::MPS2, Units::METER, mw.get());
+        mw->addObservationSet(set);
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        // Automatic: 1 to 2 mGal from the data.
+        TOLVANE_COMPARE(cs->getProfileGraph()->getYMax(), 2e-5, 1e-12);
+        answer(true, { "-5", "45", "5", "20" });
+        cs->openYAxisDialog();
+        ProfileGraph* g = cs->getProfileGraph();
+        TOLVANE_COMPARE(g->getYMin(), -5e-5, 1e-12);
+        TOLVANE_COMPARE(g->getYMax(), 45e-5, 1e-12);
+        TOLVANE_COMPARE(g->getYTick0(), 5e-5, 1e-12);
+        TOLVANE_COMPARE(g->getYTickInterval(), 20e-5, 1e-12);
+        // Back to automatic: the data decide again.
+        answer(false, {});
+        cs->openYAxisDialog();
+        TOLVANE_COMPARE(g->getYMax(), 2e-5, 1e-12);
+        // Without bodies every modelled value is the offset.
+        TOLVANE_COMPARE(g->getYMin(), std::min(1e-5, set->getOffsetGravityEffect(0)), 1e-12);
+    }
+
+    void backToAutomatic()
+    {
+        cs->setYAxisAutomatic(false);
+        answer(false, {});
+        cs->openYAxisDialog();
+        QVERIFY(cs->isYAxisAutomatic());
+    }
+
+    void cancel()
+    {
+        mw->setSaved(true);
+        answer(true, { "5", "7", "1", "1" }, false);
+        cs->openYAxisDialog();
+        QVERIFY(cs->isYAxisAutomatic());
+        QCOMPARE(cs->getYLow(), 0.0);
+        QCOMPARE(cs->getYHigh(), 1e-3);
+        QCOMPARE(cs->getYTickInterval(), 1e-4);
+        // No update ran: the project is still saved.
+        QVERIFY(mw->isSaved());
+    }
+
+    void fieldsPutBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("ymin") << "ymin"
+                              << "0";
+        QTest::newRow("ymax") << "ymax"
+                              << "100";
+        QTest::newRow("tick0") << "tick0"
+                               << "0";
+        QTest::newRow("tickinterval") << "tickinterval"
+                                      << "10";
+    }
+
+    void fieldsPutBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, start);
+        YAxisUI d(cs.get());
+        d.form().manual->click();
+        QLineEdit* field = d.findChild<QLineEdit*>(name);
+        QVERIFY(field);
+        QCOMPARE(field->text(), start);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), start);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("25"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("25"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("1,5"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("25"));
+        // The other fields keep their own numbers.
+        for (QLineEdit* other : d.findChildren<QLineEdit*>())
+            if (other != field)
+                QVERIFY(other->text() != QStringLiteral("25"));
+    }
+};
+
+QTEST_MAIN(TestYAxisUI)
+#include "tst_yaxisui.moc"
