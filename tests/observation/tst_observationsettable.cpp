@@ -1,0 +1,321 @@
+#include "app/logconsole.h"
+#include "app/mainwindow.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "observation/observationsettable.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testsupport.h"
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <memory>
+
+// Rows of expected cell texts: location, empirical, modelled.
+using Cells = QVector<QStringList>;
+
+class TestObservationSetTable : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> mw;
+    testsupport::ConstantItem* body = nullptr;
+    ObservationSet* set = nullptr;
+
+    // A set with a measured and an unmeasured point; one body worth 1 mGal everywhere and a
+    // manual offset of 0.5 mGal make every modelled value 1.5 mGal.
+    ObservationSet* addSet(
+        const QString& filename, const QStringList& lines, const QString& name = "Line A")
+    {
+        ObservationSet* s = testsupport::loadSet(
+            mw.get(), testsupport::writeObservationFile(dir.path(), filename, name, lines));
+        mw->addObservationSet(s);
+        return s;
+    }
+
+    void select(ObservationSet* s) { mw->obsIndexList()->setCurrentItem(s->listWidgetItem()); }
+
+    static void deferredDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static Cells cells(QTableWidget* t)
+    {
+        Cells out;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < t->columnCount(); ++c)
+                row << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<none>"));
+            out << row;
+        }
+        return out;
+    }
+
+    static QStringList headers(QTableWidget* t)
+    {
+        QStringList out;
+        for (int c = 0; c < t->columnCount(); ++c)
+            out << t->horizontalHeaderItem(c)->text();
+        return out;
+    }
+
+    QTableWidget* openTable(ObservationSet* s)
+    {
+        select(s);
+        mw->openObservationSetTable();
+        if (!s->getTable())
+            return nullptr;
+        QTableWidget* t = s->getTable()->tableWidget();
+        new QAbstractItemModelTester(
+            t->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, t);
+        return t;
+    }
+
+private slots:
+    void init()
+    {
+        mw = std::make_unique<MainWindow>();
+        Units::displaygravunit = Units::MGAL;
+        Units::displaydistanceunit = Units::METER;
+        body = new testsupport::ConstantItem(mw.get(), 1e-5);
+        mw->addMassItem(body);
+        mw->setManualOffset(0.5e-5);
+        mw->setOffsetType(MainWindow::MANUAL);
+        set = addSet(
+            QStringLiteral("a.txt"), { "1250\t-300\t12.5\t3.214", "100\t0\t-10\t-999999" });
+    }
+
+    void cleanup()
+    {
+        mw.reset();
+        deferredDeletes();
+    }
+
+    void cellTexts_data()
+    {
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<int>("grav");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<Cells>("cells");
+        QTest::newRow("m, mGal") << int(Units::METER) << int(Units::MGAL)
+                                 << QStringList { "Location (m)", "Empirical (mGal)",
+                                        "Modeled (mGal)" }
+                                 << Cells { { "(1250, -300, 12.5)", "3.214", "1.5" },
+                                        { "(100, 0, -10)", "", "1.5" } };
+        // 1250 m = 4101.0499 ft, -300 m = -984.2520 ft, 12.5 m = 41.0105 ft, six digits.
+        QTest::newRow("ft, mGal") << int(Units::FOOT) << int(Units::MGAL)
+                                  << QStringList { "Location (ft)", "Empirical (mGal)",
+                                         "Modeled (mGal)" }
+                                  << Cells { { "(4101.05, -984.252, 41.0105)", "3.214", "1.5" },
+                                         { "(328.084, 0, -32.8084)", "", "1.5" } };
+        QTest::newRow("m, m/s^2") << int(Units::METER) << int(Units::MPS2)
+                                  << QStringList { "Location (m)", "Empirical (m/s^2)",
+                                         "Modeled (m/s^2)" }
+                                  << Cells { { "(1250, -300, 12.5)", "3.214e-05", "1.5e-05" },
+                                         { "(100, 0, -10)", "", "1.5e-05" } };
+        QTest::newRow("ft, m/s^2")
+            << int(Units::FOOT) << int(Units::MPS2)
+            << QStringList { "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)" }
+            << Cells { { "(4101.05, -984.252, 41.0105)", "3.214e-05", "1.5e-05" },
+                   { "(328.084, 0, -32.8084)", "", "1.5e-05" } };
+    }
+
+    // The table is opened in metres and mGal, then the units change and the table is refreshed,
+    // as the units dialog does: every cell and header must follow.
+    void cellTexts()
+    {
+        QFETCH(int, distance);
+        QFETCH(int, grav);
+        QTableWidget* t = openTable(set);
+        QVERIFY(t);
+        QCOMPARE(set->getTable()->findChild<QLabel*>(QStringLiteral("titlelabel"))->text(),
+            QStringLiteral("Line A"));
+        QCOMPARE(set->getTable()->windowTitle(), QStringLiteral("Data Table"));
+        QCOMPARE(t->columnCount(), 3);
+
+        Units::displaydistanceunit = distance;
+        Units::displaygravunit = grav;
+        set->updateTable();
+        QTEST(headers(t), "headers");
+        QTEST(cells(t), "cells");
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < 3; ++c)
+                QVERIFY(!(t->item(r, c)->flags() & Qt::ItemIsEditable));
+    }
+
+    void cellsAreNotEditable()
+    {
+        QTableWidget* t = openTable(set);
+        t->setCurrentCell(0, 1);
+        t->edit(t->model()->index(0, 1));
+        QVERIFY(t->viewport()->findChildren<QLineEdit*>().isEmpty()); // no editor opened
+        QTest::keyClicks(t->viewport(), QStringLiteral("42"));
+        QCOMPARE(t->item(0, 1)->text(), QStringLiteral("3.214"));
+    }
+
+    void emptySetShowsHeaders()
+    {
+        ObservationSet* empty = addSet(QStringLiteral("empty.txt"), {}, QStringLiteral("Nothing"));
+        QTableWidget* t = openTable(empty);
+        QVERIFY(t);
+        QCOMPARE(t->rowCount(), 0);
+        QCOMPARE(headers(t), QStringList({ "Location (m)", "Empirical (mGal)", "Modeled (mGal)" }));
+    }
+
+    // A body change refreshes only the modelled column; a reload with new points must still
+    // replace the location and empirical cells, also when the number of points is the same.
+    void followsBodiesAndReload()
+    {
+        QTableWidget* t = openTable(set);
+        body->setEffect(2e-5);
+        QCOMPARE(cells(t),
+            Cells({ { "(1250, -300, 12.5)", "3.214", "2.5" }, { "(100, 0, -10)", "", "2.5" } }));
+        mw->setManualOffset(-1e-5);
+        mw->setOffsetType(MainWindow::MANUAL);
+        QCOMPARE(cells(t),
+            Cells({ { "(1250, -300, 12.5)", "3.214", "1" }, { "(100, 0, -10)", "", "1" } }));
+
+        testsupport::writeObservationFile(dir.path(), QStringLiteral("a.txt"),
+            QStringLiteral("Line B"), { "1\t2\t3\t-999999", "4\t5\t6\t7" });
+        select(set);
+        mw->reloadObservationSetSlot();
+        QCOMPARE(cells(t), Cells({ { "(1, 2, 3)", "", "1" }, { "(4, 5, 6)", "7", "1" } }));
+
+        testsupport::writeObservationFile(dir.path(), QStringLiteral("a.txt"),
+            QStringLiteral("Line C"), { "8\t9\t10\t11", "12\t13\t14\t15", "16\t17\t18\t-999999" });
+        mw->reloadObservationSetSlot();
+        QCOMPARE(cells(t),
+            Cells({ { "(8, 9, 10)", "11", "1" }, { "(12, 13, 14)", "15", "1" },
+                { "(16, 17, 18)", "", "1" } }));
+    }
+
+    void openTwiceOpensOneWindow()
+    {
+        QTextEdit console;
+        LogConsole::globalconsole = &console;
+        QTableWidget* t = openTable(set);
+        QVERIFY(t);
+        ObservationSetTable* first = set->getTable();
+        mw->openObservationSetTable();
+        QCOMPARE(set->getTable(), first);
+        QCOMPARE(mw->workspaceArea()->subWindowList().size(), 1);
+        QVERIFY(!console.toPlainText().contains(QStringLiteral("overwriting")));
+        LogConsole::globalconsole = nullptr;
+    }
+
+    void closeThenOpenAgain()
+    {
+        QPointer<QTableWidget> t = openTable(set);
+        QPointer<QMdiSubWindow> window = set->getTableWindow();
+        QVERIFY(window);
+        window->close();
+        deferredDeletes();
+        QVERIFY(!window);
+        QVERIFY(!t);
+        QVERIFY(!set->getTable());
+        QVERIFY(!set->getTableWindow());
+        body->setEffect(3e-5); // must not reach the destroyed table
+
+        QTableWidget* again = openTable(set);
+        QVERIFY(again);
+        QCOMPARE(mw->workspaceArea()->subWindowList().size(), 1);
+        QCOMPARE(cells(again),
+            Cells({ { "(1250, -300, 12.5)", "3.214", "3.5" }, { "(100, 0, -10)", "", "3.5" } }));
+    }
+
+    // Every order of the three ways the link can end: the sanitizer build turns any dangling
+    // pointer here into a failure.
+    void removeSetWhileOpen()
+    {
+        QPointer<QTableWidget> t = openTable(set);
+        QPointer<QMdiSubWindow> window = set->getTableWindow();
+        select(set);
+        mw->removeObservationSetSlot();
+        QVERIFY(mw->observationSets().empty());
+        QVERIFY(window->isHidden());
+        deferredDeletes();
+        QVERIFY(!window);
+        QVERIFY(!t);
+    }
+
+    void clearWhileOpen()
+    {
+        ObservationSet* other
+            = addSet(QStringLiteral("b.txt"), { "0\t0\t0\t1" }, QStringLiteral("Line B"));
+        QPointer<QTableWidget> t1 = openTable(set);
+        QPointer<QTableWidget> t2 = openTable(other);
+        QVERIFY(t1 && t2);
+        mw->clearApplication();
+        deferredDeletes();
+        QVERIFY(!t1);
+        QVERIFY(!t2);
+        QVERIFY(mw->workspaceArea()->subWindowList().isEmpty());
+    }
+
+    void closeWindowThenRemoveSet()
+    {
+        QPointer<QMdiSubWindow> window = (openTable(set), set->getTableWindow());
+        window->close();
+        deferredDeletes();
+        QVERIFY(!window);
+        select(set);
+        mw->removeObservationSetSlot();
+        QVERIFY(mw->observationSets().empty());
+    }
+
+    void deleteSetDirectly()
+    {
+        // Without the registry: the set's destructor must cut the link by itself.
+        ObservationSet* loose = testsupport::loadSet(mw.get(),
+            testsupport::writeObservationFile(
+                dir.path(), QStringLiteral("c.txt"), QStringLiteral("Loose"), { "0\t0\t0\t1" }));
+        ObservationSetTable* table = new ObservationSetTable(mw.get());
+        QPointer<QMdiSubWindow> window = mw->workspaceArea()->addSubWindow(table);
+        loose->setTable(table, window);
+        table->setObservationSet(loose);
+        QCOMPARE(table->tableWidget()->rowCount(), 1);
+        delete loose;
+        QVERIFY(!table->getObservationSet());
+        deferredDeletes();
+        QVERIFY(!window);
+    }
+
+    // A second table attached by hand replaces the first; closing the old window afterwards must
+    // neither detach the new one nor leave it pointing at a set that is later destroyed.
+    void replacedTable()
+    {
+        QTextEdit console;
+        LogConsole::globalconsole = &console;
+        openTable(set);
+        QPointer<QMdiSubWindow> oldwindow = set->getTableWindow();
+        ObservationSetTable* second = new ObservationSetTable(mw.get());
+        QPointer<QMdiSubWindow> newwindow = mw->workspaceArea()->addSubWindow(second);
+        set->setTable(second, newwindow);
+        second->setObservationSet(set);
+        QCOMPARE(console.toPlainText().trimmed(),
+            QStringLiteral("Observation set Line A overwriting its table."));
+
+        oldwindow->close();
+        deferredDeletes();
+        QVERIFY(!oldwindow);
+        QCOMPARE(set->getTable(), second);
+        body->setEffect(4e-5);
+        QCOMPARE(second->tableWidget()->item(0, 2)->text(), QStringLiteral("4.5"));
+
+        select(set);
+        mw->removeObservationSetSlot();
+        deferredDeletes();
+        QVERIFY(!newwindow);
+        LogConsole::globalconsole = nullptr;
+    }
+};
+
+QTEST_MAIN(TestObservationSetTable)
+#include "tst_observationsettable.moc"

@@ -1,0 +1,390 @@
+#include "app/logconsole.h"
+#include "app/mainwindow.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "observation/saveresultsui.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testsupport.h"
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <memory>
+
+class TestSaveResultsUI : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> mw;
+    testsupport::ConstantItem* body = nullptr;
+    ObservationSet* set = nullptr;
+    QTextEdit console;
+
+    static void deferredDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QLineEdit* edit(SaveResultsUI* d, const char* name)
+    {
+        return d->findChild<QLineEdit*>(QLatin1String(name));
+    }
+    static QString preview(SaveResultsUI* d)
+    {
+        return d->findChild<QTextEdit*>(QStringLiteral("preview"))->toPlainText();
+    }
+
+    // On the indicator: a radio button takes clicks only on its indicator and its label.
+    static void clickRadio(SaveResultsUI* d, const QString& name)
+    {
+        QRadioButton* b = d->findChild<QRadioButton*>(name);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, b->height() / 2));
+    }
+
+    ObservationSet* addSet(const QString& name, const QStringList& lines)
+    {
+        ObservationSet* s = testsupport::loadSet(mw.get(),
+            testsupport::writeObservationFile(
+                dir.path(), name + QStringLiteral(".obs"), name, lines));
+        mw->addObservationSet(s);
+        return s;
+    }
+
+    // Opens the dialog the way the context menu does and returns it.
+    SaveResultsUI* openDialog(ObservationSet* s)
+    {
+        mw->obsIndexList()->setCurrentItem(s->listWidgetItem());
+        const auto before = mw->findChildren<SaveResultsUI*>();
+        mw->outputGravityResultsFromIndex();
+        for (SaveResultsUI* d : mw->findChildren<SaveResultsUI*>())
+            if (!before.contains(d))
+                return d;
+        return nullptr;
+    }
+
+    // Saves through the file dialog, typing name; existing files are replaced when asked.
+    void save(SaveResultsUI* d, const QString& name)
+    {
+        testsupport::answerModal([name](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            if (!fd) {
+                qWarning("expected the file dialog");
+                return;
+            }
+            QVERIFY(fd->windowTitle() == QStringLiteral("Save Results"));
+            QVERIFY(fd->nameFilters() == QStringList { QStringLiteral("Text file (*.txt)") });
+            QVERIFY(fd->acceptMode() == QFileDialog::AcceptSave);
+            fd->selectFile(name);
+            if (QFileInfo::exists(name))
+                testsupport::answerModal(
+                    [](QWidget* box) { testsupport::clickButtonText(box, QStringLiteral("Yes")); });
+            static_cast<QDialog*>(fd)->accept(); // protected in QFileDialog
+        });
+        testsupport::clickButton(d, "savebutton");
+    }
+
+    static QString readFile(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("<missing>");
+        return QString::fromUtf8(f.readAll());
+    }
+
+    // The example: 0,0,-10 measured at 1.25 mGal and modelled at 1.3125 mGal; 100,0,-10 without
+    // a measurement, modelled at 0.8 mGal. The body's effect falls linearly with x.
+    static QString exampleText(const QString& d, const QString& nodata)
+    {
+        return QStringLiteral("Gravity results for \"A\"\n"
+                              "Length unit: m\n"
+                              "Acceleration unit: mGal\n"
+                              "Nodata value: ")
+            + nodata + QStringLiteral("\nx") + d + "y" + d + "z" + d + "emp" + d + "mod\n" + "0" + d
+            + "0" + d + "-10" + d + "1.25" + d + "1.3125\n" + "100" + d + "0" + d + "-10" + d
+            + nodata + d + "0.8\n";
+    }
+
+private slots:
+    void init()
+    {
+        mw = std::make_unique<MainWindow>();
+        console.clear();
+        LogConsole::globalconsole = &console;
+        Units::displaygravunit = Units::MGAL;
+        Units::displaydistanceunit = Units::METER;
+        body = new testsupport::ConstantItem(mw.get(), 1.3125e-5);
+        body->slope = (0.8e-5 - 1.3125e-5) / 100;
+        mw->addMassItem(body);
+        mw->setManualOffset(0);
+        mw->setOffsetType(MainWindow::MANUAL);
+        set = addSet(QStringLiteral("A"), { "0\t0\t-10\t1.25", "100\t0\t-10\t-999999" });
+    }
+
+    void cleanup()
+    {
+        mw.reset();
+        deferredDeletes();
+        LogConsole::globalconsole = nullptr;
+    }
+
+    void defaultText()
+    {
+        SaveResultsUI* d = openDialog(set);
+        QVERIFY(d);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->isModal());
+        QCOMPARE(d->windowTitle(), QStringLiteral("Save results to file"));
+        QCOMPARE(edit(d, "header")->text(), QStringLiteral("Gravity results for \"A\""));
+        QCOMPARE(edit(d, "nodata")->text(), QStringLiteral("-999999"));
+        QVERIFY(d->findChild<QRadioButton*>(QStringLiteral("tab"))->isChecked());
+        QCOMPARE(d->resultsText(), exampleText(QStringLiteral("\t"), QStringLiteral("-999999")));
+        QCOMPARE(preview(d), d->resultsText());
+    }
+
+    void delimiters_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("delimiter");
+        QTest::newRow("tab") << "tab"
+                             << ""
+                             << "\t";
+        QTest::newRow("semicolon") << "semicolon"
+                                   << ""
+                                   << ";";
+        QTest::newRow("comma") << "comma"
+                               << ""
+                               << ",";
+        QTest::newRow("space") << "space"
+                               << ""
+                               << " ";
+        QTest::newRow("other") << "other"
+                               << "|"
+                               << "|";
+        QTest::newRow("other, two characters") << "other"
+                                               << " | "
+                                               << " | ";
+        QTest::newRow("other, empty") << "other"
+                                      << ""
+                                      << "";
+        QTest::newRow("other, %1") << "other"
+                                   << "%1"
+                                   << "%1";
+        QTest::newRow("other, %2%1") << "other"
+                                     << "%2%1"
+                                     << "%2%1";
+    }
+
+    void delimiters()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, other);
+        QFETCH(QString, delimiter);
+        SaveResultsUI* d = openDialog(set);
+        QTest::keyClicks(edit(d, "otherstring"), other);
+        clickRadio(d, button);
+        QCOMPARE(d->resultsText(), exampleText(delimiter, QStringLiteral("-999999")));
+        QCOMPARE(preview(d), d->resultsText());
+    }
+
+    void nodataText_data()
+    {
+        QTest::addColumn<QString>("nodata");
+        QTest::newRow("empty") << "";
+        QTest::newRow("words") << "n/a";
+        QTest::newRow("%1") << "%1";
+        QTest::newRow("%9 and %1") << "%9 and %1";
+    }
+
+    void nodataText()
+    {
+        QFETCH(QString, nodata);
+        SaveResultsUI* d = openDialog(set);
+        clickRadio(d, QStringLiteral("comma"));
+        edit(d, "nodata")->clear();
+        QTest::keyClicks(edit(d, "nodata"), nodata);
+        QCOMPARE(d->resultsText(), exampleText(QStringLiteral(","), nodata));
+    }
+
+    void headerIsLiteral()
+    {
+        SaveResultsUI* d = openDialog(set);
+        edit(d, "header")->setText(QStringLiteral("<b>%1</b> & more"));
+        QVERIFY(d->resultsText().startsWith(QStringLiteral("<b>%1</b> & more\nLength unit: m\n")));
+        QCOMPARE(preview(d), d->resultsText());
+        edit(d, "header")->clear();
+        QVERIFY(d->resultsText().startsWith(QStringLiteral("\nLength unit: m\n")));
+    }
+
+    void otherStringIgnoredWhileTab()
+    {
+        SaveResultsUI* d = openDialog(set);
+        const QString before = d->resultsText();
+        QTest::keyClicks(edit(d, "otherstring"), QStringLiteral(";;"));
+        QCOMPARE(d->resultsText(), before);
+    }
+
+    // Units changed before the dialog opens: both unit lines and all numbers follow.
+    void displayUnits()
+    {
+        Units::displaygravunit = Units::MPS2;
+        Units::displaydistanceunit = Units::FOOT;
+        SaveResultsUI* d = openDialog(set);
+        // 100 m = 328.083989501 ft; 10 m = 32.8083989501 ft (12 significant digits).
+        QCOMPARE(d->resultsText(),
+            QStringLiteral("Gravity results for \"A\"\n"
+                           "Length unit: ft\n"
+                           "Acceleration unit: m/s^2\n"
+                           "Nodata value: -999999\n"
+                           "x\ty\tz\temp\tmod\n"
+                           "0\t0\t-32.8083989501\t1.25e-05\t1.3125e-05\n"
+                           "328.083989501\t0\t-32.8083989501\t-999999\t8e-06\n"));
+    }
+
+    void emptySet()
+    {
+        ObservationSet* empty = addSet(QStringLiteral("E"), {});
+        SaveResultsUI* d = openDialog(empty);
+        QCOMPARE(d->resultsText(),
+            QStringLiteral(
+                "Gravity results for \"E\"\nLength unit: m\nAcceleration unit: mGal\nNodata value: "
+                "-999999\nx\ty\tz\temp\tmod\n"));
+    }
+
+    void everyUseOpensANewDialog()
+    {
+        SaveResultsUI* first = openDialog(set);
+        SaveResultsUI* second = openDialog(set);
+        QVERIFY(first && second && first != second);
+        mw->obsIndexList()->setCurrentItem(nullptr);
+        const int before = mw->findChildren<SaveResultsUI*>().size();
+        mw->outputGravityResultsFromIndex();
+        QCOMPARE(mw->findChildren<SaveResultsUI*>().size(), before);
+    }
+
+    void saveFileName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("results") << "results"
+                                 << "results.txt";
+        QTest::newRow("results.TXT") << "results.TXT"
+                                     << "results.TXT.txt";
+        QTest::newRow("out.txt") << "out.txt"
+                                 << "out.txt";
+    }
+
+    void saveFileName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir out;
+        SaveResultsUI* d = openDialog(set);
+        clickRadio(d, QStringLiteral("semicolon"));
+        save(d, QDir(out.path()).filePath(typed));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList { written });
+        QCOMPARE(readFile(QDir(out.path()).filePath(written)),
+            exampleText(QStringLiteral(";"), QStringLiteral("-999999")));
+        QVERIFY(d->isVisible()); // stays open after saving
+        QVERIFY(!console.toPlainText().contains(QStringLiteral("could not be written")));
+    }
+
+    // The text is fixed by the dialog's fields, not by the model at the moment of saving.
+    void saveTwice()
+    {
+        QTemporaryDir out;
+        const QString path = QDir(out.path()).filePath(QStringLiteral("twice.txt"));
+        SaveResultsUI* d = openDialog(set);
+        save(d, path);
+        const QString first = readFile(path);
+        QCOMPARE(first, exampleText(QStringLiteral("\t"), QStringLiteral("-999999")));
+        body->setEffect(9e-5);
+        mw->setManualOffset(1e-5);
+        mw->setOffsetType(MainWindow::MANUAL);
+        save(d, path);
+        QCOMPARE(readFile(path), first);
+    }
+
+    void unwritableFile()
+    {
+        QTemporaryDir out;
+        // A folder where the file should go: no one, not even root, can open it as a file.
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("blocked.txt")));
+        const QString target = QDir(out.path()).filePath(QStringLiteral("blocked.txt"));
+        SaveResultsUI* d = openDialog(set);
+        QString warning;
+        testsupport::answerModal([&](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            QVERIFY(fd);
+            fd->selectFile(QDir(out.path()).filePath(QStringLiteral("blocked")));
+            testsupport::answerModal([&](QWidget* box) {
+                QMessageBox* mb = qobject_cast<QMessageBox*>(box);
+                if (mb) {
+                    warning = mb->text();
+                    mb->accept();
+                }
+            });
+            static_cast<QDialog*>(fd)->accept();
+        });
+        testsupport::clickButton(d, "savebutton");
+        QVERIFY2(warning.contains(target), qPrintable(warning));
+        const QStringList log = console.toPlainText().split(QLatin1Char('\n'));
+        bool logged = false;
+        for (const QString& line : log)
+            logged = logged
+                || (line.startsWith(QStringLiteral("Results could not be written to "))
+                    && line.contains(target));
+        QVERIFY2(logged, qPrintable(console.toPlainText()));
+        QVERIFY(QFileInfo(target).isDir());
+        QVERIFY(d->isVisible());
+    }
+
+    void cancelDeletesTheDialog()
+    {
+        QPointer<SaveResultsUI> d = openDialog(set);
+        testsupport::clickButton(d, "cancelbutton");
+        QVERIFY(!d->isVisible());
+        deferredDeletes();
+        QVERIFY(!d);
+    }
+
+    void setRemovedWhileOpen()
+    {
+        QPointer<SaveResultsUI> d = openDialog(set);
+        mw->obsIndexList()->setCurrentItem(set->listWidgetItem());
+        mw->removeObservationSetSlot();
+        QVERIFY(!d || !d->isVisible());
+        deferredDeletes();
+        QVERIFY(!d);
+    }
+
+    void clearedWhileOpen()
+    {
+        QPointer<SaveResultsUI> d1 = openDialog(set);
+        QPointer<SaveResultsUI> d2 = new SaveResultsUI(mw.get(), set);
+        d2->show();
+        mw->clearApplication();
+        deferredDeletes();
+        QVERIFY(!d1);
+        QVERIFY(!d2);
+    }
+
+    void saveGravityResultsFor()
+    {
+        const int before = mw->findChildren<SaveResultsUI*>().size();
+        mw->saveGravityResultsFor(set);
+        const auto dialogs = mw->findChildren<SaveResultsUI*>();
+        QCOMPARE(dialogs.size(), before + 1);
+        QCOMPARE(dialogs.last()->getObservationSet(), set);
+        QVERIFY(dialogs.last()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestSaveResultsUI)
+#include "tst_saveresultsui.moc"
