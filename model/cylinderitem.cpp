@@ -29,6 +29,8 @@ void CylinderItem::setAzimuth(double a)
 {
     azimuth = a;
     azimuthrad = a / 180 * pi;
+    sinazimuth = std::sin(azimuthrad);
+    cosazimuth = std::cos(azimuthrad);
     effectChanged();
 }
 
@@ -37,8 +39,8 @@ double CylinderItem::getGravityEffect(Point p)
     const double dx = p.x - center.x;
     const double dy = p.y - center.y;
     const double dz = p.z - center.z;
-    const double s = std::sin(azimuthrad);
-    const double c = std::cos(azimuthrad);
+    const double s = sinazimuth;
+    const double c = cosazimuth;
     const double along = c * dy + s * dx;
     const double r2 = dz * dz + (dy * dy + dx * dx - along * along);
     // So far away that the squares overflow (inf, or inf - inf) the field is 0; without this the

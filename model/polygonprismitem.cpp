@@ -23,6 +23,8 @@ void PolygonPrismItem::setAzimuth(double a)
 {
     azimuth = a;
     azimuthrad = a / 180 * pi;
+    sinazimuth = std::sin(azimuthrad);
+    cosazimuth = std::cos(azimuthrad);
     effectChanged();
 }
 
@@ -79,8 +81,7 @@ static double scaledEdgeTerm(double x1, double z1, double x2, double z2, double 
 // Talwani's line integral around the polygon, in the plane across the prism.
 double PolygonPrismItem::getGravityEffect(Point p)
 {
-    const double h
-        = std::cos(azimuthrad) * (p.x - center.x) - std::sin(azimuthrad) * (p.y - center.y);
+    const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
     const double v = p.z - center.z;
     double sum = 0;
     for (size_t k = 1; k <= vertices.size(); ++k) {

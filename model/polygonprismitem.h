@@ -29,5 +29,8 @@ private:
     Point center;
     double azimuth = 0;
     double azimuthrad = 0;
+    // sin and cos of azimuthrad, taken once per azimuth change rather than per evaluation.
+    double sinazimuth = 0;
+    double cosazimuth = 1;
     std::vector<Point> vertices;
 };
