@@ -1,0 +1,93 @@
+#include "crosssection/crosssection.h"
+#include "app/mainwindow.h"
+#include "crosssection/profilegraph.h"
+#include "crosssection/yaxisui.h"
+#include "gallery/gallery.h"
+#include "model/cylinderitem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include <QApplication>
+#include <QDir>
+
+// A window on line A of the example survey with two of its bodies, the profile above.
+static void buildModel(MainWindow& mw, const GalleryContext& g)
+{
+    auto* cylinder = new CylinderItem(&mw);
+    cylinder->setName(QStringLiteral("Buried channel"));
+    cylinder->setCenter(Point(600, 500, -60));
+    cylinder->setRadius(40);
+    cylinder->setAzimuth(10);
+    cylinder->setDensity(-450);
+    cylinder->setColor(QColor(90, 160, 210));
+    mw.addMassItem(cylinder);
+
+    auto* sphere = new SphereItem(&mw);
+    sphere->setName(QStringLiteral("Massive sulphide"));
+    sphere->setCenter(Point(1300, 500, -110));
+    sphere->setRadius(55);
+    sphere->setDensity(1800);
+    sphere->setColor(QColor(205, 90, 80));
+    mw.addMassItem(sphere);
+
+    const QString path = QDir(g.examplesdir).filePath(QStringLiteral("line_a.txt"));
+    mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METER, &mw));
+    mw.calculateGravityOffset();
+}
+
+static GalleryEntry window("cross-section window", [](const GalleryContext& g) {
+    MainWindow mw;
+    buildModel(mw, g);
+    CrossSection section(&mw, nullptr);
+    section.resize(1000, 640);
+    section.updateObservationSetCombo();
+    section.setObservationSet(1);
+    section.setRealZOffset(40);
+    g.save(&section, QStringLiteral("crosssection-window"));
+
+    // The profile with the pointer resting on a station: the info box and the red marks.
+    ProfileGraph* graph = section.getProfileGraph();
+    const std::vector<double>& xs = graph->getXPositions();
+    const std::vector<double>& mod = graph->getModeledValues();
+    if (xs.size() > 24) {
+        QPointF p = graph->getGraphPoint(xs[24], mod[24]);
+        graph->setAttribute(Qt::WA_UnderMouse, true);
+        graph->fillInfoBox(QPoint(int(p.x()) + 2, int(p.y()) + 1));
+    }
+    QApplication::processEvents();
+    if (!graph->grab().save(
+            QDir(g.outdir).filePath(QStringLiteral("crosssection-profile-infobox.png"))))
+        std::fprintf(stderr, "could not write the profile picture\n");
+    graph->setAttribute(Qt::WA_UnderMouse, false);
+
+    // Feet and m/s^2, manual y axis with ticks off the origin.
+    Units::setDistanceDisplayUnit(Units::FOOT);
+    Units::setGravityDisplayUnit(Units::MPS2);
+    section.setYAxisAutomatic(false);
+    section.setYLow(-2e-5);
+    section.setYHigh(6e-5);
+    section.setYTick0(5e-6);
+    section.setYTickInterval(2e-5);
+    section.syncUI();
+    g.save(&section, QStringLiteral("crosssection-window-feet"));
+    Units::setDistanceDisplayUnit(Units::METER);
+    Units::setGravityDisplayUnit(Units::MGAL);
+});
+
+static GalleryEntry emptywindow("cross-section window, no set", [](const GalleryContext& g) {
+    MainWindow mw;
+    CrossSection section(&mw, nullptr);
+    section.resize(800, 500);
+    g.save(&section, QStringLiteral("crosssection-empty"));
+});
+
+static GalleryEntry yaxis("y-axis dialog", [](const GalleryContext& g) {
+    MainWindow mw;
+    CrossSection section(&mw, nullptr);
+    section.setYAxisAutomatic(false);
+    section.setYLow(0);
+    section.setYHigh(5e-4);
+    section.setYTickInterval(1e-4);
+    YAxisUI dialog(&section);
+    g.save(&dialog, QStringLiteral("yaxisui"));
+});
