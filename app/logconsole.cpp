@@ -10,4 +10,7 @@ void LogConsole::logline(QString text)
         globalconsole->append(text);
 }
 
-void logline(QString text) { LogConsole::logline(text); }
+void logline(QString text)
+{
+    LogConsole::logline(text);
+}

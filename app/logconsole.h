@@ -5,7 +5,8 @@
 class QTextEdit;
 
 // The program's one log channel: the text edit in the "Log" dock.
-class LogConsole {
+class LogConsole
+{
 public:
     static QTextEdit* globalconsole;
     static void logline(QString text);

@@ -11,7 +11,10 @@
 #include <QTextEdit>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
-static void initResources() { Q_INIT_RESOURCE(tolvane); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(tolvane);
+}
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
@@ -34,7 +37,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     addDockWidget(Qt::LeftDockWidgetArea, massdock);
     massindexview.setViewMode(QListView::ListMode);
     massindexview.setContextMenuPolicy(Qt::ActionsContextMenu);
-    const struct {
+    const struct
+    {
         const char* text;
         void (MainWindow::*slot)();
     } massactions[] = {
@@ -58,7 +62,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     obsindexlist.setDragDropMode(QAbstractItemView::DragDrop);
     obsindexlist.setDefaultDropAction(Qt::MoveAction);
     obsindexlist.setContextMenuPolicy(Qt::ActionsContextMenu);
-    const struct {
+    const struct
+    {
         const char* text;
         void (MainWindow::*slot)();
     } obsactions[] = {
@@ -90,17 +95,22 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     LogConsole::globalconsole = console;
 
     QMenu* filemenu = new QMenu(QStringLiteral("&File"), this);
-    filemenu->addAction(QStringLiteral("&New Project"), this, &MainWindow::newSlot, QKeySequence::New);
-    filemenu->addAction(QStringLiteral("&Save Project"), this, &MainWindow::saveSlot, QKeySequence::Save);
-    filemenu->addAction(QStringLiteral("S&ave Project as..."), this, &MainWindow::saveAsSlot, QKeySequence::SaveAs);
-    filemenu->addAction(QStringLiteral("&Open Project"), this, &MainWindow::openSlot, QKeySequence::Open);
+    filemenu->addAction(
+        QStringLiteral("&New Project"), this, &MainWindow::newSlot, QKeySequence::New);
+    filemenu->addAction(
+        QStringLiteral("&Save Project"), this, &MainWindow::saveSlot, QKeySequence::Save);
+    filemenu->addAction(
+        QStringLiteral("S&ave Project as..."), this, &MainWindow::saveAsSlot, QKeySequence::SaveAs);
+    filemenu->addAction(
+        QStringLiteral("&Open Project"), this, &MainWindow::openSlot, QKeySequence::Open);
     filemenu->addAction(QStringLiteral("&Quit"), this, &MainWindow::close, QKeySequence::Quit);
     QMenu* modelmenu = new QMenu(QStringLiteral("&Model"), this);
     modelmenu->addAction(QStringLiteral("&Offset options..."), this, &MainWindow::openOffsetDialog);
     modelmenu->addAction(QStringLiteral("&Display units..."), this, &MainWindow::openUnitsDialog);
     QMenu* addmenu = new QMenu(QStringLiteral("&Add"), this);
     addmenu->addAction(QStringLiteral("&Mass Item"), this, &MainWindow::createMassItemSlot);
-    addmenu->addAction(QStringLiteral("&Observation Set"), this, &MainWindow::createObservationSetFileSlot);
+    addmenu->addAction(
+        QStringLiteral("&Observation Set"), this, &MainWindow::createObservationSetFileSlot);
     addmenu->addAction(QStringLiteral("&Cross Section"), this, &MainWindow::addCrossSectionSlot);
     QMenu* helpmenu = new QMenu(QStringLiteral("&Help"), this);
     helpmenu->addAction(QStringLiteral("&Help/About"), this, &MainWindow::helpSlot);
@@ -147,6 +157,9 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 MainWindow::~MainWindow()
 {
     clearApplication();
+    // Closed section and table windows are normally deleted by the event loop; delete them now,
+    // while the lists they report back to still exist.
+    qDeleteAll(workspace.subWindowList());
     // The console belongs to the dock, which goes with the window; nothing may log into it after.
     LogConsole::globalconsole = nullptr;
     delete massindexview.itemDelegate();
@@ -159,13 +172,17 @@ void MainWindow::setSaved(bool s)
     updateMainWindowTitle();
 }
 
-void MainWindow::markUnsaved() { setSaved(false); }
+void MainWindow::markUnsaved()
+{
+    setSaved(false);
+}
 
 void MainWindow::updateMainWindowTitle()
 {
     setWindowTitle(QStringLiteral("Tolvane: %0%1")
                        .arg(saved ? QString() : QStringLiteral("*"))
-                       .arg(currentprojectfile.isEmpty() ? QStringLiteral("New Project") : currentprojectfile));
+                       .arg(currentprojectfile.isEmpty() ? QStringLiteral("New Project")
+                                                         : currentprojectfile));
 }
 
 bool MainWindow::maybeSave(const QString& informative)

@@ -26,7 +26,8 @@ class QCloseEvent;
 
 // The window and the owner of the model: bodies, observation sets and cross sections. Every body
 // change ends here and is turned into new effect columns, a new offset and redrawn sections.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow
+{
     Q_OBJECT
 
 public:

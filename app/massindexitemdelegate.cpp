@@ -23,31 +23,38 @@ QRect MassIndexItemDelegate::nameRect(const QRect& row)
     return QRect(row.left() + 4 * u + 10, row.top() + 2, 800, u);
 }
 
-QSize MassIndexItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return sizehint; }
+QSize MassIndexItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return sizehint;
+}
 
-void MassIndexItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void MassIndexItemDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // An invalid index makes the base draw only the background and the selection.
     QStyledItemDelegate::paint(painter, option, QModelIndex());
     const QRect row = option.rect;
     painter->save();
-    painter->drawText(nameRect(row), index.data(Qt::DisplayRole).toString(), QTextOption(Qt::AlignVCenter));
+    painter->drawText(
+        nameRect(row), index.data(Qt::DisplayRole).toString(), QTextOption(Qt::AlignVCenter));
     painter->restore();
     const MassIndexModel* model = qobject_cast<const MassIndexModel*>(index.model());
     if (!model)
         return;
-    painter->drawImage(elementRect(row, 3), QImage(QStringLiteral(":/%1").arg(model->getType(index))));
+    painter->drawImage(
+        elementRect(row, 3), QImage(QStringLiteral(":/%1").arg(model->getType(index))));
     painter->drawImage(elementRect(row, 0),
         QImage(QStringLiteral(":/%1").arg(model->getActive(index) ? "check" : "uncheck")));
     painter->drawImage(elementRect(row, 1),
         QImage(QStringLiteral(":/%1").arg(model->getVisible(index) ? "eye" : "dimeye")));
     const int u = row.bottom() - row.top() - 3;
-    painter->fillRect(QRect(QPoint(row.left() + 2 * u + 6, row.top() + 2), QPoint(row.left() + 3 * u + 5, row.bottom() - 2)),
+    painter->fillRect(QRect(QPoint(row.left() + 2 * u + 6, row.top() + 2),
+                          QPoint(row.left() + 3 * u + 5, row.bottom() - 2)),
         model->getColor(index));
 }
 
-bool MassIndexItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-    const QModelIndex& index)
+bool MassIndexItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+    const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
         return false;
@@ -67,7 +74,8 @@ bool MassIndexItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
         return true;
     }
     if (elementRect(option.rect, 2).contains(p)) {
-        const QColor chosen = QColorDialog::getColor(massmodel->getColor(index), nullptr, QString());
+        const QColor chosen
+            = QColorDialog::getColor(massmodel->getColor(index), nullptr, QString());
         massmodel->setColor(index, chosen.isValid() ? chosen : massmodel->getColor(index));
         return true;
     }

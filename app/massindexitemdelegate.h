@@ -4,12 +4,14 @@
 
 // Draws a mass index row (active toggle, visibility toggle, colour swatch, kind icon, name) and
 // turns left clicks on the first three into changes of the body.
-class MassIndexItemDelegate : public QStyledItemDelegate {
+class MassIndexItemDelegate : public QStyledItemDelegate
+{
     Q_OBJECT
 public:
     explicit MassIndexItemDelegate(QWidget* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;

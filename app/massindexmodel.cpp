@@ -14,7 +14,11 @@ MassItem* MassIndexModel::itemAt(const QModelIndex& index) const
     return massitems[index.row()];
 }
 
-int MassIndexModel::rowCount(const QModelIndex&) const { return int(massitems.size()); }
+int MassIndexModel::rowCount(const QModelIndex& parent) const
+{
+    // A flat list: rows have no children.
+    return parent.isValid() ? 0 : int(massitems.size());
+}
 
 QVariant MassIndexModel::data(const QModelIndex& index, int role) const
 {

@@ -8,7 +8,8 @@ class MassItem;
 
 // A thin list model over the main window's body list: row i is body i. It stores nothing; the
 // registry inserts and removes bodies itself and then announces the rows.
-class MassIndexModel : public QAbstractListModel {
+class MassIndexModel : public QAbstractListModel
+{
     Q_OBJECT
 public:
     explicit MassIndexModel(std::vector<MassItem*>& items, QObject* parent = nullptr);
@@ -26,6 +27,18 @@ public:
     void setColor(const QModelIndex& index, QColor color) const;
     QColor getColor(const QModelIndex& index) const;
     QString getType(const QModelIndex& index) const;
+
+    // The registry changes the body list between these calls, as Qt's views expect.
+    void beginInsertItems(int row, int count)
+    {
+        beginInsertRows(QModelIndex(), row, row + count - 1);
+    }
+    void endInsertItems() { endInsertRows(); }
+    void beginRemoveItems(int row, int count)
+    {
+        beginRemoveRows(QModelIndex(), row, row + count - 1);
+    }
+    void endRemoveItems() { endRemoveRows(); }
 
     // Repaints one body's row after its state changed elsewhere (toggles, editors, moves).
     void refreshRow(int row);

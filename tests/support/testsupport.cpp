@@ -16,7 +16,9 @@ bool close(double actual, double expected, double rel, double abs)
 
 QString describe(double actual, double expected)
 {
-    return QStringLiteral("actual %1, expected %2").arg(actual, 0, 'g', 17).arg(expected, 0, 'g', 17);
+    return QStringLiteral("actual %1, expected %2")
+        .arg(actual, 0, 'g', 17)
+        .arg(expected, 0, 'g', 17);
 }
 
 void answerModal(std::function<void(QWidget*)> answer, int retries)

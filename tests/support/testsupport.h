@@ -24,9 +24,9 @@ void clickButtonText(QWidget* w, const QString& text);
 }
 
 // Compares doubles within a relative tolerance; NaN and infinity always fail.
-#define TOLVANE_COMPARE(actual, expected, rel)                                                      \
-    QVERIFY2(testsupport::close((actual), (expected), (rel)),                                        \
+#define TOLVANE_COMPARE(actual, expected, rel)                                                     \
+    QVERIFY2(testsupport::close((actual), (expected), (rel)),                                      \
         qPrintable(testsupport::describe((actual), (expected))))
-#define TOLVANE_COMPARE_ABS(actual, expected, abs)                                                  \
-    QVERIFY2(testsupport::close((actual), (expected), 0, (abs)),                                     \
+#define TOLVANE_COMPARE_ABS(actual, expected, abs)                                                 \
+    QVERIFY2(testsupport::close((actual), (expected), 0, (abs)),                                   \
         qPrintable(testsupport::describe((actual), (expected))))

@@ -1,0 +1,117 @@
+#include "app/offsetui.h"
+#include "app/mainwindow.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include <QMessageBox>
+
+OffsetUI::OffsetUI(MainWindow* mainwindow)
+    : QDialog(mainwindow)
+    , mainwindow(mainwindow)
+{
+    ui.setupUi(this);
+    connect(ui.applybutton, &QPushButton::clicked, this, &OffsetUI::applySlot);
+    connect(ui.cancelbutton, &QPushButton::clicked, this, &OffsetUI::reject);
+    connect(ui.bestfit, &QRadioButton::clicked, this, &OffsetUI::bestfitClickedSlot);
+    connect(ui.anchor, &QRadioButton::clicked, this, &OffsetUI::anchorClickedSlot);
+    connect(ui.manual, &QRadioButton::clicked, this, &OffsetUI::manualClickedSlot);
+    connect(
+        ui.manualoffset, &QLineEdit::editingFinished, this, &OffsetUI::setManualOffsetFromLineEdit);
+    connect(ui.anchorset, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &OffsetUI::anchorsetChanged);
+}
+
+int OffsetUI::leadingNumber(const QString& text)
+{
+    bool ok = false;
+    const int n = text.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+    return ok ? n : -1;
+}
+
+void OffsetUI::bestfitClickedSlot()
+{
+    ui.anchorset->setEnabled(false);
+    ui.anchorpoint->setEnabled(false);
+    ui.manualoffset->setEnabled(false);
+}
+
+void OffsetUI::anchorClickedSlot()
+{
+    ui.anchorset->setEnabled(true);
+    ui.anchorpoint->setEnabled(true);
+    ui.manualoffset->setEnabled(false);
+}
+
+void OffsetUI::manualClickedSlot()
+{
+    ui.anchorset->setEnabled(false);
+    ui.anchorpoint->setEnabled(false);
+    ui.manualoffset->setEnabled(true);
+}
+
+void OffsetUI::setManualOffsetFromLineEdit()
+{
+    bool ok = false;
+    const double d = ui.manualoffset->text().toDouble(&ok);
+    if (ok)
+        lastvalidoffset = d;
+    else
+        ui.manualoffset->setText(QString::number(lastvalidoffset, 'g', 6));
+}
+
+void OffsetUI::setManualOffsetValue(double d)
+{
+    lastvalidoffset = d;
+    ui.manualoffset->setText(QString::number(d, 'g', 6));
+}
+
+void OffsetUI::anchorsetChanged(int index)
+{
+    ui.anchorpoint->clear();
+    if (index < 1)
+        return;
+    ui.anchorpoint->addItem(QStringLiteral("Select empirical data point"));
+    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    if (index - 1 < int(sets.size())) {
+        ObservationSet* set = sets[index - 1];
+        const std::vector<Point>& points = set->pointList();
+        const std::vector<double>& values = set->empGravityList();
+        for (size_t i = 0; i < values.size() && i < points.size(); ++i) {
+            if (values[i] == ObservationSet::nodata)
+                continue;
+            ui.anchorpoint->addItem(QStringLiteral("%1  (%2, %3, %4)%6  %5%7")
+                                        .arg(int(i))
+                                        .arg(Units::siToDisplayDistance(points[i].x))
+                                        .arg(Units::siToDisplayDistance(points[i].y))
+                                        .arg(Units::siToDisplayDistance(points[i].z))
+                                        .arg(Units::siToDisplayGrav(values[i]))
+                                        .arg(Units::distanceSuffix())
+                                        .arg(Units::gravSuffix()));
+        }
+    }
+    if (ui.anchorpoint->count() == 1) {
+        ui.anchorpoint->clear();
+        ui.anchorpoint->addItem(QStringLiteral("[No empirical points in this observation set]"));
+    }
+}
+
+void OffsetUI::applySlot()
+{
+    if (ui.bestfit->isChecked()) {
+        accept();
+    } else if (ui.anchor->isChecked()) {
+        if (ui.anchorset->currentIndex() > 0 && ui.anchorpoint->currentIndex() > 0)
+            accept();
+        else
+            QMessageBox::information(this, QStringLiteral("Invalid Anchor"),
+                QStringLiteral("Please select a valid observation point to serve as your anchor."),
+                QMessageBox::Ok);
+    } else if (ui.manual->isChecked()) {
+        bool ok = false;
+        ui.manualoffset->text().toDouble(&ok);
+        if (ok)
+            accept();
+        else
+            QMessageBox::information(this, QStringLiteral("Invalid Manual Offset"),
+                QStringLiteral("You entered an invalid manual offset."), QMessageBox::Ok);
+    }
+}

@@ -1,0 +1,169 @@
+#include "app/mainwindow.h"
+#include "app/massindexitemdelegate.h"
+#include "model/sphereitem.h"
+#include "tests/support/testsupport.h"
+#include <QAbstractItemModelTester>
+#include <QColorDialog>
+#include <QSignalSpy>
+
+// The body list: row geometry, clicks on the toggles and the swatch, and painting.
+class TestMassIndex : public QObject
+{
+    Q_OBJECT
+
+    // A shown window with one body per name; the list is the first row at the top left.
+    struct Fixture
+    {
+        MainWindow mw;
+        QAbstractItemModelTester tester { mw.massIndexModel() };
+        std::vector<SphereItem*> bodies;
+        explicit Fixture(const QStringList& names)
+        {
+            for (const QString& n : names) {
+                SphereItem* s = new SphereItem(&mw);
+                s->setName(n);
+                mw.addMassItem(s);
+                bodies.push_back(s);
+            }
+            mw.resize(900, 700);
+            mw.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        }
+        QRect row(int i) { return mw.massIndexView()->visualRect(mw.massIndexModel()->index(i)); }
+        QWidget* viewport() { return mw.massIndexView()->viewport(); }
+    };
+
+private slots:
+    void emptyModel()
+    {
+        MainWindow mw;
+        QAbstractItemModelTester tester(mw.massIndexModel());
+        QCOMPARE(mw.massIndexModel()->rowCount(), 0);
+        const QModelIndex invalid;
+        QCOMPARE(mw.massIndexModel()->getColor(invalid), QColor(170, 170, 170));
+        QCOMPARE(mw.massIndexModel()->getType(invalid), QString());
+        QVERIFY(!mw.massIndexModel()->getActive(invalid));
+        QVERIFY(!mw.massIndexModel()->getVisible(invalid));
+    }
+
+    void geometry()
+    {
+        const QRect row(0, 0, 100, 20);
+        QCOMPARE(MassIndexItemDelegate::elementRect(row, 0), QRect(QPoint(2, 2), QPoint(17, 17)));
+        QCOMPARE(MassIndexItemDelegate::elementRect(row, 1), QRect(QPoint(20, 2), QPoint(35, 17)));
+        QCOMPARE(MassIndexItemDelegate::elementRect(row, 2), QRect(QPoint(38, 2), QPoint(53, 17)));
+        QCOMPARE(MassIndexItemDelegate::elementRect(row, 3), QRect(QPoint(56, 2), QPoint(71, 17)));
+        QCOMPARE(MassIndexItemDelegate::nameRect(row).left(), 74);
+        MassIndexItemDelegate d;
+        QCOMPARE(d.sizeHint(QStyleOptionViewItem(), QModelIndex()), QSize(100, 20));
+    }
+
+    void setDataOnlyForEditRole()
+    {
+        Fixture f({ "a" });
+        QSignalSpy spy(f.mw.massIndexModel(), &QAbstractItemModel::dataChanged);
+        QVERIFY(
+            !f.mw.massIndexModel()->setData(f.mw.massIndexModel()->index(0), "x", Qt::DisplayRole));
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(f.mw.massIndexModel()->setData(f.mw.massIndexModel()->index(0), "x", Qt::EditRole));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(f.bodies[0]->getName(), QString("a"));
+    }
+
+    void clicks_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("active toggle") << 10 << int(Qt::LeftButton) << false << true;
+        QTest::newRow("visibility toggle") << 27 << int(Qt::LeftButton) << true << false;
+        QTest::newRow("gap between toggles") << 18 << int(Qt::LeftButton) << true << true;
+        QTest::newRow("right button on a toggle") << 10 << int(Qt::RightButton) << true << true;
+        QTest::newRow("the name") << 90 << int(Qt::LeftButton) << true << true;
+    }
+
+    void clicks()
+    {
+        QFETCH(int, column);
+        QFETCH(int, button);
+        Fixture f({ "first", "second" });
+        f.mw.setSaved(true);
+        const QRect r = f.row(1);
+        QTest::mouseClick(f.viewport(), Qt::MouseButton(button), Qt::NoModifier,
+            QPoint(r.left() + column, r.top() + 10));
+        QCOMPARE(f.bodies[0]->isActive(), true);
+        QTEST(f.bodies[1]->isActive(), "active");
+        QTEST(f.bodies[1]->isVisible(), "visible");
+        const bool changed = !f.bodies[1]->isActive() || !f.bodies[1]->isVisible();
+        QCOMPARE(f.mw.isSaved(), !changed);
+    }
+
+    void swatchOpensColourDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void swatchOpensColourDialog()
+    {
+        QFETCH(bool, accept);
+        Fixture f({ "only" });
+        f.mw.setSaved(true);
+        testsupport::answerModal([accept](QWidget* w) {
+            auto* dialog = qobject_cast<QColorDialog*>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->currentColor(), QColor(170, 170, 170));
+            if (accept) {
+                dialog->setCurrentColor(QColor(10, 200, 30));
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        const QRect r = f.row(0);
+        QTest::mouseClick(
+            f.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 45, r.top() + 10));
+        QCOMPARE(f.bodies[0]->getColor(), accept ? QColor(10, 200, 30) : QColor(170, 170, 170));
+        // The colour is written back either way, so the project is marked.
+        QVERIFY(!f.mw.isSaved());
+    }
+
+    void painting()
+    {
+        Fixture f({ "Ore body", "hidden" });
+        f.bodies[0]->setColor(QColor(200, 0, 0));
+        f.bodies[1]->setActive(false);
+        f.bodies[1]->setVisible(false);
+        const QImage img = f.viewport()->grab().toImage();
+        const QRect r0 = f.row(0);
+        const QRect r1 = f.row(1);
+        // The swatch is filled with the body's colour, edge to edge.
+        QCOMPARE(img.pixelColor(r0.left() + 39, r0.top() + 3), QColor(200, 0, 0));
+        QCOMPARE(img.pixelColor(r0.left() + 53, r0.top() + 17), QColor(200, 0, 0));
+        QCOMPARE(img.pixelColor(r1.left() + 45, r1.top() + 10), QColor(170, 170, 170));
+        // Active and inactive rows draw different toggle images; so do visible and hidden ones.
+        auto square = [&img](QRect r) { return img.copy(r); };
+        QVERIFY(square(MassIndexItemDelegate::elementRect(r0, 0))
+            != square(MassIndexItemDelegate::elementRect(r1, 0)));
+        QVERIFY(square(MassIndexItemDelegate::elementRect(r0, 1))
+            != square(MassIndexItemDelegate::elementRect(r1, 1)));
+        // The kind icon is drawn (not background) and the name has dark text pixels.
+        const QImage icon = square(MassIndexItemDelegate::elementRect(r0, 3));
+        bool coloured = false;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                coloured |= icon.pixelColor(x, y).saturation() > 100;
+        QVERIFY(coloured);
+        const QImage name = img.copy(MassIndexItemDelegate::nameRect(r0).intersected(img.rect()));
+        bool text = false;
+        for (int y = 0; y < name.height(); ++y)
+            for (int x = 0; x < qMin(name.width(), 80); ++x)
+                text |= name.pixelColor(x, y).lightness() < 100;
+        QVERIFY(text);
+    }
+};
+
+QTEST_MAIN(TestMassIndex)
+#include "tst_massindex.moc"

@@ -1,0 +1,235 @@
+#include "app/logconsole.h"
+#include "app/mainwindow.h"
+#include "app/offsetui.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testsupport.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+using testsupport::ConstantItem;
+
+class TestOffset : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    int files = 0;
+
+    // A set in mGal whose lines are "x<TAB>0<TAB>0<TAB>value".
+    ObservationSet* set(MainWindow& mw, const QString& name, const QStringList& values)
+    {
+        QStringList lines;
+        for (int i = 0; i < values.size(); ++i)
+            lines << QString("%1\t0\t0\t%2").arg(i * 10).arg(values[i]);
+        ObservationSet* s = testsupport::loadSet(&mw,
+            testsupport::writeObservationFile(
+                dir.path(), QString("set%1.txt").arg(files++), name, lines));
+        mw.addObservationSet(s);
+        return s;
+    }
+
+private slots:
+    void init() { Units::setGravityDisplayUnit(Units::MGAL); }
+
+    void bestFitIsTheMeanResidual()
+    {
+        MainWindow mw;
+        // 4 mGal at x = 0 and 6 mGal at x = 10.
+        ConstantItem* body = new ConstantItem(&mw, 4e-5);
+        body->slope = 0.2e-5;
+        mw.addMassItem(body);
+        set(mw, "a", { "10" });
+        ObservationSet* b = testsupport::loadSet(
+            &mw, testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
+        mw.addObservationSet(b);
+        mw.calculateGravityOffset();
+        // ((10 - 4) + (20 - 6)) / 2 = 10 mGal.
+        TOLVANE_COMPARE(mw.getGravityOffset(), 10e-5, 1e-12);
+        TOLVANE_COMPARE(b->getOffsetGravityEffect(0), 16e-5, 1e-12);
+        // An inactive body leaves the residuals: (10 + 20) / 2.
+        body->setActive(false);
+        TOLVANE_COMPARE(mw.getGravityOffset(), 15e-5, 1e-12);
+    }
+
+    void bestFitWeighsPointsNotSets()
+    {
+        MainWindow mw;
+        QStringList many;
+        for (int i = 0; i < 100; ++i)
+            many << "1";
+        set(mw, "many", many);
+        set(mw, "one", { "102" });
+        set(mw, "empty", { "-999999", "-999999" });
+        mw.calculateGravityOffset();
+        TOLVANE_COMPARE(mw.getGravityOffset(), (100 * 1e-5 + 102e-5) / 101, 1e-12);
+    }
+
+    void bestFitWithoutMeasurementsIsZero()
+    {
+        MainWindow mw;
+        mw.addMassItem(new ConstantItem(&mw, 3e-5));
+        set(mw, "nodata", { "-999999" });
+        mw.calculateGravityOffset();
+        QCOMPARE(mw.getGravityOffset(), 0.0);
+    }
+
+    void anchorMatchesTheMeasurement()
+    {
+        MainWindow mw;
+        mw.addMassItem(new ConstantItem(&mw, 2e-5));
+        ObservationSet* s = set(mw, "line", { "-999999", "5" });
+        mw.setOffsetType(MainWindow::ANCHOR);
+        mw.setOffsetAnchor(s, 1);
+        TOLVANE_COMPARE(mw.getGravityOffset(), 3e-5, 1e-12);
+        TOLVANE_COMPARE(s->getOffsetGravityEffect(1), 5e-5, 1e-12);
+
+        // A point without a measurement: logged, offset 0.
+        mw.setOffsetAnchor(s, 0);
+        QCOMPARE(mw.getGravityOffset(), 0.0);
+        QVERIFY(LogConsole::globalconsole->toPlainText().contains(
+            "Cannot set anchor point to Observation Set \"line\" point 0 because there is no "
+            "empirical data at this "
+            "point.\n  Gravity offset set to 0.0."));
+
+        // An index out of range keeps the previous offset.
+        mw.setOffsetAnchor(s, 1);
+        mw.setOffsetAnchor(s, 7);
+        TOLVANE_COMPARE(mw.getGravityOffset(), 3e-5, 1e-12);
+    }
+
+    void manualOffset()
+    {
+        MainWindow mw;
+        mw.setManualOffset(5e-6);
+        mw.setOffsetType(MainWindow::MANUAL);
+        QCOMPARE(mw.getGravityOffset(), 5e-6);
+        QVERIFY(!mw.isSaved());
+    }
+
+    void dialogAnchorEntries()
+    {
+        MainWindow mw;
+        Units::setDistanceDisplayUnit(Units::METER);
+        QStringList lines
+            = { "100\t250\t-12.5\t-999999", "0\t0\t0\t1", "0\t0\t0\t2", "100\t250\t-12.5\t3.214" };
+        ObservationSet* s = testsupport::loadSet(
+            &mw, testsupport::writeObservationFile(dir.path(), "anchor.txt", "L", lines));
+        mw.addObservationSet(s);
+        ObservationSet* none = set(mw, "none", { "-999999" });
+        Q_UNUSED(none);
+        OffsetUI ui(&mw);
+        ui.form().anchorset->clear();
+        ui.form().anchorset->addItem("Select Observationset");
+        ui.form().anchorset->addItem("L");
+        ui.form().anchorset->addItem("none");
+        ui.form().anchorset->setCurrentIndex(1);
+        QCOMPARE(ui.form().anchorpoint->count(), 4);
+        QCOMPARE(ui.form().anchorpoint->itemText(0), QString("Select empirical data point"));
+        QCOMPARE(ui.form().anchorpoint->itemText(3), QString("3  (100, 250, -12.5)m  3.214mGal"));
+        QCOMPARE(OffsetUI::leadingNumber(ui.form().anchorpoint->itemText(3)), 3);
+        ui.form().anchorset->setCurrentIndex(2);
+        QCOMPARE(ui.form().anchorpoint->count(), 1);
+        QCOMPARE(ui.form().anchorpoint->itemText(0),
+            QString("[No empirical points in this observation set]"));
+    }
+
+    void dialogAppliesAnAnchor()
+    {
+        MainWindow mw;
+        mw.addMassItem(new ConstantItem(&mw, 2e-5));
+        ObservationSet* s = set(mw, "line", { "-999999", "5", "7" });
+        testsupport::answerModal([](QWidget* w) {
+            auto* d = qobject_cast<OffsetUI*>(w);
+            QVERIFY(d);
+            d->form().anchor->click();
+            QVERIFY(d->form().anchorset->isEnabled());
+            QVERIFY(!d->form().manualoffset->isEnabled());
+            d->form().anchorset->setCurrentIndex(1);
+            d->form().anchorpoint->setCurrentIndex(2); // "2  (...)"
+            testsupport::clickButton(d, "applybutton");
+        });
+        mw.openOffsetDialog();
+        QCOMPARE(mw.getOffsetType(), MainWindow::ANCHOR);
+        QCOMPARE(mw.getOffsetAnchorSet(), s);
+        QCOMPARE(mw.getOffsetAnchorIndex(), 2);
+        TOLVANE_COMPARE(mw.getGravityOffset(), 5e-5, 1e-12);
+    }
+
+    void dialogRefusesAnIncompleteAnchor()
+    {
+        MainWindow mw;
+        set(mw, "line", { "5" });
+        bool warned = false;
+        testsupport::answerModal([&warned](QWidget* w) {
+            auto* d = qobject_cast<OffsetUI*>(w);
+            QVERIFY(d);
+            d->form().anchor->click();
+            d->form().anchorset->setCurrentIndex(1);
+            d->form().anchorpoint->setCurrentIndex(0);
+            testsupport::answerModal([&warned](QWidget* box) {
+                auto* m = qobject_cast<QMessageBox*>(box);
+                QVERIFY(m);
+                warned = m->windowTitle() == "Invalid Anchor"
+                    && m->text()
+                        == "Please select a valid observation point to serve as your anchor.";
+                m->accept();
+                // The offset dialog stays open; leave it.
+                testsupport::answerModal(
+                    [](QWidget* again) { testsupport::clickButton(again, "cancelbutton"); });
+            });
+            testsupport::clickButton(d, "applybutton");
+        });
+        mw.openOffsetDialog();
+        QVERIFY(warned);
+        QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
+    }
+
+    void dialogManualOffset()
+    {
+        MainWindow mw;
+        testsupport::answerModal([](QWidget* w) {
+            auto* d = qobject_cast<OffsetUI*>(w);
+            QVERIFY(d);
+            d->form().manual->click();
+            QLineEdit* edit = d->form().manualoffset;
+            edit->setText("2.5");
+            QMetaObject::invokeMethod(edit, "editingFinished");
+            edit->setText("abc");
+            QMetaObject::invokeMethod(edit, "editingFinished");
+            QCOMPARE(edit->text(), QString("2.5"));
+            testsupport::clickButton(d, "applybutton");
+        });
+        mw.openOffsetDialog();
+        QCOMPARE(mw.getOffsetType(), MainWindow::MANUAL);
+        TOLVANE_COMPARE(mw.getManualOffset(), 2.5e-5, 1e-12);
+        TOLVANE_COMPARE(mw.getGravityOffset(), 2.5e-5, 1e-12);
+        QVERIFY(!mw.isSaved());
+    }
+
+    void dialogCancelKeepsSettings()
+    {
+        MainWindow mw;
+        mw.setManualOffset(1e-5);
+        mw.setSaved(true);
+        testsupport::answerModal([](QWidget* w) {
+            auto* d = qobject_cast<OffsetUI*>(w);
+            QVERIFY(d);
+            d->form().manual->click();
+            d->form().manualoffset->setText("9");
+            testsupport::clickButton(d, "cancelbutton");
+        });
+        mw.openOffsetDialog();
+        QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
+        QCOMPARE(mw.getManualOffset(), 1e-5);
+        // No section is open, so nothing marks the project.
+        QVERIFY(mw.isSaved());
+    }
+};
+
+QTEST_MAIN(TestOffset)
+#include "tst_offset.moc"

@@ -1,0 +1,28 @@
+#include "tests/support/fixtures.h"
+#include "observation/observationset.h"
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace testsupport {
+
+QString writeObservationFile(
+    const QString& dir, const QString& filename, const QString& name, const QStringList& lines)
+{
+    const QString path = QDir(dir).filePath(filename);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&f);
+    out << name << "\n";
+    for (const QString& line : lines)
+        out << line << "\n";
+    return path;
+}
+
+ObservationSet* loadSet(MainWindow* mw, const QString& file)
+{
+    return new ObservationSet(file, Units::MGAL, Units::METER, mw);
+}
+
+}

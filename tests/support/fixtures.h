@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/massitem.h"
+#include <QString>
+#include <QStringList>
+
+class MainWindow;
+class ObservationSet;
+
+namespace testsupport {
+
+// A body whose effect is effect + slope * x, so sums and offsets can be checked by hand.
+class ConstantItem : public MassItem
+{
+public:
+    ConstantItem(MainWindow* mw, double effect)
+        : MassItem(mw)
+        , effect(effect)
+    {
+        type = QStringLiteral("ConstantItem");
+    }
+    MassItem* clone() override { return new ConstantItem(*this); }
+    double getGravityEffect(Point p) override
+    {
+        ++evaluations;
+        return effect + slope * p.x;
+    }
+    Point getCenter() override { return Point(); }
+    void setEffect(double e)
+    {
+        effect = e;
+        effectChanged();
+    }
+    double effect;
+    double slope = 0;
+    int evaluations = 0;
+};
+
+// Writes an observation file (first line the name, then x, y, z, value lines) into dir.
+QString writeObservationFile(
+    const QString& dir, const QString& filename, const QString& name, const QStringList& lines);
+// Reads a set from such a file in metres and mGal, computed against mw's bodies.
+ObservationSet* loadSet(MainWindow* mw, const QString& file);
+
+}
