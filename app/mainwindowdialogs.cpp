@@ -10,6 +10,7 @@
 #include "model/units.h"
 #include <QColorDialog>
 #include <QDialog>
+#include <QLayout>
 
 void MainWindow::createMassItemSlot()
 {
@@ -204,5 +205,11 @@ void MainWindow::helpSlot()
     QDialog dialog(this);
     infoui.setupUi(&dialog);
     dialog.setModal(true);
+    // The wrapped texts need more height than the form's size in some fonts; grow rather than
+    // clip them.
+    dialog.layout()->activate();
+    const int height = dialog.layout()->totalHeightForWidth(dialog.width());
+    if (height > dialog.height())
+        dialog.resize(dialog.width(), height);
     dialog.exec();
 }

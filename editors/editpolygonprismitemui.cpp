@@ -4,6 +4,7 @@
 #include "model/polygonprismitem.h"
 #include "model/units.h"
 #include <QAction>
+#include <QHeaderView>
 #include <QTableWidgetItem>
 #include <cmath>
 #include <functional>
@@ -84,6 +85,7 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     }
 
     connect(ui.addvertex, &QPushButton::clicked, this, &EditPolygonPrismItemUI::addVertex);
+    ui.vertices->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui.vertices->setContextMenuPolicy(Qt::ActionsContextMenu);
     QAction* deleteaction = new QAction(QStringLiteral("Delete these rows"), ui.vertices);
     deleteaction->setObjectName(QStringLiteral("deleterows"));
