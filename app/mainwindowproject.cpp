@@ -18,7 +18,6 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -304,40 +303,39 @@ void readCrossSection(const QStringList& f, CrossSection* cs)
             QStringLiteral("CrossSection: The ObservationSet index could not be read as an int."));
     cs->setAutomaticCrossBounds(f[2] == QLatin1String("true"));
 
-    const struct
-    {
-        const char* name;
-        void (CrossSection::*set)(double);
-        bool distance;
-    } values[] = {
-        { "x1", &CrossSection::setX1, true },
-        { "x2", &CrossSection::setX2, true },
-        { "y1", &CrossSection::setY1, true },
-        { "y2", &CrossSection::setY2, true },
-        { nullptr, nullptr, false },
-        { "ylow", &CrossSection::setYLow, false },
-        { "yhigh", &CrossSection::setYHigh, false },
-        { "ytick0", &CrossSection::setYTick0, false },
-        { "ytickinterval", &CrossSection::setYTickInterval, false },
-        { "xmin", &CrossSection::setXMin, false },
-        { "xmax", &CrossSection::setXMax, false },
-        { "realzoffset", &CrossSection::setRealZOffset, false },
+    // Each value only if it parses, in the record's order; the message names the field.
+    double v = 0;
+    auto number = [&f, &v](int field, const char* name) {
+        if (parseDouble(f[field], v))
+            return true;
+        logline(QStringLiteral("CrossSection: %1 could not be converted to double.")
+                    .arg(QLatin1String(name)));
+        return false;
     };
-    for (int k = 0; k < int(std::size(values)); ++k) {
-        const QString& text = f[3 + k];
-        if (!values[k].name) {
-            cs->setYAxisAutomatic(text == QLatin1String("true"));
-            continue;
-        }
-        double v = 0;
-        if (!parseDouble(text, v)) {
-            logline(QStringLiteral("CrossSection: %1 could not be converted to double.")
-                        .arg(QLatin1String(values[k].name)));
-            continue;
-        }
-        // The end-point setters are the spin boxes' slots and take display units.
-        (cs->*values[k].set)(values[k].distance ? Units::siToDisplayDistance(v) : v);
-    }
+    // The end-point setters are the spin boxes' slots and take display units.
+    if (number(3, "x1"))
+        cs->setX1(Units::siToDisplayDistance(v));
+    if (number(4, "x2"))
+        cs->setX2(Units::siToDisplayDistance(v));
+    if (number(5, "y1"))
+        cs->setY1(Units::siToDisplayDistance(v));
+    if (number(6, "y2"))
+        cs->setY2(Units::siToDisplayDistance(v));
+    cs->setYAxisAutomatic(f[7] == QLatin1String("true"));
+    if (number(8, "ylow"))
+        cs->setYLow(v);
+    if (number(9, "yhigh"))
+        cs->setYHigh(v);
+    if (number(10, "ytick0"))
+        cs->setYTick0(v);
+    if (number(11, "ytickinterval"))
+        cs->setYTickInterval(v);
+    if (number(12, "xmin"))
+        cs->setXMin(v);
+    if (number(13, "xmax"))
+        cs->setXMax(v);
+    if (number(14, "realzoffset"))
+        cs->setRealZOffset(v);
 }
 
 }
