@@ -121,7 +121,12 @@ def arrows(c, diag):
             c.poly([tip, (.5 + .28 * ux - .14 * uy, .5 + .28 * uy + .14 * ux), (.5 + .28 * ux + .14 * uy, .5 + .28 * uy - .14 * ux)], DARK)
 make('scalearrows.png', 16, lambda c: arrows(c, True))
 make('movearrows.png', 16, lambda c: arrows(c, False))
-big = Canvas(128); sphere(big); data = big.save('/tmp/tolvane-icon128.png')
-body = b'ic07' + struct.pack('>I', len(data) + 8) + data
+# The application icon: one PNG per resolution, each under its Apple icon type code.
+import tempfile, os
+body = b''
+for code, size in ((b'icp4', 16), (b'icp5', 32), (b'icp6', 64), (b'ic07', 128), (b'ic08', 256)):
+    c = Canvas(size); sphere(c)
+    data = c.save(os.path.join(tempfile.gettempdir(), 'tolvane-icon.png'))
+    body += code + struct.pack('>I', len(data) + 8) + data
 with open('smoothicons2.icns', 'wb') as f:
     f.write(b'icns' + struct.pack('>I', len(body) + 8) + body)

@@ -80,6 +80,23 @@ private slots:
             obsactions, (QStringList { "Reload", "Remove", "Open table", "Save results as..." }));
     }
 
+    void icons()
+    {
+        MainWindow mw;
+        // The application icon is an Apple icon file with several resolutions, read by Qt's plugin.
+        QVERIFY(!mw.windowIcon().isNull());
+        QVERIFY(mw.windowIcon().availableSizes().size() >= 3);
+        QVERIFY(!mw.windowIcon().pixmap(32).isNull());
+        const char* images[] = { ":/new", ":/save", ":/open", ":/units", ":/offset", ":/crosssection",
+            ":/observationset", ":/sphere24.1", ":/cylinder24.1", ":/prism24.1", ":/cloud24.1" };
+        for (const char* path : images)
+            QCOMPARE(QImage(path).size(), QSize(24, 24));
+        const char* small[] = { ":/SphereItem", ":/CylinderItem", ":/PolygonPrismItem", ":/CloudItem", ":/check",
+            ":/uncheck", ":/eye", ":/dimeye", ":/scalearrows", ":/movearrows" };
+        for (const char* path : small)
+            QCOMPARE(QImage(path).size(), QSize(16, 16));
+    }
+
     void logConsole()
     {
         MainWindow mw;
@@ -88,6 +105,18 @@ private slots:
         const QString text = LogConsole::globalconsole->toPlainText();
         QVERIFY(text.startsWith("Tolvane. Beginning log.\n\nfirst problem\n\tsecond"));
         QCOMPARE(LogConsole::globalconsole->wordWrapMode(), QTextOption::NoWrap);
+        {
+            // Lines logged during a batch arrive together, as the same paragraphs.
+            LogConsole::Batch batch;
+            logline("one");
+            {
+                LogConsole::Batch inner;
+                logline("two");
+            }
+            QVERIFY(!LogConsole::globalconsole->toPlainText().contains("one"));
+        }
+        QVERIFY(LogConsole::globalconsole->toPlainText().endsWith("\tsecond\none\ntwo"));
+        QCOMPARE(LogConsole::globalconsole->document()->blockCount(), 6);
         QVERIFY(LogConsole::globalconsole->isReadOnly());
     }
 

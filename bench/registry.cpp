@@ -1,0 +1,149 @@
+// What one body change costs the registry, and what reading an observation file costs.
+#include "app/mainwindow.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include "observation/observationset.h"
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+QTemporaryDir& tempdir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString writeLine(const QString& name, int n)
+{
+    const QString path = tempdir().filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&f);
+        out << name << "\n";
+        for (int i = 0; i < n; ++i)
+            out << i * 2.5 << "\t" << std::sin(i * 0.01) * 100 << "\t" << -1.5 << "\t" << 0.1 * std::cos(i * 0.003)
+                << "\n";
+    }
+    return path;
+}
+
+std::vector<Point> prismVertices()
+{
+    std::vector<Point> v;
+    for (int k = 0; k < 20; ++k) {
+        const double a = -2 * M_PI * k / 20; // clockwise
+        v.emplace_back(300 * std::cos(a), 150 * std::sin(a), 0);
+    }
+    return v;
+}
+
+// 50 bodies, three sets of 10000 points; the last body is a 20-vertex prism.
+struct Model {
+    MainWindow mw;
+    PolygonPrismItem* prism = nullptr;
+    Model()
+    {
+        for (int i = 0; i < 49; ++i) {
+            SphereItem* s = new SphereItem(&mw);
+            s->setRadius(20 + i);
+            s->setDensity(300);
+            s->setCenter(Point(i * 100.0, 0, -200));
+            mw.addMassItem(s);
+        }
+        prism = new PolygonPrismItem(&mw);
+        prism->setDensity(-200);
+        prism->setCenter(Point(5000, 0, -800));
+        prism->setVertices(prismVertices());
+        mw.addMassItem(prism);
+        for (int s = 0; s < 3; ++s)
+            mw.addObservationSet(
+                new ObservationSet(writeLine(QString("set%1.txt").arg(s), 10000), Units::MGAL, Units::METER, &mw));
+    }
+};
+
+Model& model()
+{
+    static Model m;
+    return m;
+}
+
+void BM_BodyChange_Registry(benchmark::State& state)
+{
+    Model& m = model();
+    double z = -800;
+    for (auto _ : state) {
+        z = z == -800 ? -801 : -800;
+        m.prism->setCenter(Point(5000, 0, z)); // recomputes the column, the offset, the sections
+    }
+}
+
+// The same column computed directly: the arithmetic the registry cannot avoid.
+void BM_BodyChange_Reference(benchmark::State& state)
+{
+    Model& m = model();
+    const std::vector<ObservationSet*> sets = m.mw.observationSets();
+    std::vector<std::vector<double>> column(sets.size());
+    for (auto _ : state) {
+        for (size_t s = 0; s < sets.size(); ++s) {
+            const std::vector<Point>& points = sets[s]->pointList();
+            column[s].resize(points.size());
+            for (size_t r = 0; r < points.size(); ++r)
+                column[s][r] = m.prism->getGravityEffect(points[r]);
+        }
+        benchmark::DoNotOptimize(column.data());
+    }
+}
+
+void BM_ReadFile_Reader(benchmark::State& state)
+{
+    static const QString file = writeLine("read.txt", 100000);
+    MainWindow& mw = model().mw;
+    for (auto _ : state) {
+        ObservationSet set(file, Units::MGAL, Units::METER, nullptr);
+        benchmark::DoNotOptimize(set.getSize());
+        Q_UNUSED(mw);
+    }
+}
+
+// Only opening and parsing the same file.
+void BM_ReadFile_Reference(benchmark::State& state)
+{
+    static const QString file = writeLine("read.txt", 100000);
+    for (auto _ : state) {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly | QIODevice::Text);
+        QTextStream in(&f);
+        std::vector<Point> points;
+        std::vector<double> values;
+        in.readLine();
+        while (!in.atEnd()) {
+            const QStringList fields = in.readLine().split(QLatin1Char('\t'));
+            if (fields.size() != 4)
+                break;
+            points.emplace_back(fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble());
+            values.push_back(fields[3].toDouble() * 1e-5);
+        }
+        benchmark::DoNotOptimize(points.data());
+    }
+}
+
+}
+
+BENCHMARK(BM_BodyChange_Registry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BodyChange_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFile_Reader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFile_Reference)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
