@@ -234,9 +234,18 @@ void CrossSectionScene::drawObservations(QPainter& painter)
             points[size_t(k)].z);
     if (n > 1)
         painter.drawPolyline(obspixels.constData(), n);
+    // The point marks go to the engine in one call: thousands of single fills cost more than
+    // the whole polyline.
+    obsrects.resize(n);
     for (int k = 0; k < n; ++k)
-        painter.fillRect(
-            QRect(int(obspixels[k].x() - 1), int(obspixels[k].y() - 1), 3, 3), Qt::black);
+        obsrects[k] = QRect(int(obspixels[k].x() - 1), int(obspixels[k].y() - 1), 3, 3);
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(obsrects.constData(), n);
+    painter.setPen(pen);
+    painter.setBrush(brush);
 }
 
 void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)

@@ -141,4 +141,5 @@ private:
     // Reused by every paint so that dragging allocates nothing per frame.
     QPolygon polygon;
     QVector<QPointF> obspixels;
+    QVector<QRect> obsrects;
 };
