@@ -2,15 +2,18 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
 #include "model/massitem.h"
+#include "observation/observationtableitem.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -308,16 +311,15 @@ void ObservationSet::setTable(ObservationSetTable* t, QMdiSubWindow* w)
 
 namespace {
 
-void setCellText(QTableWidget* w, int row, int column, const QString& text)
+// The set's own cell at (row, column), created when missing.
+ObservationTableItem* cell(QTableWidget* w, int row, int column)
 {
-    if (QTableWidgetItem* item = w->item(row, column)) {
-        // The item compares the value itself and stays silent when it is unchanged.
-        item->setText(text);
-        return;
-    }
-    QTableWidgetItem* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    w->setItem(row, column, item);
+    QTableWidgetItem* item = w->item(row, column);
+    if (item && item->type() == QTableWidgetItem::UserType)
+        return static_cast<ObservationTableItem*>(item);
+    ObservationTableItem* own = new ObservationTableItem();
+    w->setItem(row, column, own);
+    return own;
 }
 
 }
@@ -327,34 +329,50 @@ void ObservationSet::updateTable()
     if (!table)
         return;
     QTableWidget* w = table->tableWidget();
+    QAbstractItemModel* model = w->model();
     const int n = int(points.size());
     const bool sorting = w->isSortingEnabled();
     w->setSortingEnabled(false);
-    const bool updates = w->updatesEnabled();
-    w->setUpdatesEnabled(false);
 
     if (w->rowCount() != n || w->columnCount() != 3) {
         table->setRowColumnCount(n, 3);
         tablestaticvalid = false;
     }
+    // Location and empirical cells change only with the points or the display units.
     const bool refreshstatic = !tablestaticvalid || tabledistanceunit != Units::displaydistanceunit
         || tablegravunit != Units::displaygravunit;
-    const double offset = mainwindow ? mainwindow->getGravityOffset() : 0.0;
-    for (int r = 0; r < n; ++r) {
-        if (refreshstatic) {
-            const Point& p = points[size_t(r)];
-            setCellText(w, r, 0,
-                QStringLiteral("(%0, %1, %2)")
-                    .arg(Units::siToDisplayDistance(p.x), 0, 'g')
-                    .arg(Units::siToDisplayDistance(p.y), 0, 'g')
-                    .arg(Units::siToDisplayDistance(p.z), 0, 'g'));
-            const double emp = empgravityvals[size_t(r)];
-            setCellText(w, r, 1,
-                emp == nodata ? QString() : QString::number(Units::siToDisplayGrav(emp), 'g', 6));
+
+    // The cells format their numbers when painted; the view is told once about the block of
+    // cells that changed instead of once per cell.
+    int firstrow = n, lastrow = -1, firstcolumn = 3, lastcolumn = -1;
+    auto changed = [&](int r, int c) {
+        firstrow = std::min(firstrow, r);
+        lastrow = std::max(lastrow, r);
+        firstcolumn = std::min(firstcolumn, c);
+        lastcolumn = std::max(lastcolumn, c);
+    };
+    {
+        const QSignalBlocker blocker(model);
+        const double offset = mainwindow ? mainwindow->getGravityOffset() : 0.0;
+        for (int r = 0; r < n; ++r) {
+            if (refreshstatic) {
+                const Point& p = points[size_t(r)];
+                if (cell(w, r, 0)->setLocation(Units::siToDisplayDistance(p.x),
+                        Units::siToDisplayDistance(p.y), Units::siToDisplayDistance(p.z)))
+                    changed(r, 0);
+                const double emp = empgravityvals[size_t(r)];
+                ObservationTableItem* empcell = cell(w, r, 1);
+                if (emp == nodata ? empcell->setEmpty()
+                                  : empcell->setValue(Units::siToDisplayGrav(emp)))
+                    changed(r, 1);
+            }
+            if (cell(w, r, 2)->setValue(Units::siToDisplayGrav(getSumGravityEffect(r) + offset)))
+                changed(r, 2);
         }
-        setCellText(w, r, 2,
-            QString::number(Units::siToDisplayGrav(getSumGravityEffect(r) + offset), 'g', 6));
     }
+    if (lastrow >= 0)
+        emit model->dataChanged(
+            model->index(firstrow, firstcolumn), model->index(lastrow, lastcolumn));
     tablestaticvalid = true;
     tabledistanceunit = Units::displaydistanceunit;
     tablegravunit = Units::displaygravunit;
@@ -362,7 +380,6 @@ void ObservationSet::updateTable()
     table->setColumnHeaders({ QStringLiteral("Location (%1)").arg(Units::distanceSuffix()),
         QStringLiteral("Empirical (%1)").arg(Units::gravSuffix()),
         QStringLiteral("Modeled (%1)").arg(Units::gravSuffix()) });
-    w->setUpdatesEnabled(updates);
     w->setSortingEnabled(sorting);
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -174,9 +175,19 @@ private slots:
     void followsBodiesAndReload()
     {
         QTableWidget* t = openTable(set);
+        QSignalSpy spy(t->model(), &QAbstractItemModel::dataChanged);
         body->setEffect(2e-5);
         QCOMPARE(cells(t),
             Cells({ { "(1250, -300, 12.5)", "3.214", "2.5" }, { "(100, 0, -10)", "", "2.5" } }));
+        // The view must hear of every changed cell, or it keeps painting the old texts.
+        bool covered[2] = { false, false };
+        for (const QList<QVariant>& signal : spy) {
+            const QModelIndex tl = signal[0].toModelIndex(), br = signal[1].toModelIndex();
+            for (int r = 0; r < 2; ++r)
+                covered[r] = covered[r]
+                    || (tl.row() <= r && r <= br.row() && tl.column() <= 2 && 2 <= br.column());
+        }
+        QVERIFY(covered[0] && covered[1]);
         mw->setManualOffset(-1e-5);
         mw->setOffsetType(MainWindow::MANUAL);
         QCOMPARE(cells(t),

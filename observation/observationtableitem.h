@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTableWidgetItem>
+
+// A read-only cell of the observation set table that keeps its numbers (already in display
+// units) and formats them only when a view asks for the text: refreshing a large table after a
+// body change then costs one store per row, and only the visible rows are ever formatted.
+class ObservationTableItem : public QTableWidgetItem
+{
+public:
+    ObservationTableItem();
+
+    // Each returns whether the cell's text changes.
+    bool setLocation(double x, double y, double z);
+    bool setValue(double v);
+    bool setEmpty();
+
+    QVariant data(int role) const override;
+    void setData(int role, const QVariant& value) override;
+    QTableWidgetItem* clone() const override;
+
+private:
+    enum Kind { Empty, Value, Location, Text };
+    Kind kind = Empty;
+    double values[3] = { 0, 0, 0 };
+};
