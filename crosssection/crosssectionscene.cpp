@@ -573,8 +573,11 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
         const int n = int(mainwindow->massItemList().size());
         const bool grabbed
             = grabbedindex >= 0 && grabbedindex < n && grabbedindex < handlerects.size();
+        const std::vector<MassItem*>& items = mainwindow->massItemList();
         if (vertexdrag) {
-            section->updateVertexFromPostion(dragprism, dragvertex, p);
+            // The prism may have left the model since the press.
+            if (std::find(items.begin(), items.end(), dragprism) != items.end())
+                section->updateVertexFromPostion(dragprism, dragvertex, p);
         } else if (grabbed && grabbedkind == 2) {
             const QRectF& area = handlerects[grabbedindex];
             section->updateMassItemFromRadius(grabbedindex, p.x() - (area.x() + area.width() / 2));
