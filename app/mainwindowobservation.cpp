@@ -5,6 +5,7 @@
 #include "observation/saveresultsui.h"
 #include <QFileDialog>
 #include <QMdiSubWindow>
+#include <QTableWidget>
 
 void MainWindow::createObservationSetFileSlot()
 {
@@ -32,6 +33,8 @@ void MainWindow::openObservationSetTable()
     QMdiSubWindow* window = workspace.addSubWindow(table);
     set->setTable(table, window);
     table->setObservationSet(set);
+    // Once, at opening: the columns fit their headers and the first rows instead of eliding them.
+    table->tableWidget()->resizeColumnsToContents();
     window->show();
 }
 

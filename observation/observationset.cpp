@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -118,6 +119,10 @@ bool ObservationSet::askUnits(Units::GravityUnit& gravity, Units::DistanceUnit& 
     // A setting outside 0 and 1 (possible after reading an odd project file) converts as SI.
     unitsui.acceleration->setCurrentIndex(Units::displaygravunit == Units::MGAL ? 1 : 0);
     unitsui.distance->setCurrentIndex(Units::displaydistanceunit == Units::FOOT ? 1 : 0);
+    // The wrapped explanation needs more height than the form's size leaves it with larger fonts.
+    const int needed = dialog.layout()->totalHeightForWidth(dialog.width());
+    if (needed > dialog.height())
+        dialog.resize(dialog.width(), needed);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (accepted) {
         gravity = unitsui.acceleration->currentIndex() == 1 ? Units::MGAL : Units::MPS2;

@@ -1,0 +1,140 @@
+#include "app/mainwindow.h"
+#include "gallery/gallery.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "observation/observationsettable.h"
+#include "observation/saveresultsui.h"
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Pictures the modal dialogs that open inside run, in order, under the given names; each is
+// rejected after its picture, and any further dialog is rejected unpictured.
+void grabModals(const GalleryContext& g, QStringList names, std::function<void()> run)
+{
+    // Shared with the pending timers, which may fire after run has returned.
+    struct State
+    {
+        QStringList names;
+        bool done = false;
+        std::function<void(int)> poll;
+    };
+    auto state = std::make_shared<State>();
+    state->names = names;
+    std::weak_ptr<State> weak = state;
+    state->poll = [&g, weak](int tries) {
+        auto st = weak.lock();
+        if (!st || st->done)
+            return;
+        QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (tries > 0)
+                QTimer::singleShot(20, [weak, tries]() {
+                    if (auto s = weak.lock())
+                        s->poll(tries - 1);
+                });
+            return;
+        }
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        if (!st->names.isEmpty())
+            g.save(d, st->names.takeFirst());
+        QTimer::singleShot(0, [weak]() {
+            if (auto s = weak.lock())
+                s->poll(50);
+        });
+        d->reject();
+    };
+    QTimer::singleShot(0, [weak]() {
+        if (auto s = weak.lock())
+            s->poll(50);
+    });
+    run();
+    state->done = true;
+}
+
+QString writeSet(const QTemporaryDir& dir)
+{
+    const QString file = dir.filePath(QStringLiteral("line7.txt"));
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&f);
+        out << "Line 7 north\n";
+        for (int k = 0; k < 12; ++k)
+            out << 100 * k << "\t250\t" << -12.5 + 0.5 * k << "\t"
+                << (k % 4 == 3 ? QStringLiteral("-999999")
+                               : QString::number(0.2 + 0.05 * k * (12 - k)))
+                << "\n";
+    }
+    return file;
+}
+
+// A main window with one sphere under the line and the set loaded.
+ObservationSet* buildModel(MainWindow& w, const QTemporaryDir& dir)
+{
+    SphereItem* s = new SphereItem(&w);
+    s->setCenter(Point(550, 250, -150));
+    s->setRadius(80);
+    s->setDensity(400);
+    w.addMassItem(s);
+    ObservationSet* set = new ObservationSet(writeSet(dir), Units::MGAL, Units::METRE, &w);
+    w.addObservationSet(set);
+    w.obsIndexList()->setCurrentItem(set->listWidgetItem());
+    w.calculateGravityOffset();
+    return set;
+}
+
+}
+
+static GalleryEntry unitsprompt("observation set units prompt", [](const GalleryContext& g) {
+    QTemporaryDir dir;
+    MainWindow w;
+    const QString file = writeSet(dir);
+    grabModals(
+        g, { QStringLiteral("observationset-units") }, [&]() { ObservationSet set(file, &w); });
+});
+
+static GalleryEntry pathtype("observation set path question", [](const GalleryContext& g) {
+    QTemporaryDir dir;
+    MainWindow w;
+    w.setCurrentProjectFile(dir.filePath(QStringLiteral("project.gravproj")));
+    const QString file = writeSet(dir);
+    grabModals(
+        g, { QStringLiteral("observationset-pathtype") }, [&]() { ObservationSet set(file, &w); });
+});
+
+static GalleryEntry table("observation set table", [](const GalleryContext& g) {
+    QTemporaryDir dir;
+    MainWindow w;
+    w.resize(1200, 800);
+    ObservationSet* set = buildModel(w, dir);
+    w.openObservationSetTable();
+    if (QMdiSubWindow* sub = set->getTableWindow())
+        sub->resize(520, 420);
+    g.save(&w, QStringLiteral("observationset-table-mainwindow"));
+    if (ObservationSetTable* t = set->getTable())
+        g.save(t, QStringLiteral("observationset-table"));
+});
+
+static GalleryEntry results("results export dialog", [](const GalleryContext& g) {
+    QTemporaryDir dir;
+    MainWindow w;
+    buildModel(w, dir);
+    w.outputGravityResultsFromIndex();
+    if (SaveResultsUI* d = w.findChild<SaveResultsUI*>()) {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        g.save(d, QStringLiteral("saveresults"));
+        d->close();
+    }
+});
