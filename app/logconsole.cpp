@@ -10,27 +10,34 @@ void LogConsole::logline(QString text)
     // Before the main window exists (and in tests without one) there is nowhere to write.
     if (!globalconsole)
         return;
-    if (batchdepth > 0)
-        pending.append(text);
-    else
-        globalconsole->append(text);
+    pending.append(text);
+    flushIfCheap();
 }
 
-LogConsole::Batch::Batch() { ++batchdepth; }
+LogConsole::Batch::Batch()
+{
+    ++batchdepth;
+}
 
 LogConsole::Batch::~Batch()
 {
-    if (--batchdepth == 0)
+    --batchdepth;
+    flushIfCheap();
+}
+
+void LogConsole::flushIfCheap()
+{
+    if (batchdepth == 0 && globalconsole
+        && (globalconsole->isVisible() || pending.size() < deferredlines))
         flush();
 }
 
 void LogConsole::flush()
 {
-    if (pending.isEmpty())
+    if (pending.isEmpty() || !globalconsole)
         return;
     // One append of the joined lines makes the same paragraphs as one append per line.
-    if (globalconsole)
-        globalconsole->append(pending.join(QLatin1Char('\n')));
+    globalconsole->append(pending.join(QLatin1Char('\n')));
     pending.clear();
 }
 

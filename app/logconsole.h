@@ -12,8 +12,13 @@ public:
     static QTextEdit* globalconsole;
     static void logline(QString text);
 
-    // Collects the lines logged during a long reading and appends them in one edit when the
-    // outermost batch ends: appending paragraph by paragraph costs more than the reading itself.
+    // Collects the lines logged during a reading and appends them in one edit when the outermost
+    // batch ends. A long batch logged while the log is hidden waits until the log is shown:
+    // laying out 100000 paragraphs costs several times the reading itself.
+    static const int deferredlines = 1000;
+    static void flush();
+    // Forgets lines not yet shown; used when the console goes away.
+    static void dropPending() { pending.clear(); }
     class Batch
     {
     public:
@@ -24,7 +29,7 @@ public:
     };
 
 private:
-    static void flush();
+    static void flushIfCheap();
     static int batchdepth;
     static QStringList pending;
 };

@@ -92,6 +92,10 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     consoledock->setWidget(console);
     addDockWidget(Qt::BottomDockWidgetArea, consoledock);
     consoledock->hide();
+    connect(consoledock, &QDockWidget::visibilityChanged, this, [](bool visible) {
+        if (visible)
+            LogConsole::flush();
+    });
     LogConsole::globalconsole = console;
 
     QMenu* filemenu = new QMenu(QStringLiteral("&File"), this);
@@ -161,6 +165,7 @@ MainWindow::~MainWindow()
     // while the lists they report back to still exist.
     qDeleteAll(workspace.subWindowList());
     // The console belongs to the dock, which goes with the window; nothing may log into it after.
+    LogConsole::dropPending();
     LogConsole::globalconsole = nullptr;
     delete massindexview.itemDelegate();
     delete colordialog;

@@ -1,4 +1,5 @@
 // What one body change costs the registry, and what reading an observation file costs.
+#include "app/logconsole.h"
 #include "app/mainwindow.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -26,8 +28,8 @@ QString writeLine(const QString& name, int n)
         QTextStream out(&f);
         out << name << "\n";
         for (int i = 0; i < n; ++i)
-            out << i * 2.5 << "\t" << std::sin(i * 0.01) * 100 << "\t" << -1.5 << "\t" << 0.1 * std::cos(i * 0.003)
-                << "\n";
+            out << i * 2.5 << "\t" << std::sin(i * 0.01) * 100 << "\t" << -1.5 << "\t"
+                << 0.1 * std::cos(i * 0.003) << "\n";
     }
     return path;
 }
@@ -43,7 +45,8 @@ std::vector<Point> prismVertices()
 }
 
 // 50 bodies, three sets of 10000 points; the last body is a 20-vertex prism.
-struct Model {
+struct Model
+{
     MainWindow mw;
     PolygonPrismItem* prism = nullptr;
     Model()
@@ -61,8 +64,8 @@ struct Model {
         prism->setVertices(prismVertices());
         mw.addMassItem(prism);
         for (int s = 0; s < 3; ++s)
-            mw.addObservationSet(
-                new ObservationSet(writeLine(QString("set%1.txt").arg(s), 10000), Units::MGAL, Units::METER, &mw));
+            mw.addObservationSet(new ObservationSet(
+                writeLine(QString("set%1.txt").arg(s), 10000), Units::MGAL, Units::METER, &mw));
     }
 };
 
@@ -110,6 +113,20 @@ void BM_ReadFile_Reader(benchmark::State& state)
     }
 }
 
+// The same reading with nowhere to log: what the console costs.
+void BM_ReadFile_ReaderWithoutConsole(benchmark::State& state)
+{
+    static const QString file = writeLine("read.txt", 100000);
+    model();
+    QTextEdit* console = LogConsole::globalconsole;
+    LogConsole::globalconsole = nullptr;
+    for (auto _ : state) {
+        ObservationSet set(file, Units::MGAL, Units::METER, nullptr);
+        benchmark::DoNotOptimize(set.getSize());
+    }
+    LogConsole::globalconsole = console;
+}
+
 // Only opening and parsing the same file.
 void BM_ReadFile_Reference(benchmark::State& state)
 {
@@ -137,6 +154,7 @@ void BM_ReadFile_Reference(benchmark::State& state)
 BENCHMARK(BM_BodyChange_Registry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BodyChange_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFile_Reader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFile_ReaderWithoutConsole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFile_Reference)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -242,13 +242,9 @@ void CrossSection::pushUnitUpdate()
 void CrossSection::syncUI()
 {
     ui.automaticcrossbounds->setChecked(automaticcrossbounds);
-    // Connected on purpose: a box that rounds its value hands the rounded value back.
-    const double dx1 = Units::siToDisplayDistance(x1), dx2 = Units::siToDisplayDistance(x2);
-    const double dy1 = Units::siToDisplayDistance(y1), dy2 = Units::siToDisplayDistance(y2);
-    ui.x1->setValue(dx1);
-    ui.x2->setValue(dx2);
-    ui.y1->setValue(dy1);
-    ui.y2->setValue(dy2);
+    // The boxes show two decimals; their rounding must not flow back into the stored end points,
+    // or every project opening or change of units would move the section a little.
+    pushUnitUpdate();
     automaticCheck();
 }
 

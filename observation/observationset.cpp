@@ -150,6 +150,8 @@ void ObservationSet::initializeFromFile(QString file)
     std::vector<double> newvalues;
     QString newname;
     {
+        // Every line read is echoed to the log; append them in one go at the end of the reading.
+        LogConsole::Batch logbatch;
         DisplayUnitsGuard guard;
         Units::displaygravunit = gravityunit;
         Units::displaydistanceunit = distanceunit;

@@ -87,12 +87,14 @@ private slots:
         QVERIFY(!mw.windowIcon().isNull());
         QVERIFY(mw.windowIcon().availableSizes().size() >= 3);
         QVERIFY(!mw.windowIcon().pixmap(32).isNull());
-        const char* images[] = { ":/new", ":/save", ":/open", ":/units", ":/offset", ":/crosssection",
-            ":/observationset", ":/sphere24.1", ":/cylinder24.1", ":/prism24.1", ":/cloud24.1" };
+        const char* images[] = { ":/new", ":/save", ":/open", ":/units", ":/offset",
+            ":/crosssection", ":/observationset", ":/sphere24.1", ":/cylinder24.1", ":/prism24.1",
+            ":/cloud24.1" };
         for (const char* path : images)
             QCOMPARE(QImage(path).size(), QSize(24, 24));
-        const char* small[] = { ":/SphereItem", ":/CylinderItem", ":/PolygonPrismItem", ":/CloudItem", ":/check",
-            ":/uncheck", ":/eye", ":/dimeye", ":/scalearrows", ":/movearrows" };
+        const char* small[]
+            = { ":/SphereItem", ":/CylinderItem", ":/PolygonPrismItem", ":/CloudItem", ":/check",
+                  ":/uncheck", ":/eye", ":/dimeye", ":/scalearrows", ":/movearrows" };
         for (const char* path : small)
             QCOMPARE(QImage(path).size(), QSize(16, 16));
     }
@@ -117,6 +119,22 @@ private slots:
         }
         QVERIFY(LogConsole::globalconsole->toPlainText().endsWith("\tsecond\none\ntwo"));
         QCOMPARE(LogConsole::globalconsole->document()->blockCount(), 6);
+
+        // A long reading logged while the log is hidden waits until the log is shown.
+        mw.show();
+        {
+            LogConsole::Batch batch;
+            for (int i = 0; i < LogConsole::deferredlines; ++i)
+                logline(QString("line %1").arg(i));
+        }
+        logline("after");
+        QVERIFY(!LogConsole::globalconsole->toPlainText().contains("line 0"));
+        mw.findChild<QDockWidget*>("consoledockwidget")->show();
+        const QStringList lines = LogConsole::globalconsole->toPlainText().split('\n');
+        QCOMPARE(lines.size(), 6 + LogConsole::deferredlines + 1);
+        QCOMPARE(lines[5], QString("two"));
+        QCOMPARE(lines[6], QString("line 0"));
+        QCOMPARE(lines.last(), QString("after"));
         QVERIFY(LogConsole::globalconsole->isReadOnly());
     }
 

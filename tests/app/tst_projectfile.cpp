@@ -463,10 +463,9 @@ private slots:
         CrossSection* cs = w.crossSections()[0];
         QCOMPARE(cs->getObservationSetIndex(), 0);
         QVERIFY(!cs->getAutomaticCrossBounds());
-        // Stored in metres and handed to the setters in feet; the end-point boxes then show them
-        // with two decimals of a foot and may hand that rounding back.
-        TOLVANE_COMPARE_ABS(cs->getX2(), 300.0, 0.005 * 0.3048);
-        TOLVANE_COMPARE_ABS(cs->getY2(), 400.0, 0.005 * 0.3048);
+        // Stored in metres and handed to the setters in feet; they come back unchanged.
+        TOLVANE_COMPARE(cs->getX2(), 300.0, 1e-12);
+        TOLVANE_COMPARE(cs->getY2(), 400.0, 1e-12);
         QVERIFY(!cs->isYAxisAutomatic());
         QCOMPARE(cs->getYHigh(), 4.5e-5);
         QCOMPARE(cs->getRealZOffset(), 25.5);

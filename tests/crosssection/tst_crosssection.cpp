@@ -327,7 +327,7 @@ private slots:
         TOLVANE_COMPARE(cs->getX1(), 30.48, 1e-12);
         TOLVANE_COMPARE(cs->getX2(), 304.8, 1e-12);
 
-        // A box hands back its two decimals only when its shown value changes.
+        // The boxes round to two decimals for display only; the stored end point keeps its value.
         Units::setDistanceDisplayUnit(Units::METER);
         cs->setX1(12.3456);
         QCOMPARE(cs->form().x1->value(), 12.35);
@@ -336,7 +336,7 @@ private slots:
         Units::setDistanceDisplayUnit(Units::FOOT);
         cs->syncUI();
         QCOMPARE(cs->form().x1->value(), 40.5);
-        QCOMPARE(cs->getX1(), 40.5 * 0.3048);
+        QCOMPARE(cs->getX1(), 12.3456);
 
         // pushUnitUpdate shows the stored metres in the current unit without storing anything.
         cs->setX1(12.3456);
