@@ -9,6 +9,8 @@ OffsetUI::OffsetUI(MainWindow* mainwindow)
     , mainwindow(mainwindow)
 {
     ui.setupUi(this);
+    // The form's own minimum size is smaller than its longest row; open wide enough to show it.
+    resize(size().expandedTo(sizeHint()));
     connect(ui.applybutton, &QPushButton::clicked, this, &OffsetUI::applySlot);
     connect(ui.cancelbutton, &QPushButton::clicked, this, &OffsetUI::reject);
     connect(ui.bestfit, &QRadioButton::clicked, this, &OffsetUI::bestfitClickedSlot);
