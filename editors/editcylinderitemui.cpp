@@ -10,31 +10,18 @@ EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Main
     , mainwindow(window)
 {
     ui.setupUi(this);
-    connect(ui.applybutton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui.cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::accepted, this, &EditCylinderItemUI::applySlot);
+    EditorSupport::connectButtons(this, ui);
 
     ui.densityu->setText(Units::densitySuffix());
-    ui.xu->setText(Units::distanceSuffix());
-    ui.yu->setText(Units::distanceSuffix());
-    ui.zu->setText(Units::distanceSuffix());
+    EditorSupport::showCenterUnits(ui);
     ui.radiusu->setText(Units::distanceSuffix());
 
-    connect(ui.color, &QPushButton::clicked, this, &EditCylinderItemUI::selectColorSlot);
     connect(ui.snapazimuth, &QPushButton::clicked, this, &EditCylinderItemUI::snapAzimuthSlot);
     if (!item)
         return;
-    ui.name->setText(item->getName());
-    ui.active->setChecked(item->isActive());
-    ui.visible->setChecked(item->isVisible());
-    pendingcolor = item->getColor();
-    ui.color->setIcon(EditorSupport::colorIcon(pendingcolor));
-
-    const Point c = item->getCenter();
+    EditorSupport::showIdentity(ui, item, &pendingcolor);
     ui.density->setValue(Units::siToDisplayDensity(item->getDensity()));
-    ui.x->setValue(Units::siToDisplayDistance(c.x));
-    ui.y->setValue(Units::siToDisplayDistance(c.y));
-    ui.z->setValue(Units::siToDisplayDistance(c.z));
+    EditorSupport::showCenter(ui, item->getCenter());
     ui.azimuth->setValue(item->getAzimuth());
     ui.radius->setValue(Units::siToDisplayDistance(item->getRadius()));
 }
@@ -54,13 +41,9 @@ void EditCylinderItemUI::applySlot()
 {
     if (!item)
         return;
-    item->setName(ui.name->text());
-    item->setActive(ui.active->isChecked());
-    item->setVisible(ui.visible->isChecked());
-    item->setColor(pendingcolor);
+    EditorSupport::applyIdentity(ui, item, pendingcolor);
     item->setDensity(Units::displayToSiDensity(ui.density->value()));
-    item->setCenter(Point(Units::displayToSiDistance(ui.x->value()),
-        Units::displayToSiDistance(ui.y->value()), Units::displayToSiDistance(ui.z->value())));
+    item->setCenter(EditorSupport::centerOf(ui));
     item->setAzimuth(ui.azimuth->value());
     item->setRadius(Units::displayToSiDistance(ui.radius->value()));
 }

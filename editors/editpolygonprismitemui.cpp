@@ -45,29 +45,16 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     , mainwindow(window)
 {
     ui.setupUi(this);
-    connect(ui.applybutton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui.cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::accepted, this, &EditPolygonPrismItemUI::applySlot);
+    EditorSupport::connectButtons(this, ui);
 
     ui.densityu->setText(Units::densitySuffix());
-    ui.xu->setText(Units::distanceSuffix());
-    ui.yu->setText(Units::distanceSuffix());
-    ui.zu->setText(Units::distanceSuffix());
+    EditorSupport::showCenterUnits(ui);
 
-    connect(ui.color, &QPushButton::clicked, this, &EditPolygonPrismItemUI::selectColorSlot);
     connect(ui.snapazimuth, &QPushButton::clicked, this, &EditPolygonPrismItemUI::snapAzimuthSlot);
     if (item) {
-        ui.name->setText(item->getName());
-        ui.active->setChecked(item->isActive());
-        ui.visible->setChecked(item->isVisible());
-        pendingcolor = item->getColor();
-        ui.color->setIcon(EditorSupport::colorIcon(pendingcolor));
-
-        const Point c = item->getCenter();
+        EditorSupport::showIdentity(ui, item, &pendingcolor);
         ui.density->setValue(Units::siToDisplayDensity(item->getDensity()));
-        ui.x->setValue(Units::siToDisplayDistance(c.x));
-        ui.y->setValue(Units::siToDisplayDistance(c.y));
-        ui.z->setValue(Units::siToDisplayDistance(c.z));
+        EditorSupport::showCenter(ui, item->getCenter());
         ui.azimuth->setValue(item->getAzimuth());
 
         const std::vector<Point> vertices = item->getVertices();
@@ -148,13 +135,9 @@ void EditPolygonPrismItemUI::applySlot()
 {
     if (!item)
         return;
-    item->setName(ui.name->text());
-    item->setActive(ui.active->isChecked());
-    item->setVisible(ui.visible->isChecked());
-    item->setColor(pendingcolor);
+    EditorSupport::applyIdentity(ui, item, pendingcolor);
     item->setDensity(Units::displayToSiDensity(ui.density->value()));
-    item->setCenter(Point(Units::displayToSiDistance(ui.x->value()),
-        Units::displayToSiDistance(ui.y->value()), Units::displayToSiDistance(ui.z->value())));
+    item->setCenter(EditorSupport::centerOf(ui));
     item->setAzimuth(ui.azimuth->value());
 
     std::vector<Point> vertices;

@@ -1,19 +1,16 @@
 #include "observation/observationset.h"
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
+#include "app/pathtypequestion.h"
 #include "model/massitem.h"
 #include "observation/observationtableitem.h"
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLayout>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextStream>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -83,26 +80,8 @@ ObservationSet::~ObservationSet()
 
 void ObservationSet::askPathType(const QString& file)
 {
-    QDialog dialog(mainwindow);
-    dialog.setObjectName(QStringLiteral("pathtypedialog"));
-    dialog.setWindowTitle(QStringLiteral("Choose path type"));
-    QVBoxLayout* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Refer to this source file by its absolute path or its relative path?")));
-    QRadioButton* absolute = new QRadioButton(QStringLiteral("Absolute path"));
-    absolute->setObjectName(QStringLiteral("absolutepath"));
-    absolute->setChecked(true);
-    QRadioButton* relative = new QRadioButton(QStringLiteral("Relative path"));
-    relative->setObjectName(QStringLiteral("relativepath"));
-    layout->addWidget(absolute);
-    layout->addWidget(relative);
-    QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    buttons->setObjectName(QStringLiteral("buttonbox"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    // However the dialog is closed, the choice showing at that moment counts.
-    dialog.exec();
-    if (relative->isChecked())
+    if (askRelativePath(mainwindow,
+            QStringLiteral("Refer to this source file by its absolute path or its relative path?")))
         sourcefile = QDir(QDir::currentPath()).relativeFilePath(file);
 }
 
