@@ -4,6 +4,7 @@
 #include "crosssection/profilegraph.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -21,26 +22,8 @@
 
 namespace {
 
-constexpr double nodata = -999999;
-
-struct Row
-{
-    double x, y, z, g;
-};
-
-QString writeSet(const QTemporaryDir& dir, const QString& name, const std::vector<Row>& rows)
-{
-    QString path = dir.filePath(name + QStringLiteral(".txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&file);
-    out << name << "\n";
-    for (const Row& r : rows)
-        out << QString::number(r.x, 'g', 17) << "\t" << QString::number(r.y, 'g', 17) << "\t"
-            << QString::number(r.z, 'g', 17) << "\t" << QString::number(r.g, 'g', 17) << "\n";
-    return path;
-}
+using Row = testsupport::ObservationRow;
+using testsupport::nodata;
 
 bool finite(QPointF p)
 {
@@ -86,8 +69,8 @@ class TestCrossSection : public QObject
 
     ObservationSet* addSet(const QString& name, const std::vector<Row>& rows)
     {
-        ObservationSet* set
-            = new ObservationSet(writeSet(dir, name, rows), Units::MPS2, Units::METER, mw.get());
+        ObservationSet* set = new ObservationSet(testsupport::writeObservationRows(dir, name, rows),
+            Units::MPS2, Units::METER, mw.get());
         mw->addObservationSet(set);
         return set;
     }

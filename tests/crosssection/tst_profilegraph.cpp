@@ -1,6 +1,7 @@
 #include "crosssection/profilegraph.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QFontMetrics>
 #include <QImage>
@@ -12,30 +13,12 @@
 
 namespace {
 
-constexpr double nodata = -999999;
-
 // A plot area of 500 by 200 pixels: columns 100 to 600, rows 25 to 225.
 constexpr int graphwidth = 620;
 constexpr int graphheight = 255;
 
-struct Row
-{
-    double x, y, z, g;
-};
-
-QString writeSet(const QTemporaryDir& dir, const QString& name, const std::vector<Row>& rows)
-{
-    QString path = dir.filePath(name + QStringLiteral(".txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&file);
-    out << name << "\n";
-    for (const Row& r : rows)
-        out << QString::number(r.x, 'g', 17) << "\t" << QString::number(r.y, 'g', 17) << "\t"
-            << QString::number(r.z, 'g', 17) << "\t" << QString::number(r.g, 'g', 17) << "\n";
-    return path;
-}
+using Row = testsupport::ObservationRow;
+using testsupport::nodata;
 
 bool hasColorNear(const QImage& image, QPoint p, QColor color, int radius = 1)
 {
@@ -91,7 +74,7 @@ private slots:
         std::vector<Row> rows;
         for (size_t i = 0; i < xs.size(); ++i)
             rows.push_back({ xs[i], 0, -10.0 * double(i), emp[i] });
-        QString path = writeSet(dir, QStringLiteral("line"), rows);
+        QString path = testsupport::writeObservationRows(dir, QStringLiteral("line"), rows);
         set.reset(new ObservationSet(path, Units::MPS2, Units::METER, nullptr));
         QCOMPARE(set->getSize(), 5);
     }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QTemporaryDir;
+
+namespace testsupport {
+
+// The value an observation file uses for a point without a measurement.
+constexpr double nodata = -999999;
+
+// One line of an observation file: position and measured value, as written.
+struct ObservationRow
+{
+    double x, y, z, g;
+};
+
+// Writes the rows, at full precision, under the heading name into dir/name.txt; returns the path,
+// or an empty string when the file cannot be written.
+QString writeObservationRows(
+    const QTemporaryDir& dir, const QString& name, const std::vector<ObservationRow>& rows);
+
+}
