@@ -82,7 +82,16 @@ void writeCenter(QTextStream& out, const Point& c)
     out << '\t' << number12(c.x) << '\t' << number12(c.y) << '\t' << number12(c.z);
 }
 
-void writeBody(QTextStream& out, MassItem* item)
+// A relative source path, resolved where the program stands now, as seen from the folder the
+// project is written to: saving under another folder must not break the links to the data.
+QString rebasePath(const QString& path, const QDir& target)
+{
+    if (path.isEmpty() || path == QStringLiteral("[invalid source]") || QDir::isAbsolutePath(path))
+        return path;
+    return target.relativeFilePath(QDir::current().absoluteFilePath(path));
+}
+
+void writeBody(QTextStream& out, MassItem* item, const QDir& target)
 {
     if (auto* sphere = dynamic_cast<SphereItem*>(item)) {
         writeBodyStart(out, sphere);
@@ -97,8 +106,8 @@ void writeBody(QTextStream& out, MassItem* item)
             << '\n';
     } else if (auto* cloud = dynamic_cast<CloudItem*>(item)) {
         writeBodyStart(out, cloud);
-        out << '\t' << field(cloud->getSource()) << '\t' << cloud->getDistanceUnit() << '\t'
-            << number12(cloud->getPointmass());
+        out << '\t' << field(rebasePath(cloud->getSource(), target)) << '\t'
+            << cloud->getDistanceUnit() << '\t' << number12(cloud->getPointmass());
         writeCenter(out, cloud->getCenter());
         out << '\n';
     } else if (auto* prism = dynamic_cast<PolygonPrismItem*>(item)) {
@@ -389,6 +398,7 @@ bool MainWindow::saveToFile(QString file)
     // Written beside the old file and renamed over it only when complete, so a failed save
     // leaves the previous version intact.
     QSaveFile out(file);
+    const QDir target = QFileInfo(file).absoluteDir();
     bool written = false;
     if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
         QTextStream stream(&out);
@@ -402,12 +412,12 @@ bool MainWindow::saveToFile(QString file)
                << '\t' << offsetanchorindex << '\t' << manualoffset << '\n';
         stream << "MASS\n";
         for (MassItem* item : massitems)
-            writeBody(stream, item);
+            writeBody(stream, item, target);
         stream << "OBSERVATION SETS\n";
         for (ObservationSet* set : observationsets) {
             stream << "ObservationSet\t" << field(set->getName()) << '\t'
-                   << field(set->getSourceFile()) << '\t' << int(set->getGravityUnit()) << '\t'
-                   << int(set->getDistanceUnit()) << '\n';
+                   << field(rebasePath(set->getSourceFile(), target)) << '\t'
+                   << int(set->getGravityUnit()) << '\t' << int(set->getDistanceUnit()) << '\n';
         }
         stream << "CROSS SECTIONS\n";
         for (CrossSection* cs : crosssections) {
@@ -431,6 +441,13 @@ bool MainWindow::saveToFile(QString file)
         return false;
     }
 
+    // The current directory is about to follow the project; keep every relative path pointing
+    // at the same file.
+    for (ObservationSet* set : observationsets)
+        set->setSourceFile(rebasePath(set->getSourceFile(), target));
+    for (MassItem* item : massitems)
+        if (auto* cloud = dynamic_cast<CloudItem*>(item))
+            cloud->renameSource(rebasePath(cloud->getSource(), target));
     setSaved(true);
     setCurrentProjectFile(file);
 

@@ -22,6 +22,8 @@ public:
     void setDistanceUnit(int unit) { distanceunit = unit; }
     QString getSource() const { return source; }
     void setSource(QString file);
+    // The same file under another path; nothing is read again.
+    void renameSource(QString file) { source = file; }
     bool setPointsFromFile(QString file);
 
 private:

@@ -34,6 +34,8 @@ public:
 
     QString getName() const { return name; }
     QString getSourceFile() const { return sourcefile; }
+    // The same file under another path, when the folder that relative paths start from changes.
+    void setSourceFile(QString file) { sourcefile = file; }
     int getSize() const { return int(points.size()); }
     std::vector<Point> getPoints() const { return points; }
     const std::vector<Point>& pointList() const { return points; }

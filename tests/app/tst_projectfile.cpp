@@ -310,6 +310,49 @@ private:
     QString startdir;
 
 private slots:
+    // "Save Project as..." into another folder keeps relative sources pointing at their files.
+    void relativeSourcesFollowSaveAs()
+    {
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QVERIFY(root.mkpath("a/data") && root.mkpath("b/deeper"));
+        const QString data = root.filePath("a/data");
+        QFile obs(data + "/line.txt");
+        QVERIFY(obs.open(QIODevice::WriteOnly | QIODevice::Text));
+        obs.write("Line\n0\t0\t0\t1\n10\t0\t0\t2\n");
+        obs.close();
+        QFile pts(data + "/cloud.txt");
+        QVERIFY(pts.open(QIODevice::WriteOnly | QIODevice::Text));
+        pts.write("0\t0\t-10\n");
+        pts.close();
+
+        const QString olddir = QDir::currentPath();
+        {
+            MainWindow w;
+            QVERIFY(w.saveToFile(root.filePath("a/first.gravproj")));
+            // Sources given relative to the first project's folder.
+            w.addObservationSet(new ObservationSet("data/line.txt", Units::MGAL, Units::METER, &w));
+            auto* cloud = new CloudItem(&w);
+            cloud->setSource("data/cloud.txt");
+            w.addMassItem(cloud);
+            QVERIFY(w.saveToFile(root.filePath("b/deeper/second.gravproj")));
+            QCOMPARE(w.observationSets()[0]->getSourceFile(), QString("../../a/data/line.txt"));
+            QCOMPARE(cloud->getSource(), QString("../../a/data/cloud.txt"));
+            // Still readable from the new current folder.
+            w.obsIndexList()->setCurrentRow(0);
+            w.reloadObservationSetSlot();
+            QCOMPARE(w.observationSets()[0]->getSize(), 2);
+        }
+        MainWindow reopened;
+        reopened.openFromFile(root.filePath("b/deeper/second.gravproj"));
+        QCOMPARE(int(reopened.observationSets().size()), 1);
+        QCOMPARE(reopened.observationSets()[0]->getSize(), 2);
+        auto* cloud = dynamic_cast<CloudItem*>(reopened.massItems().at(0));
+        QVERIFY(cloud);
+        QCOMPARE(int(cloud->pointList().size()), 1);
+        QDir::setCurrent(olddir);
+    }
+
     void initTestCase() { startdir = QDir::currentPath(); }
 
     void init() { setUnits(0, 0, 0, 0); }
