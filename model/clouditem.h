@@ -11,6 +11,7 @@ public:
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
     Point getCenter() override { return center; }
+    BodyKind kind() const override { return BodyKind::Cloud; }
 
     void setCenter(Point c);
     double getPointmass() const { return pointmass; }

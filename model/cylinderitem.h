@@ -10,6 +10,7 @@ public:
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
     Point getCenter() override { return center; }
+    BodyKind kind() const override { return BodyKind::Cylinder; }
 
     void setCenter(Point c);
     double getRadius() const { return radius; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/bodykind.h"
 #include "model/point.h"
 #include <QColor>
 #include <QString>
@@ -17,6 +18,8 @@ public:
     // Vertical attraction at p in m/s^2, positive when the mass lies below p.
     virtual double getGravityEffect(Point p) = 0;
     virtual Point getCenter() = 0;
+    // The kind, for the places that draw, edit or store a body differently per kind.
+    virtual BodyKind kind() const = 0;
 
     QString getName() const { return name; }
     void setName(QString name);

@@ -12,6 +12,7 @@ public:
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
     Point getCenter() override { return center; }
+    BodyKind kind() const override { return BodyKind::PolygonPrism; }
 
     void setCenter(Point c);
     double getAzimuth() const { return azimuth; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/massitem.h"
+#include "model/sphereitem.h"
 #include <QString>
 #include <QStringList>
 
@@ -9,12 +9,13 @@ class ObservationSet;
 
 namespace testsupport {
 
-// A body whose effect is effect + slope * x, so sums and offsets can be checked by hand.
-class ConstantItem : public MassItem
+// A body whose effect is effect + slope * x, so sums and offsets can be checked by hand. It is
+// a sphere of radius 0 at the origin wherever the kind matters (drawing, editing, saving).
+class ConstantItem : public SphereItem
 {
 public:
     ConstantItem(MainWindow* mw, double effect)
-        : MassItem(mw)
+        : SphereItem(mw)
         , effect(effect)
     {
         type = QStringLiteral("ConstantItem");
@@ -25,7 +26,6 @@ public:
         ++evaluations;
         return effect + slope * p.x;
     }
-    Point getCenter() override { return Point(); }
     void setEffect(double e)
     {
         effect = e;
