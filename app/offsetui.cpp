@@ -1,8 +1,8 @@
 #include "app/offsetui.h"
-#include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QMessageBox>
+#include <algorithm>
 
 OffsetUI::OffsetUI(MainWindow* mainwindow)
     : QDialog(mainwindow)
@@ -116,4 +116,75 @@ void OffsetUI::applySlot()
             QMessageBox::information(this, QStringLiteral("Invalid Manual Offset"),
                 QStringLiteral("You entered an invalid manual offset."), QMessageBox::Ok);
     }
+}
+
+void OffsetUI::setSettings(const OffsetSettings& settings)
+{
+    initial = settings;
+    switch (settings.type) {
+    case MainWindow::MANUAL:
+        ui.manual->setChecked(true);
+        manualClickedSlot();
+        break;
+    case MainWindow::ANCHOR:
+        ui.anchor->setChecked(true);
+        anchorClickedSlot();
+        break;
+    case MainWindow::BESTFIT:
+        ui.bestfit->setChecked(true);
+        bestfitClickedSlot();
+        break;
+    }
+    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    ui.anchorset->clear();
+    ui.anchorset->addItem(QStringLiteral("Select Observationset"));
+    for (ObservationSet* set : sets)
+        ui.anchorset->addItem(set->getName());
+    const auto anchorpos = std::find(sets.begin(), sets.end(), settings.anchorset);
+    ui.anchorset->setCurrentIndex(anchorpos == sets.end() ? 0 : int(anchorpos - sets.begin()) + 1);
+    // Setting the current entry does not signal when it stays at 0; fill the point list anyway.
+    anchorsetChanged(ui.anchorset->currentIndex());
+    int pointentry = 0;
+    for (int k = 1; k < ui.anchorpoint->count(); ++k) {
+        if (leadingNumber(ui.anchorpoint->itemText(k)) == settings.anchorindex) {
+            pointentry = k;
+            break;
+        }
+    }
+    ui.anchorpoint->setCurrentIndex(pointentry);
+    setManualOffsetValue(Units::siToDisplayGrav(settings.manualoffset));
+    ui.manualoffsetu->setText(Units::gravSuffix());
+}
+
+OffsetSettings OffsetUI::settings() const
+{
+    OffsetSettings chosen = initial;
+    if (ui.bestfit->isChecked()) {
+        chosen.type = MainWindow::BESTFIT;
+    } else if (ui.anchor->isChecked()) {
+        const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+        const int setentry = ui.anchorset->currentIndex();
+        if (setentry <= 0 || setentry > int(sets.size())) {
+            chosen.type = MainWindow::BESTFIT;
+        } else {
+            chosen.type = MainWindow::ANCHOR;
+            chosen.anchorset = sets[setentry - 1];
+            if (ui.anchorpoint->currentIndex() > 0)
+                chosen.anchorindex = leadingNumber(ui.anchorpoint->currentText());
+        }
+    } else if (ui.manual->isChecked()) {
+        chosen.type = MainWindow::MANUAL;
+    }
+    bool ok = false;
+    const double typed = ui.manualoffset->text().toDouble(&ok);
+    if (ok)
+        chosen.manualoffset = Units::displayToSiGrav(typed);
+    return chosen;
+}
+
+bool OffsetUI::manualOffsetParses() const
+{
+    bool ok = false;
+    ui.manualoffset->text().toDouble(&ok);
+    return ok;
 }

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "app/mainwindow.h"
 #include "ui_offsetui.h"
 #include <QDialog>
 
-class MainWindow;
+// Everything the user chooses in the offset dialog, in SI units.
+struct OffsetSettings
+{
+    MainWindow::Offsettype type = MainWindow::BESTFIT;
+    ObservationSet* anchorset = nullptr;
+    int anchorindex = 0;
+    double manualoffset = 0;
+};
 
 // "Offset options": best fit, an anchor point, or a typed offset.
 class OffsetUI : public QDialog
@@ -12,7 +20,13 @@ class OffsetUI : public QDialog
 public:
     explicit OffsetUI(MainWindow* mainwindow);
 
-    Ui_OffsetUIClass& form() { return ui; }
+    // Shows the settings: the mode, the anchor set and point, the manual offset in display units.
+    void setSettings(const OffsetSettings& settings);
+    // The settings as chosen. An anchor mode without a valid set falls back to best fit; an
+    // anchor set without a chosen point keeps the previous point; a manual offset that does not
+    // parse keeps the previous value (see manualOffsetParses()).
+    OffsetSettings settings() const;
+    bool manualOffsetParses() const;
     // The point index at the start of an anchor point entry ("3  (100, ...)"), or -1.
     static int leadingNumber(const QString& text);
 
@@ -27,6 +41,7 @@ public slots:
 
 private:
     double lastvalidoffset = 0;
+    OffsetSettings initial;
     MainWindow* mainwindow;
     Ui_OffsetUIClass ui;
 };

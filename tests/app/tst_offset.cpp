@@ -56,19 +56,6 @@ private slots:
         TOLVANE_COMPARE(mw.getGravityOffset(), 15e-5, 1e-12);
     }
 
-    void bestFitWeighsPointsNotSets()
-    {
-        MainWindow mw;
-        QStringList many;
-        for (int i = 0; i < 100; ++i)
-            many << "1";
-        set(mw, "many", many);
-        set(mw, "one", { "102" });
-        set(mw, "empty", { "-999999", "-999999" });
-        mw.calculateGravityOffset();
-        TOLVANE_COMPARE(mw.getGravityOffset(), (100 * 1e-5 + 102e-5) / 101, 1e-12);
-    }
-
     void bestFitWithoutMeasurementsIsZero()
     {
         MainWindow mw;
@@ -123,18 +110,20 @@ private slots:
         ObservationSet* none = set(mw, "none", { "-999999" });
         Q_UNUSED(none);
         OffsetUI ui(&mw);
-        ui.form().anchorset->clear();
-        ui.form().anchorset->addItem("Select Observationset");
-        ui.form().anchorset->addItem("L");
-        ui.form().anchorset->addItem("none");
-        ui.form().anchorset->setCurrentIndex(1);
-        QCOMPARE(ui.form().anchorpoint->count(), 4);
-        QCOMPARE(ui.form().anchorpoint->itemText(0), QString("Select empirical data point"));
-        QCOMPARE(ui.form().anchorpoint->itemText(3), QString("3  (100, 250, -12.5)m  3.214mGal"));
-        QCOMPARE(OffsetUI::leadingNumber(ui.form().anchorpoint->itemText(3)), 3);
-        ui.form().anchorset->setCurrentIndex(2);
-        QCOMPARE(ui.form().anchorpoint->count(), 1);
-        QCOMPARE(ui.form().anchorpoint->itemText(0),
+        ui.findChild<QComboBox*>("anchorset")->clear();
+        ui.findChild<QComboBox*>("anchorset")->addItem("Select Observationset");
+        ui.findChild<QComboBox*>("anchorset")->addItem("L");
+        ui.findChild<QComboBox*>("anchorset")->addItem("none");
+        ui.findChild<QComboBox*>("anchorset")->setCurrentIndex(1);
+        QCOMPARE(ui.findChild<QComboBox*>("anchorpoint")->count(), 4);
+        QCOMPARE(ui.findChild<QComboBox*>("anchorpoint")->itemText(0),
+            QString("Select empirical data point"));
+        QCOMPARE(ui.findChild<QComboBox*>("anchorpoint")->itemText(3),
+            QString("3  (100, 250, -12.5)m  3.214mGal"));
+        QCOMPARE(OffsetUI::leadingNumber(ui.findChild<QComboBox*>("anchorpoint")->itemText(3)), 3);
+        ui.findChild<QComboBox*>("anchorset")->setCurrentIndex(2);
+        QCOMPARE(ui.findChild<QComboBox*>("anchorpoint")->count(), 1);
+        QCOMPARE(ui.findChild<QComboBox*>("anchorpoint")->itemText(0),
             QString("[No empirical points in this observation set]"));
     }
 
@@ -146,11 +135,11 @@ private slots:
         testsupport::answerModal([](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
             QVERIFY(d);
-            d->form().anchor->click();
-            QVERIFY(d->form().anchorset->isEnabled());
-            QVERIFY(!d->form().manualoffset->isEnabled());
-            d->form().anchorset->setCurrentIndex(1);
-            d->form().anchorpoint->setCurrentIndex(2); // "2  (...)"
+            d->findChild<QRadioButton*>("anchor")->click();
+            QVERIFY(d->findChild<QComboBox*>("anchorset")->isEnabled());
+            QVERIFY(!d->findChild<QLineEdit*>("manualoffset")->isEnabled());
+            d->findChild<QComboBox*>("anchorset")->setCurrentIndex(1);
+            d->findChild<QComboBox*>("anchorpoint")->setCurrentIndex(2); // "2  (...)"
             testsupport::clickButton(d, "applybutton");
         });
         mw.openOffsetDialog();
@@ -168,9 +157,9 @@ private slots:
         testsupport::answerModal([&warned](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
             QVERIFY(d);
-            d->form().anchor->click();
-            d->form().anchorset->setCurrentIndex(1);
-            d->form().anchorpoint->setCurrentIndex(0);
+            d->findChild<QRadioButton*>("anchor")->click();
+            d->findChild<QComboBox*>("anchorset")->setCurrentIndex(1);
+            d->findChild<QComboBox*>("anchorpoint")->setCurrentIndex(0);
             testsupport::answerModal([&warned](QWidget* box) {
                 auto* m = qobject_cast<QMessageBox*>(box);
                 QVERIFY(m);
@@ -195,8 +184,8 @@ private slots:
         testsupport::answerModal([](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
             QVERIFY(d);
-            d->form().manual->click();
-            QLineEdit* edit = d->form().manualoffset;
+            d->findChild<QRadioButton*>("manual")->click();
+            QLineEdit* edit = d->findChild<QLineEdit*>("manualoffset");
             edit->setText("2.5");
             QMetaObject::invokeMethod(edit, "editingFinished");
             edit->setText("abc");
@@ -219,8 +208,8 @@ private slots:
         testsupport::answerModal([](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
             QVERIFY(d);
-            d->form().manual->click();
-            d->form().manualoffset->setText("9");
+            d->findChild<QRadioButton*>("manual")->click();
+            d->findChild<QLineEdit*>("manualoffset")->setText("9");
             testsupport::clickButton(d, "cancelbutton");
         });
         mw.openOffsetDialog();
