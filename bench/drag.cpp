@@ -31,6 +31,9 @@ struct Model
     MainWindow mw;
     ObservationSet* set = nullptr;
     CrossSection* cs = nullptr;
+    // The window's two panes, found once so that the timed loops do not search for them.
+    CrossSectionScene* scene = nullptr;
+    ProfileGraph* graph = nullptr;
     PolygonPrismItem* dragged = nullptr;
     int draggedindex = 0;
 
@@ -104,12 +107,13 @@ struct Model
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         QApplication::processEvents();
-        cs->getScene()->repaint();
+        scene = cs->findChild<CrossSectionScene*>();
+        graph = cs->findChild<ProfileGraph*>(QStringLiteral("profilegraph"));
+        scene->repaint();
     }
 
     void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
     {
-        CrossSectionScene* scene = cs->getScene();
         QMouseEvent e(type, p, scene->mapToGlobal(p), button, held, Qt::NoModifier);
         QApplication::sendEvent(scene, &e);
     }
@@ -128,8 +132,8 @@ Model& model()
 void BM_DragVertex(benchmark::State& state)
 {
     Model& m = model();
-    CrossSectionScene* scene = m.cs->getScene();
-    ProfileGraph* graph = m.cs->getProfileGraph();
+    CrossSectionScene* scene = m.scene;
+    ProfileGraph* graph = m.graph;
     for (auto _ : state) {
         const QPoint start = scene->vertexPixel(m.dragged, 0, true).toPoint();
         m.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -178,7 +182,7 @@ void BM_CanvasRepaint(benchmark::State& state)
     Model& m = model();
     for (auto _ : state)
         for (int k = 0; k < moves; ++k)
-            m.cs->getScene()->repaint();
+            m.scene->repaint();
     state.counters["per_move"] = benchmark::Counter(
         double(moves), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -188,7 +192,7 @@ void BM_GraphRepaint(benchmark::State& state)
     Model& m = model();
     for (auto _ : state)
         for (int k = 0; k < moves; ++k)
-            m.cs->getProfileGraph()->repaint();
+            m.graph->repaint();
     state.counters["per_move"] = benchmark::Counter(
         double(moves), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -1,6 +1,7 @@
 #include "crosssection/crosssection.h"
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
+#include "crosssection/panemargins.h"
 #include "crosssection/profilegraph.h"
 #include "crosssection/yaxisui.h"
 #include "model/units.h"
@@ -19,10 +20,8 @@
 
 namespace {
 
-constexpr double nodata = -999999;
-
-// Half width (metres) of the horizontal range put around a section that has no extent.
-constexpr double xhalfwidth = 0.5;
+using profilerange::usableRange;
+using profilerange::xhalfwidth;
 
 // The projection works in single precision; a coordinate beyond float's range would be
 // undefined to convert, so it is held at the largest float instead.
@@ -177,26 +176,22 @@ int CrossSection::getObservationSetIndex() const
 
 void CrossSection::setX1(double v)
 {
-    x1 = Units::displayToSiDistance(v);
-    updateCrossSection();
+    store(x1, Units::displayToSiDistance(v));
 }
 
 void CrossSection::setY1(double v)
 {
-    y1 = Units::displayToSiDistance(v);
-    updateCrossSection();
+    store(y1, Units::displayToSiDistance(v));
 }
 
 void CrossSection::setX2(double v)
 {
-    x2 = Units::displayToSiDistance(v);
-    updateCrossSection();
+    store(x2, Units::displayToSiDistance(v));
 }
 
 void CrossSection::setY2(double v)
 {
-    y2 = Units::displayToSiDistance(v);
-    updateCrossSection();
+    store(y2, Units::displayToSiDistance(v));
 }
 
 void CrossSection::automaticCheck()
@@ -250,25 +245,27 @@ void CrossSection::syncUI()
 
 void CrossSection::setXMin(double v)
 {
-    xmin = v;
-    updateCrossSection();
+    store(xmin, v);
 }
 
 void CrossSection::setXMax(double v)
 {
-    xmax = v;
-    updateCrossSection();
+    store(xmax, v);
 }
 
 void CrossSection::setRealZOffset(double v)
 {
-    realzoffset = v;
-    updateCrossSection();
+    store(realzoffset, v);
 }
 
 void CrossSection::scrollRealZOffset(int pixels)
 {
-    realzoffset += pixelToReal(pixels);
+    store(realzoffset, realzoffset + pixelToReal(pixels));
+}
+
+void CrossSection::store(double& setting, double v)
+{
+    setting = v;
     updateCrossSection();
 }
 
@@ -278,7 +275,7 @@ double CrossSection::getZTickInterval() const
     if (t > 0 && std::isfinite(t))
         return t;
     // The canvas divides by the spacing; always give it one.
-    std::pair<double, double> r = ProfileGraph::usableRange(xmin, xmax, xhalfwidth);
+    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
     t = ProfileGraph::xTickIntervalFor(r.first, r.second);
     return t > 0 ? t : 1;
 }
@@ -287,26 +284,22 @@ double CrossSection::getZTickInterval() const
 
 void CrossSection::setYLow(double v)
 {
-    ylow = v;
-    updateCrossSection();
+    store(ylow, v);
 }
 
 void CrossSection::setYHigh(double v)
 {
-    yhigh = v;
-    updateCrossSection();
+    store(yhigh, v);
 }
 
 void CrossSection::setYTick0(double v)
 {
-    ytick0 = v;
-    updateCrossSection();
+    store(ytick0, v);
 }
 
 void CrossSection::setYTickInterval(double v)
 {
-    ytickinterval = v;
-    updateCrossSection();
+    store(ytickinterval, v);
 }
 
 void CrossSection::setYAxisAutomatic(bool automatic)
@@ -320,14 +313,13 @@ void CrossSection::automaticYBoundaries()
     updateCrossSection();
 }
 
-double CrossSection::automaticYTickInterval(double ylow, double yhigh)
+void CrossSection::assignYAxis(const ProfileYAxis& axis)
 {
-    return std::pow(10.0, std::ceil(std::log10((yhigh - ylow) * 0.6)) - 1);
-}
-
-double CrossSection::fallbackYTickInterval(double range)
-{
-    return std::pow(10.0, std::ceil(std::log10(0.55 * range)) - 1);
+    yaxisautomatic = axis.automatic;
+    ylow = axis.low;
+    yhigh = axis.high;
+    ytick0 = axis.tick0;
+    ytickinterval = axis.tickinterval;
 }
 
 void CrossSection::updateCrossSection()
@@ -361,30 +353,8 @@ void CrossSection::updateCrossSection()
             xmax = xmin + 2 * xhalfwidth;
         graph->setXMinMax(xmin, xmax);
 
-        if (yaxisautomatic) {
-            double high = -1e9, low = 1e9;
-            for (double v : emp) {
-                if (v == nodata)
-                    continue;
-                if (v > high)
-                    high = v;
-                if (v < low)
-                    low = v;
-            }
-            double modlow = ymod.empty() ? low : *std::min_element(ymod.begin(), ymod.end());
-            double modhigh = ymod.empty() ? high : *std::max_element(ymod.begin(), ymod.end());
-            ylow = modlow < low ? modlow : low;
-            yhigh = modhigh > high ? modhigh : high;
-            ytick0 = 0;
-            if (!(yhigh > ylow) || !std::isfinite(yhigh - ylow)) {
-                // One value (or all equal): a range of 1 mGal either side keeps ticks on the axis.
-                std::pair<double, double> r = ProfileGraph::usableRange(
-                    ylow <= yhigh ? ylow : 0, ylow <= yhigh ? yhigh : 0, 1e-5);
-                ylow = r.first;
-                yhigh = r.second;
-            }
-            ytickinterval = automaticYTickInterval(ylow, yhigh);
-        }
+        if (yaxisautomatic)
+            assignYAxis(profilerange::automaticYAxis(emp, ymod));
         graph->setYMinMax(ylow, yhigh);
         graph->setYTick0(ytick0);
         graph->setYTickInterval(ytickinterval);
@@ -440,29 +410,29 @@ std::vector<double> CrossSection::projectObservationSet() const
 
 double CrossSection::pixelsPerMetre(double xmin, double xmax, int width)
 {
-    std::pair<double, double> r = ProfileGraph::usableRange(xmin, xmax, xhalfwidth);
-    double plotwidth = std::max(1, width - leftmargin - rightmargin);
+    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
+    double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
     return plotwidth / (r.second - r.first);
 }
 
 QPointF CrossSection::sectionToPixel(
     double x, double z, double xmin, double xmax, double realzoffset, int width)
 {
-    std::pair<double, double> r = ProfileGraph::usableRange(xmin, xmax, xhalfwidth);
-    double plotwidth = std::max(1, width - leftmargin - rightmargin);
+    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
+    double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
     double s = plotwidth / (r.second - r.first);
-    return QPointF((x - r.first) / (r.second - r.first) * plotwidth + leftmargin,
-        topmargin - (z - realzoffset) * s);
+    return QPointF((x - r.first) / (r.second - r.first) * plotwidth + panemargins::left,
+        panemargins::top - (z - realzoffset) * s);
 }
 
 QPointF CrossSection::pixelToSection(
     QPointF p, double xmin, double xmax, double realzoffset, int width)
 {
-    std::pair<double, double> r = ProfileGraph::usableRange(xmin, xmax, xhalfwidth);
-    double plotwidth = std::max(1, width - leftmargin - rightmargin);
+    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
+    double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
     double range = r.second - r.first;
-    return QPointF((p.x() - leftmargin) / plotwidth * range + r.first,
-        realzoffset - (p.y() - topmargin) * range / plotwidth);
+    return QPointF((p.x() - panemargins::left) / plotwidth * range + r.first,
+        realzoffset - (p.y() - panemargins::top) * range / plotwidth);
 }
 
 int CrossSection::canvasWidth() const
@@ -492,7 +462,8 @@ double CrossSection::pixelToReal(double pixels) const
 
 QList<double> CrossSection::getMargins() const
 {
-    return { double(margins[0]), double(margins[1]), double(margins[2]), double(margins[3]) };
+    return { double(panemargins::left), double(panemargins::right), double(panemargins::bottom),
+        double(panemargins::top) };
 }
 
 QVector<QLineF> CrossSection::linesFromPoints(std::vector<double> xs, std::vector<double> zs) const
@@ -512,31 +483,14 @@ void CrossSection::openYAxisDialog()
     YAxisUI dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const Ui_YAxisClass& form = dialog.form();
-    if (form.automatic->isChecked()) {
-        yaxisautomatic = true;
-    } else if (form.manual->isChecked()) {
-        yaxisautomatic = false;
-        double ymin = Units::displayToSiGrav(form.ymin->text().toDouble());
-        double ymax = Units::displayToSiGrav(form.ymax->text().toDouble());
-        double t0 = Units::displayToSiGrav(form.tick0->text().toDouble());
-        double ti = Units::displayToSiGrav(form.tickinterval->text().toDouble());
-        if (std::isfinite(ymin) && std::isfinite(ymax) && ymax > ymin) {
-            ylow = ymin;
-            yhigh = ymax;
-        }
-        // Ticks repeat every interval, so any origin names a valid set of ticks, 0 included.
-        if (std::isfinite(t0))
-            ytick0 = t0;
-        double range = yhigh - ylow;
-        if (range / ti < 1000) {
-            ytickinterval = ti;
-        } else {
-            double fallback = fallbackYTickInterval(range);
-            if (std::isfinite(fallback) && fallback > 0)
-                ytickinterval = fallback;
-        }
-    }
+    const ProfileYAxis chosen = dialog.getYAxis();
+    ProfileYAxis axis = getYAxis();
+    if (chosen.automatic)
+        axis.automatic = true;
+    else
+        axis = profilerange::manualYAxis(
+            axis, chosen.low, chosen.high, chosen.tick0, chosen.tickinterval);
+    assignYAxis(axis);
     updateCrossSection();
 }
 

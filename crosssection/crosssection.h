@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crosssection/crosssectionscene.h"
+#include "crosssection/profilerange.h"
 #include "ui_crosssection.h"
 #include <QByteArray>
 #include <QLineF>
@@ -12,9 +13,9 @@
 #include <vector>
 
 class MainWindow;
+class MassItem;
 class ObservationSet;
 class PolygonPrismItem;
-class ProfileGraph;
 class QAction;
 class QMdiSubWindow;
 
@@ -27,12 +28,6 @@ class CrossSection : public QWidget
 public:
     CrossSection(MainWindow* mainwindow, QWidget* parent = nullptr);
     ~CrossSection() override;
-
-    // Margins of both panes in pixels; the graph uses the same left and right ones.
-    static constexpr int leftmargin = 100;
-    static constexpr int rightmargin = 20;
-    static constexpr int bottommargin = 30;
-    static constexpr int topmargin = 25;
 
     // Window.
     void setWindow(QMdiSubWindow* w) { window = w; }
@@ -77,6 +72,7 @@ public:
     double getYTick0() const { return ytick0; }
     double getYTickInterval() const { return ytickinterval; }
     bool isYAxisAutomatic() const { return yaxisautomatic; }
+    ProfileYAxis getYAxis() const { return { yaxisautomatic, ylow, yhigh, ytick0, ytickinterval }; }
     void automaticYBoundaries();
 
     void updateCrossSection();
@@ -97,20 +93,6 @@ public:
     void updateMassItemFromRadius(int i, double d);
     void updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p);
 
-    // Parts, for the canvas, the dialogs and tests.
-    CrossSectionScene* getScene() { return &scene; }
-    ProfileGraph* getProfileGraph() const { return ui.profilegraph; }
-    const Ui_CrossSectionClass& form() const { return ui; }
-    QPoint getMenuPosition() const { return menuposition; }
-    int getAnchorIndex() const { return anchorindex; }
-    QAction* saveCrossSectionAction() const { return savecrosssectionaction; }
-    QAction* anchorProfileAction() const { return anchorprofileaction; }
-    QAction* saveProfileAction() const { return saveprofileaction; }
-    const std::vector<PolygonPrismItem*>& vertexHitPrisms() const { return vertexprisms; }
-    const std::vector<int>& vertexHitIndices() const { return vertexindices; }
-    const std::vector<PolygonPrismItem*>& edgeHitPrisms() const { return edgeprisms; }
-    const std::vector<int>& edgeHitIndices() const { return edgeindices; }
-
     // The arithmetic behind the members above, callable with plain numbers.
     // Distance along the line (x1, y1)-(x2, y2) of (x, y), in single precision as drawn; 0 for
     // a line of zero length, which has no direction.
@@ -123,10 +105,6 @@ public:
     // Pixels per metre; the plot width is kept at one pixel at least and a degenerate range
     // counts as one metre, so the scale is always finite and positive.
     static double pixelsPerMetre(double xmin, double xmax, int width);
-    // Spacing of the automatic y axis: a power of ten giving roughly 2 to 17 ticks.
-    static double automaticYTickInterval(double ylow, double yhigh);
-    // Spacing used when a manual one would give 1000 ticks or more over range.
-    static double fallbackYTickInterval(double range);
 
 public slots:
     void setObservationSet(int index);
@@ -149,6 +127,19 @@ public slots:
 private:
     void saveImage(QWidget* pane, const QString& caption, const QString& failure);
     int canvasWidth() const;
+    // Every setting ends in an update of both panes.
+    void store(double& setting, double v);
+    // The body at position i of the main window's list; logs and gives null when there is none.
+    MassItem* editedBody(int i) const;
+    // Stores the axis without updating.
+    void assignYAxis(const ProfileYAxis& axis);
+    // The prism of vertex hit i of the last canvas menu; null when there is no such hit or the
+    // prism has left the model.
+    PolygonPrismItem* vertexHit(int i) const;
+    void sendVertex(int i, double metres);
+    // The vertex (across the strike, up; metres from the prism's axis point) that puts a vertex
+    // of the prism at the canvas pixel p.
+    QPointF vertexAtPixel(PolygonPrismItem* prism, QPointF p) const;
 
     MainWindow* mainwindow;
     ObservationSet* observationset = nullptr;
@@ -165,7 +156,6 @@ private:
     bool yaxisautomatic = true;
     double xmin = 0;
     double xmax = 1;
-    int margins[4] = { leftmargin, rightmargin, bottommargin, topmargin };
     double realzoffset = 8;
     // Value-initialised so that nothing reads a wild pointer before the form is built.
     Ui_CrossSectionClass ui {};

@@ -32,6 +32,9 @@ bool isInModel(MainWindow* mainwindow, PolygonPrismItem* prism)
     return std::find(items.begin(), items.end(), prism) != items.end();
 }
 
+// How far (metres across the strike) "Send this vertex far left/right" moves a vertex.
+constexpr double farvertex = 10000;
+
 const QString noMatch = QStringLiteral(
     "CrossSection::updateMassItemFromPosition( ) could not match a crosssectionitem to "
     "corresponding massitem.");
@@ -40,13 +43,20 @@ const QString noCast
 
 }
 
-void CrossSection::updateMassItemFromPosition(int i, QPointF p)
+MassItem* CrossSection::editedBody(int i) const
 {
     if (!mainwindow || i < 0 || i >= int(mainwindow->massItemList().size())) {
         logline(noMatch);
-        return;
+        return nullptr;
     }
-    MassItem* item = mainwindow->massItemList()[size_t(i)];
+    return mainwindow->massItemList()[size_t(i)];
+}
+
+void CrossSection::updateMassItemFromPosition(int i, QPointF p)
+{
+    MassItem* item = editedBody(i);
+    if (!item)
+        return;
     const Point c = item->getCenter();
     const QPointF target = getRealXZfromCrossSectionPoint(p);
     // Slide the centre parallel to the line by the distance between its projection and the
@@ -60,42 +70,56 @@ void CrossSection::updateMassItemFromPosition(int i, QPointF p)
         moved.x = c.x + shift * dx / length;
         moved.y = c.y + shift * dy / length;
     }
-    if (auto* sphere = dynamic_cast<SphereItem*>(item))
-        sphere->setCenter(moved);
-    else if (auto* cylinder = dynamic_cast<CylinderItem*>(item))
-        cylinder->setCenter(moved);
-    else if (auto* cloud = dynamic_cast<CloudItem*>(item))
-        cloud->setCenter(moved);
-    else if (auto* prism = dynamic_cast<PolygonPrismItem*>(item))
-        prism->setCenter(moved);
-    else
-        logline(noCast);
+    switch (item->kind()) {
+    case BodyKind::Sphere:
+        static_cast<SphereItem*>(item)->setCenter(moved);
+        break;
+    case BodyKind::Cylinder:
+        static_cast<CylinderItem*>(item)->setCenter(moved);
+        break;
+    case BodyKind::Cloud:
+        static_cast<CloudItem*>(item)->setCenter(moved);
+        break;
+    case BodyKind::PolygonPrism:
+        static_cast<PolygonPrismItem*>(item)->setCenter(moved);
+        break;
+    }
 }
 
 void CrossSection::updateMassItemFromRadius(int i, double d)
 {
-    if (!mainwindow || i < 0 || i >= int(mainwindow->massItemList().size())) {
-        logline(noMatch);
+    MassItem* item = editedBody(i);
+    if (!item)
         return;
-    }
-    MassItem* item = mainwindow->massItemList()[size_t(i)];
     const double radius = pixelToReal(d);
-    if (auto* sphere = dynamic_cast<SphereItem*>(item))
-        sphere->setRadius(radius);
-    else if (auto* cylinder = dynamic_cast<CylinderItem*>(item))
-        cylinder->setRadius(radius);
-    else
+    switch (item->kind()) {
+    case BodyKind::Sphere:
+        static_cast<SphereItem*>(item)->setRadius(radius);
+        break;
+    case BodyKind::Cylinder:
+        static_cast<CylinderItem*>(item)->setRadius(radius);
+        break;
+    case BodyKind::Cloud:
+    case BodyKind::PolygonPrism:
         logline(noCast);
+        break;
+    }
 }
 
 void CrossSection::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p)
 {
     if (!prism)
         return;
+    const QPointF uv = vertexAtPixel(prism, p);
+    prism->setVertex(k, uv.x(), uv.y());
+}
+
+QPointF CrossSection::vertexAtPixel(PolygonPrismItem* prism, QPointF p) const
+{
     const QPointF target = getRealXZfromCrossSectionPoint(p);
     const Point c = prism->getCenter();
     const double s = acrossStrikeSign(prism, x1, y1, x2, y2);
-    prism->setVertex(k, s * (target.x() - projectOntoCrossSection(c.x, c.y)), target.y() - c.z);
+    return QPointF(s * (target.x() - projectOntoCrossSection(c.x, c.y)), target.y() - c.z);
 }
 
 void CrossSection::customCrossSectionMenuSlot(QPoint p)
@@ -148,35 +172,39 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
     menu.exec(QCursor::pos());
 }
 
-void CrossSection::removeThisVertexSlot(int i)
+PolygonPrismItem* CrossSection::vertexHit(int i) const
 {
     if (i < 0 || i >= int(vertexprisms.size()) || !isInModel(mainwindow, vertexprisms[size_t(i)]))
+        return nullptr;
+    return vertexprisms[size_t(i)];
+}
+
+void CrossSection::removeThisVertexSlot(int i)
+{
+    if (PolygonPrismItem* prism = vertexHit(i))
+        prism->removeVertex(vertexindices[size_t(i)]);
+}
+
+void CrossSection::sendVertex(int i, double metres)
+{
+    PolygonPrismItem* prism = vertexHit(i);
+    if (!prism)
         return;
-    vertexprisms[size_t(i)]->removeVertex(vertexindices[size_t(i)]);
+    const int k = vertexindices[size_t(i)];
+    if (k < 0 || k >= prism->vertexCount())
+        return;
+    const Point v = prism->vertexList()[size_t(k)];
+    prism->setVertex(k, v.x + acrossStrikeSign(prism, x1, y1, x2, y2) * metres, v.y);
 }
 
 void CrossSection::sendThisVertexLeftSlot(int i)
 {
-    if (i < 0 || i >= int(vertexprisms.size()) || !isInModel(mainwindow, vertexprisms[size_t(i)]))
-        return;
-    PolygonPrismItem* prism = vertexprisms[size_t(i)];
-    const int k = vertexindices[size_t(i)];
-    if (k < 0 || k >= prism->vertexCount())
-        return;
-    const Point v = prism->vertexList()[size_t(k)];
-    prism->setVertex(k, v.x - acrossStrikeSign(prism, x1, y1, x2, y2) * 10000, v.y);
+    sendVertex(i, -farvertex);
 }
 
 void CrossSection::sendThisVertexRightSlot(int i)
 {
-    if (i < 0 || i >= int(vertexprisms.size()) || !isInModel(mainwindow, vertexprisms[size_t(i)]))
-        return;
-    PolygonPrismItem* prism = vertexprisms[size_t(i)];
-    const int k = vertexindices[size_t(i)];
-    if (k < 0 || k >= prism->vertexCount())
-        return;
-    const Point v = prism->vertexList()[size_t(k)];
-    prism->setVertex(k, v.x + acrossStrikeSign(prism, x1, y1, x2, y2) * 10000, v.y);
+    sendVertex(i, farvertex);
 }
 
 void CrossSection::addVertexHereSlot(int i)
@@ -184,9 +212,6 @@ void CrossSection::addVertexHereSlot(int i)
     if (i < 0 || i >= int(edgeprisms.size()) || !isInModel(mainwindow, edgeprisms[size_t(i)]))
         return;
     PolygonPrismItem* prism = edgeprisms[size_t(i)];
-    const QPointF target = getRealXZfromCrossSectionPoint(menuposition);
-    const Point c = prism->getCenter();
-    const double s = acrossStrikeSign(prism, x1, y1, x2, y2);
-    prism->insertVertex(edgeindices[size_t(i)],
-        s * (target.x() - projectOntoCrossSection(c.x, c.y)), target.y() - c.z);
+    const QPointF uv = vertexAtPixel(prism, menuposition);
+    prism->insertVertex(edgeindices[size_t(i)], uv.x(), uv.y());
 }

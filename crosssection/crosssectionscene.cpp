@@ -1,6 +1,8 @@
 #include "crosssection/crosssectionscene.h"
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
+#include "crosssection/panemargins.h"
+#include "crosssection/scenegeometry.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
@@ -12,119 +14,71 @@
 #include <algorithm>
 #include <cmath>
 
-namespace scenegeometry {
-
-// The drawing folds angles with this constant, not with pi; the editing test uses the same one.
-static constexpr double halfturn = 3.14159;
-
-double foldedStrike(double a)
-{
-    double f = std::fmod(a, halfturn);
-    if (f < 0)
-        f += halfturn;
-    return f;
-}
-
-bool strikeAcrossSection(double a)
-{
-    const double f = std::fmod(a, halfturn);
-    return f > -0.01 && f < 0.01;
-}
-
-Tube tube(double r, double a)
-{
-    Tube t;
-    t.r = r;
-    const double A = std::fabs(r * std::cos(a));
-    const double B = std::fabs(2 * r * std::sin(a));
-    t.capwidth = 2 * A;
-    t.band = B;
-    const bool flipped = foldedStrike(a) > halfturn / 2;
-    const double x0 = flipped ? -A - B / 2 : B / 2 - A;
-    const double x1 = flipped ? B / 2 - A : -A - B / 2;
-    t.firstcap = QRectF(x0, -r, int(2 * A), int(2 * r));
-    t.secondcap = QRectF(x1, -r, int(2 * A), int(2 * r));
-    t.area = QRectF(-B / 2 - A, -r, 2 * A + B, 2 * r);
-    return t;
-}
-
-std::pair<int, int> prismShifts(double d, double a)
-{
-    const double B = std::fabs(2 * d * std::sin(a));
-    if (foldedStrike(a) > halfturn / 2)
-        return { int(-B / 2), int(B / 2) };
-    return { int(B / 2), int(-B / 2) };
-}
-
-std::vector<double> elevationTicks(double t, double o)
-{
-    std::vector<double> ticks;
-    // A spacing of zero or one far too small for the offset has no tick that can be named.
-    const double steps = o / t;
-    if (!(t > 0) || !std::isfinite(steps) || std::fabs(steps) > 1e9)
-        return ticks;
-    ticks.reserve(13);
-    for (int k = 0; k < 13; ++k) {
-        const double m = double(int(k - steps - 1));
-        ticks.push_back(-m * t);
-    }
-    return ticks;
-}
-
-void Bounds::add(int x, int y)
-{
-    minx = std::min(minx, x);
-    maxx = std::max(maxx, x);
-    miny = std::min(miny, y);
-    maxy = std::max(maxy, y);
-}
-
-QRectF moveHandle(const QRectF& area, int handlesize)
-{
-    const QPointF c = area.center();
-    return QRectF(c.x() - handlesize / 2.0, c.y() - handlesize / 2.0, handlesize, handlesize);
-}
-
-QRectF scaleHandle(const QRectF& area, double m, int handlesize)
-{
-    const QPointF c = area.center();
-    return QRectF(c.x() + m - handlesize / 2.0, c.y() - handlesize / 2.0, handlesize, handlesize);
-}
-
-QRectF hoverArea(const QRectF& area, int handlesize)
-{
-    const double g = handlesize / 2;
-    return area.adjusted(-g, -g, g, g);
-}
-
-int vertexDistance(QPointF p, QPointF vertex)
-{
-    const double dx = p.x() - vertex.x();
-    const double dy = p.y() - vertex.y();
-    return int(std::sqrt(dx * dx + dy * dy));
-}
-
-double edgeDistance(QPointF p, QPointF a, QPointF b)
-{
-    const double ex = b.x() - a.x();
-    const double ey = b.y() - a.y();
-    const double n = std::sqrt(ex * ex + ey * ey);
-    if (!(n > 0))
-        return -1;
-    const double wx = p.x() - a.x();
-    const double wy = p.y() - a.y();
-    const double t = (wx * ex + wy * ey) / n;
-    if (!(t > 0 && t < n))
-        return -1;
-    return std::sqrt(std::max(0.0, wx * wx + wy * wy - t * t));
-}
-
-}
+using scenegeometry::handlesize;
 
 namespace {
+
 const QColor marginColor(240, 240, 250);
 constexpr int marginheight = 700;
-constexpr double leftmargin = 100;
+
+// The body as a prism, the one kind whose vertices the canvas edits; null for the others.
+PolygonPrismItem* asPrism(MassItem* item)
+{
+    switch (item->kind()) {
+    case BodyKind::PolygonPrism:
+        return static_cast<PolygonPrismItem*>(item);
+    case BodyKind::Sphere:
+    case BodyKind::Cylinder:
+    case BodyKind::Cloud:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The radius (metres) of a body that has a scale handle; false for the others.
+bool scaleRadius(MassItem* item, double& radius)
+{
+    switch (item->kind()) {
+    case BodyKind::Sphere:
+        radius = static_cast<SphereItem*>(item)->getRadius();
+        return true;
+    case BodyKind::Cylinder:
+        radius = static_cast<CylinderItem*>(item)->getRadius();
+        return true;
+    case BodyKind::PolygonPrism:
+    case BodyKind::Cloud:
+        return false;
+    }
+    return false;
+}
+
+// Per prism, the nearest of its n parts (vertices or edges) to the pointer: distance(prism, k)
+// is the pixel distance to part k, negative where the part does not count. An entry starts at
+// 10000 and part 0; the prisms and part positions go to the two lists, the distances (truncated)
+// are returned, all in the same order.
+template <class Distance>
+std::vector<int> nearestParts(const std::vector<PolygonPrismItem*>& eligible,
+    std::vector<PolygonPrismItem*>& prisms, std::vector<int>& parts, Distance distance)
+{
+    std::vector<int> distances;
+    for (PolygonPrismItem* prism : eligible) {
+        double best = 10000;
+        int bestpart = 0;
+        const int n = prism->vertexCount();
+        for (int k = 0; k < n; ++k) {
+            const double d = distance(prism, k);
+            if (d >= 0 && d < best) {
+                best = d;
+                bestpart = k;
+            }
+        }
+        distances.push_back(int(best));
+        prisms.push_back(prism);
+        parts.push_back(bestpart);
+    }
+    return distances;
+}
+
 }
 
 CrossSectionScene::CrossSectionScene(QWidget* parent, CrossSection* section, MainWindow* mainwindow)
@@ -164,6 +118,19 @@ bool CrossSectionScene::isEligible(PolygonPrismItem* prism) const
 {
     return prism && prism->isVisible()
         && scenegeometry::strikeAcrossSection(prism->getAzimuthrad() + sectionAngle());
+}
+
+std::vector<PolygonPrismItem*> CrossSectionScene::eligiblePrisms() const
+{
+    std::vector<PolygonPrismItem*> prisms;
+    if (!section || !mainwindow)
+        return prisms;
+    for (MassItem* item : mainwindow->massItemList()) {
+        PolygonPrismItem* prism = item ? asPrism(item) : nullptr;
+        if (isEligible(prism))
+            prisms.push_back(prism);
+    }
+    return prisms;
 }
 
 QPointF CrossSectionScene::vertexOffset(double u, double v, double az) const
@@ -213,11 +180,10 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     }
 
     const int w = width();
-    painter.fillRect(QRect(0, 0, int(leftmargin), marginheight), marginColor);
+    painter.fillRect(QRect(0, 0, panemargins::left, marginheight), marginColor);
     drawScale(painter);
-    const QList<double> margins = section->getMargins();
-    const double right = margins.size() > 1 ? margins[1] : 20;
-    painter.fillRect(QRectF(int(w - right), 0, right, marginheight), marginColor);
+    painter.fillRect(
+        QRectF(w - panemargins::right, 0, panemargins::right, marginheight), marginColor);
 }
 
 void CrossSectionScene::drawObservations(QPainter& painter)
@@ -254,14 +220,18 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     const double cx = c.x();
     const double cy = c.y();
     const QPen blackpen = painter.pen();
-    if (auto* sphere = dynamic_cast<SphereItem*>(item)) {
-        const double r = section->realToPixel(sphere->getRadius());
+    switch (item->kind()) {
+    case BodyKind::Sphere: {
+        const double r = section->realToPixel(static_cast<SphereItem*>(item)->getRadius());
         painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
         const QRectF area(cx - r, cy - r, 2 * r, 2 * r);
         painter.drawEllipse(area);
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.x() + area.width(), area.y() + area.height() / 2));
-    } else if (auto* cylinder = dynamic_cast<CylinderItem*>(item)) {
+        break;
+    }
+    case BodyKind::Cylinder: {
+        auto* cylinder = static_cast<CylinderItem*>(item);
         const double r = section->realToPixel(cylinder->getRadius());
         const scenegeometry::Tube t
             = scenegeometry::tube(r, cylinder->getAzimuthrad() + sectionAngle());
@@ -279,8 +249,10 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const QRectF area = t.area.translated(cx, cy);
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.center().x() + r, area.center().y()));
-    } else if (auto* cloud = dynamic_cast<CloudItem*>(item)) {
-        const std::vector<Point>& points = cloud->pointList();
+        break;
+    }
+    case BodyKind::Cloud: {
+        const std::vector<Point>& points = static_cast<CloudItem*>(item)->pointList();
         const double x1 = section->getX1();
         const double y1 = section->getY1();
         scenegeometry::Bounds b;
@@ -297,7 +269,10 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         handlerects[i] = b.isEmpty()
             ? QRectF(cx, cy, 0, 0)
             : QRectF(cx + b.minx, cy + b.miny, b.maxx - b.minx, b.maxy - b.miny);
-    } else if (auto* prism = dynamic_cast<PolygonPrismItem*>(item)) {
+        break;
+    }
+    case BodyKind::PolygonPrism: {
+        auto* prism = static_cast<PolygonPrismItem*>(item);
         const std::vector<Point>& vertices = prism->vertexList();
         const double az = prism->getAzimuthrad();
         const double a = az + sectionAngle();
@@ -332,6 +307,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double B = std::fabs(2 * d * std::sin(a));
         handlerects[i]
             = QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny);
+        break;
+    }
     }
 }
 
@@ -393,7 +370,7 @@ void CrossSectionScene::hoverCheck(QPoint p)
     bool changed = hovered.size() != n;
     hovered.resize(n);
     for (int i = 0; i < n; ++i) {
-        const bool over = scenegeometry::hoverArea(handlerects[i], handlesize).contains(q);
+        const bool over = scenegeometry::hoverArea(handlerects[i]).contains(q);
         if (over != hovered[i]) {
             hovered[i] = over;
             changed = true;
@@ -417,19 +394,12 @@ std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
         if (!item || !item->isVisible())
             continue;
         int kind = 0;
-        if (scenegeometry::moveHandle(handlerects[i], handlesize).contains(q)) {
+        double radius = 0;
+        if (scenegeometry::moveHandle(handlerects[i]).contains(q))
             kind = 1;
-        } else if (auto* sphere = dynamic_cast<SphereItem*>(item)) {
-            if (scenegeometry::scaleHandle(
-                    handlerects[i], section->realToPixel(sphere->getRadius()), handlesize)
-                    .contains(q))
-                kind = 2;
-        } else if (auto* cylinder = dynamic_cast<CylinderItem*>(item)) {
-            if (scenegeometry::scaleHandle(
-                    handlerects[i], section->realToPixel(cylinder->getRadius()), handlesize)
-                    .contains(q))
-                kind = 2;
-        }
+        else if (scaleRadius(item, radius)
+            && scenegeometry::scaleHandle(handlerects[i], section->realToPixel(radius)).contains(q))
+            kind = 2;
         if (kind) {
             result = { i, kind };
             onhandle = true;
@@ -440,28 +410,17 @@ std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
 
 int CrossSectionScene::closestVertex(QPoint p, PolygonPrismItem*& prism, int& vertex)
 {
+    std::vector<PolygonPrismItem*> prisms;
+    std::vector<int> vertices;
+    const std::vector<int> distances = checkForVertex(p, prisms, vertices);
+    // The first of the nearest wins, as when every vertex of every prism is walked in order.
     int best = 10000;
-    PolygonPrismItem* bestprism = nullptr;
-    int bestvertex = 0;
-    if (section && mainwindow) {
-        for (MassItem* item : mainwindow->massItemList()) {
-            auto* candidate = dynamic_cast<PolygonPrismItem*>(item);
-            if (!isEligible(candidate))
-                continue;
-            const int n = candidate->vertexCount();
-            for (int k = 0; k < n; ++k) {
-                const int d = scenegeometry::vertexDistance(p, vertexPixel(candidate, k, true));
-                if (d < best) {
-                    best = d;
-                    bestprism = candidate;
-                    bestvertex = k;
-                }
-            }
+    for (size_t h = 0; h < distances.size(); ++h) {
+        if (distances[h] < best) {
+            best = distances[h];
+            prism = prisms[h];
+            vertex = vertices[h];
         }
-    }
-    if (bestprism) {
-        prism = bestprism;
-        vertex = bestvertex;
     }
     return best;
 }
@@ -469,56 +428,19 @@ int CrossSectionScene::closestVertex(QPoint p, PolygonPrismItem*& prism, int& ve
 std::vector<int> CrossSectionScene::checkForVertex(
     QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices)
 {
-    std::vector<int> distances;
-    if (!section || !mainwindow)
-        return distances;
-    for (MassItem* item : mainwindow->massItemList()) {
-        auto* prism = dynamic_cast<PolygonPrismItem*>(item);
-        if (!isEligible(prism))
-            continue;
-        int best = 10000;
-        int bestvertex = 0;
-        const int n = prism->vertexCount();
-        for (int k = 0; k < n; ++k) {
-            const int d = scenegeometry::vertexDistance(p, vertexPixel(prism, k, true));
-            if (d < best) {
-                best = d;
-                bestvertex = k;
-            }
-        }
-        distances.push_back(best);
-        prisms.push_back(prism);
-        vertices.push_back(bestvertex);
-    }
-    return distances;
+    return nearestParts(eligiblePrisms(), prisms, vertices, [&](PolygonPrismItem* prism, int k) {
+        return double(scenegeometry::vertexDistance(p, vertexPixel(prism, k, true)));
+    });
 }
 
 std::vector<int> CrossSectionScene::checkForEdge(
     QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices)
 {
-    std::vector<int> distances;
-    if (!section || !mainwindow)
-        return distances;
-    for (MassItem* item : mainwindow->massItemList()) {
-        auto* prism = dynamic_cast<PolygonPrismItem*>(item);
-        if (!isEligible(prism))
-            continue;
-        double best = 10000;
-        int bestedge = 0;
+    return nearestParts(eligiblePrisms(), prisms, vertices, [&](PolygonPrismItem* prism, int k) {
         const int n = prism->vertexCount();
-        for (int k = 0; k < n; ++k) {
-            const double d = scenegeometry::edgeDistance(
-                p, vertexPixel(prism, k, false), vertexPixel(prism, (k + 1) % n, false));
-            if (d >= 0 && d < best) {
-                best = d;
-                bestedge = k;
-            }
-        }
-        distances.push_back(int(best));
-        prisms.push_back(prism);
-        vertices.push_back(bestedge);
-    }
-    return distances;
+        return scenegeometry::edgeDistance(
+            p, vertexPixel(prism, k, false), vertexPixel(prism, (k + 1) % n, false));
+    });
 }
 
 // Mouse editing
@@ -554,11 +476,11 @@ void CrossSectionScene::mousePressEvent(QMouseEvent* event)
             vertexdrag = true;
             dragprism = prism;
             dragvertex = vertex;
-        } else if (p.x() < leftmargin) {
+        } else if (p.x() < panemargins::left) {
             scrolling = true;
         }
     }
-    if (onhandle || p.x() < leftmargin)
+    if (onhandle || p.x() < panemargins::left)
         setCursor(Qt::ClosedHandCursor);
 }
 
@@ -591,9 +513,10 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
     const bool wasonhandle = onhandle;
     handleCheck(p);
     if (!pressed) {
-        if ((p.x() < leftmargin && lastmouse.x() >= leftmargin) || onhandle)
+        if ((p.x() < panemargins::left && lastmouse.x() >= panemargins::left) || onhandle)
             setCursor(Qt::OpenHandCursor);
-        else if ((p.x() >= leftmargin && lastmouse.x() < leftmargin) || (wasonhandle && !onhandle))
+        else if ((p.x() >= panemargins::left && lastmouse.x() < panemargins::left)
+            || (wasonhandle && !onhandle))
             setCursor(Qt::ArrowCursor);
     }
     lastmouse = p;
@@ -605,5 +528,5 @@ void CrossSectionScene::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
     const QPoint p = event->localPos().toPoint();
     cancelPress();
-    setCursor(onhandle || p.x() < leftmargin ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }

@@ -1,4 +1,6 @@
 #include "crosssection/profilegraph.h"
+#include "crosssection/panemargins.h"
+#include "crosssection/profilerange.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QFontMetrics>
@@ -10,11 +12,9 @@
 
 namespace {
 
-constexpr double nodata = -999999;
-
-// Half of the plotted x range (metres) and y range (m/s^2, 1 mGal) around a single value.
-constexpr double xhalfwidth = 0.5;
-constexpr double yhalfwidth = 1e-5;
+using profilerange::usableRange;
+using profilerange::xhalfwidth;
+using profilerange::yhalfwidth;
 
 QFont pixelFont(const QFont& base)
 {
@@ -67,18 +67,6 @@ void ProfileGraph::setYMinMax(double min, double max)
     update();
 }
 
-std::pair<double, double> ProfileGraph::usableRange(double min, double max, double halfwidth)
-{
-    if (std::isfinite(min) && std::isfinite(max) && max > min && std::isfinite(max - min))
-        return { min, max };
-    double v = std::isfinite(min) ? min : (std::isfinite(max) ? max : 0.0);
-    if (std::isfinite(min) && std::isfinite(max) && max < min)
-        v = min / 2 + max / 2;
-    // Far from zero a fixed width can vanish in the rounding; widen in proportion there.
-    double h = std::max(halfwidth, std::abs(v) * 1e-9);
-    return { v - h, v + h };
-}
-
 ProfileGraph::Frame ProfileGraph::makeFrame(
     double xmin, double xmax, double ymin, double ymax, int width, int height)
 {
@@ -95,9 +83,10 @@ ProfileGraph::Frame ProfileGraph::frame() const
 QPointF ProfileGraph::mapToPixel(const Frame& f, double x, double y)
 {
     const double w = f.width, h = f.height;
-    double col = leftmargin + (w - leftmargin - rightmargin) * (x - f.xmin) / (f.xmax - f.xmin);
-    double row
-        = (h - bottommargin) - (h - bottommargin - topmargin) * (y - f.ymin) / (f.ymax - f.ymin);
+    double col = panemargins::left
+        + (w - panemargins::left - panemargins::right) * (x - f.xmin) / (f.xmax - f.xmin);
+    double row = (h - panemargins::bottom)
+        - (h - panemargins::bottom - panemargins::top) * (y - f.ymin) / (f.ymax - f.ymin);
     return QPointF(col, row);
 }
 
@@ -105,10 +94,10 @@ QPointF ProfileGraph::mapFromPixel(const Frame& f, QPointF p)
 {
     const double w = f.width, h = f.height;
     // A widget narrower or lower than its margins has no plot to invert; keep a pixel.
-    double pw = std::max(1.0, w - leftmargin - rightmargin);
-    double ph = std::max(1.0, h - bottommargin - topmargin);
-    double x = f.xmin + (f.xmax - f.xmin) * (p.x() - leftmargin) / pw;
-    double y = f.ymin + (f.ymax - f.ymin) * (h - p.y() - bottommargin) / ph;
+    double pw = std::max(1.0, w - panemargins::left - panemargins::right);
+    double ph = std::max(1.0, h - panemargins::bottom - panemargins::top);
+    double x = f.xmin + (f.xmax - f.xmin) * (p.x() - panemargins::left) / pw;
+    double y = f.ymin + (f.ymax - f.ymin) * (h - p.y() - panemargins::bottom) / ph;
     return QPointF(x, y);
 }
 
@@ -185,28 +174,26 @@ bool ProfileGraph::dotRect(QPointF pixel, QRect& rect)
     return true;
 }
 
-QList<QPointF> ProfileGraph::getEmpiricalGraphPoints() const
+QList<QPointF> ProfileGraph::plottedPoints(const std::vector<double>& values) const
 {
     QList<QPointF> points;
     Frame f = frame();
-    size_t n = std::min(xpositions.size(), empiricalvalues.size());
+    size_t n = std::min(xpositions.size(), values.size());
     for (size_t i = 0; i < n; ++i) {
-        if (empiricalvalues[i] != nodata)
-            points.append(mapToPixel(f, xpositions[i], empiricalvalues[i]));
+        if (values[i] != ObservationSet::nodata)
+            points.append(mapToPixel(f, xpositions[i], values[i]));
     }
     return points;
 }
 
+QList<QPointF> ProfileGraph::getEmpiricalGraphPoints() const
+{
+    return plottedPoints(empiricalvalues);
+}
+
 QList<QPointF> ProfileGraph::getModeledGraphPoints() const
 {
-    QList<QPointF> points;
-    Frame f = frame();
-    size_t n = std::min(xpositions.size(), modeledvalues.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (modeledvalues[i] != nodata)
-            points.append(mapToPixel(f, xpositions[i], modeledvalues[i]));
-    }
-    return points;
+    return plottedPoints(modeledvalues);
 }
 
 QVector<QLineF> ProfileGraph::linesFromPoints(std::vector<double> x, std::vector<double> y) const
@@ -217,7 +204,7 @@ QVector<QLineF> ProfileGraph::linesFromPoints(std::vector<double> x, std::vector
     bool haveprevious = false;
     size_t n = std::min(x.size(), y.size());
     for (size_t i = 0; i < n; ++i) {
-        if (y[i] == nodata)
+        if (y[i] == ObservationSet::nodata)
             continue;
         QPointF p = mapToPixel(f, x[i], y[i]);
         if (haveprevious)
@@ -238,7 +225,7 @@ double ProfileGraph::closestEmpiricalPoint(QPoint p, int& index) const
     index = 0;
     int j = 0;
     for (size_t i = 0; i < values.size() && j < plotted.size(); ++i) {
-        if (values[i] == nodata)
+        if (values[i] == ObservationSet::nodata)
             continue;
         double d = QLineF(QPointF(p), plotted[j]).length();
         ++j;
@@ -273,8 +260,8 @@ void ProfileGraph::fillInfoBox(QPoint p)
     QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
 
-    bool inside = p.x() > leftmargin && p.x() < w - rightmargin && p.y() > topmargin - 15
-        && p.y() < h - bottommargin;
+    bool inside = p.x() > panemargins::left && p.x() < w - panemargins::right
+        && p.y() > panemargins::top - 15 && p.y() < h - panemargins::bottom;
     if (inside) {
         QPainter painter(&image);
         painter.setFont(pixelFont(painter.font()));
@@ -376,7 +363,7 @@ void ProfileGraph::paintEvent(QPaintEvent*)
         painter.setPen(emppen);
         drawSeries(linesFromPoints(xpositions, empiricalvalues));
         for (size_t i = 0; i < ne; ++i) {
-            if (empiricalvalues[i] != nodata
+            if (empiricalvalues[i] != ObservationSet::nodata
                 && dotRect(mapToPixel(f, xpositions[i], empiricalvalues[i]), r))
                 painter.fillRect(r, Qt::black);
         }
@@ -388,20 +375,21 @@ void ProfileGraph::paintEvent(QPaintEvent*)
         }
 
         // The series may run past the plot; the margins hide it, except at the top.
-        painter.fillRect(QRect(0, 0, leftmargin, h), Qt::white);
-        painter.fillRect(QRect(0, h - bottommargin, w, bottommargin), Qt::white);
-        painter.fillRect(QRect(w - rightmargin, 0, rightmargin, h), Qt::white);
+        painter.fillRect(QRect(0, 0, panemargins::left, h), Qt::white);
+        painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), Qt::white);
+        painter.fillRect(QRect(w - panemargins::right, 0, panemargins::right, h), Qt::white);
 
         painter.setPen(axespen);
-        painter.drawLine(QPointF(leftmargin, topmargin), QPointF(leftmargin, h - bottommargin));
-        painter.drawLine(
-            QPointF(leftmargin, h - bottommargin), QPointF(w - rightmargin, h - bottommargin));
-        painter.drawLine(
-            QPointF(w - rightmargin, h - bottommargin), QPointF(w - rightmargin, topmargin));
+        painter.drawLine(QPointF(panemargins::left, panemargins::top),
+            QPointF(panemargins::left, h - panemargins::bottom));
+        painter.drawLine(QPointF(panemargins::left, h - panemargins::bottom),
+            QPointF(w - panemargins::right, h - panemargins::bottom));
+        painter.drawLine(QPointF(w - panemargins::right, h - panemargins::bottom),
+            QPointF(w - panemargins::right, panemargins::top));
 
         painter.setPen(tickpen);
         QFontMetrics fm(painter.font());
-        const double bottomrow = h - bottommargin;
+        const double bottomrow = h - panemargins::bottom;
         for (double v : xTickValues(f.xmin, f.xmax, xtickinterval)) {
             double c = mapToPixel(f, v, f.ymin).x();
             painter.drawLine(QPointF(c, bottomrow), QPointF(c, bottomrow - 4));
@@ -412,14 +400,15 @@ void ProfileGraph::paintEvent(QPaintEvent*)
         }
         for (double v : yTickValues(f.ymin, f.ymax, ytick0, ytickinterval)) {
             double row = mapToPixel(f, f.xmin, v).y();
-            painter.drawLine(QPointF(leftmargin, row), QPointF(leftmargin + 4, row));
+            painter.drawLine(QPointF(panemargins::left, row), QPointF(panemargins::left + 4, row));
             QString label = QString::number(Units::siToDisplayGrav(v), 'g', 6);
-            painter.drawText(QRect(0, int(row - 7), leftmargin - 3, 12), Qt::AlignRight, label);
+            painter.drawText(
+                QRect(0, int(row - 7), panemargins::left - 3, 12), Qt::AlignRight, label);
         }
 
         painter.drawText(QRect(5, 5, 50, 12), Qt::AlignLeft, Units::gravSuffix());
         painter.drawText(
-            QRect(leftmargin - 45, h - 17, 50, 12), Qt::AlignLeft, Units::distanceSuffix());
+            QRect(panemargins::left - 45, h - 17, 50, 12), Qt::AlignLeft, Units::distanceSuffix());
     }
     QPainter widgetpainter(this);
     widgetpainter.drawImage(0, 0, image);

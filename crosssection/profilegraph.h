@@ -24,10 +24,6 @@ public:
     explicit ProfileGraph(QWidget* parent = nullptr);
     ~ProfileGraph() override;
 
-    static constexpr int leftmargin = 100;
-    static constexpr int rightmargin = 20;
-    static constexpr int bottommargin = 30;
-    static constexpr int topmargin = 25;
     // The info box opens this far from the pointer, and a point this close (pixels) is "under" it.
     static constexpr double nearpoint = 6;
 
@@ -71,9 +67,7 @@ public:
         double xmin, xmax, ymin, ymax;
         int width, height;
     };
-    // The ranges actually plotted: a range that is empty, reversed or not finite is replaced by
-    // one around its value (halfwidth on either side), so the mapping never divides by zero.
-    static std::pair<double, double> usableRange(double min, double max, double halfwidth);
+    // The frame plots the usable ranges (profilerange::usableRange) of the ones given.
     static Frame makeFrame(
         double xmin, double xmax, double ymin, double ymax, int width, int height);
     static QPointF mapToPixel(const Frame& f, double x, double y);
@@ -97,6 +91,8 @@ protected:
 
 private:
     Frame frame() const;
+    // Pixels of (x position, value) for every index whose value is not the no-data value.
+    QList<QPointF> plottedPoints(const std::vector<double>& values) const;
 
     std::vector<double> xpositions;
     std::vector<double> modeledvalues;

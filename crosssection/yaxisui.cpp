@@ -17,7 +17,12 @@ YAxisUI::YAxisUI(CrossSection* section)
     connect(
         ui.tickinterval, &QLineEdit::editingFinished, this, &YAxisUI::setTickIntervalFromLineEdit);
 
-    if (section->isYAxisAutomatic()) {
+    setYAxis(section->getYAxis());
+}
+
+void YAxisUI::setYAxis(const ProfileYAxis& axis)
+{
+    if (axis.automatic) {
         ui.automatic->setChecked(true);
         automaticClicked();
     } else {
@@ -30,10 +35,10 @@ YAxisUI::YAxisUI(CrossSection* section)
         double value;
         double& last;
     } fields[] = {
-        { ui.ymin, section->getYLow(), lastymin },
-        { ui.ymax, section->getYHigh(), lastymax },
-        { ui.tick0, section->getYTick0(), lasttick0 },
-        { ui.tickinterval, section->getYTickInterval(), lasttickinterval },
+        { ui.ymin, axis.low, lastymin },
+        { ui.ymax, axis.high, lastymax },
+        { ui.tick0, axis.tick0, lasttick0 },
+        { ui.tickinterval, axis.tickinterval, lasttickinterval },
     };
     for (const auto& f : fields) {
         QString text = QString::number(Units::siToDisplayGrav(f.value), 'g', 6);
@@ -42,6 +47,17 @@ YAxisUI::YAxisUI(CrossSection* section)
     }
     for (QLabel* label : { ui.rangeu, ui.tick0u, ui.tickintervalu })
         label->setText(Units::gravSuffix());
+}
+
+ProfileYAxis YAxisUI::getYAxis() const
+{
+    ProfileYAxis axis;
+    axis.automatic = ui.automatic->isChecked();
+    axis.low = Units::displayToSiGrav(ui.ymin->text().toDouble());
+    axis.high = Units::displayToSiGrav(ui.ymax->text().toDouble());
+    axis.tick0 = Units::displayToSiGrav(ui.tick0->text().toDouble());
+    axis.tickinterval = Units::displayToSiGrav(ui.tickinterval->text().toDouble());
+    return axis;
 }
 
 void YAxisUI::applySlot()

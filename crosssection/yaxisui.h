@@ -1,19 +1,26 @@
 #pragma once
 
+#include "crosssection/profilerange.h"
 #include "ui_yaxisui.h"
 #include <QDialog>
 
 class CrossSection;
 
 // The profile's vertical range and tick marks, typed by hand or left to follow the data. The
-// window reads the fields after the dialog is accepted.
+// window reads the chosen axis after the dialog is accepted.
 class YAxisUI : public QDialog
 {
     Q_OBJECT
 public:
+    // Shows the section's current axis.
     explicit YAxisUI(CrossSection* section);
 
-    const Ui_YAxisClass& form() const { return ui; }
+    // Shows an axis (m/s^2) in display units; the numbers shown become the fields' last valid
+    // ones.
+    void setYAxis(const ProfileYAxis& axis);
+    // The chosen mode and the four fields as numbers in m/s^2; a field that does not read as a
+    // number gives 0.
+    ProfileYAxis getYAxis() const;
 
 public slots:
     void applySlot();

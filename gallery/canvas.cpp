@@ -75,14 +75,14 @@ static void drawCanvas(const GalleryContext& g, bool aids)
     cs->getWindow()->resize(960, 760);
     cs->updateObservationSetCombo();
     cs->setObservationSet(1);
-    cs->form().automaticcrossbounds->setChecked(false);
+    cs->findChild<QCheckBox*>(QStringLiteral("automaticcrossbounds"))->setChecked(false);
     cs->automaticCheck();
     cs->setX1(0);
     cs->setY1(0);
     cs->setX2(1200);
     cs->setY2(0);
     cs->setRealZOffset(40);
-    CrossSectionScene* scene = cs->getScene();
+    CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
     QApplication::processEvents();
     scene->grab();
     if (aids) {

@@ -46,7 +46,7 @@ static GalleryEntry window("cross-section window", [](const GalleryContext& g) {
     g.save(&section, QStringLiteral("crosssection-window"));
 
     // The profile with the pointer resting on a station: the info box and the red marks.
-    ProfileGraph* graph = section.getProfileGraph();
+    ProfileGraph* graph = section.findChild<ProfileGraph*>(QStringLiteral("profilegraph"));
     const std::vector<double>& xs = graph->getXPositions();
     const std::vector<double>& mod = graph->getModeledValues();
     if (xs.size() > 24) {

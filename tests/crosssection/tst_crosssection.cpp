@@ -4,6 +4,7 @@
 #include "crosssection/profilegraph.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/crosssection/sectionparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(CrossSection::projectPoint(x1, y1, x2, y2, x, y), distance);
 
         auto cs = makeSection();
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         cs->setX1(x1);
         cs->setY1(y1);
         cs->setX2(x2);
@@ -145,7 +146,7 @@ private slots:
     {
         QCOMPARE(CrossSection::projectPoint(0, 0, 3, 4, 3, 4), 5.0);
         auto cs = makeSection();
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         cs->setX2(0);
         QCOMPARE(cs->getSectionLength(), 0.0);
         cs->setX2(300);
@@ -178,9 +179,9 @@ private slots:
 
         // The same through a window whose canvas is 620 px wide.
         auto cs = makeSection();
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         cs->setX2(1000);
-        cs->getScene()->resize(620, 300);
+        sectionparts::canvas(cs)->resize(620, 300);
         QCOMPARE(cs->getXMax(), 1000.0);
         QCOMPARE(cs->getCrossSectionPoint(x, z), pixel);
         QPointF r = cs->getRealXZfromCrossSectionPoint(pixel);
@@ -193,9 +194,9 @@ private slots:
     void scrolling()
     {
         auto cs = makeSection();
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         cs->setX2(1000);
-        cs->getScene()->resize(620, 300);
+        sectionparts::canvas(cs)->resize(620, 300);
         cs->scrollRealZOffset(10);
         QCOMPARE(cs->getRealZOffset(), 28.0);
         cs->scrollRealZOffset(-30);
@@ -205,9 +206,9 @@ private slots:
     void linesAndMargins()
     {
         auto cs = makeSection();
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         cs->setX2(1000);
-        cs->getScene()->resize(620, 300);
+        sectionparts::canvas(cs)->resize(620, 300);
         QVector<QLineF> lines = cs->linesFromPoints({ 0, 500, 1000 }, { 8, -300, -92 });
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QLineF(100, 25, 350, 179));
@@ -226,18 +227,19 @@ private slots:
         QCOMPARE(cs->getXMin(), 0.0);
         QCOMPARE(cs->getXMax(), 1.0);
         QVERIFY(cs->getAutomaticCrossBounds());
-        QVERIFY(cs->form().automaticcrossbounds->isChecked());
-        QVERIFY(!cs->form().x1->isEnabled());
-        QCOMPARE(cs->form().obscombo->count(), 1);
-        QCOMPARE(cs->form().obscombo->itemText(0), QStringLiteral("[Select Observation Set]"));
+        QVERIFY(sectionparts::boundsBox(cs)->isChecked());
+        QVERIFY(!sectionparts::endPoint(cs, "x1")->isEnabled());
+        QCOMPARE(sectionparts::chooser(cs)->count(), 1);
+        QCOMPARE(
+            sectionparts::chooser(cs)->itemText(0), QStringLiteral("[Select Observation Set]"));
         QCOMPARE(cs->windowTitle(), QStringLiteral("Cross Section"));
-        QVERIFY(cs->getProfileGraph()->getXPositions().empty());
+        QVERIFY(sectionparts::graph(cs)->getXPositions().empty());
         QCOMPARE(cs->getObservationSetIndex(), -1);
         // The canvas sits below the graph in the splitter.
-        QSplitter* splitter = cs->form().splitter;
+        QSplitter* splitter = sectionparts::splitter(cs);
         QCOMPARE(splitter->count(), 2);
-        QCOMPARE(splitter->widget(0), static_cast<QWidget*>(cs->getProfileGraph()));
-        QCOMPARE(splitter->widget(1), static_cast<QWidget*>(cs->getScene()));
+        QCOMPARE(splitter->widget(0), static_cast<QWidget*>(sectionparts::graph(cs)));
+        QCOMPARE(splitter->widget(1), static_cast<QWidget*>(sectionparts::canvas(cs)));
     }
 
     void automaticBoundsFromSet()
@@ -245,32 +247,32 @@ private slots:
         ObservationSet* set = addSet(QStringLiteral("diagonal"),
             { { 100, 200, 0, 1e-5 }, { 400, 600, 5, 2e-5 }, { 700, 1000, 10, 3e-5 } });
         auto cs = makeSection();
-        QAbstractItemModelTester tester(cs->form().obscombo->model());
+        QAbstractItemModelTester tester(sectionparts::chooser(cs)->model());
         cs->updateObservationSetCombo();
-        cs->form().obscombo->setCurrentIndex(1);
+        sectionparts::chooser(cs)->setCurrentIndex(1);
         QCOMPARE(cs->getObservationSet(), set);
         QCOMPARE(cs->getX1(), 100.0);
         QCOMPARE(cs->getY1(), 200.0);
         QCOMPARE(cs->getX2(), 700.0);
         QCOMPARE(cs->getY2(), 1000.0);
-        QCOMPARE(cs->form().x2->value(), 700.0);
-        QCOMPARE(cs->form().y2->value(), 1000.0);
-        QVERIFY(!cs->form().x1->isEnabled());
+        QCOMPARE(sectionparts::endPoint(cs, "x2")->value(), 700.0);
+        QCOMPARE(sectionparts::endPoint(cs, "y2")->value(), 1000.0);
+        QVERIFY(!sectionparts::endPoint(cs, "x1")->isEnabled());
         // (600, 800) from the start: 1000 m to the last point, 500 m to the middle one.
         QCOMPARE(cs->getXMax(), 1000.0);
-        const std::vector<double>& xs = cs->getProfileGraph()->getXPositions();
+        const std::vector<double>& xs = sectionparts::graph(cs)->getXPositions();
         QCOMPARE(int(xs.size()), 3);
         QCOMPARE(xs[1], 500.0);
-        QCOMPARE(cs->getProfileGraph()->getEmpiricalValues(), set->getEmpGravityVals());
+        QCOMPARE(sectionparts::graph(cs)->getEmpiricalValues(), set->getEmpGravityVals());
 
         // Unchecking keeps the coordinates and hands them to the boxes.
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         QVERIFY(!cs->getAutomaticCrossBounds());
-        QVERIFY(cs->form().x1->isEnabled());
+        QVERIFY(sectionparts::endPoint(cs, "x1")->isEnabled());
         QCOMPARE(cs->getX1(), 100.0);
         QCOMPARE(cs->getX2(), 700.0);
         QCOMPARE(cs->getXMax(), 1000.0);
-        cs->form().x2->setValue(1300);
+        sectionparts::endPoint(cs, "x2")->setValue(1300);
         QCOMPARE(cs->getX2(), 1300.0);
         // (1200, 800) long: sqrt(1200^2 + 800^2).
         TOLVANE_COMPARE(cs->getXMax(), std::sqrt(1200.0 * 1200 + 800 * 800), 1e-6);
@@ -285,95 +287,96 @@ private slots:
         cs->setObservationSet(1);
         QCOMPARE(cs->getX2(), 300.0);
         QCOMPARE(cs->getXMax(), 800.0);
-        QCOMPARE(cs->getProfileGraph()->getXMax(), 800.0);
+        QCOMPARE(sectionparts::graph(cs)->getXMax(), 800.0);
     }
 
     void feet()
     {
         auto cs = makeSection();
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         Units::setDistanceDisplayUnit(Units::FOOT);
-        cs->form().x1->setValue(100);
+        sectionparts::endPoint(cs, "x1")->setValue(100);
         TOLVANE_COMPARE(cs->getX1(), 30.48, 1e-12);
         cs->setX2(1000);
         TOLVANE_COMPARE(cs->getX2(), 304.8, 1e-12);
 
         Units::setDistanceDisplayUnit(Units::METER);
         cs->syncUI();
-        QCOMPARE(cs->form().x1->value(), 30.48);
-        QCOMPARE(cs->form().x2->value(), 304.8);
+        QCOMPARE(sectionparts::endPoint(cs, "x1")->value(), 30.48);
+        QCOMPARE(sectionparts::endPoint(cs, "x2")->value(), 304.8);
         TOLVANE_COMPARE(cs->getX1(), 30.48, 1e-12);
 
         Units::setDistanceDisplayUnit(Units::FOOT);
         cs->syncUI();
-        QCOMPARE(cs->form().x1->value(), 100.0);
+        QCOMPARE(sectionparts::endPoint(cs, "x1")->value(), 100.0);
         TOLVANE_COMPARE(cs->getX1(), 30.48, 1e-12);
         TOLVANE_COMPARE(cs->getX2(), 304.8, 1e-12);
 
         // The boxes round to two decimals for display only; the stored end point keeps its value.
         Units::setDistanceDisplayUnit(Units::METER);
         cs->setX1(12.3456);
-        QCOMPARE(cs->form().x1->value(), 12.35);
+        QCOMPARE(sectionparts::endPoint(cs, "x1")->value(), 12.35);
         cs->syncUI();
         QCOMPARE(cs->getX1(), 12.3456);
         Units::setDistanceDisplayUnit(Units::FOOT);
         cs->syncUI();
-        QCOMPARE(cs->form().x1->value(), 40.5);
+        QCOMPARE(sectionparts::endPoint(cs, "x1")->value(), 40.5);
         QCOMPARE(cs->getX1(), 12.3456);
 
         // pushUnitUpdate shows the stored metres in the current unit without storing anything.
         cs->setX1(12.3456);
         Units::setDistanceDisplayUnit(Units::METER);
         cs->pushUnitUpdate();
-        QCOMPARE(cs->form().x1->value(), 3.76);
+        QCOMPARE(sectionparts::endPoint(cs, "x1")->value(), 3.76);
         QCOMPARE(cs->getX1(), 12.3456 * 0.3048);
     }
 
     void chooserRefill()
     {
         CrossSection* cs = mw->addCrossSectionSlot();
-        QAbstractItemModelTester tester(cs->form().obscombo->model());
+        QAbstractItemModelTester tester(sectionparts::chooser(cs)->model());
         ObservationSet* a = addSet(QStringLiteral("A"), { { 0, 0, 0, 1e-5 }, { 100, 0, 0, 2e-5 } });
         ObservationSet* b = addSet(QStringLiteral("B"), { { 0, 0, 0, 1e-5 }, { 200, 0, 0, 2e-5 } });
         cs->updateObservationSetCombo();
-        QCOMPARE(cs->form().obscombo->count(), 3);
-        cs->form().obscombo->setCurrentIndex(2);
+        QCOMPARE(sectionparts::chooser(cs)->count(), 3);
+        sectionparts::chooser(cs)->setCurrentIndex(2);
         QCOMPARE(cs->getObservationSet(), b);
         QCOMPARE(cs->getObservationSetIndex(), 1);
 
         addSet(QStringLiteral("C"), { { 0, 0, 0, 1e-5 }, { 300, 0, 0, 2e-5 } });
         cs->updateObservationSetCombo();
-        QCOMPARE(cs->form().obscombo->count(), 4);
-        QCOMPARE(cs->form().obscombo->currentText(), QStringLiteral("B"));
+        QCOMPARE(sectionparts::chooser(cs)->count(), 4);
+        QCOMPARE(sectionparts::chooser(cs)->currentText(), QStringLiteral("B"));
 
         // An index beyond the list keeps the set and its entry.
         cs->setObservationSet(9);
         QCOMPARE(cs->getObservationSet(), b);
-        QCOMPARE(cs->form().obscombo->currentText(), QStringLiteral("B"));
+        QCOMPARE(sectionparts::chooser(cs)->currentText(), QStringLiteral("B"));
 
         // Removing another set moves B up one entry.
         mw->obsIndexList()->setCurrentItem(a->listWidgetItem());
         mw->removeObservationSetSlot();
-        QCOMPARE(cs->form().obscombo->count(), 3);
-        QCOMPARE(cs->form().obscombo->currentIndex(), 1);
-        QCOMPARE(cs->form().obscombo->currentText(), QStringLiteral("B"));
+        QCOMPARE(sectionparts::chooser(cs)->count(), 3);
+        QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 1);
+        QCOMPARE(sectionparts::chooser(cs)->currentText(), QStringLiteral("B"));
         QCOMPARE(cs->getObservationSetIndex(), 0);
 
         // Removing the shown set empties the window.
         mw->obsIndexList()->setCurrentItem(b->listWidgetItem());
         mw->removeObservationSetSlot();
         QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
-        QCOMPARE(cs->form().obscombo->currentIndex(), 0);
-        QCOMPARE(cs->form().obscombo->count(), 2);
-        QVERIFY(cs->getProfileGraph()->getXPositions().empty());
-        QCOMPARE(cs->getProfileGraph()->getObservationSet(), static_cast<ObservationSet*>(nullptr));
+        QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 0);
+        QCOMPARE(sectionparts::chooser(cs)->count(), 2);
+        QVERIFY(sectionparts::graph(cs)->getXPositions().empty());
+        QCOMPARE(
+            sectionparts::graph(cs)->getObservationSet(), static_cast<ObservationSet*>(nullptr));
 
         // Choosing entry 0 clears the set.
         cs->setObservationSet(1);
         QVERIFY(cs->getObservationSet());
-        cs->form().obscombo->setCurrentIndex(0);
+        sectionparts::chooser(cs)->setCurrentIndex(0);
         QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
-        QVERIFY(cs->getProfileGraph()->getModeledValues().empty());
+        QVERIFY(sectionparts::graph(cs)->getModeledValues().empty());
     }
 
     void automaticYAxis_data()
@@ -398,9 +401,9 @@ private slots:
         QCOMPARE(cs->getYHigh(), top);
         QCOMPARE(cs->getYTick0(), 0.0);
         TOLVANE_COMPARE(cs->getYTickInterval(), interval, 1e-12);
-        QCOMPARE(cs->getProfileGraph()->getYMin(), 0.0);
-        QCOMPARE(cs->getProfileGraph()->getYMax(), top);
-        TOLVANE_COMPARE(cs->getProfileGraph()->getYTickInterval(), interval, 1e-12);
+        QCOMPARE(sectionparts::graph(cs)->getYMin(), 0.0);
+        QCOMPARE(sectionparts::graph(cs)->getYMax(), top);
+        TOLVANE_COMPARE(sectionparts::graph(cs)->getYTickInterval(), interval, 1e-12);
     }
 
     void automaticYAxisFromModelledValues()
@@ -435,7 +438,7 @@ private slots:
         QCOMPARE(cs->getYHigh(), 3e-5);
         QCOMPARE(cs->getYTick0(), 2e-6);
         QCOMPARE(cs->getYTickInterval(), 5e-6);
-        ProfileGraph* g = cs->getProfileGraph();
+        ProfileGraph* g = sectionparts::graph(cs);
         QCOMPARE(g->getYMin(), 1e-5);
         QCOMPARE(g->getYMax(), 3e-5);
         QCOMPARE(g->getYTick0(), 2e-6);
@@ -453,9 +456,9 @@ private slots:
     void degenerateSections()
     {
         auto cs = makeSection();
-        cs->getScene()->resize(620, 300);
+        sectionparts::canvas(cs)->resize(620, 300);
         // A section without length, bounds by hand.
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         cs->setX2(0);
         QVERIFY(std::isfinite(cs->getXMax()) && cs->getXMax() > cs->getXMin());
         QVERIFY(finite(cs->getCrossSectionPoint(0, 0)));
@@ -467,20 +470,20 @@ private slots:
 
         // A set of one point, bounds automatic: every point at distance 0.
         addSet(QStringLiteral("single"), { { 50, 50, 0, nodata } });
-        cs->form().automaticcrossbounds->click();
+        sectionparts::boundsBox(cs)->click();
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         QVERIFY(std::isfinite(cs->getXMax()) && cs->getXMax() > cs->getXMin());
         QVERIFY(std::isfinite(cs->getYHigh()) && cs->getYHigh() > cs->getYLow());
         QVERIFY(std::isfinite(cs->getYTickInterval()) && cs->getYTickInterval() > 0);
-        ProfileGraph* g = cs->getProfileGraph();
+        ProfileGraph* g = sectionparts::graph(cs);
         g->resize(620, 255);
         QVERIFY(finite(g->getGraphPoint(g->getXPositions()[0], g->getModeledValues()[0])));
         QVERIFY(std::isfinite(g->getXTickInterval()) && g->getXTickInterval() > 0);
         QVERIFY(std::isfinite(cs->getZTickInterval()) && cs->getZTickInterval() > 0);
 
         // A narrow canvas still maps to numbers.
-        cs->getScene()->resize(120, 300);
+        sectionparts::canvas(cs)->resize(120, 300);
         QVERIFY(finite(cs->getCrossSectionPoint(0, 0)));
         QVERIFY(std::isfinite(cs->pixelToReal(5)));
     }
@@ -491,13 +494,13 @@ private slots:
         cs->resize(800, 600);
         cs->show();
         QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
-        cs->form().splitter->setSizes({ 150, 300 });
+        sectionparts::splitter(cs)->setSizes({ 150, 300 });
         QByteArray state = cs->saveSplitter();
         QVERIFY(!state.isEmpty());
-        QList<int> sizes = cs->form().splitter->sizes();
-        cs->form().splitter->setSizes({ 300, 150 });
+        QList<int> sizes = sectionparts::splitter(cs)->sizes();
+        sectionparts::splitter(cs)->setSizes({ 300, 150 });
         cs->restoreSplitter(state);
-        QCOMPARE(cs->form().splitter->sizes(), sizes);
+        QCOMPARE(sectionparts::splitter(cs)->sizes(), sizes);
     }
 
     void closingRemovesSection()
@@ -568,12 +571,13 @@ private slots:
             canvas ? QStringLiteral("Save Cross Section") : QStringLiteral("Save Profile"));
         QImageReader reader(out.filePath(file));
         QCOMPARE(reader.format(), format);
-        QWidget* pane = canvas ? static_cast<QWidget*>(cs->getScene()) : cs->getProfileGraph();
+        QWidget* pane
+            = canvas ? static_cast<QWidget*>(sectionparts::canvas(cs)) : sectionparts::graph(cs);
         QCOMPARE(reader.size(), pane->size());
         if (canvas)
-            QVERIFY(!cs->getScene()->getUiFlag());
+            QVERIFY(!sectionparts::canvas(cs)->getUiFlag());
         else
-            QVERIFY(cs->getScene()->getUiFlag());
+            QVERIFY(sectionparts::canvas(cs)->getUiFlag());
     }
 
     void saveImageCancelledOrFailing()
@@ -609,7 +613,7 @@ private slots:
         auto cs = makeSection();
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
-        ProfileGraph* g = cs->getProfileGraph();
+        ProfileGraph* g = sectionparts::graph(cs);
         g->resize(620, 255);
         const QPointF third = g->getGraphPoint(500, 3e-5);
 
@@ -620,7 +624,13 @@ private slots:
         });
         cs->customProfileMenuSlot(QPoint(int(third.x()) + 3, int(third.y())));
         QCOMPARE(texts, (QStringList { "Anchor profile here", "---", "Save..." }));
-        QCOMPARE(cs->getAnchorIndex(), 2);
+        // The menu remembered that point for its anchor action.
+        cs->anchorProfileHere();
+        QCOMPARE(mw->getOffsetType(), MainWindow::ANCHOR);
+        QCOMPARE(mw->getOffsetAnchorSet(), set);
+        QCOMPARE(mw->getOffsetAnchorIndex(), 2);
+        mw->setOffsetAnchor(set, 0);
+        mw->setOffsetType(MainWindow::MANUAL);
 
         // Choosing the entry anchors the offset to that point.
         answerPopup([](QMenu* menu) {

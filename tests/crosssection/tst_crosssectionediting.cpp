@@ -6,6 +6,7 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/crosssection/sectionparts.h"
 #include "tests/support/testsupport.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -32,10 +33,10 @@ struct Canvas
         mw.resize(1400, 1000);
         mw.show();
         cs = mw.addCrossSectionSlot();
-        scene = cs->getScene();
+        scene = sectionparts::canvas(cs);
         scene->setFixedSize(620, 400);
         cs->getWindow()->resize(700, 800);
-        cs->form().automaticcrossbounds->setChecked(false);
+        sectionparts::boundsBox(cs)->setChecked(false);
         cs->automaticCheck();
         cs->setX1(x1);
         cs->setX2(x2);
@@ -204,7 +205,7 @@ void TestCrossSectionEditing::moveFollowsPointerOnFoldedRange()
     QTemporaryDir dir;
     QVERIFY(addSet(c.mw, dir, "0\t0\t0\t0\n1500\t0\t0\t0\n1000\t0\t0\t0\n"));
     c.cs->updateObservationSetCombo();
-    c.cs->form().automaticcrossbounds->setChecked(true);
+    sectionparts::boundsBox(c.cs)->setChecked(true);
     c.cs->setObservationSet(1);
     QCOMPARE(c.cs->getX2(), 1000.0);
     QCOMPARE(c.cs->getXMax(), 1500.0);

@@ -1,12 +1,14 @@
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
+#include "crosssection/scenegeometry.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/crosssection/sectionparts.h"
 #include "tests/support/testsupport.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -32,10 +34,10 @@ struct Canvas
         mw.resize(1400, 1000);
         mw.show();
         cs = mw.addCrossSectionSlot();
-        scene = cs->getScene();
+        scene = sectionparts::canvas(cs);
         scene->setFixedSize(620, height);
         cs->getWindow()->resize(700, height + 400);
-        cs->form().automaticcrossbounds->setChecked(false);
+        sectionparts::boundsBox(cs)->setChecked(false);
         cs->automaticCheck();
         cs->setX2(1000);
         QApplication::processEvents();
@@ -98,11 +100,6 @@ class TestCrossSectionScene : public QObject
 private slots:
     void initTestCase() { Units::setDistanceDisplayUnit(Units::METRE); }
 
-    void elevationTicks_data();
-    void elevationTicks();
-    void tubeGeometry();
-    void edgeDistance();
-
     void emptyCanvas();
     void sphereAtItsPixel();
     void cylinderByAzimuth_data();
@@ -119,63 +116,6 @@ private slots:
     void observationPoints();
     void marginsStopAt700();
 };
-
-void TestCrossSectionScene::elevationTicks_data()
-{
-    QTest::addColumn<double>("t");
-    QTest::addColumn<double>("o");
-    QTest::addColumn<QVector<double>>("expected");
-    // Hand values: the truncation toward zero makes two passes land on 0 for o = 8.
-    QTest::newRow("o=8 t=10") << 10.0 << 8.0
-                              << QVector<double> { 10, 0, 0, -10, -20, -30, -40, -50, -60, -70, -80,
-                                     -90, -100 };
-    QTest::newRow("o=-25 t=10") << 10.0 << -25.0
-                                << QVector<double> { -10, -20, -30, -40, -50, -60, -70, -80, -90,
-                                       -100, -110, -120, -130 };
-    QTest::newRow("o=250 t=100") << 100.0 << 250.0
-                                 << QVector<double> { 300, 200, 100, 0, 0, -100, -200, -300, -400,
-                                        -500, -600, -700, -800 };
-    QTest::newRow("zero spacing") << 0.0 << 8.0 << QVector<double> {};
-    QTest::newRow("spacing far too small") << 1e-300 << 8.0 << QVector<double> {};
-}
-
-void TestCrossSectionScene::elevationTicks()
-{
-    QFETCH(double, t);
-    QFETCH(double, o);
-    QFETCH(QVector<double>, expected);
-    const std::vector<double> ticks = scenegeometry::elevationTicks(t, o);
-    QCOMPARE(QVector<double>(ticks.begin(), ticks.end()), expected);
-}
-
-void TestCrossSectionScene::tubeGeometry()
-{
-    // Axis across the line: a circle. Along the line: a band 2r long without caps.
-    const scenegeometry::Tube across = scenegeometry::tube(50, 0);
-    QCOMPARE(across.capwidth, 100.0);
-    QCOMPARE(across.band, 0.0);
-    QCOMPARE(across.area, QRectF(-50, -50, 100, 100));
-    const scenegeometry::Tube along = scenegeometry::tube(50, M_PI / 2);
-    QVERIFY(along.capwidth < 1e-9);
-    TOLVANE_COMPARE(along.band, 100.0, 1e-12);
-    // At 45 degrees: caps r*sqrt(2) wide at both ends of a band r*sqrt(2) long; the cap drawn
-    // whole is the left one until the fold passes a right angle, then the right one.
-    const scenegeometry::Tube d45 = scenegeometry::tube(50, M_PI / 4);
-    TOLVANE_COMPARE(d45.area.width(), 4 * 50 / std::sqrt(2.0), 1e-12);
-    QVERIFY(d45.secondcap.x() < d45.firstcap.x());
-    const scenegeometry::Tube d135 = scenegeometry::tube(50, 3 * M_PI / 4);
-    QVERIFY(d135.secondcap.x() > d135.firstcap.x());
-}
-
-void TestCrossSectionScene::edgeDistance()
-{
-    // Perpendicular foot inside the edge: the distance; beyond either end: no hit.
-    QCOMPARE(scenegeometry::edgeDistance(QPointF(5, 3), QPointF(0, 0), QPointF(10, 0)), 3.0);
-    QVERIFY(scenegeometry::edgeDistance(QPointF(11, 1), QPointF(0, 0), QPointF(10, 0)) < 0);
-    QVERIFY(scenegeometry::edgeDistance(QPointF(-1, 1), QPointF(0, 0), QPointF(10, 0)) < 0);
-    QVERIFY(scenegeometry::edgeDistance(QPointF(1, 1), QPointF(3, 3), QPointF(3, 3)) < 0);
-    QCOMPARE(scenegeometry::vertexDistance(QPointF(0, 0), QPointF(4, 5)), 6); // 6.4 truncated
-}
 
 void TestCrossSectionScene::emptyCanvas()
 {
@@ -471,7 +411,7 @@ void TestCrossSectionScene::observationPoints()
     c.mw.addObservationSet(set);
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
-    c.cs->form().automaticcrossbounds->setChecked(false);
+    sectionparts::boundsBox(c.cs)->setChecked(false);
     c.cs->automaticCheck();
     c.cs->setX1(0);
     c.cs->setY1(0);

@@ -4,12 +4,31 @@
 #include "crosssection/yaxisui.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/crosssection/sectionparts.h"
 #include "tests/support/testsupport.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <memory>
+
+namespace {
+
+// A widget of the dialog's form by its object name.
+template <class T = QWidget> T* child(const QDialog& d, const char* name)
+{
+    T* w = d.findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("the y-axis dialog has no %s", name);
+    return w;
+}
+
+QString text(const QDialog& d, const char* name)
+{
+    return child<QLineEdit>(d, name)->text();
+}
+
+}
 
 class TestYAxisUI : public QObject
 {
@@ -62,28 +81,88 @@ private slots:
         YAxisUI d(cs.get());
         QCOMPARE(d.windowTitle(), QStringLiteral("Profile y-axis options"));
         QCOMPARE(d.parentWidget(), static_cast<QWidget*>(cs.get()));
-        QVERIFY(d.form().automatic->isChecked());
-        QCOMPARE(d.form().ymin->text(), QStringLiteral("0"));
-        QCOMPARE(d.form().ymax->text(), QStringLiteral("100"));
-        QCOMPARE(d.form().tick0->text(), QStringLiteral("0.25"));
-        QCOMPARE(d.form().tickinterval->text(), QStringLiteral("10"));
-        for (QLabel* l : { d.form().rangeu, d.form().tick0u, d.form().tickintervalu })
-            QCOMPARE(l->text(), QStringLiteral("mGal"));
-        const QList<QWidget*> manualwidgets { d.form().ymin, d.form().to, d.form().ymax,
-            d.form().rangeu, d.form().havetickat, d.form().tick0, d.form().tick0u,
-            d.form().andatintervalsof, d.form().tickinterval, d.form().tickintervalu };
+        QVERIFY(child<QRadioButton>(d, "automatic")->isChecked());
+        QCOMPARE(text(d, "ymin"), QStringLiteral("0"));
+        QCOMPARE(text(d, "ymax"), QStringLiteral("100"));
+        QCOMPARE(text(d, "tick0"), QStringLiteral("0.25"));
+        QCOMPARE(text(d, "tickinterval"), QStringLiteral("10"));
+        for (const char* unit : { "rangeu", "tick0u", "tickintervalu" })
+            QCOMPARE(child<QLabel>(d, unit)->text(), QStringLiteral("mGal"));
+        QList<QWidget*> manualwidgets;
+        for (const char* name : { "ymin", "to", "ymax", "rangeu", "havetickat", "tick0", "tick0u",
+                 "andatintervalsof", "tickinterval", "tickintervalu" })
+            manualwidgets << child(d, name);
         for (QWidget* w : manualwidgets)
             QVERIFY(!w->isEnabled());
-        d.form().manual->click();
+        child<QRadioButton>(d, "manual")->click();
         for (QWidget* w : manualwidgets)
             QVERIFY(w->isEnabled());
-        d.form().automatic->click();
-        QVERIFY(!d.form().ymax->isEnabled());
+        child<QRadioButton>(d, "automatic")->click();
+        QVERIFY(!child(d, "ymax")->isEnabled());
 
         cs->setYAxisAutomatic(false);
         YAxisUI m(cs.get());
-        QVERIFY(m.form().manual->isChecked());
-        QVERIFY(m.form().ymin->isEnabled());
+        QVERIFY(child<QRadioButton>(m, "manual")->isChecked());
+        QVERIFY(child(m, "ymin")->isEnabled());
+    }
+
+    void chosenAxis_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("tick0");
+        QTest::addColumn<double>("interval");
+        // What the dialog hands back: the fields as typed, in m/s^2 (1 mGal = 1e-5 m/s^2).
+        QTest::newRow("manual") << true << QStringList { "-5", "45", "5", "20" } << -5e-5 << 45e-5
+                                << 5e-5 << 20e-5;
+        QTest::newRow("automatic, fields kept")
+            << false << QStringList { "1", "2", "3", "4" } << 1e-5 << 2e-5 << 3e-5 << 4e-5;
+        QTest::newRow("text reads as 0")
+            << true << QStringList { "abc", "", "0.5", "1" } << 0.0 << 0.0 << 0.5e-5 << 1e-5;
+    }
+
+    void chosenAxis()
+    {
+        QFETCH(bool, manual);
+        QFETCH(QStringList, fields);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, tick0);
+        QFETCH(double, interval);
+        YAxisUI d(cs.get());
+        child<QRadioButton>(d, manual ? "manual" : "automatic")->click();
+        const char* names[] = { "ymin", "ymax", "tick0", "tickinterval" };
+        for (int i = 0; i < 4; ++i)
+            child<QLineEdit>(d, names[i])->setText(fields[i]);
+        const ProfileYAxis axis = d.getYAxis();
+        QCOMPARE(axis.automatic, !manual);
+        TOLVANE_COMPARE_ABS(axis.low, low, 1e-15);
+        TOLVANE_COMPARE_ABS(axis.high, high, 1e-15);
+        TOLVANE_COMPARE_ABS(axis.tick0, tick0, 1e-15);
+        TOLVANE_COMPARE_ABS(axis.tickinterval, interval, 1e-15);
+    }
+
+    void shownAxis()
+    {
+        // An axis handed to the dialog is shown in the display unit and becomes the fields'
+        // last valid numbers.
+        Units::setGravityDisplayUnit(Units::MPS2);
+        YAxisUI d(cs.get());
+        d.setYAxis({ false, -2e-5, 6e-5, 5e-6, 2e-5 });
+        QVERIFY(child<QRadioButton>(d, "manual")->isChecked());
+        QVERIFY(child(d, "ymin")->isEnabled());
+        QCOMPARE(text(d, "ymin"), QStringLiteral("-2e-05"));
+        QCOMPARE(text(d, "ymax"), QStringLiteral("6e-05"));
+        QCOMPARE(text(d, "tick0"), QStringLiteral("5e-06"));
+        QCOMPARE(text(d, "tickinterval"), QStringLiteral("2e-05"));
+        QCOMPARE(child<QLabel>(d, "rangeu")->text(), QStringLiteral("m/s^2"));
+        QLineEdit* ymax = child<QLineEdit>(d, "ymax");
+        ymax->selectAll();
+        QTest::keyClicks(ymax, QStringLiteral("x"));
+        QTest::keyClick(ymax, Qt::Key_Return);
+        QCOMPARE(ymax->text(), QStringLiteral("6e-05"));
     }
 
     void manual_data()
@@ -96,23 +175,10 @@ private slots:
         QTest::addColumn<double>("interval");
         QTest::newRow("0 to 50 mGal")
             << 0 << QStringList { "0", "50", "0", "10" } << 0.0 << 5e-4 << 0.0 << 1e-4;
-        // 5000 ticks would be drawn: the spacing falls back to a power of ten (10 mGal).
-        QTest::newRow("spacing fallback")
-            << 0 << QStringList { "0", "50", "0", "0.01" } << 0.0 << 5e-4 << 0.0 << 1e-4;
+        // 5000 ticks would be drawn: the spacing falls back to a power of ten (10 mGal), in
+        // whichever distance unit is shown.
         QTest::newRow("spacing fallback in feet")
             << 1 << QStringList { "0", "50", "0", "0.01" } << 0.0 << 5e-4 << 0.0 << 1e-4;
-        QTest::newRow("zero spacing")
-            << 0 << QStringList { "0", "50", "0", "0" } << 0.0 << 5e-4 << 0.0 << 1e-4;
-        // 999 ticks are still allowed.
-        QTest::newRow("999 ticks")
-            << 0 << QStringList { "0", "999", "0", "1" } << 0.0 << 999e-5 << 0.0 << 1e-5;
-        QTest::newRow("range 30 to 20")
-            << 0 << QStringList { "30", "20", "5", "2" } << 0.0 << 1e-3 << 5e-5 << 2e-5;
-        QTest::newRow("equal range")
-            << 0 << QStringList { "20", "20", "0", "2" } << 0.0 << 1e-3 << 0.0 << 2e-5;
-        // Ticks repeat every interval, so a negative origin is as good as a positive one.
-        QTest::newRow("negative origin")
-            << 0 << QStringList { "-10", "10", "-5", "2" } << -1e-4 << 1e-4 << -5e-5 << 2e-5;
         // Text that is not a number and was not put back reads as 0.
         QTest::newRow("text reads as 0")
             << 0 << QStringList { "abc", "50", "0", "10" } << 0.0 << 5e-4 << 0.0 << 1e-4;
@@ -151,10 +217,10 @@ private slots:
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         // Automatic: 1 to 2 mGal from the data.
-        TOLVANE_COMPARE(cs->getProfileGraph()->getYMax(), 2e-5, 1e-12);
+        TOLVANE_COMPARE(sectionparts::graph(cs)->getYMax(), 2e-5, 1e-12);
         answer(true, { "-5", "45", "5", "20" });
         cs->openYAxisDialog();
-        ProfileGraph* g = cs->getProfileGraph();
+        ProfileGraph* g = sectionparts::graph(cs);
         TOLVANE_COMPARE(g->getYMin(), -5e-5, 1e-12);
         TOLVANE_COMPARE(g->getYMax(), 45e-5, 1e-12);
         TOLVANE_COMPARE(g->getYTick0(), 5e-5, 1e-12);
@@ -207,7 +273,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, start);
         YAxisUI d(cs.get());
-        d.form().manual->click();
+        child<QRadioButton>(d, "manual")->click();
         QLineEdit* field = d.findChild<QLineEdit*>(name);
         QVERIFY(field);
         QCOMPARE(field->text(), start);

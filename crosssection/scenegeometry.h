@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <utility>
+#include <vector>
+
+// Geometry of the section canvas as plain numbers, so that it can be checked without a window.
+namespace scenegeometry {
+
+// Side of a move or scale handle in pixels; half of it places the handle images and grows a
+// body's area for hovering.
+constexpr int handlesize = 14;
+
+// The angle between a body's strike and the section, folded into 0 <= f < 3.14159.
+double foldedStrike(double a);
+// A prism whose strike runs across the section (fmod keeps the sign of a).
+bool strikeAcrossSection(double a);
+
+// A horizontal cylinder of pixel radius r at angle a (azimuth plus section direction), drawn
+// around its centre pixel: two end caps and the band between them.
+struct Tube
+{
+    double capwidth = 0; // 2A, the width of an end cap
+    double band = 0; // B, the length of the band
+    double r = 0;
+    QRectF firstcap; // the cap half hidden by the band
+    QRectF secondcap; // the cap drawn whole
+    QRectF area; // relative to the centre pixel
+};
+Tube tube(double r, double a);
+
+// Horizontal shift of the two copies of an extruded polygon of extent d (pixels) at angle a.
+std::pair<int, int> prismShifts(double d, double a);
+
+// Elevations of the 13 ticks of the scale for tick spacing t and top elevation o.
+std::vector<double> elevationTicks(double t, double o);
+
+// Bounding box of offsets tracked from (1000000, -1000000); empty when there were none.
+struct Bounds
+{
+    int minx = 1000000;
+    int maxx = -1000000;
+    int miny = 1000000;
+    int maxy = -1000000;
+    void add(int x, int y);
+    bool isEmpty() const { return minx > maxx || miny > maxy; }
+};
+
+// The move handle of an area, the scale handle at pixel radius m, and the hover area.
+QRectF moveHandle(const QRectF& area);
+QRectF scaleHandle(const QRectF& area, double m);
+QRectF hoverArea(const QRectF& area);
+
+// Pixel distance from p to a vertex, truncated as the hit tests use it.
+int vertexDistance(QPointF p, QPointF vertex);
+// Distance from p to the edge a-b when the foot of the perpendicular lies strictly inside the
+// edge, else a negative value.
+double edgeDistance(QPointF p, QPointF a, QPointF b);
+
+}
