@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
 static void initResources()
@@ -146,6 +147,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     consoledock->setObjectName(QStringLiteral("consoledockwidget"));
     toolbar.setObjectName(QStringLiteral("toolbar"));
 
+    statusBar()->setObjectName(QStringLiteral("statusbar"));
+
     saved = true;
     updateMainWindowTitle();
     setCurrentProjectFile(QString());
@@ -163,6 +166,15 @@ MainWindow::~MainWindow()
     LogConsole::globalconsole = nullptr;
     delete massindexview.itemDelegate();
     delete colordialog;
+}
+
+void MainWindow::reportProblem(const QString& summary)
+{
+    statusBar()->showMessage(summary);
+    if (auto* dock = findChild<QDockWidget*>(QStringLiteral("consoledockwidget"))) {
+        dock->show();
+        dock->raise();
+    }
 }
 
 void MainWindow::setSaved(bool s)

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 // The frame: menus, tool bar, docks, log, title and the unsaved-work question.
@@ -131,6 +132,17 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 8);
         QVERIFY(LogConsole::text().endsWith("two\nanchor\n  offset 0"));
         QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void problemsReachTheUser()
+    {
+        MainWindow mw;
+        mw.show();
+        auto* dock = mw.findChild<QDockWidget*>("consoledockwidget");
+        QVERIFY(dock->isHidden());
+        mw.reportProblem("Line A: 3 lines skipped, see Log");
+        QCOMPARE(mw.statusBar()->currentMessage(), QString("Line A: 3 lines skipped, see Log"));
+        QVERIFY(dock->isVisible());
     }
 
     void logKeepsTheNewestLines()
