@@ -1,7 +1,8 @@
 #include "app/logconsole.h"
-#include <QTextEdit>
+#include "app/logmodel.h"
+#include "app/logview.h"
 
-QTextEdit* LogConsole::globalconsole = nullptr;
+LogView* LogConsole::globalconsole = nullptr;
 int LogConsole::batchdepth = 0;
 QStringList LogConsole::pending;
 
@@ -11,7 +12,14 @@ void LogConsole::logline(QString text)
     if (!globalconsole)
         return;
     pending.append(text);
-    flushIfCheap();
+    if (batchdepth == 0)
+        flush();
+}
+
+QString LogConsole::text()
+{
+    flush();
+    return globalconsole ? globalconsole->logModel()->text() : QString();
 }
 
 LogConsole::Batch::Batch()
@@ -21,14 +29,7 @@ LogConsole::Batch::Batch()
 
 LogConsole::Batch::~Batch()
 {
-    --batchdepth;
-    flushIfCheap();
-}
-
-void LogConsole::flushIfCheap()
-{
-    if (batchdepth == 0 && globalconsole
-        && (globalconsole->isVisible() || pending.size() < deferredlines))
+    if (--batchdepth == 0)
         flush();
 }
 
@@ -36,8 +37,7 @@ void LogConsole::flush()
 {
     if (pending.isEmpty() || !globalconsole)
         return;
-    // One append of the joined lines makes the same paragraphs as one append per line.
-    globalconsole->append(pending.join(QLatin1Char('\n')));
+    globalconsole->logModel()->append(pending);
     pending.clear();
 }
 

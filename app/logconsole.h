@@ -3,21 +3,21 @@
 #include <QString>
 #include <QStringList>
 
-class QTextEdit;
+class LogView;
 
-// The program's one log channel: the text edit in the "Log" dock.
+// The program's one log channel: the view in the "Log" dock.
 class LogConsole
 {
 public:
-    static QTextEdit* globalconsole;
+    static LogView* globalconsole;
     static void logline(QString text);
+    // The whole kept log as plain text, one logged text per line.
+    static QString text();
 
-    // Collects the lines logged during a reading and appends them in one edit when the outermost
-    // batch ends. A long batch logged while the log is hidden waits until the log is shown:
-    // laying out 100000 paragraphs costs several times the reading itself.
-    static const int deferredlines = 1000;
+    // Collects the lines logged during a reading and appends them in one step when the outermost
+    // batch ends, so a long reading costs one insertion, not one per line.
     static void flush();
-    // Forgets lines not yet shown; used when the console goes away.
+    // Forgets lines not yet appended; used when the console goes away.
     static void dropPending() { pending.clear(); }
     class Batch
     {
@@ -29,7 +29,6 @@ public:
     };
 
 private:
-    static void flushIfCheap();
     static int batchdepth;
     static QStringList pending;
 };

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/logconsole.h"
+#include "app/logmodel.h"
+#include "app/logview.h"
 #include "app/massindexitemdelegate.h"
 #include "model/units.h"
 #include <QAction>
@@ -8,7 +10,7 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTextEdit>
+#include <QStatusBar>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
 static void initResources()
@@ -82,20 +84,13 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     QAction* recalc = new QAction(QStringLiteral("Recalculate gravity effects"), &obsindexlist);
     connect(recalc, &QAction::triggered, this, &MainWindow::calculateObservationSetGravityEffects);
 
-    QTextEdit* console = new QTextEdit();
-    console->setText(QStringLiteral("Tolvane. Beginning log.\n"));
-    console->setReadOnly(true);
-    console->setFont(QFont(QStringLiteral("Courier")));
-    console->setTabStopDistance(65);
-    console->setWordWrapMode(QTextOption::NoWrap);
+    LogView* console = new LogView();
+    console->setObjectName(QStringLiteral("console"));
+    console->logModel()->append({ QStringLiteral("Tolvane. Beginning log.\n") });
     QDockWidget* consoledock = new QDockWidget(QStringLiteral("Log"), this);
     consoledock->setWidget(console);
     addDockWidget(Qt::BottomDockWidgetArea, consoledock);
     consoledock->hide();
-    connect(consoledock, &QDockWidget::visibilityChanged, this, [](bool visible) {
-        if (visible)
-            LogConsole::flush();
-    });
     LogConsole::globalconsole = console;
 
     QMenu* filemenu = new QMenu(QStringLiteral("&File"), this);
@@ -152,6 +147,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     consoledock->setObjectName(QStringLiteral("consoledockwidget"));
     toolbar.setObjectName(QStringLiteral("toolbar"));
 
+    statusBar()->setObjectName(QStringLiteral("statusbar"));
+
     saved = true;
     updateMainWindowTitle();
     setCurrentProjectFile(QString());
@@ -169,6 +166,15 @@ MainWindow::~MainWindow()
     LogConsole::globalconsole = nullptr;
     delete massindexview.itemDelegate();
     delete colordialog;
+}
+
+void MainWindow::reportProblem(const QString& summary)
+{
+    statusBar()->showMessage(summary);
+    if (auto* dock = findChild<QDockWidget*>(QStringLiteral("consoledockwidget"))) {
+        dock->show();
+        dock->raise();
+    }
 }
 
 void MainWindow::setSaved(bool s)

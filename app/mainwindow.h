@@ -63,6 +63,10 @@ public:
 
     void clearApplication();
 
+    // Shows a short summary of a problem in the status bar ("Line A: 3 lines skipped, see Log")
+    // and brings the Log dock into view; the details are already in the log.
+    void reportProblem(const QString& summary);
+
     // Access for the views and tests.
     QMdiArea* workspaceArea() { return &workspace; }
     QListView* massIndexView() { return &massindexview; }

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include "app/logview.h"
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -118,7 +118,7 @@ void BM_ReadFile_ReaderWithoutConsole(benchmark::State& state)
 {
     static const QString file = writeLine("read.txt", 100000);
     model();
-    QTextEdit* console = LogConsole::globalconsole;
+    LogView* console = LogConsole::globalconsole;
     LogConsole::globalconsole = nullptr;
     for (auto _ : state) {
         ObservationSet set(file, Units::MGAL, Units::METER, nullptr);

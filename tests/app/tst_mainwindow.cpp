@@ -1,10 +1,15 @@
 #include "app/logconsole.h"
+#include "app/logmodel.h"
+#include "app/logview.h"
 #include "app/mainwindow.h"
 #include "tests/support/testsupport.h"
+#include <QAbstractItemModelTester>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTextEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
 
 // The frame: menus, tool bar, docks, log, title and the unsaved-work question.
 class TestMainWindow : public QObject
@@ -104,38 +109,81 @@ private slots:
         MainWindow mw;
         logline("first problem");
         logline("\tsecond");
-        const QString text = LogConsole::globalconsole->toPlainText();
-        QVERIFY(text.startsWith("Tolvane. Beginning log.\n\nfirst problem\n\tsecond"));
-        QCOMPARE(LogConsole::globalconsole->wordWrapMode(), QTextOption::NoWrap);
+        QVERIFY(
+            LogConsole::text().startsWith("Tolvane. Beginning log.\n\nfirst problem\n\tsecond"));
+        LogView* view = mw.findChild<LogView*>("console");
+        QCOMPARE(LogConsole::globalconsole, view);
         {
-            // Lines logged during a batch arrive together, as the same paragraphs.
+            // Lines logged during a batch arrive together, when the outermost batch ends.
             LogConsole::Batch batch;
             logline("one");
             {
                 LogConsole::Batch inner;
                 logline("two");
             }
-            QVERIFY(!LogConsole::globalconsole->toPlainText().contains("one"));
+            QVERIFY(!view->logModel()->text().contains("one"));
         }
-        QVERIFY(LogConsole::globalconsole->toPlainText().endsWith("\tsecond\none\ntwo"));
-        QCOMPARE(LogConsole::globalconsole->document()->blockCount(), 6);
+        QVERIFY(LogConsole::text().endsWith("\tsecond\none\ntwo"));
+        QCOMPARE(view->model()->rowCount(), 6);
+        // Tabs are shown expanded, as a console shows them; the text keeps them.
+        QCOMPARE(view->model()->index(3, 0).data().toString(), QString(8, ' ') + "second");
+        // A text with a line break spans rows but stays one text.
+        logline("anchor\n  offset 0");
+        QCOMPARE(view->model()->rowCount(), 8);
+        QVERIFY(LogConsole::text().endsWith("two\nanchor\n  offset 0"));
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
 
-        // A long reading logged while the log is hidden waits until the log is shown.
+    void problemsReachTheUser()
+    {
+        MainWindow mw;
         mw.show();
-        {
-            LogConsole::Batch batch;
-            for (int i = 0; i < LogConsole::deferredlines; ++i)
-                logline(QString("line %1").arg(i));
-        }
-        logline("after");
-        QVERIFY(!LogConsole::globalconsole->toPlainText().contains("line 0"));
-        mw.findChild<QDockWidget*>("consoledockwidget")->show();
-        const QStringList lines = LogConsole::globalconsole->toPlainText().split('\n');
-        QCOMPARE(lines.size(), 6 + LogConsole::deferredlines + 1);
-        QCOMPARE(lines[5], QString("two"));
-        QCOMPARE(lines[6], QString("line 0"));
-        QCOMPARE(lines.last(), QString("after"));
-        QVERIFY(LogConsole::globalconsole->isReadOnly());
+        auto* dock = mw.findChild<QDockWidget*>("consoledockwidget");
+        QVERIFY(dock->isHidden());
+        mw.reportProblem("Line A: 3 lines skipped, see Log");
+        QCOMPARE(mw.statusBar()->currentMessage(), QString("Line A: 3 lines skipped, see Log"));
+        QVERIFY(dock->isVisible());
+    }
+
+    void logKeepsTheNewestLines()
+    {
+        LogModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setMaxLines(3);
+        model.append({ "a", "b" });
+        QCOMPARE(model.text(), QString("a\nb"));
+        model.append({ "c\nd" });
+        QCOMPARE(model.droppedLines(), size_t(1));
+        QCOMPARE(model.text(), QString("[1 earlier lines dropped]\nb\nc\nd"));
+        QCOMPARE(model.rowCount(), 4);
+        model.append({ "e", "f", "g" });
+        QCOMPARE(model.text(), QString("[4 earlier lines dropped]\ne\nf\ng"));
+        QCOMPARE(model.index(0, 0).data().toString(), QString("[4 earlier lines dropped]"));
+        QCOMPARE(model.index(3, 0).data().toString(), QString("g"));
+    }
+
+    void saveLog()
+    {
+        MainWindow mw;
+        logline("to be kept");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("log.txt");
+        LogView* view = mw.findChild<LogView*>("console");
+        QAction* save = nullptr;
+        for (QAction* a : view->actions())
+            if (a->text() == "Save Log...")
+                save = a;
+        QVERIFY(save);
+        testsupport::answerModal([file](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            QVERIFY(d);
+            d->selectFile(file);
+            static_cast<QDialog*>(d)->accept();
+        });
+        save->trigger();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), LogConsole::text() + "\n");
     }
 
     void title()

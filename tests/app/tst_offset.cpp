@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 using testsupport::ConstantItem;
 
@@ -78,7 +77,7 @@ private slots:
         // A point without a measurement: logged, offset 0.
         mw.setOffsetAnchor(s, 0);
         QCOMPARE(mw.getGravityOffset(), 0.0);
-        QVERIFY(LogConsole::globalconsole->toPlainText().contains(
+        QVERIFY(LogConsole::text().contains(
             "Cannot set anchor point to Observation Set \"line\" point 0 because there is no "
             "empirical data at this "
             "point.\n  Gravity offset set to 0.0."));

@@ -600,7 +600,7 @@ private slots:
         });
         cs->saveProfileImage();
         QVERIFY(LogConsole::globalconsole);
-        QVERIFY(LogConsole::globalconsole->toPlainText().contains(
+        QVERIFY(LogConsole::text().contains(
             QStringLiteral("Unable to save Profile to ")
             + out.filePath(QStringLiteral("taken.png"))));
     }

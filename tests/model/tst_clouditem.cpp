@@ -4,7 +4,6 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "tests/support/testsupport.h"
-#include <QTextEdit>
 #include <cmath>
 #include <memory>
 
@@ -21,7 +20,7 @@ QString data(const char* name)
 
 int logCount(const QString& text)
 {
-    return LogConsole::globalconsole->toPlainText().count(text);
+    return LogConsole::text().count(text);
 }
 }
 
@@ -160,7 +159,7 @@ private slots:
         c.setPointmass(1e9);
         c.setSource(data("cloud_twolines.txt"));
         QCOMPARE(c.getPoints().size(), size_t(1));
-        const int before = LogConsole::globalconsole->toPlainText().size();
+        const int before = LogConsole::text().size();
         window->setSaved(true);
 
         c.setSource(data("cloud_does_not_exist.txt"));
@@ -170,7 +169,7 @@ private slots:
         QCOMPARE(c.getGravityEffect(Point(1, 2, 3)), 0.0);
         QVERIFY(!window->isSaved());
         // The cloud itself logs nothing for this.
-        QCOMPARE(LogConsole::globalconsole->toPlainText().size(), before);
+        QCOMPARE(LogConsole::text().size(), before);
         QCOMPARE(Units::displaydistanceunit, int(Units::METRE));
         // The reader alone reports the failure and changes nothing.
         QVERIFY(!c.setPointsFromFile(data("cloud_does_not_exist.txt")));

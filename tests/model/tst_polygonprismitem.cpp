@@ -3,7 +3,6 @@
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "tests/support/testsupport.h"
-#include <QTextEdit>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -78,7 +77,7 @@ double lineMass(double lambda, double x0, double y0, double h, double v)
 
 int countLines(const QString& text)
 {
-    return LogConsole::globalconsole->toPlainText().count(text);
+    return LogConsole::text().count(text);
 }
 }
 

@@ -1,4 +1,6 @@
 #include "app/logconsole.h"
+#include "app/logmodel.h"
+#include "app/logview.h"
 #include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/observationset.h"
@@ -12,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <memory>
 
 using Points = QVector<QVector<double>>;
@@ -22,9 +23,9 @@ class TestObservationSetFile : public QObject
 {
     Q_OBJECT
 
-    QTextEdit console;
+    LogView console;
 
-    QStringList logLines() const { return console.toPlainText().split(QLatin1Char('\n')); }
+    QStringList logLines() const { return console.logModel()->text().split(QLatin1Char('\n')); }
 
     static QString data(const char* name)
     {
@@ -34,7 +35,7 @@ class TestObservationSetFile : public QObject
 private slots:
     void init()
     {
-        console.clear();
+        console.logModel()->clear();
         LogConsole::globalconsole = &console;
         Units::displaygravunit = Units::MPS2;
         Units::displaydistanceunit = Units::METER;
@@ -248,7 +249,7 @@ private slots:
         if (!accept) {
             QCOMPARE(set.getSize(), 0);
             QCOMPARE(set.getName(), QString());
-            QVERIFY(!console.toPlainText().contains(QStringLiteral("Reading Observation Set")));
+            QVERIFY(!console.logModel()->text().contains(QStringLiteral("Reading Observation Set")));
             return;
         }
         const bool feet = (distindex < 0 ? 0 : distindex) == 1;

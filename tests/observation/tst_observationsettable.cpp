@@ -1,4 +1,6 @@
 #include "app/logconsole.h"
+#include "app/logmodel.h"
+#include "app/logview.h"
 #include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/observationset.h"
@@ -14,7 +16,6 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <memory>
 
 // Rows of expected cell texts: location, empirical, modelled.
@@ -209,7 +210,7 @@ private slots:
 
     void openTwiceOpensOneWindow()
     {
-        QTextEdit console;
+        LogView console;
         LogConsole::globalconsole = &console;
         QTableWidget* t = openTable(set);
         QVERIFY(t);
@@ -217,7 +218,7 @@ private slots:
         mw->openObservationSetTable();
         QCOMPARE(set->getTable(), first);
         QCOMPARE(mw->workspaceArea()->subWindowList().size(), 1);
-        QVERIFY(!console.toPlainText().contains(QStringLiteral("overwriting")));
+        QVERIFY(!console.logModel()->text().contains(QStringLiteral("overwriting")));
         LogConsole::globalconsole = nullptr;
     }
 
@@ -302,7 +303,7 @@ private slots:
     // neither detach the new one nor leave it pointing at a set that is later destroyed.
     void replacedTable()
     {
-        QTextEdit console;
+        LogView console;
         LogConsole::globalconsole = &console;
         openTable(set);
         QPointer<QMdiSubWindow> oldwindow = set->getTableWindow();
@@ -310,7 +311,7 @@ private slots:
         QPointer<QMdiSubWindow> newwindow = mw->workspaceArea()->addSubWindow(second);
         set->setTable(second, newwindow);
         second->setObservationSet(set);
-        QCOMPARE(console.toPlainText().trimmed(),
+        QCOMPARE(console.logModel()->text().trimmed(),
             QStringLiteral("Observation set Line A overwriting its table."));
 
         oldwindow->close();

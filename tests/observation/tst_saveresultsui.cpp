@@ -1,4 +1,6 @@
 #include "app/logconsole.h"
+#include "app/logmodel.h"
+#include "app/logview.h"
 #include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/observationset.h"
@@ -13,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <memory>
 
 class TestSaveResultsUI : public QObject
@@ -24,7 +25,7 @@ class TestSaveResultsUI : public QObject
     std::unique_ptr<MainWindow> mw;
     testsupport::ConstantItem* body = nullptr;
     ObservationSet* set = nullptr;
-    QTextEdit console;
+    LogView console;
 
     static void deferredDeletes()
     {
@@ -114,7 +115,7 @@ private slots:
     void init()
     {
         mw = std::make_unique<MainWindow>();
-        console.clear();
+        console.logModel()->clear();
         LogConsole::globalconsole = &console;
         Units::displaygravunit = Units::MGAL;
         Units::displaydistanceunit = Units::METER;
@@ -292,7 +293,7 @@ private slots:
         QCOMPARE(readFile(QDir(out.path()).filePath(written)),
             exampleText(QStringLiteral(";"), QStringLiteral("-999999")));
         QVERIFY(d->isVisible()); // stays open after saving
-        QVERIFY(!console.toPlainText().contains(QStringLiteral("could not be written")));
+        QVERIFY(!console.logModel()->text().contains(QStringLiteral("could not be written")));
     }
 
     // The text is fixed by the dialog's fields, not by the model at the moment of saving.
@@ -334,13 +335,13 @@ private slots:
         });
         testsupport::clickButton(d, "savebutton");
         QVERIFY2(warning.contains(target), qPrintable(warning));
-        const QStringList log = console.toPlainText().split(QLatin1Char('\n'));
+        const QStringList log = console.logModel()->text().split(QLatin1Char('\n'));
         bool logged = false;
         for (const QString& line : log)
             logged = logged
                 || (line.startsWith(QStringLiteral("Results could not be written to "))
                     && line.contains(target));
-        QVERIFY2(logged, qPrintable(console.toPlainText()));
+        QVERIFY2(logged, qPrintable(console.logModel()->text()));
         QVERIFY(QFileInfo(target).isDir());
         QVERIFY(d->isVisible());
     }

@@ -8,8 +8,6 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 
@@ -113,19 +111,14 @@ std::unique_ptr<MainWindow> saveAndReopen(MainWindow& w, const QString& file, QS
 }
 
 LogCapture::LogCapture()
-    : console(LogConsole::globalconsole)
-    , start(console ? console->document()->blockCount() : 0)
+    : start(LogConsole::globalconsole ? int(LogConsole::text().split('\n').size()) : 0)
 {
 }
 
 QStringList LogCapture::lines() const
 {
-    QStringList result;
-    if (!console)
-        return result;
-    for (QTextBlock b = console->document()->findBlockByNumber(start); b.isValid(); b = b.next())
-        result << b.text();
-    return result;
+    if (!LogConsole::globalconsole)
+        return QStringList();
+    return LogConsole::text().split('\n').mid(start);
 }
-
 }

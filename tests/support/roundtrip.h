@@ -5,7 +5,6 @@
 #include <memory>
 
 class MainWindow;
-class QTextEdit;
 
 namespace testsupport {
 
@@ -28,7 +27,6 @@ public:
     bool contains(const QString& line) const { return lines().contains(line); }
 
 private:
-    QTextEdit* console;
     int start;
 };
 
