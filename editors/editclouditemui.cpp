@@ -1,9 +1,9 @@
 #include "editors/editclouditemui.h"
 #include "app/mainwindow.h"
-#include "app/pathtypequestion.h"
 #include "editors/editorsupport.h"
 #include "model/clouditem.h"
 #include "model/units.h"
+#include "observation/pathtypequestion.h"
 #include <QDir>
 #include <QFileDialog>
 
@@ -37,13 +37,6 @@ void EditCloudItemUI::selectColorSlot()
     EditorSupport::chooseColor(item ? item->getColor() : pendingcolor, &pendingcolor, ui.color);
 }
 
-bool EditCloudItemUI::askRelativePath(QWidget* parent)
-{
-    return ::askRelativePath(parent,
-        QStringLiteral("Refer to this source file by its absolute path or its relative path?\n"
-                       "Relative paths are with respect to your project file."));
-}
-
 void EditCloudItemUI::setSourceSlot()
 {
     QFileDialog dialog(this, QStringLiteral("Set Point Cloud source"));
@@ -57,7 +50,7 @@ void EditCloudItemUI::setSourceSlot()
         ui.source->setText(file);
         return;
     }
-    if (askRelativePath(this))
+    if (PathTypeQuestion::askRelativePath(this, PathTypeQuestion::CloudSource))
         ui.source->setText(QDir(QDir::currentPath()).relativeFilePath(file));
     else
         ui.source->setText(file);

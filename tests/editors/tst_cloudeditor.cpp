@@ -56,6 +56,11 @@ private:
                     *asked = true;
                     QDialog* question = qobject_cast<QDialog*>(q);
                     QCOMPARE(question->windowTitle(), QStringLiteral("Choose path type"));
+                    QVERIFY(q->findChild<QLabel*>());
+                    QCOMPARE(q->findChild<QLabel*>()->text(),
+                        QStringLiteral("Refer to this source file by its absolute path or its "
+                                       "relative path?\nRelative paths are with respect to your "
+                                       "project file."));
                     QVERIFY(
                         q->findChild<QRadioButton*>(QStringLiteral("absolutepath"))->isChecked());
                     if (pathtype.startsWith(QLatin1String("relative")))
