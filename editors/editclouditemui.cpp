@@ -33,8 +33,7 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* w
 
 void EditCloudItemUI::selectColorSlot()
 {
-    // The dialog starts from the stored colour, not from a colour picked earlier in this editor.
-    EditorSupport::chooseColor(item ? item->getColor() : pendingcolor, &pendingcolor, ui.color);
+    EditorSupport::chooseColor(item, &pendingcolor, ui.color);
 }
 
 void EditCloudItemUI::setSourceSlot()
