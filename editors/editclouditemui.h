@@ -16,8 +16,6 @@ class EditCloudItemUI : public QDialog
 public:
     EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* window);
 
-    Ui_EditCloudUIClass& form() { return ui; }
-
 public slots:
     void selectColorSlot();
     void setSourceSlot();
