@@ -3,6 +3,7 @@
 #include "editors/editcylinderitemui.h"
 #include "editors/editorsupport.h"
 #include "editors/editpolygonprismitemui.h"
+#include "model/bodykind.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
@@ -70,14 +71,20 @@ void MainWindow::editMassItemSlot()
     if (!index.isValid() || index.row() >= int(massitems.size()))
         return;
     MassItem* item = massitems[index.row()];
-    if (SphereItem* sphere = dynamic_cast<SphereItem*>(item))
-        editSphereItemSlot(sphere);
-    if (CylinderItem* cylinder = dynamic_cast<CylinderItem*>(item))
-        editCylinderItemSlot(cylinder);
-    if (CloudItem* cloud = dynamic_cast<CloudItem*>(item))
-        editCloudItemSlot(cloud);
-    if (PolygonPrismItem* prism = dynamic_cast<PolygonPrismItem*>(item))
-        editPolygonPrismItemSlot(prism);
+    switch (item->kind()) {
+    case BodyKind::Sphere:
+        editSphereItemSlot(static_cast<SphereItem*>(item));
+        break;
+    case BodyKind::Cylinder:
+        editCylinderItemSlot(static_cast<CylinderItem*>(item));
+        break;
+    case BodyKind::PolygonPrism:
+        editPolygonPrismItemSlot(static_cast<PolygonPrismItem*>(item));
+        break;
+    case BodyKind::Cloud:
+        editCloudItemSlot(static_cast<CloudItem*>(item));
+        break;
+    }
 }
 
 void MainWindow::editSphereItemSlot(SphereItem* item)
@@ -87,47 +94,26 @@ void MainWindow::editSphereItemSlot(SphereItem* item)
     QDialog dialog(this);
     dialog.setModal(true);
     editsphereui.setupUi(&dialog);
-    connect(editsphereui.applybutton, &QPushButton::clicked, &dialog, &QDialog::accept);
-    connect(editsphereui.cancelbutton, &QPushButton::clicked, &dialog, &QDialog::reject);
+    EditorSupport::connectApplyCancel(&dialog, editsphereui);
 
-    editsphereui.densityu->setText(Units::densitySuffix());
-    editsphereui.xu->setText(Units::distanceSuffix());
-    editsphereui.yu->setText(Units::distanceSuffix());
-    editsphereui.zu->setText(Units::distanceSuffix());
+    EditorSupport::showSolidUnits(editsphereui);
     editsphereui.radiusu->setText(Units::distanceSuffix());
 
-    editsphereui.name->setText(item->getName());
-    editsphereui.active->setChecked(item->isActive());
-    editsphereui.visible->setChecked(item->isVisible());
-
     // The pending colour lives as long as this editor; selectColorSlot writes into it.
-    QColor pending = item->getColor();
-    editsphereui.color->setIcon(EditorSupport::colorIcon(pending));
+    QColor pending;
+    EditorSupport::showSolid(editsphereui, item, &pending);
+    editsphereui.radius->setValue(Units::siToDisplayDistance(item->getRadius()));
     selectedcolor = &pending;
     colorbutton = editsphereui.color;
     colordialog->setCurrentColor(pending);
     connect(editsphereui.color, &QPushButton::clicked, this, &MainWindow::selectColorSlot);
-
-    const Point c = item->getCenter();
-    editsphereui.density->setValue(Units::siToDisplayDensity(item->getDensity()));
-    editsphereui.x->setValue(Units::siToDisplayDistance(c.x));
-    editsphereui.y->setValue(Units::siToDisplayDistance(c.y));
-    editsphereui.z->setValue(Units::siToDisplayDistance(c.z));
-    editsphereui.radius->setValue(Units::siToDisplayDistance(item->getRadius()));
 
     const bool accepted = dialog.exec() == QDialog::Accepted;
     selectedcolor = nullptr;
     colorbutton = nullptr;
     if (!accepted)
         return;
-    item->setName(editsphereui.name->text());
-    item->setActive(editsphereui.active->isChecked());
-    item->setVisible(editsphereui.visible->isChecked());
-    item->setColor(pending);
-    item->setDensity(Units::displayToSiDensity(editsphereui.density->value()));
-    item->setCenter(Point(Units::displayToSiDistance(editsphereui.x->value()),
-        Units::displayToSiDistance(editsphereui.y->value()),
-        Units::displayToSiDistance(editsphereui.z->value())));
+    EditorSupport::applySolid(editsphereui, item, pending);
     item->setRadius(Units::displayToSiDistance(editsphereui.radius->value()));
 }
 

@@ -1,9 +1,9 @@
 #include "editors/editclouditemui.h"
 #include "app/mainwindow.h"
-#include "app/pathtypequestion.h"
 #include "editors/editorsupport.h"
 #include "model/clouditem.h"
 #include "model/units.h"
+#include "observation/pathtypequestion.h"
 #include <QDir>
 #include <QFileDialog>
 
@@ -33,15 +33,7 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* w
 
 void EditCloudItemUI::selectColorSlot()
 {
-    // The dialog starts from the stored colour, not from a colour picked earlier in this editor.
-    EditorSupport::chooseColor(item ? item->getColor() : pendingcolor, &pendingcolor, ui.color);
-}
-
-bool EditCloudItemUI::askRelativePath(QWidget* parent)
-{
-    return ::askRelativePath(parent,
-        QStringLiteral("Refer to this source file by its absolute path or its relative path?\n"
-                       "Relative paths are with respect to your project file."));
+    EditorSupport::chooseColor(item, &pendingcolor, ui.color);
 }
 
 void EditCloudItemUI::setSourceSlot()
@@ -57,7 +49,7 @@ void EditCloudItemUI::setSourceSlot()
         ui.source->setText(file);
         return;
     }
-    if (askRelativePath(this))
+    if (PathTypeQuestion::askRelativePath(this, PathTypeQuestion::CloudSource))
         ui.source->setText(QDir(QDir::currentPath()).relativeFilePath(file));
     else
         ui.source->setText(file);

@@ -16,12 +16,6 @@ class EditCloudItemUI : public QDialog
 public:
     EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* window);
 
-    Ui_EditCloudUIClass& form() { return ui; }
-
-    // Asks whether a chosen file is to be stored by its absolute path or relative to the
-    // project; true for relative. However the question is closed, the choice shown decides.
-    static bool askRelativePath(QWidget* parent);
-
 public slots:
     void selectColorSlot();
     void setSourceSlot();

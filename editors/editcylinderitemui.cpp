@@ -12,24 +12,20 @@ EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Main
     ui.setupUi(this);
     EditorSupport::connectButtons(this, ui);
 
-    ui.densityu->setText(Units::densitySuffix());
-    EditorSupport::showCenterUnits(ui);
+    EditorSupport::showSolidUnits(ui);
     ui.radiusu->setText(Units::distanceSuffix());
 
     connect(ui.snapazimuth, &QPushButton::clicked, this, &EditCylinderItemUI::snapAzimuthSlot);
     if (!item)
         return;
-    EditorSupport::showIdentity(ui, item, &pendingcolor);
-    ui.density->setValue(Units::siToDisplayDensity(item->getDensity()));
-    EditorSupport::showCenter(ui, item->getCenter());
+    EditorSupport::showSolid(ui, item, &pendingcolor);
     ui.azimuth->setValue(item->getAzimuth());
     ui.radius->setValue(Units::siToDisplayDistance(item->getRadius()));
 }
 
 void EditCylinderItemUI::selectColorSlot()
 {
-    // The dialog starts from the stored colour, not from a colour picked earlier in this editor.
-    EditorSupport::chooseColor(item ? item->getColor() : pendingcolor, &pendingcolor, ui.color);
+    EditorSupport::chooseColor(item, &pendingcolor, ui.color);
 }
 
 void EditCylinderItemUI::snapAzimuthSlot()
@@ -41,9 +37,7 @@ void EditCylinderItemUI::applySlot()
 {
     if (!item)
         return;
-    EditorSupport::applyIdentity(ui, item, pendingcolor);
-    item->setDensity(Units::displayToSiDensity(ui.density->value()));
-    item->setCenter(EditorSupport::centerOf(ui));
+    EditorSupport::applySolid(ui, item, pendingcolor);
     item->setAzimuth(ui.azimuth->value());
     item->setRadius(Units::displayToSiDistance(ui.radius->value()));
 }

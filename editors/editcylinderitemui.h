@@ -15,8 +15,6 @@ class EditCylinderItemUI : public QDialog
 public:
     EditCylinderItemUI(QWidget* parent, CylinderItem* item, MainWindow* window);
 
-    Ui_EditCylinderUIClass& form() { return ui; }
-
 public slots:
     void selectColorSlot();
     void snapAzimuthSlot();

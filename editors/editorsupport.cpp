@@ -10,8 +10,9 @@ QIcon EditorSupport::colorIcon(const QColor& color)
     return QIcon(pixmap);
 }
 
-bool EditorSupport::chooseColor(const QColor& initial, QColor* pending, QAbstractButton* button)
+bool EditorSupport::chooseColor(const MassItem* item, QColor* pending, QAbstractButton* button)
 {
+    const QColor initial = item ? item->getColor() : *pending;
     const QColor chosen = QColorDialog::getColor(initial, nullptr, QString());
     if (!chosen.isValid())
         return false;

@@ -47,14 +47,11 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     ui.setupUi(this);
     EditorSupport::connectButtons(this, ui);
 
-    ui.densityu->setText(Units::densitySuffix());
-    EditorSupport::showCenterUnits(ui);
+    EditorSupport::showSolidUnits(ui);
 
     connect(ui.snapazimuth, &QPushButton::clicked, this, &EditPolygonPrismItemUI::snapAzimuthSlot);
     if (item) {
-        EditorSupport::showIdentity(ui, item, &pendingcolor);
-        ui.density->setValue(Units::siToDisplayDensity(item->getDensity()));
-        EditorSupport::showCenter(ui, item->getCenter());
+        EditorSupport::showSolid(ui, item, &pendingcolor);
         ui.azimuth->setValue(item->getAzimuth());
 
         const std::vector<Point> vertices = item->getVertices();
@@ -122,8 +119,7 @@ void EditPolygonPrismItemUI::deleteRows()
 
 void EditPolygonPrismItemUI::selectColorSlot()
 {
-    // The dialog starts from the stored colour, not from a colour picked earlier in this editor.
-    EditorSupport::chooseColor(item ? item->getColor() : pendingcolor, &pendingcolor, ui.color);
+    EditorSupport::chooseColor(item, &pendingcolor, ui.color);
 }
 
 void EditPolygonPrismItemUI::snapAzimuthSlot()
@@ -135,9 +131,7 @@ void EditPolygonPrismItemUI::applySlot()
 {
     if (!item)
         return;
-    EditorSupport::applyIdentity(ui, item, pendingcolor);
-    item->setDensity(Units::displayToSiDensity(ui.density->value()));
-    item->setCenter(EditorSupport::centerOf(ui));
+    EditorSupport::applySolid(ui, item, pendingcolor);
     item->setAzimuth(ui.azimuth->value());
 
     std::vector<Point> vertices;

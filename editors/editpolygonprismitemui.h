@@ -16,8 +16,6 @@ class EditPolygonPrismItemUI : public QDialog
 public:
     EditPolygonPrismItemUI(QWidget* parent, PolygonPrismItem* item, MainWindow* window);
 
-    Ui_EditPolygonPrismUIClass& form() { return ui; }
-
 public slots:
     void validateCell(int i, int j);
     void addVertex();

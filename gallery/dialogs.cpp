@@ -9,6 +9,7 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "observation/pathtypequestion.h"
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -136,6 +137,6 @@ static GalleryEntry snap("snap azimuth dialog", [](const GalleryContext& g) {
 
 static GalleryEntry pathtype("path type question", [](const GalleryContext& g) {
     MainWindow w;
-    grabModal(
-        g, QStringLiteral("dialog-pathtype"), [&]() { EditCloudItemUI::askRelativePath(&w); });
+    grabModal(g, QStringLiteral("dialog-pathtype"),
+        [&]() { PathTypeQuestion::askRelativePath(&w, PathTypeQuestion::CloudSource); });
 });

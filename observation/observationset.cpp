@@ -1,9 +1,9 @@
 #include "observation/observationset.h"
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
-#include "app/pathtypequestion.h"
 #include "model/massitem.h"
 #include "observation/observationtableitem.h"
+#include "observation/pathtypequestion.h"
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -80,8 +80,7 @@ ObservationSet::~ObservationSet()
 
 void ObservationSet::askPathType(const QString& file)
 {
-    if (askRelativePath(mainwindow,
-            QStringLiteral("Refer to this source file by its absolute path or its relative path?")))
+    if (PathTypeQuestion::askRelativePath(mainwindow, PathTypeQuestion::ObservationFile))
         sourcefile = QDir(QDir::currentPath()).relativeFilePath(file);
 }
 

@@ -18,7 +18,6 @@ public:
     ~ObservationSetTable() override;
 
     void setObservationSet(ObservationSet* set);
-    ObservationSet* getObservationSet() const { return observationset; }
     void setTitleLabel(QString text);
     void clearContents();
     void setColumnHeaders(QStringList headers);

@@ -2,6 +2,7 @@
 #include "app/logconsole.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "observation/resultstext.h"
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -47,32 +48,30 @@ QString SaveResultsUI::delimiter() const
 
 void SaveResultsUI::updatePreview()
 {
-    // Built by concatenation so that a delimiter or nodata text holding "%1" stays as typed.
-    const QString d = delimiter();
-    const QString nodatatext = ui.nodata->text();
-    const QChar nl(QLatin1Char('\n'));
-    QString text;
-    text += ui.header->text() + nl;
-    text += QStringLiteral("Length unit: ") + Units::distanceSuffix() + nl;
-    text += QStringLiteral("Acceleration unit: ") + Units::gravSuffix() + nl;
-    text += QStringLiteral("Nodata value: ") + nodatatext + nl;
-    text += QStringLiteral("x") + d + QStringLiteral("y") + d + QStringLiteral("z") + d
-        + QStringLiteral("emp") + d + QStringLiteral("mod") + nl;
+    ResultsText::Options options;
+    options.header = ui.header->text();
+    options.delimiter = delimiter();
+    options.nodata = ui.nodata->text();
+    options.distanceunit = Units::distanceSuffix();
+    options.gravityunit = Units::gravSuffix();
+    std::vector<ResultsText::Row> rows;
     if (observationset) {
         const std::vector<Point>& points = observationset->pointList();
         const std::vector<double>& emp = observationset->empGravityList();
-        auto num = [](double v) { return QString::number(v, 'g', 12); };
+        rows.reserve(points.size());
         for (size_t i = 0; i < points.size(); ++i) {
-            const Point& p = points[i];
-            const QString measured = emp[i] == ObservationSet::nodata
-                ? nodatatext
-                : num(Units::siToDisplayGrav(emp[i]));
-            text += num(Units::siToDisplayDistance(p.x)) + d + num(Units::siToDisplayDistance(p.y))
-                + d + num(Units::siToDisplayDistance(p.z)) + d + measured + d
-                + num(Units::siToDisplayGrav(observationset->getOffsetGravityEffect(int(i)))) + nl;
+            ResultsText::Row row;
+            row.x = Units::siToDisplayDistance(points[i].x);
+            row.y = Units::siToDisplayDistance(points[i].y);
+            row.z = Units::siToDisplayDistance(points[i].z);
+            // The no-data value is a marker, not a gravity: it is never converted.
+            if (emp[i] != ObservationSet::nodata)
+                row.measured = Units::siToDisplayGrav(emp[i]);
+            row.modelled = Units::siToDisplayGrav(observationset->getOffsetGravityEffect(int(i)));
+            rows.push_back(row);
         }
     }
-    results = text;
+    results = ResultsText::build(options, rows);
     // Plain text: a header such as "<b>" must show as typed, not as markup.
     ui.preview->setPlainText(results);
 }

@@ -15,9 +15,6 @@ class SaveResultsUI : public QDialog
 public:
     SaveResultsUI(QWidget* parent, ObservationSet* set);
 
-    QString resultsText() const { return results; }
-    ObservationSet* getObservationSet() const { return observationset; }
-
 public slots:
     void updatePreview();
     void saveSlot();

@@ -8,10 +8,13 @@
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "tests/support/testsupport.h"
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace editortest {
@@ -33,6 +36,23 @@ inline void answer(std::function<void(QDialog*)> f, bool* answered = nullptr)
         if (d->isVisible())
             d->reject();
     });
+}
+
+// Whether calling f opens a modal dialog. A dialog that f opens runs inside the call, where the
+// answer finds and closes it; when none opens, the answer is spent right after, so that it cannot
+// meet a later dialog.
+inline bool opensModal(std::function<void()> f)
+{
+    auto opened = std::make_shared<bool>(false);
+    testsupport::answerModal(
+        [opened](QWidget* m) {
+            *opened = true;
+            m->close();
+        },
+        0);
+    f();
+    QCoreApplication::processEvents();
+    return *opened;
 }
 
 // Writes an observation file in metres and m/s^2 and registers the set with the window.

@@ -22,21 +22,19 @@ private:
     void snap(
         MainWindow& w, const QString& kind, int choose, bool ok, double* shown, QStringList* names)
     {
-        MassItem* body;
+        CylinderItem* cylinder = nullptr;
+        PolygonPrismItem* prism = nullptr;
         if (kind == QLatin1String("cylinder")) {
-            CylinderItem* c = new CylinderItem(&w);
-            c->setAzimuth(12.5);
-            body = c;
+            cylinder = new CylinderItem(&w);
+            cylinder->setAzimuth(12.5);
+            w.addMassItem(cylinder);
         } else {
-            PolygonPrismItem* p = new PolygonPrismItem(&w);
-            p->setAzimuth(12.5);
-            body = p;
+            prism = new PolygonPrismItem(&w);
+            prism->setAzimuth(12.5);
+            w.addMassItem(prism);
         }
-        w.addMassItem(body);
-        auto azimuthOf = [body]() {
-            if (CylinderItem* c = dynamic_cast<CylinderItem*>(body))
-                return c->getAzimuth();
-            return static_cast<PolygonPrismItem*>(body)->getAzimuth();
+        auto azimuthOf = [cylinder, prism]() {
+            return cylinder ? cylinder->getAzimuth() : prism->getAzimuth();
         };
         answer([&, choose, ok](QDialog* d) {
             answer([&, choose, ok](QDialog* s) {
@@ -57,10 +55,10 @@ private:
             QCOMPARE(azimuthOf(), 12.5);
             testsupport::clickButton(d, "applybutton");
         });
-        if (CylinderItem* c = dynamic_cast<CylinderItem*>(body))
-            w.editCylinderItemSlot(c);
+        if (cylinder)
+            w.editCylinderItemSlot(cylinder);
         else
-            w.editPolygonPrismItemSlot(static_cast<PolygonPrismItem*>(body));
+            w.editPolygonPrismItemSlot(prism);
         QCOMPARE(azimuthOf(), *shown);
     }
 

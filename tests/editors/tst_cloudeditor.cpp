@@ -56,6 +56,11 @@ private:
                     *asked = true;
                     QDialog* question = qobject_cast<QDialog*>(q);
                     QCOMPARE(question->windowTitle(), QStringLiteral("Choose path type"));
+                    QVERIFY(q->findChild<QLabel*>());
+                    QCOMPARE(q->findChild<QLabel*>()->text(),
+                        QStringLiteral("Refer to this source file by its absolute path or its "
+                                       "relative path?\nRelative paths are with respect to your "
+                                       "project file."));
                     QVERIFY(
                         q->findChild<QRadioButton*>(QStringLiteral("absolutepath"))->isChecked());
                     if (pathtype.startsWith(QLatin1String("relative")))
@@ -249,59 +254,6 @@ private slots:
         // An empty source is no readable file.
         QCOMPARE(cloud->getSource(), QStringLiteral("[invalid source]"));
         QVERIFY(!w.isSaved());
-    }
-
-    void cancelAndEscapeChangeNothing_data()
-    {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("escape") << true;
-    }
-    void cancelAndEscapeChangeNothing()
-    {
-        QFETCH(bool, escape);
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("c.txt"));
-        QVERIFY(writeFile(file, "1\t1\t1\n"));
-        MainWindow w;
-        CloudItem* cloud = new CloudItem(&w);
-        cloud->setSource(file);
-        cloud->setColor(QColor(9, 9, 9));
-        w.addMassItem(cloud);
-        w.setSaved(true);
-        QVERIFY(writeFile(file, "1\t1\t1\n2\t2\t2\n"));
-        answer([escape](QDialog* d) {
-            d->findChild<QComboBox*>(QStringLiteral("unit"))->setCurrentIndex(1);
-            d->findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("x"));
-            answer([](QDialog* cd) { cd->accept(); });
-            testsupport::clickButton(d, "color");
-            if (escape)
-                QTest::keyClick(d, Qt::Key_Escape);
-            else
-                testsupport::clickButton(d, "cancelbutton");
-        });
-        w.editCloudItemSlot(cloud);
-        QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(int(cloud->getPoints().size()), 1);
-        QCOMPARE(cloud->getDistanceUnit(), 0);
-        QCOMPARE(cloud->getName(), QString());
-        QCOMPARE(cloud->getColor(), QColor(9, 9, 9));
-        QVERIFY(w.isSaved());
-    }
-
-    void newCloudCancelledStaysInTheModel()
-    {
-        MainWindow w;
-        answer([](QDialog* d) {
-            QVERIFY(qobject_cast<EditCloudItemUI*>(d));
-            QCOMPARE(source(d), QString());
-            QCOMPARE(d->findChild<QDoubleSpinBox*>(QStringLiteral("pointmass"))->value(), 0.0);
-            testsupport::clickButton(d, "cancelbutton");
-        });
-        w.createCloudItemSlot();
-        QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(int(w.massItems().size()), 1);
-        QCOMPARE(w.massItems()[0]->getType(), QStringLiteral("CloudItem"));
     }
 };
 

@@ -151,16 +151,10 @@ private slots:
         MainWindow w;
         w.addMassItem(new SphereItem(&w));
         w.massIndexView()->setCurrentIndex(QModelIndex());
-        bool opened = false;
-        testsupport::answerModal(
-            [&opened](QWidget* m) {
-                opened = true;
-                qobject_cast<QDialog*>(m)->reject();
-            },
-            3);
-        w.editMassItemSlot();
-        QTest::qWait(150);
-        QVERIFY(!opened);
+        QVERIFY(!editortest::opensModal([&w]() { w.editMassItemSlot(); }));
+        // The same call with the row chosen does open the editor.
+        w.massIndexView()->setCurrentIndex(w.massIndexModel()->index(0));
+        QVERIFY(editortest::opensModal([&w]() { w.editMassItemSlot(); }));
     }
 
     void unitsReachTablesAndSections()

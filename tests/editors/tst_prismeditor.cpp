@@ -202,58 +202,6 @@ private slots:
         QCOMPARE(v[1].x, 3.0);
         QCOMPARE(v[2].y, -5.0);
     }
-
-    void cancelKeepsVerticesAndColour_data()
-    {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("escape") << true;
-    }
-    void cancelKeepsVerticesAndColour()
-    {
-        QFETCH(bool, escape);
-        MainWindow w;
-        PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -3, 0) });
-        w.setSaved(true);
-        answer([escape](QDialog* d) {
-            answer([](QDialog* cd) {
-                qobject_cast<QColorDialog*>(cd)->setCurrentColor(Qt::magenta);
-                cd->accept();
-            });
-            testsupport::clickButton(d, "color");
-            QTableWidget* t = table(d);
-            t->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
-            t->actions().first()->trigger();
-            testsupport::clickButton(d, "addvertex");
-            t->item(0, 0)->setText(QStringLiteral("77"));
-            if (escape)
-                QTest::keyClick(d, Qt::Key_Escape);
-            else
-                testsupport::clickButton(d, "cancelbutton");
-        });
-        w.editPolygonPrismItemSlot(p);
-        QVERIFY(!QTest::currentTestFailed());
-        const std::vector<Point> v = p->getVertices();
-        QCOMPARE(int(v.size()), 3);
-        QCOMPARE(v[0].x, 1.0);
-        QCOMPARE(p->getColor(), QColor(170, 170, 170));
-        QVERIFY(w.isSaved());
-    }
-
-    void newPrismCancelledStaysInTheModel()
-    {
-        MainWindow w;
-        answer([](QDialog* d) {
-            QVERIFY(qobject_cast<EditPolygonPrismItemUI*>(d));
-            QCOMPARE(table(d)->rowCount(), 0);
-            QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("name"))->text(), QString());
-            testsupport::clickButton(d, "cancelbutton");
-        });
-        w.createPolygonPrismItemSlot();
-        QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(int(w.massItems().size()), 1);
-        QCOMPARE(w.massItems()[0]->getType(), QStringLiteral("PolygonPrismItem"));
-    }
 };
 
 QTEST_MAIN(TestPrismEditor)

@@ -102,108 +102,11 @@ private slots:
         QVERIFY(s->isVisible());
     }
 
-    void cancelEscapeAndColourChanges_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("escape") << "escape";
-        QTest::newRow("colour then cancel") << "colour";
-    }
-    void cancelEscapeAndColourChanges()
-    {
-        QFETCH(QString, how);
-        MainWindow w;
-        SphereItem* s = new SphereItem(&w);
-        s->setName(QStringLiteral("keep"));
-        s->setRadius(7);
-        s->setColor(QColor(10, 20, 30));
-        w.addMassItem(s);
-        w.setSaved(true);
-        answer([how](QDialog* d) {
-            d->findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("lost"));
-            d->findChild<QDoubleSpinBox*>(QStringLiteral("radius"))->setValue(99);
-            if (how == QLatin1String("colour")) {
-                answer([](QDialog* c) {
-                    QColorDialog* cd = qobject_cast<QColorDialog*>(c);
-                    QVERIFY(cd);
-                    QCOMPARE(cd->currentColor(), QColor(10, 20, 30));
-                    cd->setCurrentColor(Qt::red);
-                    cd->accept();
-                });
-                testsupport::clickButton(d, "color");
-                QCOMPARE(iconColor(d), QColor(Qt::red));
-            }
-            if (how == QLatin1String("escape"))
-                QTest::keyClick(d, Qt::Key_Escape);
-            else
-                testsupport::clickButton(d, "cancelbutton");
-        });
-        w.editSphereItemSlot(s);
-        QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(s->getName(), QStringLiteral("keep"));
-        QCOMPARE(s->getRadius(), 7.0);
-        QCOMPARE(s->getColor(), QColor(10, 20, 30));
-        QVERIFY(w.isSaved());
-    }
-
-    // A colour chosen first stays when a second try is cancelled, and is applied.
-    void colourChosenThenSecondTryCancelled()
-    {
-        MainWindow w;
-        SphereItem* s = new SphereItem(&w);
-        w.addMassItem(s);
-        answer([](QDialog* d) {
-            answer([](QDialog* c) {
-                qobject_cast<QColorDialog*>(c)->setCurrentColor(QColor(0, 128, 255));
-                c->accept();
-            });
-            testsupport::clickButton(d, "color");
-            answer([](QDialog* c) {
-                qobject_cast<QColorDialog*>(c)->setCurrentColor(Qt::yellow);
-                c->reject();
-            });
-            testsupport::clickButton(d, "color");
-            QCOMPARE(iconColor(d), QColor(0, 128, 255));
-            testsupport::clickButton(d, "applybutton");
-        });
-        w.editSphereItemSlot(s);
-        QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(s->getColor(), QColor(0, 128, 255));
-    }
-
     // The shared colour dialog must not write into an editor that is gone.
     void colourSlotOutsideAnEditorDoesNothing()
     {
         MainWindow w;
-        bool answered = false;
-        testsupport::answerModal(
-            [&answered](QWidget* m) {
-                answered = true;
-                qobject_cast<QDialog*>(m)->reject();
-            },
-            3);
-        w.selectColorSlot();
-        QTest::qWait(150);
-        QVERIFY(!answered);
-    }
-
-    void newSphereCancelledStaysInTheModel()
-    {
-        MainWindow w;
-        answer([](QDialog* d) {
-            QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("name"))->text(), QString());
-            for (const char* f : { "density", "x", "y", "z", "radius" })
-                QCOMPARE(spin(d, f), 0.0);
-            QVERIFY(d->findChild<QAbstractButton*>(QStringLiteral("active"))->isChecked());
-            QVERIFY(d->findChild<QAbstractButton*>(QStringLiteral("visible"))->isChecked());
-            QCOMPARE(iconColor(d), QColor(170, 170, 170));
-            testsupport::clickButton(d, "cancelbutton");
-        });
-        w.createSphereItemSlot();
-        QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(int(w.massItems().size()), 1);
-        QCOMPARE(w.massItems()[0]->getType(), QStringLiteral("SphereItem"));
-        QCOMPARE(w.massIndexModel()->rowCount(), 1);
+        QVERIFY(!editortest::opensModal([&w]() { w.selectColorSlot(); }));
     }
 };
 

@@ -1,12 +1,17 @@
-#include "app/pathtypequestion.h"
+#include "observation/pathtypequestion.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-bool askRelativePath(QWidget* parent, const QString& label)
+bool PathTypeQuestion::askRelativePath(QWidget* parent, Subject subject)
 {
+    QString label
+        = QStringLiteral("Refer to this source file by its absolute path or its relative path?");
+    if (subject == CloudSource)
+        label += QStringLiteral("\nRelative paths are with respect to your project file.");
+
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("pathtypedialog"));
     dialog.setWindowTitle(QStringLiteral("Choose path type"));

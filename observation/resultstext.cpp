@@ -1,0 +1,26 @@
+#include "observation/resultstext.h"
+
+QString ResultsText::number(double v)
+{
+    return QString::number(v, 'g', 12);
+}
+
+QString ResultsText::build(const Options& options, const std::vector<Row>& rows)
+{
+    // Built by concatenation so that a delimiter or nodata text holding "%1" stays as typed.
+    const QString& d = options.delimiter;
+    const QChar nl(QLatin1Char('\n'));
+    QString text;
+    text += options.header + nl;
+    text += QStringLiteral("Length unit: ") + options.distanceunit + nl;
+    text += QStringLiteral("Acceleration unit: ") + options.gravityunit + nl;
+    text += QStringLiteral("Nodata value: ") + options.nodata + nl;
+    text += QStringLiteral("x") + d + QStringLiteral("y") + d + QStringLiteral("z") + d
+        + QStringLiteral("emp") + d + QStringLiteral("mod") + nl;
+    for (const Row& r : rows) {
+        const QString measured = r.measured ? number(*r.measured) : options.nodata;
+        text += number(r.x) + d + number(r.y) + d + number(r.z) + d + measured + d
+            + number(r.modelled) + nl;
+    }
+    return text;
+}

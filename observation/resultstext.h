@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The content of a results file: the header line, the unit lines, the column line and one line per
+// point, values separated by the delimiter. The numbers come in display units already; this only
+// formats them, so the whole file can be checked from numbers alone.
+class ResultsText
+{
+public:
+    struct Options
+    {
+        QString header;
+        QString delimiter;
+        // Written in place of a missing measured value, and named on its own line.
+        QString nodata;
+        QString distanceunit;
+        QString gravityunit;
+    };
+
+    // One observation point: its location, the measured value if there is one, and the modelled
+    // value.
+    struct Row
+    {
+        double x = 0;
+        double y = 0;
+        double z = 0;
+        std::optional<double> measured;
+        double modelled = 0;
+    };
+
+    static QString build(const Options& options, const std::vector<Row>& rows);
+
+    // Up to 12 significant digits, trailing zeros dropped, exponent form for very small or large
+    // magnitudes.
+    static QString number(double v);
+};
