@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+class ObservationSet;
+
+// How far a model misses the measurements of one set, over its measured points: residual =
+// measured - modelled, in m/s^2. count is 0 when the set has no measured point.
+struct Misfit
+{
+    int count = 0;
+    double rms = 0, mean = 0, maxAbs = 0;
+};
+
+// The misfit of paired values; a measured value equal to the no-data value, or a pair that is
+// not finite, is left out.
+Misfit misfitOf(const std::vector<double>& measured, const std::vector<double>& modelled);
+// The misfit of a set against what its table shows: the active bodies plus the offset.
+Misfit computeMisfit(const ObservationSet& set);

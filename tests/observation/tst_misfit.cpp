@@ -1,0 +1,82 @@
+#include "app/mainwindow.h"
+#include "model/units.h"
+#include "observation/misfit.h"
+#include "observation/observationset.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
+#include "tests/support/testsupport.h"
+#include <QTemporaryDir>
+#include <limits>
+
+Q_DECLARE_METATYPE(std::vector<double>)
+
+class TestMisfit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void arithmetic_data()
+    {
+        QTest::addColumn<std::vector<double>>("measured");
+        QTest::addColumn<std::vector<double>>("modelled");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("rms");
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<double>("maxabs");
+        const double nd = ObservationSet::nodata;
+        const double inf = std::numeric_limits<double>::infinity();
+        using V = std::vector<double>;
+        QTest::newRow("no points") << V {} << V {} << 0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("only no-data") << V { nd, nd } << V { 1, 2 } << 0 << 0.0 << 0.0 << 0.0;
+        // Residuals 3 and -1: mean 1, rms sqrt((9 + 1) / 2) = sqrt(5), largest 3.
+        QTest::newRow("two residuals")
+            << V { 5, 1 } << V { 2, 2 } << 2 << std::sqrt(5.0) << 1.0 << 3.0;
+        QTest::newRow("no-data and non-finite left out")
+            << V { nd, 4, inf, 2 } << V { 0, 0, 0, 4 } << 2 << std::sqrt(10.0) << 1.0 << 4.0;
+        QTest::newRow("perfect fit")
+            << V { 1e-5, 2e-5 } << V { 1e-5, 2e-5 } << 2 << 0.0 << 0.0 << 0.0;
+    }
+
+    void arithmetic()
+    {
+        QFETCH(std::vector<double>, measured);
+        QFETCH(std::vector<double>, modelled);
+        QFETCH(int, count);
+        QFETCH(double, rms);
+        QFETCH(double, mean);
+        QFETCH(double, maxabs);
+        const Misfit m = misfitOf(measured, modelled);
+        QCOMPARE(m.count, count);
+        TOLVANE_COMPARE_ABS(m.rms, rms, 1e-15);
+        TOLVANE_COMPARE_ABS(m.mean, mean, 1e-15);
+        TOLVANE_COMPARE_ABS(m.maxAbs, maxabs, 1e-15);
+    }
+
+    // The modelled value is what the table shows: active bodies plus the offset.
+    void ofASet()
+    {
+        Units::setGravityDisplayUnit(Units::MGAL);
+        QTemporaryDir dir;
+        MainWindow mw;
+        auto* body = new testsupport::ConstantItem(&mw, 2e-5);
+        mw.addMassItem(body);
+        auto* idle = new testsupport::ConstantItem(&mw, 7e-5);
+        mw.addMassItem(idle);
+        idle->setActive(false);
+        mw.setManualOffset(1e-5);
+        mw.setOffsetType(MainWindow::MANUAL);
+        const QString file = testsupport::writeObservationRows(
+            dir, "line", { { 0, 0, 0, 4 }, { 10, 0, 0, testsupport::nodata }, { 20, 0, 0, 2 } });
+        ObservationSet* set = testsupport::loadSet(&mw, file);
+        mw.addObservationSet(set);
+        // Residuals 4 - 3 = 1 and 2 - 3 = -1 mGal.
+        const Misfit m = computeMisfit(*set);
+        QCOMPARE(m.count, 2);
+        TOLVANE_COMPARE(m.rms, 1e-5, 1e-12);
+        TOLVANE_COMPARE_ABS(m.mean, 0.0, 1e-18);
+        TOLVANE_COMPARE(m.maxAbs, 1e-5, 1e-12);
+    }
+};
+
+QTEST_MAIN(TestMisfit)
+#include "tst_misfit.moc"
