@@ -6,6 +6,13 @@ MassItem::MassItem(MainWindow* mainwindow)
 {
 }
 
+MassItem* MassItem::cloneDetached()
+{
+    MassItem* copy = clone();
+    copy->mainwindow = nullptr;
+    return copy;
+}
+
 void MassItem::setName(QString n)
 {
     name = n;

@@ -9,12 +9,16 @@ class MainWindow;
 
 // Base of the buried bodies. Every setter ends in a notification to the main window, which
 // recalculates (geometry, density, switches) or only redraws (name, colour).
-class MassItem {
+class MassItem
+{
 public:
     explicit MassItem(MainWindow* mainwindow);
     virtual ~MassItem() = default;
 
     virtual MassItem* clone() = 0;
+    // A copy that belongs to no main window, so its setters notify nobody; for trial
+    // evaluations (the density fit). The caller owns it.
+    MassItem* cloneDetached();
     // Vertical attraction at p in m/s^2, positive when the mass lies below p.
     virtual double getGravityEffect(Point p) = 0;
     virtual Point getCenter() = 0;

@@ -1,0 +1,182 @@
+#include "app/densityfit.h"
+#include "app/mainwindow.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
+#include "tests/support/testsupport.h"
+#include <QTemporaryDir>
+#include <limits>
+
+// Synthetic surveys made from known values: the fit must find them again.
+class TestDensityFit : public QObject
+{
+    Q_OBJECT
+
+    const double trueSphere = 600, trueCylinder = -250, trueCloud = 4e9, trueOffset = 2.5e-5;
+
+    struct Model
+    {
+        QTemporaryDir dir;
+        MainWindow mw;
+        SphereItem* sphere;
+        CylinderItem* cylinder;
+        CloudItem* cloud;
+        ObservationSet* set;
+    };
+
+    // A sphere, a cylinder across the line and a small cloud under a 41-point line whose measured
+    // values are the model at the true values plus the true offset. Then the values are spoilt.
+    std::unique_ptr<Model> makeModel(int stations = 41)
+    {
+        auto m = std::make_unique<Model>();
+        Units::setGravityDisplayUnit(Units::MGAL);
+        m->sphere = new SphereItem(&m->mw);
+        m->sphere->setCenter(Point(-300, 0, -400));
+        m->sphere->setRadius(150);
+        m->sphere->setDensity(trueSphere);
+        m->cylinder = new CylinderItem(&m->mw);
+        m->cylinder->setCenter(Point(250, 0, -200));
+        m->cylinder->setRadius(60);
+        m->cylinder->setAzimuth(0);
+        m->cylinder->setDensity(trueCylinder);
+        m->cloud = new CloudItem(&m->mw);
+        m->cloud->setPoints({ Point(0, 0, 0), Point(20, 0, -10), Point(-20, 5, 10) });
+        m->cloud->setCenter(Point(0, 0, -150));
+        m->cloud->setPointmass(trueCloud);
+        for (MassItem* b : std::initializer_list<MassItem*> { m->sphere, m->cylinder, m->cloud })
+            m->mw.addMassItem(b);
+        std::vector<testsupport::ObservationRow> rows;
+        for (int i = 0; i < stations; ++i) {
+            const Point p(-1000 + 2000.0 * i / std::max(stations - 1, 1), 0, 0);
+            const double g = m->sphere->getGravityEffect(p) + m->cylinder->getGravityEffect(p)
+                + m->cloud->getGravityEffect(p) + trueOffset;
+            rows.push_back({ p.x, p.y, p.z, g * 1e5 });
+        }
+        rows.push_back({ 5, 5, 0, testsupport::nodata });
+        m->set
+            = testsupport::loadSet(&m->mw, testsupport::writeObservationRows(m->dir, "line", rows));
+        m->mw.addObservationSet(m->set);
+        m->sphere->setDensity(100);
+        m->cylinder->setDensity(0);
+        m->cloud->setPointmass(1e9);
+        return m;
+    }
+
+private slots:
+    void recoversTheTrueValues()
+    {
+        auto m = makeModel();
+        m->mw.setSaved(true);
+        DensityFitRequest request;
+        request.bodies = { m->sphere, m->cylinder, m->cloud };
+        request.sets = { m->set };
+        const DensityFitResult r = fitDensities(&m->mw, request);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.points, 41);
+        TOLVANE_COMPARE(r.values[0], trueSphere, 1e-6);
+        TOLVANE_COMPARE(r.values[1], trueCylinder, 1e-6);
+        TOLVANE_COMPARE(r.values[2], trueCloud, 1e-6);
+        TOLVANE_COMPARE(r.offset, trueOffset, 1e-6);
+        QVERIFY(r.rmsBefore > 1e-6);
+        QVERIFY(r.rmsAfter < 1e-10);
+        // An exact fit leaves no uncertainty worth the name.
+        for (double se : r.standardErrors)
+            QVERIFY(se >= 0 && se < 1e-3);
+        // Nothing in the model changed.
+        QCOMPARE(m->sphere->getDensity(), 100.0);
+        QCOMPARE(m->cylinder->getDensity(), 0.0);
+        QCOMPARE(m->cloud->getPointmass(), 1e9);
+        QVERIFY(m->mw.isSaved());
+    }
+
+    // Bodies left out keep their values and their effects; here the cylinder is right already.
+    void bodiesLeftOutStayInTheModel()
+    {
+        auto m = makeModel();
+        m->cylinder->setDensity(trueCylinder);
+        DensityFitRequest request;
+        request.bodies = { m->sphere, m->cloud };
+        request.sets = { m->set };
+        const DensityFitResult r = fitDensities(&m->mw, request);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        TOLVANE_COMPARE(r.values[0], trueSphere, 1e-6);
+        TOLVANE_COMPARE(r.values[1], trueCloud, 1e-6);
+    }
+
+    // Without the offset as an unknown the offset in use stays, and the densities absorb
+    // what they can of the difference.
+    void fixedOffset()
+    {
+        auto m = makeModel();
+        m->mw.setManualOffset(trueOffset);
+        m->mw.setOffsetType(MainWindow::MANUAL);
+        DensityFitRequest request;
+        request.bodies = { m->sphere, m->cylinder, m->cloud };
+        request.sets = { m->set };
+        request.fitOffset = false;
+        const DensityFitResult r = fitDensities(&m->mw, request);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.offset, trueOffset);
+        TOLVANE_COMPARE(r.values[0], trueSphere, 1e-6);
+        TOLVANE_COMPARE(r.values[1], trueCylinder, 1e-6);
+    }
+
+    // A bound that excludes the true value holds the value at the bound.
+    void boundHolds()
+    {
+        auto m = makeModel();
+        const double inf = std::numeric_limits<double>::infinity();
+        DensityFitRequest request;
+        request.bodies = { m->sphere, m->cylinder, m->cloud };
+        request.lower = { -inf, -100, 0 };
+        request.upper = { 400, inf, inf };
+        request.sets = { m->set };
+        const DensityFitResult r = fitDensities(&m->mw, request);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.values[0], 400.0);
+        QCOMPARE(r.values[1], -100.0);
+        QCOMPARE(r.standardErrors[0], 0.0);
+        QVERIFY(r.values[2] >= 0);
+        QVERIFY(r.rmsAfter > 1e-9);
+        QVERIFY(r.rmsAfter < r.rmsBefore);
+    }
+
+    void refusals()
+    {
+        {
+            // Three stations for three bodies and the offset.
+            auto m = makeModel(3);
+            DensityFitRequest request;
+            request.bodies = { m->sphere, m->cylinder, m->cloud };
+            request.sets = { m->set };
+            const DensityFitResult r = fitDensities(&m->mw, request);
+            QVERIFY(!r.ok);
+            QVERIFY2(r.message.contains("3 points for 4 values"), qPrintable(r.message));
+        }
+        {
+            // A body with no mass at all has a column of zeros.
+            auto m = makeModel();
+            m->cloud->setPoints({});
+            DensityFitRequest request;
+            request.bodies = { m->sphere, m->cloud };
+            request.sets = { m->set };
+            const DensityFitResult r = fitDensities(&m->mw, request);
+            QVERIFY(!r.ok);
+            QVERIFY2(r.message.contains("has no effect"), qPrintable(r.message));
+        }
+        {
+            auto m = makeModel();
+            DensityFitRequest request;
+            request.bodies = { m->sphere };
+            const DensityFitResult r = fitDensities(&m->mw, request);
+            QVERIFY(!r.ok); // no set, no points
+        }
+    }
+};
+
+QTEST_MAIN(TestDensityFit)
+#include "tst_densityfit.moc"
