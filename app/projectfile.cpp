@@ -530,6 +530,7 @@ void writeValue(QSettings& settings, const QString& key, const std::optional<T>&
 WindowState readWindowState(const QString& path, int sections)
 {
     WindowState state;
+    state.sections.resize(size_t(std::max(sections, 0)));
     // Reading a settings file that is not there would not create it, but it gives nothing either.
     if (!QFileInfo::exists(path))
         return state;
@@ -537,7 +538,6 @@ WindowState readWindowState(const QString& path, int sections)
     readValue(settings, QStringLiteral("mwsize"), state.size);
     readValue(settings, QStringLiteral("mwpos"), state.pos);
     readValue(settings, QStringLiteral("mwstate"), state.state);
-    state.sections.resize(size_t(std::max(sections, 0)));
     for (int i = 0; i < int(state.sections.size()); ++i) {
         readValue(settings, geometryKey(i), state.sections[i].geometry);
         readValue(settings, splitterKey(i), state.sections[i].splitterstate);
