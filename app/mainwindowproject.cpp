@@ -291,7 +291,7 @@ bool MainWindow::saveToFile(QString file)
     }
 
     // The current directory is about to follow the project; keep every relative path pointing
-    // at the same file, as written.
+    // at the same file, as the records just written give them.
     for (size_t i = 0; i < observationsets.size(); ++i)
         observationsets[i]->setSourceFile(project.observationsets[i].source);
     for (size_t i = 0; i < massitems.size(); ++i) {
