@@ -20,6 +20,7 @@ class PolygonPrismItem;
 class CloudItem;
 class ObservationSet;
 class CrossSection;
+struct OffsetRecord;
 class QAbstractButton;
 class QColorDialog;
 class QCloseEvent;
@@ -130,6 +131,8 @@ private:
     void markUnsaved();
     void recalculate();
     void refreshAll();
+    // Sets the offset settings read from a project file, once its observation sets exist.
+    void applyOffsetRecord(const OffsetRecord& offset);
 
     QMdiArea workspace;
     QListView massindexview;

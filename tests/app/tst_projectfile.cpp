@@ -572,40 +572,6 @@ private slots:
             reopened->crossSections()[1]->saveSplitter(), w.crossSections()[1]->saveSplitter());
     }
 
-    void numberFormats()
-    {
-        QTemporaryDir dir;
-        MainWindow w;
-        w.setManualOffset(0.000123456789);
-        auto* sphere = addSphere(w, QStringLiteral("s"));
-        sphere->setDensity(2670.123456789012);
-        sphere->setCenter(Point(1.0 / 3, 4123456.7, -1e-20));
-        sphere->setRadius(123456789012345.0);
-        CrossSection* cs = w.addCrossSectionSlot();
-        cs->setAutomaticCrossBounds(false);
-        cs->syncUI();
-        cs->setX1(4123456.7);
-        cs->setX2(123456.789);
-        cs->setYAxisAutomatic(false);
-        cs->setYLow(0.000123456789);
-        cs->setRealZOffset(1.0 / 3);
-        const QString file = dir.filePath(QStringLiteral("numbers.gravproj"));
-        QVERIFY(w.saveToFile(file));
-
-        QCOMPARE(recordOf(file, QStringLiteral("offset")).value(4), QStringLiteral("0.000123457"));
-        const QStringList s = recordOf(file, QStringLiteral("SphereItem"));
-        QCOMPARE(s.value(5), QStringLiteral("2670.12345679"));
-        QCOMPARE(s.value(6), QStringLiteral("0.333333333333"));
-        QCOMPARE(s.value(7), QStringLiteral("4123456.7"));
-        QCOMPARE(s.value(8), QStringLiteral("-1e-20"));
-        QCOMPARE(s.value(9), QStringLiteral("1.23456789012e+14"));
-        const QStringList c = recordOf(file, QStringLiteral("CrossSection"));
-        QCOMPARE(c.value(3), QStringLiteral("4.12346e+06"));
-        QCOMPARE(c.value(4), QStringLiteral("123457"));
-        QCOMPARE(c.value(8), QStringLiteral("0.000123457"));
-        QCOMPARE(c.value(14), QStringLiteral("0.333333"));
-    }
-
     void settingsFileNames_data()
     {
         QTest::addColumn<QString>("typed");
@@ -665,6 +631,9 @@ private slots:
             QVERIFY2(!line.contains(QLatin1Char('\r')), qPrintable(line));
     }
 
+    // How the window applies what the reader found: bodies with the defaults of values that did
+    // not parse, sets that are there, sections. The parsing itself and its messages are checked
+    // on the records in tst_projectfilerecords.cpp.
     void reader_data()
     {
         QTest::addColumn<QString>("content");
@@ -679,77 +648,29 @@ private slots:
         const QString tail = QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND\n");
         const QString sphere
             = QStringLiteral("SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\n");
-        const QString forgot = QStringLiteral("Don't forget that your vertex list should end with "
-                                              "a single line that says \"endvertices\".");
 
-        QTest::newRow("missing HEADER")
-            << QStringLiteral("HEADR\n") + head.mid(7) + sphere + tail << 1 << 0 << 0
-            << QStringList { QStringLiteral("\tWarning: missing HEADER section") } << QStringList();
-        QTest::newRow("section line with a trailing space")
-            << head.left(head.size() - 5) + QStringLiteral("MASS \n") + sphere + tail << 0 << 0 << 0
-            << QStringList() << QStringList();
-        QTest::newRow("switches are exactly true")
-            << head + QStringLiteral("SphereItem\tS\tTrue\t1\t#102030\t100\t1\t2\t-30\t5\n") + tail
-            << 1 << 0 << 0 << QStringList()
-            << QStringList { QStringLiteral(
-                   "SphereItem name=[S] active=0 visible=0 color=#ff102030 center=(1 2 -30) "
-                   "density=100 radius=5") };
-        QTest::newRow("sphere values")
-            << head + QStringLiteral("SphereItem\tS\ttrue\ttrue\tnocolour\tabc\t1\tx\t3\t5\n")
-                + tail
-            << 1 << 0 << 0
-            << QStringList { QStringLiteral("\tSphereItem S: Color could not be parsed."),
-                   QStringLiteral("\tSphereItem S: Density could not be converted to double."),
-                   QStringLiteral(
-                       "\tSphereItem S: Center coordinate could not be converted to doubles.") }
-            << QStringList { QStringLiteral("SphereItem name=[S] active=1 visible=1 "
-                                            "color=#ffaaaaaa center=(0 0 0) density=0 radius=5") };
-        QTest::newRow("cylinder values")
-            << head + QStringLiteral("CylinderItem\tC\ttrue\tfalse\tred\tq\t1\tzz\t3\taz\tnan\n")
-                + tail
-            << 1 << 0 << 0
-            << QStringList { QStringLiteral(
-                                 "\tCylinderItem C Density could not be converted to double."),
-                   QStringLiteral(
-                       "\tCylinderItem CCenter coordinate could not be converted to doubles."),
-                   QStringLiteral("\tCylinderItem C: Azimuth could not be converted to double."),
-                   QStringLiteral("\tCylinderItem C: Radius could not be converted to double.") }
-            << QStringList { QStringLiteral(
-                   "CylinderItem name=[C] active=1 visible=0 color=#ffff0000 center=(0 0 0) "
-                   "density=0 azimuth=0 radius=0") };
-        QTest::newRow("cloud values")
+        QTest::newRow("values that do not parse")
             << head
                 + QStringLiteral(
+                    "SphereItem\tS\tTrue\t1\t#102030\t100\t1\t2\t-30\t5\n"
+                    "SphereItem\tS\ttrue\ttrue\tnocolour\tabc\t1\tx\t3\t5\n"
+                    "CylinderItem\tC\ttrue\tfalse\tred\tq\t1\tzz\t3\taz\tnan\n"
                     "CloudItem\tL\ttrue\ttrue\t#000000\tnofile.txt\tft\tmass\t1\t2\t\n")
                 + tail
-            << 1 << 0 << 0
-            << QStringList { QStringLiteral("\tCloudItem L: Distance unit could not be parsed."),
-                   QStringLiteral("\tCloudItem L: Point mass could not be converted to double."),
+            << 4 << 0 << 0 << QStringList()
+            << QStringList {
                    QStringLiteral(
-                       "\tCloudItem L: Center coordinate could not be converted to doubles.") }
-            << QStringList { QStringLiteral(
-                   "CloudItem name=[L] active=1 visible=1 color=#ff000000 center=(0 0 0) "
-                   "source=[[invalid source]] unit=0 pointmass=0 points=") };
-        QTest::newRow("parameter counts")
-            << head
-                + QStringLiteral(
-                    "SphereItem\ta\tb\nSphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6\n"
-                    "CylinderItem\tc\nCloudItem\nPolygonPrismItem\tp\nvertex\t1\t2\nendvertices\n"
-                    "OBSERVATION SETS\nObservationSet\tx\nCROSS SECTIONS\nCrossSection\t0\nEND\n")
-            << 0 << 0 << 0
-            << QStringList { QStringLiteral("\tSphereItem must have 9 parameters. This item could "
-                                            "not be added."),
+                       "SphereItem name=[S] active=0 visible=0 color=#ff102030 center=(1 2 -30) "
+                       "density=100 radius=5"),
+                   QStringLiteral("SphereItem name=[S] active=1 visible=1 color=#ffaaaaaa "
+                                  "center=(0 0 0) density=0 radius=5"),
                    QStringLiteral(
-                       "\tCylinderItem must have 10 parameters. This item could not be added."),
+                       "CylinderItem name=[C] active=1 visible=0 color=#ffff0000 center=(0 0 0) "
+                       "density=0 azimuth=0 radius=0"),
                    QStringLiteral(
-                       "\tCloudItem must have 10 parameters. This item could not be added."),
-                   QStringLiteral(
-                       "PolygonPrismItem must have 9 parameters. This item could not be added."),
-                   QStringLiteral("\tObservationSet must have 4 parameters. This Observation Set "
-                                  "could not be added."),
-                   QStringLiteral("CrossSection must have 14 parameters. This cross section could "
-                                  "not be added.") }
-            << QStringList();
+                       "CloudItem name=[L] active=1 visible=1 color=#ff000000 center=(0 0 0) "
+                       "source=[[invalid source]] unit=0 pointmass=0 points=")
+               };
         QTest::newRow("vertex lines")
             << head
                 + QStringLiteral(
@@ -757,14 +678,7 @@ private slots:
                     "vertex\tx\t2\nvortex\t1\t2\nvertex\t1\nvertex\t3\t4\t5\nvertex\t3\t-"
                     "4\nendvertices\n")
                 + sphere + QStringLiteral("vertex\t9\t9\nendvertices\nEND\n") + tail
-            << 2 << 0 << 0
-            << QStringList { QStringLiteral(
-                                 "\tPolygonPrismItem P: Vertex could not be converted to doubles."),
-                   QStringLiteral("\tPolygonPrismItem P: vertex keyword expected. ") + forgot,
-                   QStringLiteral("\tPolygonPrismItem P:Vertex could not be read. Vertices must be "
-                                  "formatted like "
-                                  "this: \"vertex[tab]x[tab]z\".  ")
-                       + forgot }
+            << 2 << 0 << 0 << QStringList()
             << QStringList {
                    QStringLiteral(
                        "PolygonPrismItem name=[P] active=1 visible=1 color=#ff000000 "
@@ -772,67 +686,23 @@ private slots:
                    QStringLiteral("SphereItem name=[S] active=1 visible=1 color=#ff102030 "
                                   "center=(1 2 -30) density=100 radius=5")
                };
-        QTest::newRow("vertex list cut off by the end of the file")
+        QTest::newRow("observation sets")
             << head + sphere
                 + QStringLiteral(
-                    "PolygonPrismItem\tP\ttrue\ttrue\t#000000\t-200\t0\t0\t-10\t0\nvertex\t1\t2\n"
-                    "vertex\t3\t-4\nOBSERVATION SETS\n")
-            << 2 << 0 << 0
-            << QStringList { QStringLiteral("\tPolygonPrismItem P:Vertex could not be read. "
-                                            "Vertices must be formatted like "
-                                            "this: \"vertex[tab]x[tab]z\".  ")
-                       + forgot,
-                   QStringLiteral("\tPolygonPrismItem P: the file ended before \"endvertices\"; "
-                                  "the prism keeps the 2 vertices read.") }
-            << QStringList { QStringLiteral(
-                                 "SphereItem name=[S] active=1 visible=1 color=#ff102030 center=(1 "
-                                 "2 -30) density=100 radius=5"),
-                   QStringLiteral(
-                       "PolygonPrismItem name=[P] active=1 visible=1 color=#ff000000 "
-                       "center=(0 0 -10) density=-200 azimuth=0 vertices=(1 2 0)(3 -4 0)") };
-        QTest::newRow("observation set whose file moved")
-            << head + sphere
-                + QStringLiteral("OBSERVATION SETS\nObservationSet\tLine A\tmoved/line.txt\t1\t0\n"
-                                 "ObservationSet\tB\tproject_line_b.txt\t1\t0\nCROSS "
-                                 "SECTIONS\nCrossSection\t0\ttrue\t0\t1\t0\t0"
-                                 "\ttrue\t0\t1\t0\t0.001\t0\t1\t8\nEND\n")
+                    "OBSERVATION SETS\nObservationSet\tLine A\tmoved/line.txt\t1\t0\n"
+                    "ObservationSet\tA\tproject_line_a.txt\tmgal\t0\n"
+                    "ObservationSet\tB\tproject_line_b.txt\t1\t0\nCROSS SECTIONS\n"
+                    "CrossSection\t0\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001\t0\t1\t8\nEND\n")
             << 1 << 1 << 1
             << QStringList { QStringLiteral(
                    "\tObservation set could not be loaded from moved/line.txt") }
             << QStringList();
-        QTest::newRow("observation set units")
-            << head
-                + QStringLiteral(
-                    "OBSERVATION SETS\nObservationSet\tA\tproject_line_a.txt\tmgal\t0\n"
-                    "ObservationSet\tA\tproject_line_b.txt\t1\t5\nObservationSet\tA\tproject_line_"
-                    "a.txt\t1\t0\n")
-                + QStringLiteral("CROSS SECTIONS\nEND\n")
-            << 0 << 1 << 0
-            << QStringList { QStringLiteral(
-                                 "\tImproper units in observation set project_line_a.txt"),
-                   QStringLiteral("\tImproper units in observation set project_line_b.txt") }
-            << QStringList();
-        QTest::newRow("cross section values")
-            << head
+        QTest::newRow("cross section values") << head
                 + QStringLiteral(
                     "OBSERVATION SETS\nCROSS "
                     "SECTIONS\nCrossSection\tq\tfalse\tx\t1\t2\t3\tfalse\ta\tb\tc\td\te"
-                    "\tf\tg\nEND\n")
-            << 0 << 0 << 1
-            << QStringList { QStringLiteral("CrossSection: The ObservationSet index could not be "
-                                            "read as an int."),
-                   QStringLiteral("CrossSection: x1 could not be converted to double."),
-                   QStringLiteral("CrossSection: ylow could not be converted to double."),
-                   QStringLiteral("CrossSection: yhigh could not be converted to double."),
-                   QStringLiteral("CrossSection: ytick0 could not be converted to double."),
-                   QStringLiteral("CrossSection: ytickinterval could not be converted to double."),
-                   QStringLiteral("CrossSection: xmin could not be converted to double."),
-                   QStringLiteral("CrossSection: xmax could not be converted to double."),
-                   QStringLiteral("CrossSection: realzoffset could not be converted to double.") }
-            << QStringList();
-        QTest::newRow("no END line")
-            << head + sphere + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\n") << 1 << 0 << 0
-            << QStringList() << QStringList();
+                    "\tf\tg\nEND\n") << 0 << 0 << 1
+                                              << QStringList() << QStringList();
     }
 
     void reader()
@@ -866,6 +736,82 @@ private slots:
         QCOMPARE(w.getCurrentProjectFile(), file);
     }
 
+    // The lines of the files read while the project is applied stand between the project's own:
+    // a cloud's point file after its distance unit and before its point mass, an observation
+    // file after its record, the failure of a set after its file's lines.
+    void logOrder()
+    {
+        QTemporaryDir dir;
+        writeAll(dir.filePath(QStringLiteral("pts.txt")), "1\t2\t3\nbad\n");
+        writeAll(dir.filePath(QStringLiteral("small.txt")), "Small\n0\t0\t0\t1\n");
+        const QStringList project {
+            QStringLiteral("HEADER"),
+            QStringLiteral("displayunits\t1\t0\t0\t0"),
+            QStringLiteral("offset\t2\t0\t0\t0"),
+            QStringLiteral("MASS"),
+            QStringLiteral("CloudItem\tL\ttrue\ttrue\tnocolour\tpts.txt\tft\tmass\t1\t2\t3"),
+            QStringLiteral("OBSERVATION SETS"),
+            QStringLiteral("ObservationSet\tA\tsmall.txt\t1\t0"),
+            QStringLiteral("ObservationSet\tB\tmoved/line.txt\t1\t0"),
+            QStringLiteral("CROSS SECTIONS"),
+            QStringLiteral("CrossSection\t0\ttrue\tx\t1\t0\t0\ttrue\t0\t1\t0\t0.001\t0\t1\t8"),
+            QStringLiteral("END"),
+        };
+        const QString file = dir.filePath(QStringLiteral("order.gravproj"));
+        writeAll(file, (project.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+
+        MainWindow w;
+        testsupport::LogCapture log;
+        w.openFromFile(file);
+        const QStringList expected {
+            QStringLiteral("Reading project from %1 ...").arg(file),
+            project[0],
+            project[1],
+            project[2],
+            project[3],
+            project[4],
+            QStringLiteral("\tCloudItem L: Color could not be parsed."),
+            QStringLiteral("\tCloudItem L: Distance unit could not be parsed."),
+            QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some "
+                           "points may not have been added."),
+            QStringLiteral("\tCloudItem L: Point mass could not be converted to double."),
+            project[5],
+            project[6],
+            QStringLiteral("Reading Observation Set from file small.txt ..."),
+            QStringLiteral("Small"),
+            QStringLiteral("0\t0\t0\t1"),
+            project[7],
+            QStringLiteral("Reading Observation Set from file moved/line.txt ..."),
+            QStringLiteral("Observation Set file could not be opened: moved/line.txt"),
+            QStringLiteral("\tObservation set could not be loaded from moved/line.txt"),
+            project[8],
+            project[9],
+            QStringLiteral("CrossSection: x1 could not be converted to double."),
+            project[10],
+        };
+        QCOMPARE(log.lines(), expected);
+        QCOMPARE(int(w.massItems().size()), 1);
+        QCOMPARE(int(w.observationSets().size()), 1);
+        QCOMPARE(int(w.crossSections().size()), 1);
+    }
+
+    // A file without a single line leaves the offset settings of the window as they were.
+    void emptyFileKeepsOffsetSettings()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("empty.gravproj"));
+        writeAll(file, QByteArray());
+        MainWindow w;
+        w.setManualOffset(2.5e-5);
+        w.setOffsetType(MainWindow::MANUAL);
+        w.clearApplication();
+        w.openFromFile(file);
+        QCOMPARE(w.getOffsetType(), MainWindow::MANUAL);
+        QCOMPARE(w.getGravityOffset(), 2.5e-5);
+        QCOMPARE(w.getCurrentProjectFile(), file);
+        QVERIFY(w.isSaved());
+    }
+
     void headerRecords_data()
     {
         QTest::addColumn<QString>("header");
@@ -884,15 +830,9 @@ private slots:
         // takes the record's defaults, point 0 of set 0, as soon as that set exists.
         QTest::newRow("full records") << "displayunits\t0\t1\t0\t0\noffset\t1\t1\t2\t2e-05"
                                       << QVector<int> { 0, 1, 0, 0 } << 1 << 1 << 2 << 2e-5 << ab;
-        QTest::newRow("units: two fields")
-            << "displayunits\t0\t1" << QVector<int> { 0, 1, 1, 1 } << 2 << 0 << 0 << 0.0 << ab;
-        QTest::newRow("units: keyword only")
-            << "displayunits" << QVector<int> { 1, 0, 1, 1 } << 2 << 0 << 0 << 0.0 << ab;
         QTest::newRow("units: one unparsable")
             << "displayunits\tx\t1\t0\t0" << QVector<int> { 1, 1, 0, 0 } << 2 << 0 << 0 << 0.0
             << ab;
-        QTest::newRow("offset: type only")
-            << "offset\t0" << QVector<int> { 1, 0, 1, 1 } << 0 << 0 << 0 << 0.0 << ab;
         QTest::newRow("offset: three fields")
             << "offset\t1\t1\t3" << QVector<int> { 1, 0, 1, 1 } << 1 << -1 << 0 << 0.0 << ab;
         QTest::newRow("offset: anchor in range")
@@ -901,10 +841,6 @@ private slots:
             << "offset\t1\t2\t0\t0" << QVector<int> { 1, 0, 1, 1 } << 1 << -1 << 0 << 0.0 << ab;
         QTest::newRow("offset: anchor index past the points")
             << "offset\t2\t0\t4\t1e-5" << QVector<int> { 1, 0, 1, 1 } << 2 << -1 << 0 << 1e-5 << ab;
-        QTest::newRow("offset: unknown type")
-            << "offset\t7\t0\t1\t0" << QVector<int> { 1, 0, 1, 1 } << 2 << 0 << 1 << 0.0 << ab;
-        QTest::newRow("offset: unparsable fields")
-            << "offset\tx\t0\t1\tnan" << QVector<int> { 1, 0, 1, 1 } << 2 << 0 << 1 << 0.0 << ab;
         // The stored position counts the sets that were loaded.
         QTest::newRow("offset: a set before the anchor is missing")
             << "offset\t1\t1\t1\t0" << QVector<int> { 1, 0, 1, 1 } << 1 << 1 << 1 << 0.0
@@ -944,24 +880,6 @@ private slots:
         QCOMPARE(w.getOffsetAnchorIndex(), anchorindex);
         QCOMPARE(w.getManualOffset(), manual);
         QVERIFY(std::isfinite(w.getGravityOffset()));
-    }
-
-    // A tab or a line break in a name would split the record; it is written as a blank.
-    void tabInName()
-    {
-        QTemporaryDir dir;
-        MainWindow w;
-        addSphere(w, QStringLiteral("North\tblock\nB\rC"));
-        const QString file = dir.filePath(QStringLiteral("tab.gravproj"));
-        QStringList log;
-        std::unique_ptr<MainWindow> reopened = testsupport::saveAndReopen(w, file, &log);
-        QVERIFY(reopened);
-        QCOMPARE(records(file).size(), 8);
-        QCOMPARE(recordOf(file, QStringLiteral("SphereItem")).size(), 10);
-        QCOMPARE(int(reopened->massItems().size()), 1);
-        QCOMPARE(reopened->massItems()[0]->getName(), QStringLiteral("North block B C"));
-        QVERIFY(!log.contains(
-            QStringLiteral("\tSphereItem must have 9 parameters. This item could not be added.")));
     }
 
     // Answering Save to the unsaved-work question and then not saving keeps the model.

@@ -32,25 +32,38 @@ namespace {
                         .arg(item->isActive())
                         .arg(item->isVisible())
                         .arg(item->getColor().name(QColor::HexArgb), point(item->getCenter()));
-        if (auto* sphere = dynamic_cast<SphereItem*>(item)) {
+        switch (item->kind()) {
+        case BodyKind::Sphere: {
+            auto* sphere = static_cast<SphereItem*>(item);
             s += QStringLiteral(" density=%1 radius=%2")
                      .arg(num(sphere->getDensity()), num(sphere->getRadius()));
-        } else if (auto* cylinder = dynamic_cast<CylinderItem*>(item)) {
+            break;
+        }
+        case BodyKind::Cylinder: {
+            auto* cylinder = static_cast<CylinderItem*>(item);
             s += QStringLiteral(" density=%1 azimuth=%2 radius=%3")
                      .arg(num(cylinder->getDensity()), num(cylinder->getAzimuth()),
                          num(cylinder->getRadius()));
-        } else if (auto* prism = dynamic_cast<PolygonPrismItem*>(item)) {
+            break;
+        }
+        case BodyKind::PolygonPrism: {
+            auto* prism = static_cast<PolygonPrismItem*>(item);
             s += QStringLiteral(" density=%1 azimuth=%2 vertices=")
                      .arg(num(prism->getDensity()), num(prism->getAzimuth()));
             for (const Point& v : prism->vertexList())
                 s += point(v);
-        } else if (auto* cloud = dynamic_cast<CloudItem*>(item)) {
+            break;
+        }
+        case BodyKind::Cloud: {
+            auto* cloud = static_cast<CloudItem*>(item);
             s += QStringLiteral(" source=[%1] unit=%2 pointmass=%3 points=")
                      .arg(cloud->getSource())
                      .arg(cloud->getDistanceUnit())
                      .arg(num(cloud->getPointmass()));
             for (const Point& p : cloud->pointList())
                 s += point(p);
+            break;
+        }
         }
         return s;
     }

@@ -1,0 +1,560 @@
+#include "app/projectfile.h"
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A finite number in C-locale notation; "nan" and "inf" would poison every sum downstream.
+bool parseDouble(const QString& text, double& value)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool parseInt(const QString& text, int& value)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
+                                         "single line that says \"endvertices\".");
+
+// How a kind's record is checked. The texts are the program's own, quirks included: the prism's
+// count message has no leading tab, the cylinder's density and centre messages no colon.
+struct BodyFormat
+{
+    int parameters;
+    QString countmessage;
+    QString densitymessage;
+    QString centermessage;
+};
+
+BodyFormat bodyFormat(BodyKind kind)
+{
+    const QString density = QStringLiteral(": Density could not be converted to double.");
+    const QString center = QStringLiteral(": Center coordinate could not be converted to doubles.");
+    switch (kind) {
+    case BodyKind::Sphere:
+        return { 9,
+            QStringLiteral("\tSphereItem must have 9 parameters. This item could not be added."),
+            density, center };
+    case BodyKind::Cylinder:
+        return { 10,
+            QStringLiteral("\tCylinderItem must have 10 parameters. This item could not be added."),
+            QStringLiteral(" Density could not be converted to double."),
+            QStringLiteral("Center coordinate could not be converted to doubles.") };
+    case BodyKind::PolygonPrism:
+        return { 9,
+            QStringLiteral(
+                "PolygonPrismItem must have 9 parameters. This item could not be added."),
+            density, center };
+    case BodyKind::Cloud:
+        return { 10,
+            QStringLiteral("\tCloudItem must have 10 parameters. This item could not be added."),
+            density, center };
+    }
+    return {};
+}
+
+bool bodyKindOf(const QString& keyword, BodyKind& kind)
+{
+    for (BodyKind k :
+        { BodyKind::Sphere, BodyKind::Cylinder, BodyKind::PolygonPrism, BodyKind::Cloud }) {
+        if (keyword == bodyKeyword(k)) {
+            kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The fields of one body record, each value checked with its message under the body's prefix.
+class BodyFields
+{
+public:
+    BodyFields(const QStringList& f, const QString& prefix)
+        : f(f)
+        , prefix(prefix)
+    {
+    }
+
+    double number(int i, const QString& message, QStringList& log) const
+    {
+        double v = 0;
+        if (parseDouble(f[i], v))
+            return v;
+        log << prefix + message;
+        return 0;
+    }
+
+    // The centre is set once, from all three coordinates, or to the origin when one fails.
+    Point center(int first, const QString& message, QStringList& log) const
+    {
+        double x = 0, y = 0, z = 0;
+        if (parseDouble(f[first], x) && parseDouble(f[first + 1], y)
+            && parseDouble(f[first + 2], z))
+            return Point(x, y, z);
+        log << prefix + message;
+        return Point(0, 0, 0);
+    }
+
+private:
+    const QStringList& f;
+    const QString prefix;
+};
+
+// The vertex lines after a prism record, up to "endvertices" or the end of the file. They are
+// read here, so they are not logged as lines.
+std::vector<Point> readVertices(QTextStream& in, const QString& prefix, QStringList& log)
+{
+    std::vector<Point> vertices;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line == QLatin1String("endvertices"))
+            return vertices;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 3) {
+            log << prefix
+                    + QStringLiteral(":Vertex could not be read. Vertices must be formatted like "
+                                     "this: \"vertex[tab]x[tab]z\".  ")
+                    + forgotend;
+        } else if (f[0] != QLatin1String("vertex")) {
+            log << prefix + QStringLiteral(": vertex keyword expected. ") + forgotend;
+        } else {
+            double x = 0, y = 0;
+            if (parseDouble(f[1], x) && parseDouble(f[2], y))
+                vertices.emplace_back(x, y, 0);
+            else
+                log << prefix + QStringLiteral(": Vertex could not be converted to doubles.");
+        }
+    }
+    // A file cut short still gives the prism the outline read so far.
+    log << prefix
+            + QStringLiteral(
+                ": the file ended before \"endvertices\"; the prism keeps the %1 vertices read.")
+                  .arg(vertices.size());
+    return vertices;
+}
+
+// Reads a body record; false, with the count message in log, when its fields do not fit.
+bool readBody(
+    BodyKind kind, const QStringList& f, QTextStream& in, QStringList& log, BodyRecord& body)
+{
+    const BodyFormat format = bodyFormat(kind);
+    if (f.size() != format.parameters + 1) {
+        log << format.countmessage;
+        return false;
+    }
+    const QString prefix = QLatin1Char('\t') + bodyKeyword(kind) + QLatin1Char(' ') + f[1];
+    const BodyFields fields(f, prefix);
+    body.kind = kind;
+    body.name = f[1];
+    body.active = f[2] == QLatin1String("true");
+    body.visible = f[3] == QLatin1String("true");
+    QColor color;
+    color.setNamedColor(f[4]);
+    if (color.isValid()) {
+        body.color = f[4];
+    } else {
+        body.color = QStringLiteral("#aaaaaa");
+        log << prefix + QStringLiteral(": Color could not be parsed.");
+    }
+
+    const QString azimuth = QStringLiteral(": Azimuth could not be converted to double.");
+    const QString radius = QStringLiteral(": Radius could not be converted to double.");
+    auto solid = [&]() {
+        body.density = fields.number(5, format.densitymessage, log);
+        body.center = fields.center(6, format.centermessage, log);
+    };
+    switch (kind) {
+    case BodyKind::Sphere:
+        solid();
+        body.radius = fields.number(9, radius, log);
+        break;
+    case BodyKind::Cylinder:
+        solid();
+        body.azimuth = fields.number(9, azimuth, log);
+        body.radius = fields.number(10, radius, log);
+        break;
+    case BodyKind::PolygonPrism:
+        solid();
+        body.azimuth = fields.number(9, azimuth, log);
+        body.vertices = readVertices(in, prefix, log);
+        break;
+    case BodyKind::Cloud:
+        // The point file is read in the cloud's unit, so the unit comes before the source; the
+        // messages about the later fields follow the point file's own.
+        if (!parseInt(f[6], body.distanceunit))
+            log << prefix + QStringLiteral(": Distance unit could not be parsed.");
+        body.source = f[5];
+        body.pointmass = fields.number(
+            7, QStringLiteral(": Point mass could not be converted to double."), body.laterlog);
+        body.center = fields.center(8, format.centermessage, body.laterlog);
+        break;
+    }
+    return true;
+}
+
+bool readObservationSet(const QStringList& f, QStringList& log, ObservationSetRecord& set)
+{
+    if (f.size() != 5) {
+        log << QStringLiteral(
+            "\tObservationSet must have 4 parameters. This Observation Set could not be added.");
+        return false;
+    }
+    // Only the units the program knows; any other number would be read as a wrong conversion.
+    const bool ok = parseInt(f[3], set.gravityunit) && parseInt(f[4], set.distanceunit)
+        && (set.gravityunit == 0 || set.gravityunit == 1)
+        && (set.distanceunit == 0 || set.distanceunit == 1);
+    if (!ok) {
+        log << QStringLiteral("\tImproper units in observation set ") + f[2];
+        return false;
+    }
+    set.name = f[1];
+    set.source = f[2];
+    return true;
+}
+
+bool readCrossSection(const QStringList& f, QStringList& log, CrossSectionRecord& cs)
+{
+    if (f.size() != 15) {
+        log << QStringLiteral(
+            "CrossSection must have 14 parameters. This cross section could not be added.");
+        return false;
+    }
+    int index = 0;
+    if (parseInt(f[1], index))
+        cs.observationset = index;
+    else
+        log << QStringLiteral(
+            "CrossSection: The ObservationSet index could not be read as an int.");
+    cs.automaticcrossbounds = f[2] == QLatin1String("true");
+
+    // In the record's order; the message names the field.
+    auto number = [&f, &log](int field, const char* name) -> std::optional<double> {
+        double v = 0;
+        if (parseDouble(f[field], v))
+            return v;
+        log << QStringLiteral("CrossSection: %1 could not be converted to double.")
+                   .arg(QLatin1String(name));
+        return std::nullopt;
+    };
+    cs.x1 = number(3, "x1");
+    cs.x2 = number(4, "x2");
+    cs.y1 = number(5, "y1");
+    cs.y2 = number(6, "y2");
+    cs.yaxisautomatic = f[7] == QLatin1String("true");
+    cs.ylow = number(8, "ylow");
+    cs.yhigh = number(9, "yhigh");
+    cs.ytick0 = number(10, "ytick0");
+    cs.ytickinterval = number(11, "ytickinterval");
+    cs.xmin = number(12, "xmin");
+    cs.xmax = number(13, "xmax");
+    cs.realzoffset = number(14, "realzoffset");
+    return true;
+}
+
+void readDisplayUnits(const QStringList& f, DisplayUnitsRecord& units)
+{
+    // A short record sets the units it has.
+    std::optional<int>* fields[] = { &units.gravity, &units.distance, &units.density, &units.mass };
+    for (int k = 0; k < 4 && k + 1 < f.size(); ++k) {
+        int v = 0;
+        if (parseInt(f[k + 1], v))
+            *fields[k] = v;
+    }
+}
+
+void readOffset(const QStringList& f, QStringList& log, OffsetRecord& offset)
+{
+    offset = OffsetRecord();
+    int type = 0;
+    if (f.size() > 1 && parseInt(f[1], type)) {
+        if (type >= 0 && type <= 2)
+            offset.type = type;
+        else
+            log << QStringLiteral("\tWarning: unknown offset type %1; best fit is used.").arg(type);
+    }
+    if (f.size() > 2)
+        parseInt(f[2], offset.anchorset);
+    if (f.size() > 3)
+        parseInt(f[3], offset.anchorindex);
+    if (f.size() > 4)
+        parseDouble(f[4], offset.manual);
+}
+
+// A tab or a line break inside a name or a path would split its record; a blank keeps it whole.
+QString field(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+const char* boolText(bool b)
+{
+    return b ? "true" : "false";
+}
+
+// Body values keep twelve significant digits.
+QString number12(double v)
+{
+    return QString::number(v, 'g', 12);
+}
+
+// An optional value that was not read is written as an empty field, which reads back as unread.
+template <typename T> void writeOptional(QTextStream& out, const std::optional<T>& value)
+{
+    out << '\t';
+    if (value)
+        out << *value;
+}
+
+void writeBody(QTextStream& out, const BodyRecord& body)
+{
+    out << bodyKeyword(body.kind) << '\t' << field(body.name) << '\t' << boolText(body.active)
+        << '\t' << boolText(body.visible) << '\t' << body.color;
+    const Point& c = body.center;
+    const QString center = QLatin1Char('\t') + number12(c.x) + QLatin1Char('\t') + number12(c.y)
+        + QLatin1Char('\t') + number12(c.z);
+    switch (body.kind) {
+    case BodyKind::Sphere:
+        out << '\t' << number12(body.density) << center << '\t' << number12(body.radius) << '\n';
+        break;
+    case BodyKind::Cylinder:
+        out << '\t' << number12(body.density) << center << '\t' << number12(body.azimuth) << '\t'
+            << number12(body.radius) << '\n';
+        break;
+    case BodyKind::PolygonPrism:
+        out << '\t' << number12(body.density) << center << '\t' << number12(body.azimuth) << '\n';
+        for (const Point& v : body.vertices)
+            out << "vertex\t" << number12(v.x) << '\t' << number12(v.y) << '\n';
+        out << "endvertices\n";
+        break;
+    case BodyKind::Cloud:
+        out << '\t' << field(body.source) << '\t' << body.distanceunit << '\t'
+            << number12(body.pointmass) << center << '\n';
+        break;
+    }
+}
+
+}
+
+QString bodyKeyword(BodyKind kind)
+{
+    switch (kind) {
+    case BodyKind::Sphere:
+        return QStringLiteral("SphereItem");
+    case BodyKind::Cylinder:
+        return QStringLiteral("CylinderItem");
+    case BodyKind::PolygonPrism:
+        return QStringLiteral("PolygonPrismItem");
+    case BodyKind::Cloud:
+        return QStringLiteral("CloudItem");
+    }
+    return QString();
+}
+
+ProjectFile readProject(QIODevice& device)
+{
+    ProjectFile project;
+    QTextStream in(&device);
+    project.empty = in.atEnd();
+    enum State { EXPECTHEADER, HEADER, MASS, SETS, SECTIONS };
+    State state = EXPECTHEADER;
+    // Every line the loop reads is logged, with its messages; they wait for the next record.
+    QStringList pending;
+
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        pending << line;
+        if (state == SECTIONS && line == QLatin1String("END"))
+            break;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        switch (state) {
+        case EXPECTHEADER:
+            if (line != QLatin1String("HEADER"))
+                pending << QStringLiteral("\tWarning: missing HEADER section");
+            state = HEADER;
+            break;
+        case HEADER:
+            if (line == QLatin1String("MASS")) {
+                pending.removeLast();
+                project.header.log = pending;
+                pending = QStringList { line };
+                state = MASS;
+            } else if (f[0] == QLatin1String("displayunits")) {
+                readDisplayUnits(f, project.header.displayunits);
+            } else if (f[0] == QLatin1String("offset")) {
+                readOffset(f, pending, project.header.offset);
+            }
+            break;
+        case MASS: {
+            BodyKind kind = BodyKind::Sphere;
+            BodyRecord body;
+            if (line == QLatin1String("OBSERVATION SETS")) {
+                state = SETS;
+            } else if (bodyKindOf(f[0], kind) && readBody(kind, f, in, pending, body)) {
+                body.log.swap(pending);
+                project.bodies.push_back(std::move(body));
+            }
+            break;
+        }
+        case SETS: {
+            ObservationSetRecord set;
+            if (line == QLatin1String("CROSS SECTIONS")) {
+                state = SECTIONS;
+            } else if (f[0] == QLatin1String("ObservationSet")
+                && readObservationSet(f, pending, set)) {
+                set.log.swap(pending);
+                project.observationsets.push_back(std::move(set));
+            }
+            break;
+        }
+        case SECTIONS: {
+            CrossSectionRecord cs;
+            if (f[0] == QLatin1String("CrossSection") && readCrossSection(f, pending, cs)) {
+                cs.log.swap(pending);
+                project.crosssections.push_back(std::move(cs));
+            }
+            break;
+        }
+        }
+    }
+    if (state == HEADER)
+        project.header.log.swap(pending);
+    else
+        project.endlog.swap(pending);
+    return project;
+}
+
+ProjectFile readProject(const QByteArray& text)
+{
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    return readProject(buffer);
+}
+
+QByteArray writeProject(const ProjectFile& project)
+{
+    QByteArray text;
+    QTextStream out(&text, QIODevice::WriteOnly);
+    out.setLocale(QLocale::c());
+    out << "HEADER\n";
+    const DisplayUnitsRecord& units = project.header.displayunits;
+    out << "displayunits";
+    for (const std::optional<int>& unit :
+        { units.gravity, units.distance, units.density, units.mass })
+        writeOptional(out, unit);
+    const OffsetRecord& offset = project.header.offset;
+    out << "\noffset\t" << offset.type << '\t' << offset.anchorset << '\t' << offset.anchorindex
+        << '\t' << offset.manual << '\n';
+    out << "MASS\n";
+    for (const BodyRecord& body : project.bodies)
+        writeBody(out, body);
+    out << "OBSERVATION SETS\n";
+    for (const ObservationSetRecord& set : project.observationsets) {
+        out << "ObservationSet\t" << field(set.name) << '\t' << field(set.source) << '\t'
+            << set.gravityunit << '\t' << set.distanceunit << '\n';
+    }
+    out << "CROSS SECTIONS\n";
+    for (const CrossSectionRecord& cs : project.crosssections) {
+        out << "CrossSection";
+        writeOptional(out, cs.observationset);
+        out << '\t' << boolText(cs.automaticcrossbounds);
+        for (const std::optional<double>& v : { cs.x1, cs.x2, cs.y1, cs.y2 })
+            writeOptional(out, v);
+        out << '\t' << boolText(cs.yaxisautomatic);
+        for (const std::optional<double>& v :
+            { cs.ylow, cs.yhigh, cs.ytick0, cs.ytickinterval, cs.xmin, cs.xmax, cs.realzoffset })
+            writeOptional(out, v);
+        out << '\n';
+    }
+    out << "END\n";
+    out.flush();
+    return text;
+}
+
+QString windowStatePath(const QString& projectfile)
+{
+    const QFileInfo info(projectfile);
+    return info.absoluteDir().filePath(info.baseName() + QStringLiteral(".ini"));
+}
+
+namespace {
+
+QString geometryKey(int i)
+{
+    return QStringLiteral("crosssection%1geometry").arg(i);
+}
+
+QString splitterKey(int i)
+{
+    return QStringLiteral("crosssection%1splitterstate").arg(i);
+}
+
+template <typename T>
+void readValue(const QSettings& settings, const QString& key, std::optional<T>& value)
+{
+    if (settings.contains(key))
+        value = settings.value(key).value<T>();
+}
+
+template <typename T>
+void writeValue(QSettings& settings, const QString& key, const std::optional<T>& value)
+{
+    if (value)
+        settings.setValue(key, *value);
+}
+
+}
+
+WindowState readWindowState(const QString& path, int sections)
+{
+    WindowState state;
+    state.sections.resize(size_t(std::max(sections, 0)));
+    // Reading a settings file that is not there would not create it, but it gives nothing either.
+    if (!QFileInfo::exists(path))
+        return state;
+    const QSettings settings(path, QSettings::IniFormat);
+    readValue(settings, QStringLiteral("mwsize"), state.size);
+    readValue(settings, QStringLiteral("mwpos"), state.pos);
+    readValue(settings, QStringLiteral("mwstate"), state.state);
+    for (int i = 0; i < int(state.sections.size()); ++i) {
+        readValue(settings, geometryKey(i), state.sections[i].geometry);
+        readValue(settings, splitterKey(i), state.sections[i].splitterstate);
+    }
+    return state;
+}
+
+bool writeWindowState(const QString& path, const WindowState& state)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    writeValue(settings, QStringLiteral("mwsize"), state.size);
+    writeValue(settings, QStringLiteral("mwpos"), state.pos);
+    writeValue(settings, QStringLiteral("mwstate"), state.state);
+    for (int i = 0; i < int(state.sections.size()); ++i) {
+        writeValue(settings, geometryKey(i), state.sections[i].geometry);
+        writeValue(settings, splitterKey(i), state.sections[i].splitterstate);
+    }
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "model/bodykind.h"
+#include "model/point.h"
+#include <QByteArray>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+// The project file as plain records: what the reader found and what the writer stores. Nothing
+// here knows the main window; it applies the records in file order or gathers them from its
+// model.
+//
+// The reader writes nothing to the log itself. Every record carries the log lines that belong to
+// it, in order: the file lines read since the previous record (section lines, ignored lines,
+// records that were skipped, each followed by its message), then its own line and the messages
+// about its fields. Logging each record's lines just before applying it gives the log the order
+// of the file.
+
+// The four display units (Units::displaygravunit, displaydistanceunit, displaydensityunit,
+// displaymassunit); a unit that is missing or unreadable leaves the program's setting alone.
+struct DisplayUnitsRecord
+{
+    std::optional<int> gravity;
+    std::optional<int> distance;
+    std::optional<int> density;
+    std::optional<int> mass;
+};
+
+// The offset settings: type 0 manual, 1 anchor, 2 best fit; the anchor as the position of its
+// set in the set list and the point in that set; the manual offset in m/s^2.
+struct OffsetRecord
+{
+    int type = 2;
+    int anchorset = 0;
+    int anchorindex = 0;
+    double manual = 0;
+};
+
+// The "HEADER" section, up to the line "MASS".
+struct ProjectHeader
+{
+    QStringList log;
+    DisplayUnitsRecord displayunits;
+    OffsetRecord offset;
+};
+
+// One body. Every kind has the common fields; the others belong to the kinds named beside them.
+// Values that did not parse already hold their stated defaults.
+struct BodyRecord
+{
+    QStringList log;
+    // Cloud: the messages about the fields after its source, which follow the point file's own.
+    QStringList laterlog;
+    BodyKind kind = BodyKind::Sphere;
+    QString name;
+    bool active = true;
+    bool visible = true;
+    // A colour name that QColor reads ("#rrggbb" when written).
+    QString color = QStringLiteral("#aaaaaa");
+    double density = 0; // sphere, cylinder, prism; kg/m^3
+    Point center;
+    double azimuth = 0; // cylinder, prism; degrees
+    double radius = 0; // sphere, cylinder; m
+    QString source; // cloud: the point file, as written
+    int distanceunit = 0; // cloud: the unit its point file is written in
+    double pointmass = 0; // cloud; kg
+    std::vector<Point> vertices; // prism: x across, y up; z unused
+};
+
+// One observation set, by reference to its file. The set takes its name from the file; the name
+// here is only what was written.
+struct ObservationSetRecord
+{
+    QStringList log;
+    QString name;
+    QString source; // absolute, or relative to the project's folder
+    int gravityunit = 0;
+    int distanceunit = 0;
+};
+
+// One cross section; a value that is missing or unreadable keeps the new section's own.
+struct CrossSectionRecord
+{
+    QStringList log;
+    std::optional<int> observationset; // position in the set list, -1 for none
+    bool automaticcrossbounds = false;
+    std::optional<double> x1, x2, y1, y2; // m
+    bool yaxisautomatic = false;
+    std::optional<double> ylow, yhigh, ytick0, ytickinterval; // m/s^2
+    std::optional<double> xmin, xmax, realzoffset; // m
+};
+
+struct ProjectFile
+{
+    // A file without a single line leaves even the offset settings as they were.
+    bool empty = false;
+    ProjectHeader header;
+    std::vector<BodyRecord> bodies;
+    std::vector<ObservationSetRecord> observationsets;
+    std::vector<CrossSectionRecord> crosssections;
+    // The lines after the last record, "END" included.
+    QStringList endlog;
+};
+
+// Reads a project file from a device open for reading (text mode turns CR LF into LF).
+ProjectFile readProject(QIODevice& device);
+ProjectFile readProject(const QByteArray& text);
+// The file's text: values in SI units, body values with 12 significant digits, offset and
+// cross-section values with 6, tabs and line breaks in names and paths written as blanks.
+QByteArray writeProject(const ProjectFile& project);
+// The keyword of a body record, which is also the type name of its kind.
+QString bodyKeyword(BodyKind kind);
+
+// The window state kept beside a project; each value only if its key is in the file.
+struct SectionWindowState
+{
+    std::optional<QByteArray> geometry; // the sub-window's saveGeometry
+    std::optional<QByteArray> splitterstate; // CrossSection::saveSplitter
+};
+
+struct WindowState
+{
+    std::optional<QSize> size;
+    std::optional<QPoint> pos;
+    std::optional<QByteArray> state; // QMainWindow::saveState, version 0
+    std::vector<SectionWindowState> sections; // by position in the section list
+};
+
+// Beside the project: same folder, the name up to its first dot, ".ini".
+QString windowStatePath(const QString& projectfile);
+// The main window's values and those of the first `sections` cross sections. A file that is
+// not there gives no values.
+WindowState readWindowState(const QString& path, int sections);
+// Sets the values that are there; keys already in the file stay. False when it cannot be written.
+bool writeWindowState(const QString& path, const WindowState& state);

@@ -1,0 +1,746 @@
+#include "app/projectfile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The project file on its own: text in, records and log lines out; records in, text out. No
+// main window is built here; tests/app/tst_projectfile.cpp checks how the window applies them.
+
+Q_DECLARE_METATYPE(ProjectFile)
+
+namespace {
+
+QString dataPath(const QString& name)
+{
+    return QStringLiteral(TOLVANE_TEST_DATA "/") + name;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QString num(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+QString point(const Point& p)
+{
+    return QStringLiteral("(%1 %2 %3)").arg(num(p.x), num(p.y), num(p.z));
+}
+
+template <typename T> QString opt(const std::optional<T>& v)
+{
+    if (!v)
+        return QStringLiteral("-");
+    return QString::number(*v, 'g', 17);
+}
+
+// File lines as the reader logs them, marked as log lines of a description.
+QStringList logged(const QString& text)
+{
+    QStringList result;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        result << QStringLiteral("> ") + line;
+    return result;
+}
+
+QStringList marked(const QStringList& lines, const char* mark)
+{
+    QStringList result;
+    for (const QString& line : lines)
+        result << QLatin1String(mark) + line;
+    return result;
+}
+
+QString describeBody(const BodyRecord& b)
+{
+    QString s = QStringLiteral("%1 name=[%2] active=%3 visible=%4 color=%5")
+                    .arg(bodyKeyword(b.kind), b.name)
+                    .arg(b.active)
+                    .arg(b.visible)
+                    .arg(b.color);
+    switch (b.kind) {
+    case BodyKind::Sphere:
+        s += QStringLiteral(" density=%1 center=%2 radius=%3")
+                 .arg(num(b.density), point(b.center), num(b.radius));
+        break;
+    case BodyKind::Cylinder:
+        s += QStringLiteral(" density=%1 center=%2 azimuth=%3 radius=%4")
+                 .arg(num(b.density), point(b.center), num(b.azimuth), num(b.radius));
+        break;
+    case BodyKind::PolygonPrism:
+        s += QStringLiteral(" density=%1 center=%2 azimuth=%3 vertices=")
+                 .arg(num(b.density), point(b.center), num(b.azimuth));
+        for (const Point& v : b.vertices)
+            s += point(v);
+        break;
+    case BodyKind::Cloud:
+        s += QStringLiteral(" source=[%1] unit=%2 pointmass=%3 center=%4")
+                 .arg(b.source)
+                 .arg(b.distanceunit)
+                 .arg(num(b.pointmass), point(b.center));
+        break;
+    }
+    return s;
+}
+
+// Every record as one line, each preceded by its log lines ("> ") and, for a cloud, followed by
+// the lines logged after its point file (">> "). Without logs, only the values.
+QStringList describe(const ProjectFile& p, bool logs = true)
+{
+    QStringList d;
+    auto log = [&d, logs](const QStringList& lines, const char* mark) {
+        if (logs)
+            d << marked(lines, mark);
+    };
+    if (p.empty)
+        d << QStringLiteral("empty");
+    log(p.header.log, "> ");
+    const DisplayUnitsRecord& u = p.header.displayunits;
+    d << QStringLiteral("units %1 %2 %3 %4")
+             .arg(opt(u.gravity), opt(u.distance), opt(u.density), opt(u.mass));
+    d << QStringLiteral("offset %1 %2 %3 %4")
+             .arg(p.header.offset.type)
+             .arg(p.header.offset.anchorset)
+             .arg(p.header.offset.anchorindex)
+             .arg(num(p.header.offset.manual));
+    for (const BodyRecord& b : p.bodies) {
+        log(b.log, "> ");
+        d << describeBody(b);
+        log(b.laterlog, ">> ");
+    }
+    for (const ObservationSetRecord& s : p.observationsets) {
+        log(s.log, "> ");
+        d << QStringLiteral("ObservationSet name=[%1] source=[%2] units=%3 %4")
+                 .arg(s.name, s.source)
+                 .arg(s.gravityunit)
+                 .arg(s.distanceunit);
+    }
+    for (const CrossSectionRecord& c : p.crosssections) {
+        log(c.log, "> ");
+        d << QStringLiteral("CrossSection set=%1 auto=%2 x1=%3 x2=%4 y1=%5 y2=%6 yauto=%7 ylow=%8 "
+                            "yhigh=%9 ytick0=%10 ytickinterval=%11 xmin=%12 xmax=%13 "
+                            "realzoffset=%14")
+                 .arg(opt(c.observationset))
+                 .arg(c.automaticcrossbounds)
+                 .arg(opt(c.x1), opt(c.x2), opt(c.y1), opt(c.y2))
+                 .arg(c.yaxisautomatic)
+                 .arg(opt(c.ylow), opt(c.yhigh), opt(c.ytick0), opt(c.ytickinterval), opt(c.xmin),
+                     opt(c.xmax), opt(c.realzoffset));
+    }
+    log(p.endlog, "> ");
+    return d;
+}
+
+// Everything the reading logs, in the order the main window logs it.
+QStringList fullLog(const ProjectFile& p)
+{
+    QStringList lines = p.header.log;
+    for (const BodyRecord& b : p.bodies)
+        lines << b.log << b.laterlog;
+    for (const ObservationSetRecord& s : p.observationsets)
+        lines << s.log;
+    for (const CrossSectionRecord& c : p.crosssections)
+        lines << c.log;
+    return lines << p.endlog;
+}
+
+BodyRecord body(BodyKind kind, const QString& name, bool active, bool visible, const char* color)
+{
+    BodyRecord b;
+    b.kind = kind;
+    b.name = name;
+    b.active = active;
+    b.visible = visible;
+    b.color = QLatin1String(color);
+    return b;
+}
+
+ObservationSetRecord set(const char* name, const char* source, int gravity, int distance)
+{
+    ObservationSetRecord s;
+    s.name = QLatin1String(name);
+    s.source = QLatin1String(source);
+    s.gravityunit = gravity;
+    s.distanceunit = distance;
+    return s;
+}
+
+CrossSectionRecord section(
+    int set, bool automatic, std::vector<double> ends, bool yautomatic, std::vector<double> values)
+{
+    CrossSectionRecord c;
+    c.observationset = set;
+    c.automaticcrossbounds = automatic;
+    c.x1 = ends[0];
+    c.x2 = ends[1];
+    c.y1 = ends[2];
+    c.y2 = ends[3];
+    c.yaxisautomatic = yautomatic;
+    c.ylow = values[0];
+    c.yhigh = values[1];
+    c.ytick0 = values[2];
+    c.ytickinterval = values[3];
+    c.xmin = values[4];
+    c.xmax = values[5];
+    c.realzoffset = values[6];
+    return c;
+}
+
+// A project saved with the display units of a new window and nothing in it.
+ProjectFile emptyRecords()
+{
+    ProjectFile p;
+    p.header.displayunits = { 1, 0, 0, 0 };
+    return p;
+}
+
+// The records of tests/data/project_full.gravproj, with the values as the file holds them.
+ProjectFile fullRecords()
+{
+    ProjectFile p;
+    p.header.displayunits = { 1, 1, 0, 1 };
+    p.header.offset = { 0, 1, 0, 0.000123457 };
+    BodyRecord sphere = body(BodyKind::Sphere, QStringLiteral("Ore body"), true, false, "#12ab34");
+    sphere.density = 1500.5;
+    sphere.center = Point(1234567.89123, -50, -120);
+    sphere.radius = 35.5;
+    BodyRecord cylinder
+        = body(BodyKind::Cylinder, QStringLiteral("Channel"), true, true, "#0000ff");
+    cylinder.density = -400;
+    cylinder.center = Point(600, 500, -60);
+    cylinder.azimuth = 12.5;
+    cylinder.radius = 40;
+    BodyRecord cloud = body(BodyKind::Cloud, QStringLiteral("Lens"), false, true, "#aa5500");
+    cloud.source = QStringLiteral("project_cloud.txt");
+    cloud.pointmass = 2500000;
+    cloud.center = Point(900, 500, -80);
+    BodyRecord prism
+        = body(BodyKind::PolygonPrism, QStringLiteral("Salt wall"), true, true, "#808080");
+    prism.density = -250.25;
+    prism.center = Point(1800, 0, -30);
+    prism.vertices
+        = { Point(-100, 0, 0), Point(100, 0, 0), Point(150, -570, 0), Point(-150, -570, 0) };
+    p.bodies = { sphere, cylinder, cloud, prism };
+    p.observationsets = { set("Line A", "project_line_a.txt", 1, 0) };
+    p.crosssections = { section(
+        0, false, { 0, 300, 0, 400 }, false, { -1e-5, 4.5e-5, 0, 1e-5, 0, 500, 25.5 }) };
+    return p;
+}
+
+// Values that test the number formats, a name that would break its record, a prism without
+// vertices, and a cross section whose values were never read.
+ProjectFile edgeRecords()
+{
+    ProjectFile p;
+    p.header.displayunits = { 0, 1, 1, 0 };
+    p.header.offset = { 1, 2, 7, 0.000123456789 };
+    BodyRecord sphere
+        = body(BodyKind::Sphere, QStringLiteral("North\tblock\nB\rC"), false, true, "#12ab34");
+    sphere.density = 2670.123456789012;
+    sphere.center = Point(1.0 / 3, 4123456.7, -1e-20);
+    sphere.radius = 123456789012345.0;
+    BodyRecord cylinder
+        = body(BodyKind::Cylinder, QStringLiteral("Channel"), true, true, "#0000ff");
+    cylinder.density = -400.75;
+    cylinder.center = Point(60.5, 50, -60);
+    cylinder.azimuth = 12.345678901;
+    cylinder.radius = -3;
+    BodyRecord prism
+        = body(BodyKind::PolygonPrism, QStringLiteral("Empty outline"), true, false, "#808080");
+    prism.azimuth = 90;
+    BodyRecord cloud = body(BodyKind::Cloud, QStringLiteral("Lens"), true, true, "#aa5500");
+    cloud.source = QStringLiteral("data/cloud.txt");
+    cloud.distanceunit = 1;
+    cloud.pointmass = 2.5e6;
+    cloud.center = Point(90, 50.5, -80);
+    p.bodies = { sphere, cylinder, prism, cloud };
+    p.observationsets
+        = { set("Line A", "line_a.txt", 1, 0), set("Line B", "/abs/path/line_b.txt", 0, 1) };
+    p.crosssections = { section(-1, true, { 4123456.7, 123456.789, 0, -60.96 }, false,
+                            { 0.000123456789, 4.5e-5, 0, 1e-5, -0.5, 1500, 1.0 / 3 }),
+        CrossSectionRecord() };
+    return p;
+}
+
+QString describeWindow(const WindowState& s)
+{
+    auto bytes = [](const std::optional<QByteArray>& b) {
+        return b ? QString::fromLatin1(*b) : QStringLiteral("-");
+    };
+    QString d = QStringLiteral("size=%1 pos=%2 state=%3")
+                    .arg(s.size ? QStringLiteral("%1x%2").arg(s.size->width()).arg(s.size->height())
+                                : QStringLiteral("-"),
+                        s.pos ? QStringLiteral("%1,%2").arg(s.pos->x()).arg(s.pos->y())
+                              : QStringLiteral("-"),
+                        bytes(s.state));
+    for (const SectionWindowState& section : s.sections)
+        d += QStringLiteral(" [%1 %2]").arg(bytes(section.geometry), bytes(section.splitterstate));
+    return d;
+}
+
+}
+
+class TestProjectFileRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reader_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString head
+            = QStringLiteral("HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n");
+        const QStringList header
+            = logged(QStringLiteral("HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0"))
+            << QStringLiteral("units 1 0 0 0") << QStringLiteral("offset 2 0 0 0");
+        const QString tail = QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        const QStringList taillog = logged(QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND"));
+        const QString sphereline
+            = QStringLiteral("SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5");
+        const QString sphere = sphereline + QLatin1Char('\n');
+        const QStringList spheredesc
+            = { QStringLiteral("SphereItem name=[S] active=1 visible=1 "
+                               "color=#102030 density=100 center=(1 2 -30) "
+                               "radius=5") };
+        const QString forgot = QStringLiteral("Don't forget that your vertex list should end with "
+                                              "a single line that says \"endvertices\".");
+        const QString formatmessage
+            = QStringLiteral("> \tPolygonPrismItem P:Vertex could not be read. Vertices must be "
+                             "formatted like this: \"vertex[tab]x[tab]z\".  ")
+            + forgot;
+        const QString prismline
+            = QStringLiteral("PolygonPrismItem\tP\ttrue\ttrue\t#000000\t-200\t0\t0\t-10\t0");
+        const QString prismdesc = QStringLiteral(
+            "PolygonPrismItem name=[P] active=1 visible=1 color=#000000 density=-200 "
+            "center=(0 0 -10) azimuth=0 vertices=(1 2 0)(3 -4 0)");
+
+        QTest::newRow("minimal project") << head + tail << header + logged("MASS") + taillog;
+        QTest::newRow("empty file")
+            << QString() << QStringList { "empty", "units - - - -", "offset 2 0 0 0" };
+        QTest::newRow("header cut short")
+            << QStringLiteral("HEADER\ndisplayunits\t0\t1\t0\t0\n")
+            << logged(QStringLiteral("HEADER\ndisplayunits\t0\t1\t0\t0"))
+                + QStringList { "units 0 1 0 0", "offset 2 0 0 0" };
+        QTest::newRow("missing HEADER") << QStringLiteral("HEADR\n") + head.mid(7) + sphere + tail
+                                        << logged(QStringLiteral("HEADR"))
+                + QStringList { QStringLiteral("> \tWarning: missing HEADER section") }
+                + header.mid(1) + logged(QStringLiteral("MASS\n") + sphereline) + spheredesc
+                + taillog;
+        // The section stays the header, where bodies and section lines mean nothing.
+        const QString trailing = head.left(head.size() - 5) + QStringLiteral("MASS \n") + sphere
+            + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND");
+        QTest::newRow("section line with a trailing space")
+            << trailing + QLatin1Char('\n')
+            << logged(trailing) + QStringList { "units 1 0 0 0", "offset 2 0 0 0" };
+        QTest::newRow("switches are exactly true")
+            << head + QStringLiteral("SphereItem\tS\tTrue\t1\t#102030\t100\t1\t2\t-30\t5\n") + tail
+            << header
+                + logged(QStringLiteral("MASS\nSphereItem\tS\tTrue\t1\t#102030\t100\t1\t2\t-30\t5"))
+                + QStringList { QStringLiteral("SphereItem name=[S] active=0 visible=0 "
+                                               "color=#102030 density=100 center=(1 2 -30) "
+                                               "radius=5") }
+                + taillog;
+        QTest::newRow("sphere values") << head
+                + QStringLiteral("SphereItem\tS\ttrue\ttrue\tnocolour\tabc\t1\tx\t3\t5\n") + tail
+                                       << header
+                + logged(
+                    QStringLiteral("MASS\nSphereItem\tS\ttrue\ttrue\tnocolour\tabc\t1\tx\t3\t5"))
+                + QStringList { QStringLiteral("> \tSphereItem S: Color could not be parsed."),
+                      QStringLiteral("> \tSphereItem S: Density could not be converted to double."),
+                      QStringLiteral(
+                          "> \tSphereItem S: Center coordinate could not be converted to doubles."),
+                      QStringLiteral("SphereItem name=[S] active=1 visible=1 color=#aaaaaa "
+                                     "density=0 center=(0 0 0) radius=5") }
+                + taillog;
+        QTest::newRow("cylinder values") << head
+                + QStringLiteral("CylinderItem\tC\ttrue\tfalse\tred\tq\t1\tzz\t3\taz\tnan\n") + tail
+                                         << header
+                + logged(
+                    QStringLiteral("MASS\nCylinderItem\tC\ttrue\tfalse\tred\tq\t1\tzz\t3\taz\tnan"))
+                + QStringList { QStringLiteral(
+                                    "> \tCylinderItem C Density could not be converted to double."),
+                      QStringLiteral(
+                          "> \tCylinderItem CCenter coordinate could not be converted to doubles."),
+                      QStringLiteral(
+                          "> \tCylinderItem C: Azimuth could not be converted to double."),
+                      QStringLiteral(
+                          "> \tCylinderItem C: Radius could not be converted to double."),
+                      QStringLiteral("CylinderItem name=[C] active=1 visible=0 color=red density=0 "
+                                     "center=(0 0 0) azimuth=0 radius=0") }
+                + taillog;
+        // The point mass and centre messages wait until the point file has been read.
+        QTest::newRow("cloud values") << head
+                + QStringLiteral(
+                    "CloudItem\tL\ttrue\ttrue\t#000000\tnofile.txt\tft\tmass\t1\t2\t\n")
+                + tail
+                                      << header
+                + logged(QStringLiteral(
+                    "MASS\nCloudItem\tL\ttrue\ttrue\t#000000\tnofile.txt\tft\tmass\t1\t2\t"))
+                + QStringList { QStringLiteral(
+                                    "> \tCloudItem L: Distance unit could not be parsed."),
+                      QStringLiteral("CloudItem name=[L] active=1 visible=1 color=#000000 "
+                                     "source=[nofile.txt] unit=0 pointmass=0 center=(0 0 0)"),
+                      QStringLiteral(">> \tCloudItem L: Point mass could not be converted to "
+                                     "double."),
+                      QStringLiteral(">> \tCloudItem L: Center coordinate could not be converted "
+                                     "to doubles.") }
+                + taillog;
+        QTest::newRow("cloud in feet") << head
+                + QStringLiteral(
+                    "CloudItem\tL\tfalse\ttrue\t#aa5500\t../pts.txt\t1\t2.5e6\t1\t2\t-3\n")
+                + tail
+                                       << header
+                + logged(QStringLiteral(
+                    "MASS\nCloudItem\tL\tfalse\ttrue\t#aa5500\t../pts.txt\t1\t2.5e6\t1\t2\t-3"))
+                + QStringList { QStringLiteral("CloudItem name=[L] active=0 visible=1 "
+                                               "color=#aa5500 source=[../pts.txt] unit=1 "
+                                               "pointmass=2500000 center=(1 2 -3)") }
+                + taillog;
+        // Skipped records and stray vertex lines are logged with the lines before the next record.
+        QTest::newRow("parameter counts") << head
+                + QStringLiteral(
+                    "SphereItem\ta\tb\nSphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6\n"
+                    "CylinderItem\tc\nCloudItem\nPolygonPrismItem\tp\nvertex\t1\t2\nendvertices\n"
+                    "OBSERVATION SETS\nObservationSet\tx\nCROSS SECTIONS\nCrossSection\t0\nEND\n")
+                                          << header
+                + QStringList { "> MASS", "> SphereItem\ta\tb",
+                      "> \tSphereItem must have 9 parameters. This item could not be added.",
+                      "> SphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6",
+                      "> \tSphereItem must have 9 parameters. This item could not be added.",
+                      "> CylinderItem\tc",
+                      "> \tCylinderItem must have 10 parameters. This item could not be added.",
+                      "> CloudItem",
+                      "> \tCloudItem must have 10 parameters. This item could not be added.",
+                      "> PolygonPrismItem\tp",
+                      "> PolygonPrismItem must have 9 parameters. This item could not be added.",
+                      "> vertex\t1\t2", "> endvertices", "> OBSERVATION SETS",
+                      "> ObservationSet\tx",
+                      "> \tObservationSet must have 4 parameters. This Observation Set could not "
+                      "be added.",
+                      "> CROSS SECTIONS", "> CrossSection\t0",
+                      "> CrossSection must have 14 parameters. This cross section could not be "
+                      "added.",
+                      "> END" };
+        // Vertex lines are read with their prism and not logged; "END" in the bodies is ignored.
+        QTest::newRow("vertex lines") << head + prismline
+                + QStringLiteral("\nvertex\t1\t2\nvertex\tx\t2\nvortex\t1\t2\nvertex\t1\nvertex\t3"
+                                 "\t4\t5\nvertex\t3\t-4\nendvertices\n")
+                + sphere + QStringLiteral("vertex\t9\t9\nendvertices\nEND\n") + tail
+                                      << header + logged(QStringLiteral("MASS\n") + prismline)
+                + QStringList { QStringLiteral(
+                                    "> \tPolygonPrismItem P: Vertex could not be converted to "
+                                    "doubles."),
+                      QStringLiteral("> \tPolygonPrismItem P: vertex keyword expected. ") + forgot,
+                      formatmessage, formatmessage, prismdesc }
+                + logged(sphereline) + spheredesc
+                + logged(QStringLiteral("vertex\t9\t9\nendvertices\nEND")) + taillog;
+        QTest::newRow("vertex list cut off by the end of the file") << head + sphere + prismline
+                + QStringLiteral("\nvertex\t1\t2\nvertex\t3\t-4\nOBSERVATION SETS\n")
+                                                                    << header
+                + logged(QStringLiteral("MASS\n") + sphereline) + spheredesc + logged(prismline)
+                + QStringList { formatmessage,
+                      QStringLiteral("> \tPolygonPrismItem P: the file ended before "
+                                     "\"endvertices\"; the prism keeps the 2 vertices read."),
+                      prismdesc };
+        // The path is kept as written, whether or not its file is there.
+        QTest::newRow("observation sets") << head
+                + QStringLiteral("OBSERVATION SETS\nObservationSet\tLine A\tmoved/line.txt\t1\t0\n"
+                                 "ObservationSet\tA\tproject_line_a."
+                                 "txt\tmgal\t0\nObservationSet\tA\tb.txt\t1\t5\n"
+                                 "ObservationSet\tB\tsub/b.txt\t0\t1\nCROSS SECTIONS\nEND\n")
+                                          << header
+                + logged(QStringLiteral(
+                    "MASS\nOBSERVATION SETS\nObservationSet\tLine A\tmoved/line.txt\t1\t0"))
+                + QStringList { "ObservationSet name=[Line A] source=[moved/line.txt] units=1 0",
+                      "> ObservationSet\tA\tproject_line_a.txt\tmgal\t0",
+                      "> \tImproper units in observation set project_line_a.txt",
+                      "> ObservationSet\tA\tb.txt\t1\t5",
+                      "> \tImproper units in observation set b.txt",
+                      "> ObservationSet\tB\tsub/b.txt\t0\t1",
+                      "ObservationSet name=[B] source=[sub/b.txt] units=0 1" }
+                + logged(QStringLiteral("CROSS SECTIONS\nEND"));
+        QTest::newRow("cross section values") << head
+                + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nCrossSection\tq\tfalse\tx\t1\t"
+                                 "2\t3\tfalse\ta\tb\tc\td\te\tf\tg\nCrossSection\t-1\ttrue\t0\t1"
+                                 "\t0\t0\ttrue\t0\t1\t0\t0.5\t-2\t1\t8\nEND\n")
+                                              << header
+                + logged(QStringLiteral("MASS\nOBSERVATION SETS\nCROSS SECTIONS\nCrossSection\tq\t"
+                                        "false\tx\t1\t2\t3\tfalse\ta\tb\tc\td\te\tf\tg"))
+                + marked({ "CrossSection: The ObservationSet index could not be read as an int.",
+                             "CrossSection: x1 could not be converted to double.",
+                             "CrossSection: ylow could not be converted to double.",
+                             "CrossSection: yhigh could not be converted to double.",
+                             "CrossSection: ytick0 could not be converted to double.",
+                             "CrossSection: ytickinterval could not be converted to double.",
+                             "CrossSection: xmin could not be converted to double.",
+                             "CrossSection: xmax could not be converted to double.",
+                             "CrossSection: realzoffset could not be converted to double." },
+                    "> ")
+                + QStringList {
+                      "CrossSection set=- auto=0 x1=- x2=1 y1=2 y2=3 yauto=0 ylow=- yhigh=- "
+                      "ytick0=- ytickinterval=- xmin=- xmax=- realzoffset=-",
+                      "> CrossSection\t-1\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.5\t-2\t1\t8",
+                      "CrossSection set=-1 auto=1 x1=0 x2=1 y1=0 y2=0 yauto=1 ylow=0 yhigh=1 "
+                      "ytick0=0 ytickinterval=0.5 xmin=-2 xmax=1 realzoffset=8",
+                      "> END"
+                  };
+        QTest::newRow("no END line")
+            << head + sphere + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\n")
+            << header + logged(QStringLiteral("MASS\n") + sphereline) + spheredesc
+                + logged(QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS"));
+        QTest::newRow("nothing is read after END") << head + tail
+                + QStringLiteral("CrossSection\t-1\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t1\t0\t1\t8\n")
+                                                   << header + logged("MASS") + taillog;
+        QString crlf = head + sphere + tail;
+        crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        QTest::newRow("Windows line ends")
+            << crlf
+            << header + logged(QStringLiteral("MASS\n") + sphereline) + spheredesc + taillog;
+    }
+
+    void reader()
+    {
+        QFETCH(QString, content);
+        QFETCH(QStringList, expected);
+        QCOMPARE(describe(readProject(content.toUtf8())), expected);
+    }
+
+    // The header's records; the lines around them are those of "minimal project" above.
+    void headerRecords_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("full records") << "displayunits\t0\t1\t0\t0\noffset\t1\t1\t2\t0.5"
+                                      << "0 1 0 0"
+                                      << "1 1 2 0.5" << QStringList();
+        QTest::newRow("no records") << ""
+                                    << "- - - -"
+                                    << "2 0 0 0" << QStringList();
+        QTest::newRow("units: two fields") << "displayunits\t0\t1"
+                                           << "0 1 - -"
+                                           << "2 0 0 0" << QStringList();
+        QTest::newRow("units: keyword only") << "displayunits"
+                                             << "- - - -"
+                                             << "2 0 0 0" << QStringList();
+        QTest::newRow("units: one unparsable") << "displayunits\tx\t1\t0\t0"
+                                               << "- 1 0 0"
+                                               << "2 0 0 0" << QStringList();
+        QTest::newRow("units: a second record") << "displayunits\t1\t1\t1\t1\ndisplayunits\t0\tx"
+                                                << "0 1 1 1"
+                                                << "2 0 0 0" << QStringList();
+        QTest::newRow("offset: type only") << "offset\t0"
+                                           << "- - - -"
+                                           << "0 0 0 0" << QStringList();
+        QTest::newRow("offset: three fields") << "offset\t1\t1\t3"
+                                              << "- - - -"
+                                              << "1 1 3 0" << QStringList();
+        QTest::newRow("offset: unknown type")
+            << "offset\t7\t0\t1\t0"
+            << "- - - -"
+            << "2 0 1 0" << QStringList { "\tWarning: unknown offset type 7; best fit is used." };
+        QTest::newRow("offset: unparsable fields") << "offset\tx\t0\t1\tnan"
+                                                   << "- - - -"
+                                                   << "2 0 1 0" << QStringList();
+        QTest::newRow("offset: a second record starts from the defaults")
+            << "offset\t0\t3\t4\t0.5\noffset\t1"
+            << "- - - -"
+            << "1 0 0 0" << QStringList();
+    }
+
+    void headerRecords()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, units);
+        QFETCH(QString, offset);
+        QFETCH(QStringList, messages);
+        const QString lines
+            = header.isEmpty() ? QStringLiteral("HEADER") : QStringLiteral("HEADER\n") + header;
+        const ProjectFile p = readProject(
+            (lines + QStringLiteral("\nMASS\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n")).toUtf8());
+        const QStringList expected = logged(lines) + marked(messages, "> ")
+            + QStringList { QStringLiteral("units ") + units, QStringLiteral("offset ") + offset }
+            + logged(QStringLiteral("MASS\nOBSERVATION SETS\nCROSS SECTIONS\nEND"));
+        QCOMPARE(describe(p), expected);
+    }
+
+    // Records in, exact text out.
+    void writer_data()
+    {
+        QTest::addColumn<ProjectFile>("records");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("empty project") << emptyRecords() << "project_empty.gravproj";
+        QTest::newRow("every kind") << fullRecords() << "project_full.gravproj";
+        QTest::newRow("number formats, names, empty values")
+            << edgeRecords() << "project_records.gravproj";
+    }
+
+    void writer()
+    {
+        QFETCH(ProjectFile, records);
+        QFETCH(QString, golden);
+        const QByteArray expected = readAll(dataPath(golden));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(QString::fromUtf8(writeProject(records)), QString::fromUtf8(expected));
+    }
+
+    // The formats one by one: twelve digits for bodies, six for the offset and cross sections.
+    void numberFormats()
+    {
+        const QStringList lines
+            = QString::fromUtf8(writeProject(edgeRecords())).split(QLatin1Char('\n'));
+        const QStringList offset = lines.value(2).split(QLatin1Char('\t'));
+        QCOMPARE(offset.value(4), QStringLiteral("0.000123457"));
+        const QStringList s = lines.value(4).split(QLatin1Char('\t'));
+        QCOMPARE(s.value(5), QStringLiteral("2670.12345679"));
+        QCOMPARE(s.value(6), QStringLiteral("0.333333333333"));
+        QCOMPARE(s.value(7), QStringLiteral("4123456.7"));
+        QCOMPARE(s.value(8), QStringLiteral("-1e-20"));
+        QCOMPARE(s.value(9), QStringLiteral("1.23456789012e+14"));
+        const QStringList c = lines.value(13).split(QLatin1Char('\t'));
+        QCOMPARE(c.value(0), QStringLiteral("CrossSection"));
+        QCOMPARE(c.value(3), QStringLiteral("4.12346e+06"));
+        QCOMPARE(c.value(4), QStringLiteral("123457"));
+        QCOMPARE(c.value(8), QStringLiteral("0.000123457"));
+        QCOMPARE(c.value(14), QStringLiteral("0.333333"));
+    }
+
+    // A tab or a line break in a name would split the record; it is written as a blank.
+    void tabInName()
+    {
+        ProjectFile p;
+        BodyRecord sphere
+            = body(BodyKind::Sphere, QStringLiteral("North\tblock\nB\rC"), true, true, "#000000");
+        p.bodies = { sphere };
+        p.observationsets = { set("Line\tA", "a\tb.txt", 0, 0) };
+        const QByteArray text = writeProject(p);
+        QCOMPARE(text.count('\n'), 9);
+        const ProjectFile back = readProject(text);
+        QCOMPARE(int(back.bodies.size()), 1);
+        QCOMPARE(back.bodies[0].name, QStringLiteral("North block B C"));
+        QCOMPARE(int(back.observationsets.size()), 1);
+        QCOMPARE(back.observationsets[0].name, QStringLiteral("Line A"));
+        QCOMPARE(back.observationsets[0].source, QStringLiteral("a b.txt"));
+        for (const QString& line : fullLog(back))
+            QVERIFY2(!line.contains(QLatin1String("must have")), qPrintable(line));
+    }
+
+    // The hand-written file read back: values checked against the text, not against the writer;
+    // every line the reader reads itself is logged once, in file order, and nothing else.
+    void readerOnGoldenFile()
+    {
+        const QByteArray text = readAll(dataPath(QStringLiteral("project_full.gravproj")));
+        const ProjectFile p = readProject(text);
+        QCOMPARE(describe(p, false), describe(fullRecords(), false));
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+            if (!line.startsWith(QLatin1String("vertex")) && line != QLatin1String("endvertices")
+                && !line.isEmpty())
+                lines << line;
+        }
+        QCOMPARE(fullLog(p), lines);
+        // The records carry their own lines: the body's line is the last before its values.
+        QCOMPARE(p.bodies[2].log,
+            QStringList { QStringLiteral("CloudItem\tLens\tfalse\ttrue\t#aa5500\tproject_cloud."
+                                         "txt\t0\t2500000\t900\t500\t-80") });
+        QCOMPARE(p.observationsets[0].log.first(), QStringLiteral("OBSERVATION SETS"));
+    }
+
+    // Text that the writer could have written comes back byte for byte.
+    void readWrite_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("empty project") << dataPath(QStringLiteral("project_empty.gravproj"));
+        QTest::newRow("every kind") << dataPath(QStringLiteral("project_full.gravproj"));
+        QTest::newRow("number formats, names, empty values")
+            << dataPath(QStringLiteral("project_records.gravproj"));
+        QTest::newRow("example project")
+            << QDir(QStringLiteral(TOLVANE_TEST_DATA "/../../examples"))
+                   .absoluteFilePath(QStringLiteral("channel.gravproj"));
+    }
+
+    void readWrite()
+    {
+        QFETCH(QString, file);
+        const QByteArray text = readAll(file);
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(QString::fromUtf8(writeProject(readProject(text))), QString::fromUtf8(text));
+    }
+
+    // The companion file's name: the project's folder, its name up to the first dot, ".ini".
+    void windowStatePath_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("no extension") << "/p/q/model"
+                                      << "/p/q/model.ini";
+        QTest::newRow("two dots") << "/p/q/a.b.gravproj"
+                                  << "/p/q/a.ini";
+        QTest::newRow("extension in capitals") << "/p/q/M.GRAVPROJ.gravproj"
+                                               << "/p/q/M.ini";
+    }
+
+    void windowStatePath()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, settings);
+        QCOMPARE(::windowStatePath(project), settings);
+    }
+
+    void windowState()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.ini"));
+        WindowState state;
+        state.size = QSize(700, 500);
+        state.pos = QPoint(30, -40);
+        state.state = QByteArray("docks");
+        state.sections
+            = { { QByteArray("g0"), QByteArray("s0") }, { std::nullopt, QByteArray("s1") } };
+        QVERIFY(writeWindowState(path, state));
+        QCOMPARE(describeWindow(readWindowState(path, 2)),
+            QStringLiteral("size=700x500 pos=30,-40 state=docks [g0 s0] [- s1]"));
+        // Only the sections asked for; one beyond the file's has no values.
+        QCOMPARE(describeWindow(readWindowState(path, 1)),
+            QStringLiteral("size=700x500 pos=30,-40 state=docks [g0 s0]"));
+        QCOMPARE(describeWindow(readWindowState(path, 3)),
+            QStringLiteral("size=700x500 pos=30,-40 state=docks [g0 s0] [- s1] [- -]"));
+
+        // A later save with fewer sections leaves the keys of the others in the file.
+        WindowState later;
+        later.size = QSize(800, 600);
+        later.sections = { { QByteArray("g0b"), QByteArray("s0b") } };
+        QVERIFY(writeWindowState(path, later));
+        QCOMPARE(describeWindow(readWindowState(path, 2)),
+            QStringLiteral("size=800x600 pos=30,-40 state=docks [g0b s0b] [- s1]"));
+    }
+
+    void windowStateWithoutFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("none.ini"));
+        QCOMPARE(
+            describeWindow(readWindowState(path, 1)), QStringLiteral("size=- pos=- state=- [- -]"));
+        QVERIFY(!QFileInfo::exists(path));
+        // A folder in the file's place cannot be written.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
+        WindowState state;
+        state.size = QSize(1, 1);
+        QVERIFY(!writeWindowState(dir.filePath(QStringLiteral("folder.ini")), state));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectFileRecords)
+#include "tst_projectfilerecords.moc"
