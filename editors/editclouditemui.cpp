@@ -1,6 +1,7 @@
 #include "editors/editclouditemui.h"
 #include "app/mainwindow.h"
 #include "editors/editorsupport.h"
+#include "editors/numberfield.h"
 #include "model/clouditem.h"
 #include "model/units.h"
 #include "observation/pathtypequestion.h"
@@ -14,6 +15,9 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* w
 {
     ui.setupUi(this);
     EditorSupport::connectButtons(this, ui);
+    const double limit = EditorSupport::fieldlimit;
+    NumberField::watch(ui.pointmass, QStringLiteral("point mass"), -limit, limit);
+    EditorSupport::watchCenter(ui);
 
     ui.pointmassu->setText(Units::massSuffix());
     EditorSupport::showCenterUnits(ui);
@@ -27,7 +31,7 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* w
     EditorSupport::showIdentity(ui, item, &pendingcolor);
     ui.source->setText(item->getSource());
     ui.unit->setCurrentIndex(item->getDistanceUnit());
-    ui.pointmass->setValue(Units::siToDisplayMass(item->getPointmass()));
+    ui.pointmass->setText(NumberField::format(Units::siToDisplayMass(item->getPointmass())));
     EditorSupport::showCenter(ui, item->getCenter());
 }
 
@@ -55,14 +59,25 @@ void EditCloudItemUI::setSourceSlot()
         ui.source->setText(file);
 }
 
+QList<QLineEdit*> EditCloudItemUI::numberFields() const
+{
+    return { ui.pointmass, ui.x, ui.y, ui.z };
+}
+
+void EditCloudItemUI::accept()
+{
+    if (NumberField::check(this, numberFields()))
+        QDialog::accept();
+}
+
 void EditCloudItemUI::applySlot()
 {
-    if (!item)
+    if (!item || !NumberField::allValid(numberFields()))
         return;
     EditorSupport::applyIdentity(ui, item, pendingcolor);
     // The unit first: setSource reads the file in it.
     item->setDistanceUnit(ui.unit->currentIndex());
     item->setSource(ui.source->text());
-    item->setPointmass(Units::displayToSiMass(ui.pointmass->value()));
+    item->setPointmass(Units::displayToSiMass(NumberField::value(ui.pointmass)));
     item->setCenter(EditorSupport::centerOf(ui));
 }

@@ -3,7 +3,6 @@
 #include "model/clouditem.h"
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,9 +238,8 @@ private slots:
         w.addMassItem(cloud);
         w.setSaved(true);
         answer([](QDialog* d) {
-            QCOMPARE(
-                d->findChild<QDoubleSpinBox*>(QStringLiteral("pointmass"))->value(), 2204.6226);
-            QCOMPARE(d->findChild<QDoubleSpinBox*>(QStringLiteral("x"))->value(), 328.084);
+            QCOMPARE(editortest::fieldText(d, "pointmass"), QStringLiteral("2204.6226"));
+            QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0840"));
             QCOMPARE(
                 d->findChild<QLabel*>(QStringLiteral("pointmassu"))->text(), QStringLiteral("lb"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("zu"))->text(), QStringLiteral("ft"));
