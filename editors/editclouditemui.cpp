@@ -6,7 +6,10 @@
 #include "model/units.h"
 #include "observation/pathtypequestion.h"
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* window)
     : QDialog(parent)
@@ -64,15 +67,46 @@ QList<QLineEdit*> EditCloudItemUI::numberFields() const
     return { ui.pointmass, ui.x, ui.y, ui.z };
 }
 
+QString EditCloudItemUI::sourceProblem(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no file is named");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    // A pipe would block the reading and a device never end it; a folder holds no points.
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be opened (%1)").arg(file.errorString());
+    return QString();
+}
+
 void EditCloudItemUI::accept()
 {
-    if (NumberField::check(this, numberFields()))
-        QDialog::accept();
+    if (!NumberField::check(this, numberFields()))
+        return;
+    const QString path = ui.source->text();
+    const QString problem = sourceProblem(path);
+    if (!problem.isEmpty()) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        const QString named = path.isEmpty() || absolute == path
+            ? QStringLiteral("\"%1\"").arg(path)
+            : QStringLiteral("\"%1\" (%2)").arg(path, absolute);
+        QMessageBox::information(this, QStringLiteral("Cannot Read Source"),
+            QStringLiteral("The point cloud source %1 cannot be read: %2.").arg(named, problem),
+            QMessageBox::Ok);
+        ui.source->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 void EditCloudItemUI::applySlot()
 {
-    if (!item || !NumberField::allValid(numberFields()))
+    if (!item || !NumberField::allValid(numberFields())
+        || !sourceProblem(ui.source->text()).isEmpty())
         return;
     EditorSupport::applyIdentity(ui, item, pendingcolor);
     // The unit first: setSource reads the file in it.
