@@ -180,6 +180,18 @@ private slots:
         QCOMPARE(p->getVertices()[0].y, -15.0);
     }
 
+    // Either direction of the vertices gives the same effect, and the note says so.
+    void noteOnVertexOrder()
+    {
+        EditPolygonPrismItemUI editor(nullptr, nullptr, nullptr);
+        QLabel* note = editor.findChild<QLabel*>(QStringLiteral("label_4"));
+        QVERIFY(note);
+        QCOMPARE(note->text(),
+            QStringLiteral("Vertices are relative to the axis point. They may run clockwise or "
+                           "anticlockwise: either order gives the same effect."));
+        QVERIFY(note->wordWrap());
+    }
+
     void addVertex()
     {
         MainWindow w;
