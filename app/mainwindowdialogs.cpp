@@ -3,6 +3,7 @@
 #include "editors/editcylinderitemui.h"
 #include "editors/editorsupport.h"
 #include "editors/editpolygonprismitemui.h"
+#include "editors/numberfield.h"
 #include "model/bodykind.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -94,7 +95,16 @@ void MainWindow::editSphereItemSlot(SphereItem* item)
     QDialog dialog(this);
     dialog.setModal(true);
     editsphereui.setupUi(&dialog);
-    EditorSupport::connectApplyCancel(&dialog, editsphereui);
+    EditorSupport::watchSolid(editsphereui);
+    NumberField::watch(editsphereui.radius, QStringLiteral("radius"), 0, EditorSupport::fieldlimit);
+    const QList<QLineEdit*> numbers = EditorSupport::solidFields(editsphereui)
+        << editsphereui.radius;
+    // "Apply" accepts only while every number field holds a number.
+    connect(editsphereui.applybutton, &QPushButton::clicked, &dialog, [&dialog, &numbers]() {
+        if (NumberField::check(&dialog, numbers))
+            dialog.accept();
+    });
+    connect(editsphereui.cancelbutton, &QPushButton::clicked, &dialog, &QDialog::reject);
 
     EditorSupport::showSolidUnits(editsphereui);
     editsphereui.radiusu->setText(Units::distanceSuffix());
@@ -102,7 +112,8 @@ void MainWindow::editSphereItemSlot(SphereItem* item)
     // The pending colour lives as long as this editor; selectColorSlot writes into it.
     QColor pending;
     EditorSupport::showSolid(editsphereui, item, &pending);
-    editsphereui.radius->setValue(Units::siToDisplayDistance(item->getRadius()));
+    editsphereui.radius->setText(
+        NumberField::format(Units::siToDisplayDistance(item->getRadius())));
     selectedcolor = &pending;
     colorbutton = editsphereui.color;
     colordialog->setCurrentColor(pending);
@@ -111,10 +122,10 @@ void MainWindow::editSphereItemSlot(SphereItem* item)
     const bool accepted = dialog.exec() == QDialog::Accepted;
     selectedcolor = nullptr;
     colorbutton = nullptr;
-    if (!accepted)
+    if (!accepted || !NumberField::allValid(numbers))
         return;
     EditorSupport::applySolid(editsphereui, item, pending);
-    item->setRadius(Units::displayToSiDistance(editsphereui.radius->value()));
+    item->setRadius(Units::displayToSiDistance(NumberField::value(editsphereui.radius)));
 }
 
 void MainWindow::editCylinderItemSlot(CylinderItem* item)

@@ -1,4 +1,5 @@
 #include "app/offsetui.h"
+#include "editors/numberfield.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QMessageBox>
@@ -16,8 +17,8 @@ OffsetUI::OffsetUI(MainWindow* mainwindow)
     connect(ui.bestfit, &QRadioButton::clicked, this, &OffsetUI::bestfitClickedSlot);
     connect(ui.anchor, &QRadioButton::clicked, this, &OffsetUI::anchorClickedSlot);
     connect(ui.manual, &QRadioButton::clicked, this, &OffsetUI::manualClickedSlot);
-    connect(
-        ui.manualoffset, &QLineEdit::editingFinished, this, &OffsetUI::setManualOffsetFromLineEdit);
+    // A typed text stays as typed; while it is no number the field is marked and Apply refuses.
+    NumberField::watch(ui.manualoffset, QStringLiteral("manual offset"));
     connect(ui.anchorset, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &OffsetUI::anchorsetChanged);
 }
@@ -50,19 +51,8 @@ void OffsetUI::manualClickedSlot()
     ui.manualoffset->setEnabled(true);
 }
 
-void OffsetUI::setManualOffsetFromLineEdit()
-{
-    bool ok = false;
-    const double d = ui.manualoffset->text().toDouble(&ok);
-    if (ok)
-        lastvalidoffset = d;
-    else
-        ui.manualoffset->setText(QString::number(lastvalidoffset, 'g', 6));
-}
-
 void OffsetUI::setManualOffsetValue(double d)
 {
-    lastvalidoffset = d;
     ui.manualoffset->setText(QString::number(d, 'g', 6));
 }
 
@@ -108,9 +98,7 @@ void OffsetUI::applySlot()
                 QStringLiteral("Please select a valid observation point to serve as your anchor."),
                 QMessageBox::Ok);
     } else if (ui.manual->isChecked()) {
-        bool ok = false;
-        ui.manualoffset->text().toDouble(&ok);
-        if (ok)
+        if (manualOffsetParses())
             accept();
         else
             QMessageBox::information(this, QStringLiteral("Invalid Manual Offset"),
@@ -175,16 +163,12 @@ OffsetSettings OffsetUI::settings() const
     } else if (ui.manual->isChecked()) {
         chosen.type = MainWindow::MANUAL;
     }
-    bool ok = false;
-    const double typed = ui.manualoffset->text().toDouble(&ok);
-    if (ok)
-        chosen.manualoffset = Units::displayToSiGrav(typed);
+    if (const std::optional<double> typed = NumberField::parse(ui.manualoffset->text()))
+        chosen.manualoffset = Units::displayToSiGrav(*typed);
     return chosen;
 }
 
 bool OffsetUI::manualOffsetParses() const
 {
-    bool ok = false;
-    ui.manualoffset->text().toDouble(&ok);
-    return ok;
+    return NumberField::parse(ui.manualoffset->text()).has_value();
 }

@@ -23,16 +23,17 @@ public:
     // Shows the settings: the mode, the anchor set and point, the manual offset in display units.
     void setSettings(const OffsetSettings& settings);
     // The settings as chosen. An anchor mode without a valid set falls back to best fit; an
-    // anchor set without a chosen point keeps the previous point; a manual offset that does not
-    // parse keeps the previous value (see manualOffsetParses()).
+    // anchor set without a chosen point keeps the previous point; a manual offset that is not a
+    // number keeps the previous value (see manualOffsetParses()).
     OffsetSettings settings() const;
+    // Whether the manual offset's text is a number (C locale, finite).
     bool manualOffsetParses() const;
     // The point index at the start of an anchor point entry ("3  (100, ...)"), or -1.
     static int leadingNumber(const QString& text);
 
 public slots:
     void applySlot();
-    void setManualOffsetFromLineEdit();
+    // Shows d, in display units, as the manual offset.
     void setManualOffsetValue(double d);
     void bestfitClickedSlot();
     void anchorClickedSlot();
@@ -40,7 +41,6 @@ public slots:
     void anchorsetChanged(int index);
 
 private:
-    double lastvalidoffset = 0;
     OffsetSettings initial;
     MainWindow* mainwindow;
     Ui_OffsetUIClass ui;

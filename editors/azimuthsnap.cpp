@@ -1,11 +1,12 @@
 #include "editors/azimuthsnap.h"
 #include "app/mainwindow.h"
+#include "editors/numberfield.h"
 #include "observation/observationset.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -14,7 +15,7 @@ double AzimuthSnap::acrossLine(double setazimuth)
     return std::fmod(setazimuth - 90 + 720, 360);
 }
 
-bool AzimuthSnap::snap(QWidget* parent, MainWindow* window, QDoubleSpinBox* azimuth)
+bool AzimuthSnap::snap(QWidget* parent, MainWindow* window, QLineEdit* azimuth)
 {
     const std::vector<ObservationSet*> sets
         = window ? window->observationSets() : std::vector<ObservationSet*>();
@@ -42,8 +43,9 @@ bool AzimuthSnap::snap(QWidget* parent, MainWindow* window, QDoubleSpinBox* azim
     const int chosen = combo->currentIndex();
     if (chosen < 0 || chosen >= int(now.size()) || now[chosen] != sets[chosen])
         return false;
-    azimuth->setValue(acrossLine(now[chosen]->getAzimuth()));
-    if (azimuth->value() == 360)
-        azimuth->setValue(0);
+    QString shown = NumberField::format(acrossLine(now[chosen]->getAzimuth()));
+    if (NumberField::parse(shown) == 360.0)
+        shown = NumberField::format(0);
+    azimuth->setText(shown);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 class MainWindow;
-class QDoubleSpinBox;
+class QLineEdit;
 class QWidget;
 
 // Turns a body's azimuth so that its axis lies across the line of an observation set; shared by
@@ -14,7 +14,7 @@ public:
     static double acrossLine(double setazimuth);
 
     // Asks for one of the window's observation sets and, when the user accepts with a set chosen,
-    // puts the azimuth across its line into the spin box. A value that the spin box rounds up to
-    // 360 is shown as 0, the same direction. Returns true when the spin box was set.
-    static bool snap(QWidget* parent, MainWindow* window, QDoubleSpinBox* azimuth);
+    // puts the azimuth across its line into the field, as the fields show numbers. A value that
+    // rounds up to 360 is shown as 0, the same direction. Returns true when the field was set.
+    static bool snap(QWidget* parent, MainWindow* window, QLineEdit* azimuth);
 };

@@ -1,11 +1,15 @@
 #include "editors/editclouditemui.h"
 #include "app/mainwindow.h"
 #include "editors/editorsupport.h"
+#include "editors/numberfield.h"
 #include "model/clouditem.h"
 #include "model/units.h"
 #include "observation/pathtypequestion.h"
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* window)
     : QDialog(parent)
@@ -14,6 +18,9 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* w
 {
     ui.setupUi(this);
     EditorSupport::connectButtons(this, ui);
+    const double limit = EditorSupport::fieldlimit;
+    NumberField::watch(ui.pointmass, QStringLiteral("point mass"), -limit, limit);
+    EditorSupport::watchCenter(ui);
 
     ui.pointmassu->setText(Units::massSuffix());
     EditorSupport::showCenterUnits(ui);
@@ -27,7 +34,7 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* w
     EditorSupport::showIdentity(ui, item, &pendingcolor);
     ui.source->setText(item->getSource());
     ui.unit->setCurrentIndex(item->getDistanceUnit());
-    ui.pointmass->setValue(Units::siToDisplayMass(item->getPointmass()));
+    ui.pointmass->setText(NumberField::format(Units::siToDisplayMass(item->getPointmass())));
     EditorSupport::showCenter(ui, item->getCenter());
 }
 
@@ -55,14 +62,56 @@ void EditCloudItemUI::setSourceSlot()
         ui.source->setText(file);
 }
 
+QList<QLineEdit*> EditCloudItemUI::numberFields() const
+{
+    return { ui.pointmass, ui.x, ui.y, ui.z };
+}
+
+QString EditCloudItemUI::sourceProblem(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no file is named");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    // A pipe would block the reading and a device never end it; a folder holds no points.
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be opened (%1)").arg(file.errorString());
+    return QString();
+}
+
+void EditCloudItemUI::accept()
+{
+    if (!NumberField::check(this, numberFields()))
+        return;
+    const QString path = ui.source->text();
+    const QString problem = sourceProblem(path);
+    if (!problem.isEmpty()) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        const QString named = path.isEmpty() || absolute == path
+            ? QStringLiteral("\"%1\"").arg(path)
+            : QStringLiteral("\"%1\" (%2)").arg(path, absolute);
+        QMessageBox::information(this, QStringLiteral("Cannot Read Source"),
+            QStringLiteral("The point cloud source %1 cannot be read: %2.").arg(named, problem),
+            QMessageBox::Ok);
+        ui.source->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
 void EditCloudItemUI::applySlot()
 {
-    if (!item)
+    if (!item || !NumberField::allValid(numberFields())
+        || !sourceProblem(ui.source->text()).isEmpty())
         return;
     EditorSupport::applyIdentity(ui, item, pendingcolor);
     // The unit first: setSource reads the file in it.
     item->setDistanceUnit(ui.unit->currentIndex());
     item->setSource(ui.source->text());
-    item->setPointmass(Units::displayToSiMass(ui.pointmass->value()));
+    item->setPointmass(Units::displayToSiMass(NumberField::value(ui.pointmass)));
     item->setCenter(EditorSupport::centerOf(ui));
 }

@@ -3,12 +3,14 @@
 #include "ui_editcloudui.h"
 #include <QColor>
 #include <QDialog>
+#include <QList>
 
 class CloudItem;
 class MainWindow;
 
 // Modal editor of one point cloud: its source file, the file's unit, the point mass and the
-// centre. The body is only changed when the dialog is accepted.
+// centre. The body is only changed when the dialog is accepted, which it is only while every
+// number field holds a number and the source file can be read.
 class EditCloudItemUI : public QDialog
 {
     Q_OBJECT
@@ -16,12 +18,22 @@ class EditCloudItemUI : public QDialog
 public:
     EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* window);
 
+    // Why the points cannot be read from the file at path (a relative path is taken from the
+    // working directory), or an empty text when they can.
+    static QString sourceProblem(const QString& path);
+
+    // Accepts only while every number field holds a number and the source can be read;
+    // otherwise says what is wrong and stays open with the user's texts.
+    void accept() override;
+
 public slots:
     void selectColorSlot();
     void setSourceSlot();
     void applySlot();
 
 private:
+    QList<QLineEdit*> numberFields() const;
+
     CloudItem* item;
     MainWindow* mainwindow;
     QColor pendingcolor;

@@ -1,6 +1,7 @@
 #include "editors/editcylinderitemui.h"
 #include "editors/azimuthsnap.h"
 #include "editors/editorsupport.h"
+#include "editors/numberfield.h"
 #include "model/cylinderitem.h"
 #include "model/units.h"
 
@@ -11,6 +12,10 @@ EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Main
 {
     ui.setupUi(this);
     EditorSupport::connectButtons(this, ui);
+    EditorSupport::watchSolid(ui);
+    const double limit = EditorSupport::fieldlimit;
+    NumberField::watch(ui.azimuth, QStringLiteral("azimuth"), -limit, limit);
+    NumberField::watch(ui.radius, QStringLiteral("radius"), 0, limit);
 
     EditorSupport::showSolidUnits(ui);
     ui.radiusu->setText(Units::distanceSuffix());
@@ -19,8 +24,13 @@ EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Main
     if (!item)
         return;
     EditorSupport::showSolid(ui, item, &pendingcolor);
-    ui.azimuth->setValue(item->getAzimuth());
-    ui.radius->setValue(Units::siToDisplayDistance(item->getRadius()));
+    ui.azimuth->setText(NumberField::format(item->getAzimuth()));
+    ui.radius->setText(NumberField::format(Units::siToDisplayDistance(item->getRadius())));
+}
+
+QList<QLineEdit*> EditCylinderItemUI::numberFields() const
+{
+    return EditorSupport::solidFields(ui) << ui.azimuth << ui.radius;
 }
 
 void EditCylinderItemUI::selectColorSlot()
@@ -33,11 +43,17 @@ void EditCylinderItemUI::snapAzimuthSlot()
     AzimuthSnap::snap(this, mainwindow, ui.azimuth);
 }
 
+void EditCylinderItemUI::accept()
+{
+    if (NumberField::check(this, numberFields()))
+        QDialog::accept();
+}
+
 void EditCylinderItemUI::applySlot()
 {
-    if (!item)
+    if (!item || !NumberField::allValid(numberFields()))
         return;
     EditorSupport::applySolid(ui, item, pendingcolor);
-    item->setAzimuth(ui.azimuth->value());
-    item->setRadius(Units::displayToSiDistance(ui.radius->value()));
+    item->setAzimuth(NumberField::value(ui.azimuth));
+    item->setRadius(Units::displayToSiDistance(NumberField::value(ui.radius)));
 }

@@ -3,11 +3,13 @@
 #include "ui_editcylinderui.h"
 #include <QColor>
 #include <QDialog>
+#include <QList>
 
 class CylinderItem;
 class MainWindow;
 
-// Modal editor of one horizontal cylinder. The body is only changed when the dialog is accepted.
+// Modal editor of one horizontal cylinder. The body is only changed when the dialog is accepted,
+// which it is only while every number field holds a number.
 class EditCylinderItemUI : public QDialog
 {
     Q_OBJECT
@@ -15,12 +17,17 @@ class EditCylinderItemUI : public QDialog
 public:
     EditCylinderItemUI(QWidget* parent, CylinderItem* item, MainWindow* window);
 
+    // Accepts only while every number field holds a number; otherwise says which does not.
+    void accept() override;
+
 public slots:
     void selectColorSlot();
     void snapAzimuthSlot();
     void applySlot();
 
 private:
+    QList<QLineEdit*> numberFields() const;
+
     CylinderItem* item;
     MainWindow* mainwindow;
     QColor pendingcolor;

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "editors/numberfield.h"
 #include "model/massitem.h"
 #include "model/point.h"
 #include "model/units.h"
 #include <QCheckBox>
 #include <QColor>
 #include <QDialog>
-#include <QDoubleSpinBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 
 class QAbstractButton;
@@ -20,6 +21,9 @@ class QAbstractButton;
 class EditorSupport
 {
 public:
+    // The range of the editors' number fields, in display units (degrees for an azimuth).
+    static constexpr double fieldlimit = 1e9;
+
     // A 16 x 16 square of the colour, the icon of an editor's colour button.
     static QIcon colorIcon(const QColor& color);
 
@@ -29,18 +33,13 @@ public:
     // colour was chosen.
     static bool chooseColor(const MassItem* item, QColor* pending, QAbstractButton* button);
 
-    // "Apply" accepts and "Cancel" rejects the dialog.
-    template <class Form> static void connectApplyCancel(QDialog* dialog, Form& ui)
-    {
-        QObject::connect(ui.applybutton, &QPushButton::clicked, dialog, &QDialog::accept);
-        QObject::connect(ui.cancelbutton, &QPushButton::clicked, dialog, &QDialog::reject);
-    }
-
-    // As connectApplyCancel, and only an accepted editor changes its body; the colour button opens
-    // the editor's colour choice.
+    // "Apply" asks the editor to accept (its accept() checks the fields first), "Cancel" rejects,
+    // and only an accepted editor changes its body; the colour button opens the editor's colour
+    // choice.
     template <class Editor, class Form> static void connectButtons(Editor* editor, Form& ui)
     {
-        connectApplyCancel(editor, ui);
+        QObject::connect(ui.applybutton, &QPushButton::clicked, editor, &QDialog::accept);
+        QObject::connect(ui.cancelbutton, &QPushButton::clicked, editor, &QDialog::reject);
         QObject::connect(editor, &QDialog::accepted, editor, &Editor::applySlot);
         QObject::connect(ui.color, &QPushButton::clicked, editor, &Editor::selectColorSlot);
     }
@@ -62,11 +61,32 @@ public:
         ui.color->setIcon(colorIcon(*pending));
     }
 
+    // Watches the centre's number fields, named by their labels.
+    template <class Form> static void watchCenter(Form& ui)
+    {
+        NumberField::watch(ui.x, QStringLiteral("x"), -fieldlimit, fieldlimit);
+        NumberField::watch(ui.y, QStringLiteral("y"), -fieldlimit, fieldlimit);
+        NumberField::watch(ui.z, QStringLiteral("z"), -fieldlimit, fieldlimit);
+    }
+
+    // Watches the density and the centre of a solid.
+    template <class Form> static void watchSolid(Form& ui)
+    {
+        NumberField::watch(ui.density, QStringLiteral("density"), -fieldlimit, fieldlimit);
+        watchCenter(ui);
+    }
+
+    // The number fields of a solid, in the order of the form.
+    template <class Form> static QList<QLineEdit*> solidFields(const Form& ui)
+    {
+        return { ui.density, ui.x, ui.y, ui.z };
+    }
+
     template <class Form> static void showCenter(Form& ui, const Point& c)
     {
-        ui.x->setValue(Units::siToDisplayDistance(c.x));
-        ui.y->setValue(Units::siToDisplayDistance(c.y));
-        ui.z->setValue(Units::siToDisplayDistance(c.z));
+        ui.x->setText(NumberField::format(Units::siToDisplayDistance(c.x)));
+        ui.y->setText(NumberField::format(Units::siToDisplayDistance(c.y)));
+        ui.z->setText(NumberField::format(Units::siToDisplayDistance(c.z)));
     }
 
     template <class Form> static void showSolidUnits(Form& ui)
@@ -79,7 +99,7 @@ public:
     template <class Form, class Body> static void showSolid(Form& ui, Body* item, QColor* pending)
     {
         showIdentity(ui, item, pending);
-        ui.density->setValue(Units::siToDisplayDensity(item->getDensity()));
+        ui.density->setText(NumberField::format(Units::siToDisplayDensity(item->getDensity())));
         showCenter(ui, item->getCenter());
     }
 
@@ -93,19 +113,21 @@ public:
         item->setColor(color);
     }
 
-    // Sets name, active, visible, colour, density and centre of a solid, in this order.
+    // Sets name, active, visible, colour, density and centre of a solid, in this order. The
+    // number fields must have passed NumberField::allValid.
     template <class Form, class Body>
     static void applySolid(const Form& ui, Body* item, const QColor& color)
     {
         applyIdentity(ui, item, color);
-        item->setDensity(Units::displayToSiDensity(ui.density->value()));
+        item->setDensity(Units::displayToSiDensity(NumberField::value(ui.density)));
         item->setCenter(centerOf(ui));
     }
 
-    // The centre shown in the form, in SI.
+    // The centre in the form, in SI; its fields must have passed NumberField::allValid.
     template <class Form> static Point centerOf(const Form& ui)
     {
-        return Point(Units::displayToSiDistance(ui.x->value()),
-            Units::displayToSiDistance(ui.y->value()), Units::displayToSiDistance(ui.z->value()));
+        return Point(Units::displayToSiDistance(NumberField::value(ui.x)),
+            Units::displayToSiDistance(NumberField::value(ui.y)),
+            Units::displayToSiDistance(NumberField::value(ui.z)));
     }
 };

@@ -1,32 +1,21 @@
 #include "editors/editpolygonprismitemui.h"
 #include "editors/azimuthsnap.h"
 #include "editors/editorsupport.h"
+#include "editors/numbercelldelegate.h"
+#include "editors/numberfield.h"
 #include "model/polygonprismitem.h"
 #include "model/units.h"
 #include <QAction>
 #include <QHeaderView>
 #include <QTableWidgetItem>
-#include <cmath>
 #include <functional>
 #include <set>
-#include <utility>
 
 // The text of a cell, or empty for a cell that has no item yet.
 static QString cellText(QTableWidget* table, int row, int column)
 {
     QTableWidgetItem* cell = table->item(row, column);
     return cell ? cell->text() : QString();
-}
-
-// A cell's number and whether the text is one. "nan" and "inf" convert in the C locale but are no
-// coordinate, and would carry NaN into every modelled value.
-static std::pair<double, bool> cellValue(const QString& text)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return { 0, false };
-    return { v, true };
 }
 
 static void setCellText(QTableWidget* table, int row, int column, const QString& text)
@@ -43,16 +32,22 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     : QDialog(parent)
     , item(item)
     , mainwindow(window)
+    , celldelegate(nullptr)
 {
     ui.setupUi(this);
     EditorSupport::connectButtons(this, ui);
+    EditorSupport::watchSolid(ui);
+    const double limit = EditorSupport::fieldlimit;
+    NumberField::watch(ui.azimuth, QStringLiteral("azimuth"), -limit, limit);
+    celldelegate = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices);
+    ui.vertices->setItemDelegate(celldelegate);
 
     EditorSupport::showSolidUnits(ui);
 
     connect(ui.snapazimuth, &QPushButton::clicked, this, &EditPolygonPrismItemUI::snapAzimuthSlot);
     if (item) {
         EditorSupport::showSolid(ui, item, &pendingcolor);
-        ui.azimuth->setValue(item->getAzimuth());
+        ui.azimuth->setText(NumberField::format(item->getAzimuth()));
 
         const std::vector<Point> vertices = item->getVertices();
         ui.vertices->setRowCount(int(vertices.size()));
@@ -63,9 +58,13 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
             setCellText(ui.vertices, i, 1,
                 QString::number(Units::siToDisplayDistance(vertices[i].y), 'g', 6));
         }
-        // Connected only now, so that filling the table does not run the check.
+        // Connected only now, so that filling the table does not run the check; a stored
+        // coordinate that is no number (a NaN read from somewhere) still gets its tool tip.
         connect(
             ui.vertices, &QTableWidget::cellChanged, this, &EditPolygonPrismItemUI::validateCell);
+        for (int i = 0; i < ui.vertices->rowCount(); ++i)
+            for (int j = 0; j < ui.vertices->columnCount(); ++j)
+                validateCell(i, j);
     }
 
     connect(ui.addvertex, &QPushButton::clicked, this, &EditPolygonPrismItemUI::addVertex);
@@ -82,9 +81,11 @@ void EditPolygonPrismItemUI::validateCell(int i, int j)
     QTableWidgetItem* cell = ui.vertices->item(i, j);
     if (!cell)
         return;
-    // Setting the text changes the cell again; the replacement converts, so this ends there.
-    if (!cellValue(cell->text()).second)
-        cell->setText(QStringLiteral("0.0"));
+    // The text stays as typed; the delegate frames it and the tool tip says what is expected.
+    // Setting the tool tip changes the cell again, which then finds it set and ends there.
+    const QString problem = NumberField::problem(cell->text());
+    if (cell->toolTip() != problem)
+        cell->setToolTip(problem);
 }
 
 void EditPolygonPrismItemUI::addVertex()
@@ -127,19 +128,48 @@ void EditPolygonPrismItemUI::snapAzimuthSlot()
     AzimuthSnap::snap(this, mainwindow, ui.azimuth);
 }
 
+QList<QLineEdit*> EditPolygonPrismItemUI::numberFields() const
+{
+    return EditorSupport::solidFields(ui) << ui.azimuth;
+}
+
+QModelIndex EditPolygonPrismItemUI::firstBadCell() const
+{
+    for (int i = 0; i < ui.vertices->rowCount(); ++i)
+        for (int j = 0; j < 2; ++j)
+            if (!NumberField::parse(cellText(ui.vertices, i, j)))
+                return ui.vertices->model()->index(i, j);
+    return QModelIndex();
+}
+
+void EditPolygonPrismItemUI::accept()
+{
+    if (!NumberField::check(this, numberFields()))
+        return;
+    const QModelIndex bad = firstBadCell();
+    if (bad.isValid()) {
+        const QString text = cellText(ui.vertices, bad.row(), bad.column());
+        NumberField::refuse(this, celldelegate->cellName(bad), text, NumberField::problem(text));
+        ui.vertices->setCurrentCell(bad.row(), bad.column());
+        ui.vertices->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
 void EditPolygonPrismItemUI::applySlot()
 {
-    if (!item)
+    if (!item || !NumberField::allValid(numberFields()) || firstBadCell().isValid())
         return;
     EditorSupport::applySolid(ui, item, pendingcolor);
-    item->setAzimuth(ui.azimuth->value());
+    item->setAzimuth(NumberField::value(ui.azimuth));
 
     std::vector<Point> vertices;
     const int rows = ui.vertices->rowCount();
     vertices.reserve(rows);
     for (int i = 0; i < rows; ++i) {
-        const double x = cellValue(cellText(ui.vertices, i, 0)).first;
-        const double y = cellValue(cellText(ui.vertices, i, 1)).first;
+        const double x = *NumberField::parse(cellText(ui.vertices, i, 0));
+        const double y = *NumberField::parse(cellText(ui.vertices, i, 1));
         vertices.emplace_back(Units::displayToSiDistance(x), Units::displayToSiDistance(y), 0);
     }
     item->setVertices(vertices);

@@ -3,18 +3,24 @@
 #include "ui_editpolygonprismui.h"
 #include <QColor>
 #include <QDialog>
+#include <QList>
 
 class MainWindow;
+class NumberCellDelegate;
 class PolygonPrismItem;
 
 // Modal editor of one polygon prism with its vertex table. The body is only changed when the
-// dialog is accepted.
+// dialog is accepted, which it is only while every number field and vertex cell holds a number.
 class EditPolygonPrismItemUI : public QDialog
 {
     Q_OBJECT
 
 public:
     EditPolygonPrismItemUI(QWidget* parent, PolygonPrismItem* item, MainWindow* window);
+
+    // Accepts only while every number field and vertex cell holds a number; otherwise says which
+    // does not.
+    void accept() override;
 
 public slots:
     void validateCell(int i, int j);
@@ -25,8 +31,13 @@ public slots:
     void applySlot();
 
 private:
+    QList<QLineEdit*> numberFields() const;
+    // The first vertex cell whose text is no number, or an invalid position.
+    QModelIndex firstBadCell() const;
+
     PolygonPrismItem* item;
     MainWindow* mainwindow;
     QColor pendingcolor;
+    NumberCellDelegate* celldelegate;
     Ui_EditPolygonPrismUIClass ui;
 };

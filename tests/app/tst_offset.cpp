@@ -3,6 +3,7 @@
 #include "app/offsetui.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/support/fieldinput.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 #include <QComboBox>
@@ -177,26 +178,101 @@ private slots:
         QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
     }
 
+    // The manual offset accepts what the C locale reads as a number; any other text stays as
+    // typed, is marked while it is there, and Apply refuses it.
+    void dialogManualOffset_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("decimal") << "2.5" << true << 2.5e-5;
+        QTest::newRow("exponent") << "-1.5e1" << true << -15e-5;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+        QTest::newRow("not a number") << "nan" << false << 0.0;
+        QTest::newRow("infinity") << "inf" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+    }
     void dialogManualOffset()
     {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(double, expected);
         MainWindow mw;
-        testsupport::answerModal([](QWidget* w) {
+        mw.setManualOffset(1e-5);
+        mw.setSaved(true);
+        bool marked = false;
+        bool warned = false;
+        bool stayed = false;
+        QString kept;
+        testsupport::answerModal([&](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
             QVERIFY(d);
             d->findChild<QRadioButton*>("manual")->click();
             QLineEdit* edit = d->findChild<QLineEdit*>("manualoffset");
-            edit->setText("2.5");
+            QCOMPARE(edit->text(), QString("1"));
+            QVERIFY(edit->toolTip().isEmpty());
+            testsupport::typeInto(edit, typed);
+            // Leaving the field keeps the text as typed.
             QMetaObject::invokeMethod(edit, "editingFinished");
-            edit->setText("abc");
-            QMetaObject::invokeMethod(edit, "editingFinished");
-            QCOMPARE(edit->text(), QString("2.5"));
+            kept = edit->text();
+            marked = testsupport::isMarked(edit);
+            if (accepted) {
+                testsupport::clickButton(d, "applybutton");
+                return;
+            }
+            // The answers run after this one has returned: they capture d by value.
+            testsupport::answerModal([&, d](QWidget* box) {
+                auto* m = qobject_cast<QMessageBox*>(box);
+                QVERIFY(m);
+                warned = m->windowTitle() == "Invalid Manual Offset"
+                    && m->text() == "You entered an invalid manual offset.";
+                m->accept();
+                testsupport::answerModal([&, d](QWidget* again) {
+                    stayed = again == d;
+                    testsupport::clickButton(again, "cancelbutton");
+                });
+            });
             testsupport::clickButton(d, "applybutton");
         });
         mw.openOffsetDialog();
-        QCOMPARE(mw.getOffsetType(), MainWindow::MANUAL);
-        TOLVANE_COMPARE(mw.getManualOffset(), 2.5e-5, 1e-12);
-        TOLVANE_COMPARE(mw.getGravityOffset(), 2.5e-5, 1e-12);
-        QVERIFY(!mw.isSaved());
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(kept, typed);
+        QCOMPARE(marked, !accepted);
+        QCOMPARE(warned, !accepted);
+        QCOMPARE(stayed, !accepted);
+        if (accepted) {
+            QCOMPARE(mw.getOffsetType(), MainWindow::MANUAL);
+            TOLVANE_COMPARE(mw.getManualOffset(), expected, 1e-12);
+            TOLVANE_COMPARE(mw.getGravityOffset(), expected, 1e-12);
+            QVERIFY(!mw.isSaved());
+        } else {
+            QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
+            QCOMPARE(mw.getManualOffset(), 1e-5);
+            QVERIFY(mw.isSaved());
+        }
+    }
+
+    // In another mode the manual offset is not used; a text there that is no number keeps the
+    // previous value and is logged.
+    void dialogBestFitKeepsManualOffset()
+    {
+        MainWindow mw;
+        mw.setManualOffset(1e-5);
+        testsupport::answerModal([](QWidget* w) {
+            auto* d = qobject_cast<OffsetUI*>(w);
+            QVERIFY(d);
+            d->findChild<QRadioButton*>("manual")->click();
+            d->findChild<QLineEdit*>("manualoffset")->setText("nan");
+            d->findChild<QRadioButton*>("bestfit")->click();
+            testsupport::clickButton(d, "applybutton");
+        });
+        mw.openOffsetDialog();
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
+        QCOMPARE(mw.getManualOffset(), 1e-5);
+        QVERIFY(
+            LogConsole::text().contains("Manual gravity offset could not be parsed as a double."));
     }
 
     void dialogCancelKeepsSettings()

@@ -1,16 +1,24 @@
 #pragma once
 
-// Helpers for the editor tests: answering nested modal dialogs safely and building small
-// observation sets on disk.
+// Helpers for the editor tests: answering nested modal dialogs safely, typing into number
+// fields and telling whether they are marked, and building small observation sets on disk.
 
 #include "app/mainwindow.h"
+#include "editors/numberfield.h"
 #include "model/point.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/support/fieldinput.h"
 #include "tests/support/testsupport.h"
+#include <QAbstractButton>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
@@ -53,6 +61,55 @@ inline bool opensModal(std::function<void()> f)
     f();
     QCoreApplication::processEvents();
     return *opened;
+}
+
+// The line edit of that name inside w, or null.
+inline QLineEdit* field(QWidget* w, const QString& name)
+{
+    return w->findChild<QLineEdit*>(name);
+}
+
+// The text of the line edit or label of that name inside w, "<none>" when there is none.
+inline QString fieldText(QWidget* w, const char* name)
+{
+    QLineEdit* e = field(w, QString::fromLatin1(name));
+    return e ? e->text() : QStringLiteral("<none>");
+}
+inline QString labelText(QWidget* w, const char* name)
+{
+    QLabel* l = w->findChild<QLabel*>(QString::fromLatin1(name));
+    return l ? l->text() : QStringLiteral("<none>");
+}
+
+// The colour of the middle of the colour button's icon, as the user sees it.
+inline QColor iconColor(QWidget* w)
+{
+    QAbstractButton* b = w->findChild<QAbstractButton*>(QStringLiteral("color"));
+    return b ? b->icon().pixmap(16, 16).toImage().pixelColor(8, 8) : QColor();
+}
+
+using testsupport::isMarked;
+using testsupport::isMarkRed;
+using testsupport::typeInto;
+
+// Answers the message box that refuses a field's text: checks that it is an "Invalid Number" box
+// whose text starts with `The field "<name>" holds "<text>".` and closes it. refused tells
+// whether it came.
+inline void expectRefusal(const QString& name, const QString& text, bool* refused)
+{
+    *refused = false;
+    testsupport::answerModal([name, text, refused](QWidget* w) {
+        QMessageBox* box = qobject_cast<QMessageBox*>(w);
+        if (!box) {
+            QFAIL("no message box came");
+            return;
+        }
+        QCOMPARE(box->windowTitle(), QStringLiteral("Invalid Number"));
+        const QString start = QStringLiteral("The field \"%1\" holds \"%2\".\n").arg(name, text);
+        QVERIFY2(box->text().startsWith(start), qPrintable(box->text()));
+        *refused = true;
+        box->accept();
+    });
 }
 
 // Writes an observation file in metres and m/s^2 and registers the set with the window.

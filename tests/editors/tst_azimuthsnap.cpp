@@ -3,7 +3,6 @@
 #include "model/polygonprismitem.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QtTest>
 
@@ -51,7 +50,8 @@ private:
                 box->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
             });
             testsupport::clickButton(d, "snapazimuth");
-            *shown = d->findChild<QDoubleSpinBox*>(QStringLiteral("azimuth"))->value();
+            *shown = NumberField::parse(editortest::field(d, QStringLiteral("azimuth"))->text())
+                         .value_or(-1);
             QCOMPARE(azimuthOf(), 12.5);
             testsupport::clickButton(d, "applybutton");
         });

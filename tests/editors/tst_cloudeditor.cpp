@@ -3,12 +3,13 @@
 #include "model/clouditem.h"
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 using editortest::answer;
 
@@ -27,6 +28,16 @@ private:
             return false;
         f.write(content);
         return true;
+    }
+    // In dir: c.txt, a readable cloud of one point, the folder "folder" and the named pipe
+    // "pipe", each a source that cannot be read in its own way.
+    static bool makeSources(const QString& dir)
+    {
+        return writeFile(QDir(dir).filePath(QStringLiteral("c.txt")), "1\t1\t1\n")
+            && QDir(dir).mkdir(QStringLiteral("folder"))
+            && ::mkfifo(
+                   QFile::encodeName(QDir(dir).filePath(QStringLiteral("pipe"))).constData(), 0600)
+            == 0;
     }
     static QString source(QDialog* d)
     {
@@ -202,46 +213,118 @@ private slots:
         TOLVANE_COMPARE(cloud->getPoints()[1].x, 6.096, 1e-14);
     }
 
-    void missingFileGivesInvalidSource()
+    // Why a source cannot be read, as a plain function of the path.
+    void sourceProblem_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("readable file") << "c.txt"
+                                       << "";
+        QTest::newRow("missing") << "missing.txt"
+                                 << "the file does not exist";
+        QTest::newRow("folder") << "folder"
+                                << "it is not a regular file";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "it is not a regular file";
+        QTest::newRow("device") << "/dev/zero"
+                                << "it is not a regular file";
+        QTest::newRow("empty") << ""
+                               << "no file is named";
+    }
+    void sourceProblem()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, problem);
         QTemporaryDir dir;
+        QVERIFY(makeSources(dir.path()));
+        QDir::setCurrent(dir.path());
+        QCOMPARE(EditCloudItemUI::sourceProblem(path), problem);
+    }
+
+    // A source that cannot be read is refused on Apply with a message naming the path; the
+    // editor stays open with the user's text and the cloud keeps its source and points.
+    void unreadableSourceIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing, relative")
+            << "missing.txt"
+            << "The point cloud source \"missing.txt\" (DIR/missing.txt) cannot be read: the "
+               "file does not exist.";
+        QTest::newRow("missing, absolute") << "DIR/gone/c.txt"
+                                           << "The point cloud source \"DIR/gone/c.txt\" cannot "
+                                              "be read: the file does not exist.";
+        QTest::newRow("folder") << "DIR/folder"
+                                << "The point cloud source \"DIR/folder\" cannot be read: it is "
+                                   "not a regular file.";
+        QTest::newRow("named pipe") << "DIR/pipe"
+                                    << "The point cloud source \"DIR/pipe\" cannot be read: it "
+                                       "is not a regular file.";
+        QTest::newRow("empty") << ""
+                               << "The point cloud source \"\" cannot be read: no file is "
+                                  "named.";
+    }
+    void unreadableSourceIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).canonicalPath();
+        typed.replace(QLatin1String("DIR"), path);
+        message.replace(QLatin1String("DIR"), path);
         const QString file = dir.filePath(QStringLiteral("c.txt"));
-        QVERIFY(writeFile(file, "1\t1\t1\n"));
+        QVERIFY(makeSources(dir.path()));
+        QDir::setCurrent(path);
         MainWindow w;
         CloudItem* cloud = new CloudItem(&w);
         cloud->setSource(file);
+        cloud->setPointmass(10);
         w.addMassItem(cloud);
-        answer([&dir](QDialog* d) {
-            d->findChild<QLineEdit*>(QStringLiteral("source"))
-                ->setText(dir.filePath(QStringLiteral("missing.txt")));
+        w.setSaved(true);
+        QString shown;
+        bool stayed = false;
+        answer([&](QDialog* d) {
+            editortest::typeInto(d->findChild<QLineEdit*>(QStringLiteral("source")), typed);
+            editortest::typeInto(editortest::field(d, QStringLiteral("pointmass")), "99");
+            testsupport::answerModal([&shown](QWidget* box) {
+                QMessageBox* m = qobject_cast<QMessageBox*>(box);
+                QVERIFY(m);
+                QCOMPARE(m->windowTitle(), QStringLiteral("Cannot Read Source"));
+                shown = m->text();
+                m->accept();
+            });
             testsupport::clickButton(d, "applybutton");
+            QCoreApplication::processEvents();
+            stayed = d->isVisible();
+            QCOMPARE(source(d), typed);
         });
         w.editCloudItemSlot(cloud);
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(cloud->getSource(), QStringLiteral("[invalid source]"));
-        QVERIFY(cloud->getPoints().empty());
-        answer([](QDialog* d) {
-            QCOMPARE(source(d), QStringLiteral("[invalid source]"));
-            testsupport::clickButton(d, "cancelbutton");
-        });
-        w.editCloudItemSlot(cloud);
-        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(shown, message);
+        QVERIFY(stayed);
+        QCOMPARE(cloud->getSource(), file);
+        QCOMPARE(int(cloud->getPoints().size()), 1);
+        QCOMPARE(cloud->getPointmass(), 10.0);
+        QVERIFY(w.isSaved());
     }
 
     void poundsAndFeet()
     {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("c.txt"));
+        QVERIFY(writeFile(file, "1\t1\t1\n"));
         Units::setDistanceDisplayUnit(Units::FOOT);
         Units::setMassDisplayUnit(Units::LB);
         MainWindow w;
         CloudItem* cloud = new CloudItem(&w);
+        cloud->setSource(file);
         cloud->setPointmass(1000);
         cloud->setCenter(Point(100, 0, 0));
         w.addMassItem(cloud);
         w.setSaved(true);
         answer([](QDialog* d) {
-            QCOMPARE(
-                d->findChild<QDoubleSpinBox*>(QStringLiteral("pointmass"))->value(), 2204.6226);
-            QCOMPARE(d->findChild<QDoubleSpinBox*>(QStringLiteral("x"))->value(), 328.084);
+            QCOMPARE(editortest::fieldText(d, "pointmass"), QStringLiteral("2204.6226"));
+            QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0840"));
             QCOMPARE(
                 d->findChild<QLabel*>(QStringLiteral("pointmassu"))->text(), QStringLiteral("lb"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("zu"))->text(), QStringLiteral("ft"));
@@ -251,8 +334,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         TOLVANE_COMPARE(cloud->getPointmass(), 2204.6226 * 0.45359237, 1e-14);
         TOLVANE_COMPARE(cloud->getCenter().x, 100.0000032, 1e-14);
-        // An empty source is no readable file.
-        QCOMPARE(cloud->getSource(), QStringLiteral("[invalid source]"));
+        QCOMPARE(cloud->getSource(), file);
         QVERIFY(!w.isSaved());
     }
 };

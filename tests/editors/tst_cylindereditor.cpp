@@ -3,7 +3,6 @@
 #include "model/cylinderitem.h"
 #include <QAbstractButton>
 #include <QColorDialog>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -13,17 +12,6 @@ using editortest::answer;
 class TestCylinderEditor : public QObject
 {
     Q_OBJECT
-
-private:
-    static QDoubleSpinBox* spin(QDialog* d, const char* name)
-    {
-        return d->findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
-    }
-    static QString label(QDialog* d, const char* name)
-    {
-        QLabel* l = d->findChild<QLabel*>(QString::fromLatin1(name));
-        return l ? l->text() : QString();
-    }
 
 private slots:
     void init() { editortest::siUnits(); }
@@ -45,14 +33,14 @@ private slots:
         answer([](QDialog* d) {
             QVERIFY(qobject_cast<EditCylinderItemUI*>(d));
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Cylinder Item"));
-            QCOMPARE(spin(d, "radius")->value(), 32.8084);
-            QCOMPARE(spin(d, "x")->value(), 328.084);
-            QCOMPARE(spin(d, "azimuth")->value(), 33.3333);
-            QCOMPARE(spin(d, "density")->value(), -400.0);
+            QCOMPARE(editortest::fieldText(d, "radius"), QStringLiteral("32.8084"));
+            QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0840"));
+            QCOMPARE(editortest::fieldText(d, "azimuth"), QStringLiteral("33.3333"));
+            QCOMPARE(editortest::fieldText(d, "density"), QStringLiteral("-400.0000"));
             for (const char* u : { "xu", "yu", "zu", "radiusu" })
-                QCOMPARE(label(d, u), QStringLiteral("ft"));
-            QCOMPARE(label(d, "densityu"), QStringLiteral("kg/m^3"));
-            QCOMPARE(label(d, "azimuthu"), QStringLiteral("deg."));
+                QCOMPARE(editortest::labelText(d, u), QStringLiteral("ft"));
+            QCOMPARE(editortest::labelText(d, "densityu"), QStringLiteral("kg/m^3"));
+            QCOMPARE(editortest::labelText(d, "azimuthu"), QStringLiteral("deg."));
             QVERIFY(!d->findChild<QAbstractButton*>(QStringLiteral("active"))->isChecked());
             testsupport::clickButton(d, "applybutton");
         });

@@ -9,8 +9,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QtTest>
 #include <algorithm>
@@ -27,13 +27,6 @@ class TestEditorKinds : public QObject
 
 private:
     QTemporaryDir dir;
-
-    // The colour of the middle of the button's icon, as the user sees it.
-    static QColor iconColor(QDialog* d)
-    {
-        QAbstractButton* b = d->findChild<QAbstractButton*>(QStringLiteral("color"));
-        return b ? b->icon().pixmap(16, 16).toImage().pixelColor(8, 8) : QColor();
-    }
 
     // A body of the kind with every property away from its default, so that a change shows.
     MassItem* addBody(MainWindow& w, BodyKind kind)
@@ -131,11 +124,14 @@ private:
     // and the vertex table.
     static void changeEveryField(QDialog* d)
     {
-        for (QDoubleSpinBox* s : d->findChildren<QDoubleSpinBox*>())
-            s->setValue(s->value() + 1);
-        for (QLineEdit* e : d->findChildren<QLineEdit*>())
-            if (!e->objectName().startsWith(QLatin1String("qt_")))
+        for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+            if (e->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            if (NumberField::of(e))
+                e->setText(QString::number(NumberField::value(e) + 1));
+            else
                 e->setText(QStringLiteral("changed"));
+        }
         for (QComboBox* c : d->findChildren<QComboBox*>())
             c->setCurrentIndex((c->currentIndex() + 1) % c->count());
         for (QCheckBox* c : d->findChildren<QCheckBox*>())
@@ -162,6 +158,82 @@ private:
                 cd->reject();
         });
         testsupport::clickButton(d, "color");
+    }
+
+    // The body's value behind a number field of its editor, in SI.
+    static double fieldValue(MassItem* body, const QString& field)
+    {
+        const Point c = body->getCenter();
+        if (field == QLatin1String("x"))
+            return c.x;
+        if (field == QLatin1String("y"))
+            return c.y;
+        if (field == QLatin1String("z"))
+            return c.z;
+        if (field == QLatin1String("density"))
+            return body->getDensity();
+        switch (body->kind()) {
+        case BodyKind::Sphere:
+            return static_cast<SphereItem*>(body)->getRadius();
+        case BodyKind::Cylinder: {
+            CylinderItem* cylinder = static_cast<CylinderItem*>(body);
+            return field == QLatin1String("radius") ? cylinder->getRadius()
+                                                    : cylinder->getAzimuth();
+        }
+        case BodyKind::PolygonPrism:
+            return static_cast<PolygonPrismItem*>(body)->getAzimuth();
+        case BodyKind::Cloud:
+            return static_cast<CloudItem*>(body)->getPointmass();
+        }
+        return std::nan("");
+    }
+
+    // The number fields of each kind's editor, with the label that messages use.
+    struct Field
+    {
+        const char* object;
+        const char* label;
+    };
+    static std::vector<std::pair<BodyKind, std::vector<Field>>> numberFields()
+    {
+        const Field density { "density", "density" };
+        const Field x { "x", "x" }, y { "y", "y" }, z { "z", "z" };
+        const Field azimuth { "azimuth", "azimuth" }, radius { "radius", "radius" };
+        return { { BodyKind::Sphere, { density, x, y, z, radius } },
+            { BodyKind::Cylinder, { density, x, y, z, azimuth, radius } },
+            { BodyKind::PolygonPrism, { density, x, y, z, azimuth } },
+            { BodyKind::Cloud, { { "pointmass", "point mass" }, x, y, z } } };
+    }
+    static const char* kindName(BodyKind kind)
+    {
+        switch (kind) {
+        case BodyKind::Sphere:
+            return "sphere";
+        case BodyKind::Cylinder:
+            return "cylinder";
+        case BodyKind::PolygonPrism:
+            return "polygon prism";
+        case BodyKind::Cloud:
+            return "cloud";
+        }
+        return "";
+    }
+    // What typing 1e2 into a field stores, in SI, with the display units of useOtherUnits().
+    static double hundredInSi(const QString& field)
+    {
+        if (field == QLatin1String("density"))
+            return 100 * 1000.0; // g/cm^3
+        if (field == QLatin1String("pointmass"))
+            return 100 * 0.45359237; // lb
+        if (field == QLatin1String("azimuth"))
+            return 100; // degrees
+        return 100 * 0.3048; // ft
+    }
+    static void useOtherUnits()
+    {
+        Units::setDistanceDisplayUnit(Units::FOOT);
+        Units::setDensityDisplayUnit(Units::GPCM3);
+        Units::setMassDisplayUnit(Units::LB);
     }
 
     static void edit(MainWindow& w, MassItem* body)
@@ -221,12 +293,13 @@ private slots:
             QCOMPARE(d->objectName(), form);
             QCOMPARE(d->windowTitle(), title);
             for (const QString& f : zero) {
-                QDoubleSpinBox* s = d->findChild<QDoubleSpinBox*>(f);
-                QVERIFY2(s, qPrintable(f));
-                QCOMPARE(s->value(), 0.0);
+                QLineEdit* e = editortest::field(d, f);
+                QVERIFY2(e && NumberField::of(e), qPrintable(f));
+                QCOMPARE(e->text(), QStringLiteral("0.0000"));
+                // Numbers below zero are refused only where the field is non-negative.
+                e->setText(QStringLiteral("-1"));
+                QCOMPARE(e->toolTip().isEmpty(), !nonnegative.contains(f));
             }
-            for (const QString& f : nonnegative)
-                QCOMPARE(d->findChild<QDoubleSpinBox*>(f)->minimum(), 0.0);
             for (const QString& f : empty) {
                 if (QTableWidget* t = d->findChild<QTableWidget*>(f))
                     QCOMPARE(t->rowCount(), 0);
@@ -235,7 +308,7 @@ private slots:
             }
             QVERIFY(d->findChild<QAbstractButton*>(QStringLiteral("active"))->isChecked());
             QVERIFY(d->findChild<QAbstractButton*>(QStringLiteral("visible"))->isChecked());
-            QCOMPARE(iconColor(d), QColor(170, 170, 170));
+            QCOMPARE(editortest::iconColor(d), QColor(170, 170, 170));
             testsupport::clickButton(d, "cancelbutton");
         });
         switch (kind) {
@@ -291,7 +364,7 @@ private slots:
             QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("name"))->text(),
                 QStringLiteral("changed"));
             chooseColour(d, QColor(10, 20, 30), Qt::red, true);
-            QCOMPARE(iconColor(d), QColor(Qt::red));
+            QCOMPARE(editortest::iconColor(d), QColor(Qt::red));
             if (escape)
                 QTest::keyClick(d, Qt::Key_Escape);
             else
@@ -328,9 +401,9 @@ private slots:
         answer([&](QDialog* d) {
             opened = true;
             chooseColour(d, stored, first, true);
-            QCOMPARE(iconColor(d), first);
+            QCOMPARE(editortest::iconColor(d), first);
             chooseColour(d, secondstartsfromchoice ? first : stored, Qt::yellow, false);
-            QCOMPARE(iconColor(d), first);
+            QCOMPARE(editortest::iconColor(d), first);
             testsupport::clickButton(d, "applybutton");
         });
         edit(w, body);
@@ -338,6 +411,101 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(body->getColor(), first);
         QCOMPARE(body->getName(), QStringLiteral("keep"));
+    }
+
+    // Every number field of every editor takes a number as the C locale writes it, exponents
+    // included, in the display unit.
+    void typedNumberReachesTheBody_data()
+    {
+        QTest::addColumn<BodyKind>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        for (const auto& kind : numberFields())
+            for (const Field& f : kind.second)
+                for (const char* typed : { "1e2", " 100.0 ", "1.0E+2" })
+                    QTest::addRow("%s %s, \"%s\"", kindName(kind.first), f.object, typed)
+                        << kind.first << f.object << typed;
+    }
+    void typedNumberReachesTheBody()
+    {
+        QFETCH(BodyKind, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        useOtherUnits();
+        MainWindow w;
+        MassItem* body = addBody(w, kind);
+        bool opened = false;
+        answer([&](QDialog* d) {
+            opened = true;
+            QLineEdit* e = editortest::field(d, field);
+            QVERIFY(e);
+            editortest::typeInto(e, typed);
+            QVERIFY(!editortest::isMarked(e));
+            testsupport::clickButton(d, "applybutton");
+            QVERIFY(!d->isVisible());
+        });
+        edit(w, body);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(opened);
+        TOLVANE_COMPARE(fieldValue(body, field), hundredInSi(field), 1e-14);
+    }
+
+    // A text that is no number is marked while it is there, and Apply refuses it naming the
+    // field: the editor stays open and the body unchanged. Mended, it applies.
+    void badNumberIsRefused_data()
+    {
+        QTest::addColumn<BodyKind>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("typed");
+        const char* bad[] = { "abc", "1,5", "nan", "", "1e5x", "-inf" };
+        int i = 0;
+        for (const auto& kind : numberFields())
+            for (const Field& f : kind.second) {
+                const char* typed = bad[i++ % 6];
+                QTest::addRow("%s %s, \"%s\"", kindName(kind.first), f.object, typed)
+                    << kind.first << f.object << f.label << typed;
+            }
+    }
+    void badNumberIsRefused()
+    {
+        QFETCH(BodyKind, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QFETCH(QString, typed);
+        useOtherUnits();
+        MainWindow w;
+        MassItem* body = addBody(w, kind);
+        const QString before = describe(body);
+        w.setSaved(true);
+        bool refused = false;
+        QString afterrefusal;
+        bool savedafterrefusal = false;
+        answer([&](QDialog* d) {
+            QLineEdit* e = editortest::field(d, field);
+            QVERIFY(e);
+            QVERIFY(!editortest::isMarked(e));
+            editortest::typeInto(e, typed);
+            QVERIFY(editortest::isMarked(e));
+            QVERIFY(e->toolTip().startsWith(QStringLiteral("Expected a number")));
+            editortest::expectRefusal(label, typed, &refused);
+            testsupport::clickButton(d, "applybutton");
+            QCoreApplication::processEvents();
+            QVERIFY(d->isVisible());
+            QCOMPARE(e->text(), typed);
+            QCOMPARE(d->focusWidget(), e);
+            afterrefusal = describe(body);
+            savedafterrefusal = w.isSaved();
+            editortest::typeInto(e, QStringLiteral("1e2"));
+            QVERIFY(!editortest::isMarked(e));
+            testsupport::clickButton(d, "applybutton");
+        });
+        edit(w, body);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(refused);
+        QCOMPARE(afterrefusal, before);
+        QVERIFY(savedafterrefusal);
+        TOLVANE_COMPARE(fieldValue(body, field), hundredInSi(field), 1e-14);
     }
 };
 

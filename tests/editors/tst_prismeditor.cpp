@@ -4,7 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QColorDialog>
-#include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -76,8 +76,11 @@ private slots:
             QCOMPARE(t->horizontalHeaderItem(1)->text(), QStringLiteral("z"));
             // Six significant digits in display units.
             QCOMPARE(rows(t), QStringList({ "328.084,-32.8084", "4.05042,-65.6168" }));
-            QCOMPARE(d->findChild<QDoubleSpinBox*>(QStringLiteral("x"))->value(), 328.084);
-            QCOMPARE(d->findChild<QDoubleSpinBox*>(QStringLiteral("density"))->value(), 2.67);
+            QCOMPARE(editortest::field(d, QStringLiteral("x"))->text(), QStringLiteral("328.0840"));
+            QCOMPARE(
+                editortest::field(d, QStringLiteral("density"))->text(), QStringLiteral("2.6700"));
+            QCOMPARE(editortest::field(d, QStringLiteral("azimuth"))->text(),
+                QStringLiteral("-20.0000"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("xu"))->text(), QStringLiteral("ft"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("densityu"))->text(),
                 QStringLiteral("g/cm^3"));
@@ -97,47 +100,96 @@ private slots:
         QVERIFY(!w.isSaved());
     }
 
-    void badCellTextsBecomeZero_data()
+    // A vertex cell keeps what was typed. A number in the C locale is applied; any other text
+    // is framed in red with a tool tip, and Apply refuses it naming the cell, so the body keeps
+    // its vertices.
+    void cellTexts_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("number");
         QTest::addColumn<double>("applied");
-        QTest::newRow("letters") << "abc"
-                                 << "0.0" << 0.0;
-        QTest::newRow("empty") << ""
-                               << "0.0" << 0.0;
-        QTest::newRow("decimal comma") << "1,5"
-                                       << "0.0" << 0.0;
-        QTest::newRow("not a number") << "nan"
-                                      << "0.0" << 0.0;
-        QTest::newRow("infinite") << "inf"
-                                  << "0.0" << 0.0;
-        QTest::newRow("exponent") << "1e3"
-                                  << "1e3" << 1000.0;
-        QTest::newRow("negative") << "-2.50"
-                                  << "-2.50" << -2.5;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+        QTest::newRow("not a number") << "nan" << false << 0.0;
+        QTest::newRow("infinite") << "inf" << false << 0.0;
+        QTest::newRow("exponent") << "1e3" << true << 1000.0;
+        QTest::newRow("negative") << "-2.50" << true << -2.5;
     }
-    void badCellTextsBecomeZero()
+    void cellTexts()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, shown);
+        QFETCH(bool, number);
         QFETCH(double, applied);
         MainWindow w;
         PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0) });
+        bool refused = false;
         answer([&](QDialog* d) {
             QTableWidget* t = table(d);
             typeInto(t, 1, 0, typed);
-            QCOMPARE(cell(t, 1, 0), shown);
+            QCOMPARE(cell(t, 1, 0), typed);
             QCOMPARE(cell(t, 1, 1), QStringLiteral("-2"));
+            QCOMPARE(t->item(1, 0)->toolTip().isEmpty(), number);
+            QVERIFY(t->item(1, 1)->toolTip().isEmpty());
+            const QImage image = t->viewport()->grab().toImage();
+            const QRect r = t->visualRect(t->model()->index(1, 0));
+            QCOMPARE(editortest::isMarkRed(image, r.left(), r.center().y()), !number);
+            if (!number)
+                editortest::expectRefusal(QStringLiteral("vertex 2, x"), typed, &refused);
+            testsupport::clickButton(d, "applybutton");
+            QCoreApplication::processEvents();
+            // Refused, the editor stays open on the cell, with the text as typed.
+            QCOMPARE(d->isVisible(), !number);
+            if (!number) {
+                QCOMPARE(t->currentRow(), 1);
+                QCOMPARE(t->currentColumn(), 0);
+                QCOMPARE(cell(t, 1, 0), typed);
+            }
+        });
+        w.editPolygonPrismItemSlot(p);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(refused, !number);
+        const std::vector<Point> v = p->getVertices();
+        QCOMPARE(int(v.size()), 2);
+        QCOMPARE(v[0].x, 1.0);
+        QCOMPARE(v[1].x, number ? applied : 2.0);
+        QCOMPARE(v[1].y, -2.0);
+    }
+
+    // Mending a refused cell lets Apply through.
+    void mendedCellApplies()
+    {
+        MainWindow w;
+        PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0) });
+        bool refused = false;
+        answer([&](QDialog* d) {
+            QTableWidget* t = table(d);
+            typeInto(t, 0, 1, QStringLiteral("abc"));
+            editortest::expectRefusal(
+                QStringLiteral("vertex 1, z"), QStringLiteral("abc"), &refused);
+            testsupport::clickButton(d, "applybutton");
+            QCoreApplication::processEvents();
+            QVERIFY(d->isVisible());
+            typeInto(t, 0, 1, QStringLiteral("-1.5e1"));
+            QVERIFY(t->item(0, 1)->toolTip().isEmpty());
             testsupport::clickButton(d, "applybutton");
         });
         w.editPolygonPrismItemSlot(p);
         QVERIFY(!QTest::currentTestFailed());
-        const std::vector<Point> v = p->getVertices();
-        QCOMPARE(int(v.size()), 2);
-        QCOMPARE(v[0].x, 1.0);
-        QCOMPARE(v[1].x, applied);
-        QCOMPARE(v[1].y, -2.0);
+        QVERIFY(refused);
+        QCOMPARE(p->getVertices()[0].y, -15.0);
+    }
+
+    // Either direction of the vertices gives the same effect, and the note says so.
+    void noteOnVertexOrder()
+    {
+        EditPolygonPrismItemUI editor(nullptr, nullptr, nullptr);
+        QLabel* note = editor.findChild<QLabel*>(QStringLiteral("label_4"));
+        QVERIFY(note);
+        QCOMPARE(note->text(),
+            QStringLiteral("Vertices are relative to the axis point. They may run clockwise or "
+                           "anticlockwise: either order gives the same effect."));
+        QVERIFY(note->wordWrap());
     }
 
     void addVertex()

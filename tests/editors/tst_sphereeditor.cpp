@@ -2,7 +2,6 @@
 #include "model/sphereitem.h"
 #include <QAbstractButton>
 #include <QColorDialog>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -12,24 +11,6 @@ using editortest::answer;
 class TestSphereEditor : public QObject
 {
     Q_OBJECT
-
-private:
-    static double spin(QDialog* d, const char* name)
-    {
-        QDoubleSpinBox* s = d->findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
-        return s ? s->value() : std::nan("");
-    }
-    static QString label(QDialog* d, const char* name)
-    {
-        QLabel* l = d->findChild<QLabel*>(QString::fromLatin1(name));
-        return l ? l->text() : QString();
-    }
-    // The colour of the middle of the button's icon, as the user sees it.
-    static QColor iconColor(QDialog* d)
-    {
-        QAbstractButton* b = d->findChild<QAbstractButton*>(QStringLiteral("color"));
-        return b ? b->icon().pixmap(16, 16).toImage().pixelColor(8, 8) : QColor();
-    }
 
 private slots:
     void init() { editortest::siUnits(); }
@@ -52,15 +33,16 @@ private slots:
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Sphere Item"));
             QCOMPARE(
                 d->findChild<QLineEdit*>(QStringLiteral("name"))->text(), QStringLiteral("ore"));
-            QCOMPARE(spin(d, "x"), 328.084); // 100 / 0.3048 = 328.08398..
-            QCOMPARE(spin(d, "y"), -65.6168);
-            QCOMPARE(spin(d, "z"), -984.252);
-            QCOMPARE(spin(d, "radius"), 32.8084);
-            QCOMPARE(spin(d, "density"), 2.67);
+            QCOMPARE(editortest::fieldText(d, "x"),
+                QStringLiteral("328.0840")); // 100 / 0.3048 = 328.08398..
+            QCOMPARE(editortest::fieldText(d, "y"), QStringLiteral("-65.6168"));
+            QCOMPARE(editortest::fieldText(d, "z"), QStringLiteral("-984.2520"));
+            QCOMPARE(editortest::fieldText(d, "radius"), QStringLiteral("32.8084"));
+            QCOMPARE(editortest::fieldText(d, "density"), QStringLiteral("2.6700"));
             for (const char* u : { "xu", "yu", "zu", "radiusu" })
-                QCOMPARE(label(d, u), QStringLiteral("ft"));
-            QCOMPARE(label(d, "densityu"), QStringLiteral("g/cm^3"));
-            QCOMPARE(iconColor(d), QColor(170, 170, 170));
+                QCOMPARE(editortest::labelText(d, u), QStringLiteral("ft"));
+            QCOMPARE(editortest::labelText(d, "densityu"), QStringLiteral("g/cm^3"));
+            QCOMPARE(editortest::iconColor(d), QColor(170, 170, 170));
             testsupport::clickButton(d, "applybutton");
         });
         w.editSphereItemSlot(s);
@@ -74,21 +56,17 @@ private slots:
         QVERIFY(!w.isSaved());
     }
 
+    // What is typed is what the body gets: "1e5" is 100000, not 15.
     void typedValuesReachTheBody()
     {
         MainWindow w;
         SphereItem* s = new SphereItem(&w);
         w.addMassItem(s);
         answer([](QDialog* d) {
-            d->findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("b"));
-            d->findChild<QDoubleSpinBox*>(QStringLiteral("density"))->setValue(-300);
-            d->findChild<QDoubleSpinBox*>(QStringLiteral("z"))->setValue(-50);
-            // The spin box clamps: a negative radius cannot be entered, nor beyond 1e9.
-            QDoubleSpinBox* r = d->findChild<QDoubleSpinBox*>(QStringLiteral("radius"));
-            r->setValue(-5);
-            QCOMPARE(r->value(), 0.0);
-            r->setValue(5e9);
-            QCOMPARE(r->value(), 1e9);
+            editortest::typeInto(editortest::field(d, QStringLiteral("name")), QStringLiteral("b"));
+            editortest::typeInto(editortest::field(d, QStringLiteral("density")), "-300");
+            editortest::typeInto(editortest::field(d, QStringLiteral("z")), "1e5");
+            editortest::typeInto(editortest::field(d, QStringLiteral("radius")), "2.5E-1");
             d->findChild<QAbstractButton*>(QStringLiteral("active"))->click();
             testsupport::clickButton(d, "applybutton");
         });
@@ -96,10 +74,60 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(s->getName(), QStringLiteral("b"));
         QCOMPARE(s->getDensity(), -300.0);
-        QCOMPARE(s->getCenter().z, -50.0);
-        QCOMPARE(s->getRadius(), 1e9);
+        QCOMPARE(s->getCenter().z, 100000.0);
+        QCOMPARE(s->getRadius(), 0.25);
         QVERIFY(!s->isActive());
         QVERIFY(s->isVisible());
+    }
+
+    // The fields keep their ranges, but a number outside is marked and refused instead of being
+    // clamped: a negative radius, a radius beyond 1e9, and a stored value beyond the range.
+    void outOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("negative radius") << "radius"
+                                         << "-5";
+        QTest::newRow("radius beyond 1e9") << "radius"
+                                           << "5e9";
+        QTest::newRow("x below -1e9") << "x"
+                                      << "-1000000000.1";
+        QTest::newRow("stored x beyond 1e9") << "x"
+                                             << "";
+    }
+    void outOfRangeIsRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        MainWindow w;
+        SphereItem* s = new SphereItem(&w);
+        s->setCenter(Point(typed.isEmpty() ? 2e9 : 10, 20, 30));
+        s->setRadius(7);
+        w.addMassItem(s);
+        w.setSaved(true);
+        const QString shown = typed.isEmpty() ? QStringLiteral("2000000000.0000") : typed;
+        bool marked = false;
+        bool refused = false;
+        answer([&](QDialog* d) {
+            QLineEdit* edit = editortest::field(d, field);
+            if (!typed.isEmpty())
+                editortest::typeInto(edit, typed);
+            QCOMPARE(edit->text(), shown);
+            marked = editortest::isMarked(edit);
+            QVERIFY(edit->toolTip().startsWith(QStringLiteral("Expected a number from ")));
+            editortest::expectRefusal(field, shown, &refused);
+            testsupport::clickButton(d, "applybutton");
+            QCoreApplication::processEvents();
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->focusWidget(), edit);
+        });
+        w.editSphereItemSlot(s);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(marked);
+        QVERIFY(refused);
+        QCOMPARE(s->getCenter().x, typed.isEmpty() ? 2e9 : 10.0);
+        QCOMPARE(s->getRadius(), 7.0);
+        QVERIFY(w.isSaved());
     }
 
     // The shared colour dialog must not write into an editor that is gone.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Delegate of a table whose cells hold numbers, such as the vertex table of the prism editor. The
+// cell editor is a watched NumberField, so a typo is marked while it is typed, and a cell whose
+// text is no number is drawn with the same red frame.
+class NumberCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // rowname is what a row of the table is, as messages call it ("vertex").
+    NumberCellDelegate(const QString& rowname, QObject* parent);
+
+    // How messages call a cell: the row's name and number as the row header shows it, and the
+    // column's header text, "vertex 2, x".
+    QString cellName(const QModelIndex& index) const;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override;
+
+private:
+    QString rowname;
+};

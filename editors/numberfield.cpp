@@ -1,0 +1,144 @@
+#include "editors/numberfield.h"
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+NumberField::NumberField(QLineEdit* edit, const QString& name, double minimum, double maximum)
+    : QObject(edit)
+    , edit(edit)
+    , fieldname(name)
+    , minimum(minimum)
+    , maximum(maximum)
+{
+    // textChanged, not textEdited: a text the program puts in is judged like a typed one.
+    connect(edit, &QLineEdit::textChanged, this, &NumberField::update);
+    update();
+    if (std::isfinite(minimum) && std::isfinite(maximum))
+        fitWidth();
+}
+
+void NumberField::fitWidth()
+{
+    // Wide enough for the longest number of the range, as a spin box would be; a line edit's
+    // own minimum is a few characters, which a tight dialog layout would give it.
+    const QFontMetrics metrics = edit->fontMetrics();
+    const int text = std::max(
+        metrics.horizontalAdvance(format(minimum)), metrics.horizontalAdvance(format(maximum)));
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // 2 + 2 pixels: the line edit's own fixed margin on each side of the text.
+    const QSize content(text + margins.left() + margins.right() + 4, metrics.height());
+    edit->setMinimumWidth(
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit).width());
+}
+
+NumberField* NumberField::watch(
+    QLineEdit* edit, const QString& name, double minimum, double maximum)
+{
+    return new NumberField(edit, name, minimum, maximum);
+}
+
+NumberField* NumberField::of(const QLineEdit* edit)
+{
+    return edit ? edit->findChild<NumberField*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+std::optional<double> NumberField::parse(const QString& text)
+{
+    // QString::toDouble reads the C locale whatever the user's locale: a decimal point, no
+    // group separators. It fails on overflow and underflow.
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString NumberField::problem(const QString& text, double minimum, double maximum)
+{
+    const std::optional<double> v = parse(text);
+    if (v && *v >= minimum && *v <= maximum)
+        return QString();
+    if (std::isinf(minimum) && std::isinf(maximum))
+        return QStringLiteral(
+            "Expected a number, written with a decimal point, such as 12.5, -3 or 1e5.");
+    return QStringLiteral(
+        "Expected a number from %1 to %2, written with a decimal point, such as 12.5 or 1e5.")
+        .arg(minimum, 0, 'g', 12)
+        .arg(maximum, 0, 'g', 12);
+}
+
+QString NumberField::problem() const
+{
+    return problem(edit->text(), minimum, maximum);
+}
+
+QString NumberField::format(double value)
+{
+    const QString text = QString::number(value, 'f', 4);
+    // A small negative value rounds to "-0.0000", which is 0.
+    return parse(text) == 0.0 ? QStringLiteral("0.0000") : text;
+}
+
+void NumberField::mark(QWidget* widget, const QString& problem)
+{
+    widget->setStyleSheet(
+        problem.isEmpty() ? QString() : QStringLiteral("border: 1px solid rgb(220, 0, 0);"));
+    widget->setToolTip(problem);
+}
+
+void NumberField::refuse(
+    QWidget* parent, const QString& name, const QString& text, const QString& problem)
+{
+    QMessageBox::information(parent, QStringLiteral("Invalid Number"),
+        QStringLiteral("The field \"%1\" holds \"%2\".\n%3").arg(name, text, problem),
+        QMessageBox::Ok);
+}
+
+static QString problemOf(const QLineEdit* edit)
+{
+    const NumberField* field = NumberField::of(edit);
+    return field ? field->problem() : NumberField::problem(edit->text());
+}
+
+bool NumberField::check(QWidget* parent, const QList<QLineEdit*>& edits)
+{
+    for (QLineEdit* edit : edits) {
+        const QString why = problemOf(edit);
+        if (why.isEmpty())
+            continue;
+        const NumberField* field = of(edit);
+        refuse(parent, field ? field->name() : edit->objectName(), edit->text(), why);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
+bool NumberField::allValid(const QList<QLineEdit*>& edits)
+{
+    for (const QLineEdit* edit : edits)
+        if (!problemOf(edit).isEmpty())
+            return false;
+    return true;
+}
+
+double NumberField::value(const QLineEdit* edit)
+{
+    if (!problemOf(edit).isEmpty())
+        return std::nan("");
+    return *parse(edit->text());
+}
+
+void NumberField::update()
+{
+    mark(edit, problem());
+}

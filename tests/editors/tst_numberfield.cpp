@@ -1,0 +1,223 @@
+#include "editors/numbercelldelegate.h"
+#include "editors/numberfield.h"
+#include "editortest.h"
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <cmath>
+
+// The number fields that every editor and the offset dialog share: what counts as a number, how
+// a stored value is shown, and the mark on a field that holds no number.
+class TestNumberField : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::newRow("integer") << "42" << true << 42.0;
+        QTest::newRow("negative decimal") << "-2.50" << true << -2.5;
+        QTest::newRow("plus sign") << "+4" << true << 4.0;
+        QTest::newRow("leading point") << ".5" << true << 0.5;
+        QTest::newRow("trailing point") << "5." << true << 5.0;
+        QTest::newRow("exponent") << "1e5" << true << 100000.0;
+        QTest::newRow("capital exponent with sign") << "1.5E+3" << true << 1500.0;
+        QTest::newRow("negative exponent") << "-25e-2" << true << -0.25;
+        QTest::newRow("blanks around") << " \t7.25 " << true << 7.25;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blanks only") << "   " << false << 0.0;
+        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+        QTest::newRow("group separator") << "1,000.5" << false << 0.0;
+        QTest::newRow("blank inside") << "1 000" << false << 0.0;
+        QTest::newRow("two points") << "1.5.2" << false << 0.0;
+        QTest::newRow("trailing letter") << "12x" << false << 0.0;
+        QTest::newRow("exponent without digits") << "1e" << false << 0.0;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+        QTest::newRow("not a number") << "nan" << false << 0.0;
+        QTest::newRow("infinity") << "inf" << false << 0.0;
+        QTest::newRow("negative infinity") << "-inf" << false << 0.0;
+        QTest::newRow("beyond a double") << "1e400" << false << 0.0;
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        const std::optional<double> parsed = NumberField::parse(text);
+        QCOMPARE(parsed.has_value(), number);
+        if (number)
+            QCOMPARE(*parsed, value);
+        // The user's locale does not change what a number is.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(NumberField::parse(text).has_value(), number);
+    }
+
+    void range_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("lower end") << "0" << 0.0 << 1e9 << true;
+        QTest::newRow("upper end in exponent form") << "1e9" << 0.0 << 1e9 << true;
+        QTest::newRow("below") << "-0.0001" << 0.0 << 1e9 << false;
+        QTest::newRow("above") << "1000000000.5" << 0.0 << 1e9 << false;
+        QTest::newRow("huge without range")
+            << "1e300" << -NumberField::unbounded << NumberField::unbounded << true;
+    }
+    void range()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(bool, accepted);
+        const QString problem = NumberField::problem(text, minimum, maximum);
+        QCOMPARE(problem.isEmpty(), accepted);
+        if (!accepted && std::isfinite(minimum))
+            QCOMPARE(problem,
+                QStringLiteral("Expected a number from 0 to 1000000000, written with a decimal "
+                               "point, such as 12.5 or 1e5."));
+    }
+
+    // As the four-decimal spin boxes showed stored values.
+    void format_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("feet") << 100 / 0.3048 << "328.0840";
+        QTest::newRow("rounded up") << 2.67 << "2.6700";
+        QTest::newRow("negative") << -65.61679790 << "-65.6168";
+        QTest::newRow("zero") << 0.0 << "0.0000";
+        QTest::newRow("negative zero") << -0.0 << "0.0000";
+        QTest::newRow("rounds to zero") << -0.00001 << "0.0000";
+        QTest::newRow("range end") << 1e9 << "1000000000.0000";
+    }
+    void format()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(NumberField::format(value), shown);
+    }
+
+    // The mark follows the text key by key, on the real widget.
+    void markedWhileTyping()
+    {
+        QWidget window;
+        QVBoxLayout* layout = new QVBoxLayout(&window);
+        QLineEdit* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("z"));
+        layout->addWidget(edit);
+        window.show();
+        NumberField* watcher = NumberField::watch(edit, QStringLiteral("z"));
+        QCOMPARE(NumberField::of(edit), watcher);
+        QCOMPARE(watcher->name(), QStringLiteral("z"));
+        // An empty field is no number either.
+        QVERIFY(editortest::isMarked(edit));
+
+        const struct
+        {
+            const char* text;
+            bool marked;
+        } steps[] = { { "1", false }, { "1e", true }, { "1e5", false }, { "1e5,", true } };
+        editortest::typeInto(edit, QString());
+        QString typed;
+        for (const auto& step : steps) {
+            QTest::keyClicks(edit, QString::fromLatin1(step.text).mid(typed.size()));
+            typed = QString::fromLatin1(step.text);
+            QCOMPARE(edit->text(), typed);
+            QVERIFY2(editortest::isMarked(edit) == step.marked, step.text);
+        }
+        QCOMPARE(edit->toolTip(),
+            QStringLiteral(
+                "Expected a number, written with a decimal point, such as 12.5, -3 or 1e5."));
+        // A text the program puts in is judged alike.
+        edit->setText(QStringLiteral("-3"));
+        QVERIFY(!editortest::isMarked(edit));
+        QCOMPARE(edit->toolTip(), QString());
+    }
+
+    // check() names the first bad field in a message box and gives it the focus.
+    void checkNamesTheFirstBadField()
+    {
+        QWidget window;
+        QVBoxLayout* layout = new QVBoxLayout(&window);
+        QLineEdit* a = new QLineEdit(QStringLiteral("1"));
+        QLineEdit* b = new QLineEdit(QStringLiteral("-1"));
+        QLineEdit* c = new QLineEdit(QStringLiteral("abc"));
+        for (QLineEdit* e : { a, b, c })
+            layout->addWidget(e);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        NumberField::watch(a, QStringLiteral("density"));
+        NumberField::watch(b, QStringLiteral("radius"), 0, 10);
+        NumberField::watch(c, QStringLiteral("z"));
+        QVERIFY(!NumberField::allValid({ a, b, c }));
+        QVERIFY(NumberField::allValid({ a }));
+        QCOMPARE(NumberField::value(a), 1.0);
+        QVERIFY(std::isnan(NumberField::value(b)));
+
+        bool refused = false;
+        editortest::expectRefusal(QStringLiteral("radius"), QStringLiteral("-1"), &refused);
+        QVERIFY(!NumberField::check(&window, { a, b, c }));
+        QVERIFY(refused);
+        QCOMPARE(window.focusWidget(), b);
+
+        b->setText(QStringLiteral("10"));
+        editortest::expectRefusal(QStringLiteral("z"), QStringLiteral("abc"), &refused);
+        QVERIFY(!NumberField::check(&window, { a, b, c }));
+        QVERIFY(refused);
+
+        c->setText(QStringLiteral("1e5"));
+        QVERIFY(!editortest::opensModal([&]() {
+            QVERIFY(NumberField::check(&window, { a, b, c }));
+        }));
+        QCOMPARE(NumberField::value(c), 1e5);
+    }
+
+    // The cells of a number table: named by row and column header, watched while edited, and
+    // framed in red while they hold no number.
+    void tableCells()
+    {
+        QTableWidget table(2, 2);
+        table.setHorizontalHeaderLabels({ QStringLiteral("x"), QStringLiteral("z") });
+        NumberCellDelegate* delegate = new NumberCellDelegate(QStringLiteral("vertex"), &table);
+        table.setItemDelegate(delegate);
+        table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1.5")));
+        table.setItem(0, 1, new QTableWidgetItem(QStringLiteral("1,5")));
+        table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("-2")));
+        table.setItem(1, 1, new QTableWidgetItem(QStringLiteral("3")));
+        table.resize(300, 200);
+        table.show();
+        QCOMPARE(delegate->cellName(table.model()->index(1, 1)), QStringLiteral("vertex 2, z"));
+
+        const QImage image = table.viewport()->grab().toImage();
+        auto framed = [&](int row, int column) {
+            const QRect r = table.visualRect(table.model()->index(row, column));
+            return editortest::isMarkRed(image, r.left(), r.center().y())
+                && editortest::isMarkRed(image, r.center().x(), r.top());
+        };
+        QVERIFY(framed(0, 1));
+        QVERIFY(!framed(0, 0));
+        QVERIFY(!framed(1, 1));
+
+        table.setCurrentCell(1, 0);
+        table.editItem(table.item(1, 0));
+        QLineEdit* editor = table.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(NumberField::of(editor)->name(), QStringLiteral("vertex 2, x"));
+        QVERIFY(!editortest::isMarked(editor));
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QVERIFY(editortest::isMarked(editor));
+    }
+};
+
+QTEST_MAIN(TestNumberField)
+#include "tst_numberfield.moc"
