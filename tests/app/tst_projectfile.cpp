@@ -729,7 +729,7 @@ private slots:
                        "\tCloudItem L: Center coordinate could not be converted to doubles.") }
             << QStringList { QStringLiteral(
                    "CloudItem name=[L] active=1 visible=1 color=#ff000000 center=(0 0 0) "
-                   "source=[[invalid source]] unit=0 pointmass=0 points=") };
+                   "source=[nofile.txt] unit=0 pointmass=0 points=") };
         QTest::newRow("parameter counts")
             << head
                 + QStringLiteral(

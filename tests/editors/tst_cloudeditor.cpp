@@ -202,7 +202,8 @@ private slots:
         TOLVANE_COMPARE(cloud->getPoints()[1].x, 6.096, 1e-14);
     }
 
-    void missingFileGivesInvalidSource()
+    // The cloud stands for the typed file, missing, until a readable source is applied.
+    void missingFileKeepsTypedSource()
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("c.txt"));
@@ -218,10 +219,12 @@ private slots:
         });
         w.editCloudItemSlot(cloud);
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(cloud->getSource(), QStringLiteral("[invalid source]"));
+        const QString typed = dir.filePath(QStringLiteral("missing.txt"));
+        QCOMPARE(cloud->getSource(), typed);
+        QVERIFY(cloud->isMissing());
         QVERIFY(cloud->getPoints().empty());
-        answer([](QDialog* d) {
-            QCOMPARE(source(d), QStringLiteral("[invalid source]"));
+        answer([&typed](QDialog* d) {
+            QCOMPARE(source(d), typed);
             testsupport::clickButton(d, "cancelbutton");
         });
         w.editCloudItemSlot(cloud);
@@ -251,8 +254,8 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         TOLVANE_COMPARE(cloud->getPointmass(), 2204.6226 * 0.45359237, 1e-14);
         TOLVANE_COMPARE(cloud->getCenter().x, 100.0000032, 1e-14);
-        // An empty source is no readable file.
-        QCOMPARE(cloud->getSource(), QStringLiteral("[invalid source]"));
+        // An empty source reads no file and stays empty.
+        QCOMPARE(cloud->getSource(), QString());
         QVERIFY(!w.isSaved());
     }
 };
