@@ -181,7 +181,8 @@ QString nameLineProblem(const QByteArray& bytes, QString* name)
     for (const QChar c : qAsConst(*name)) {
         if (c.category() == QChar::Other_Control && c != QLatin1Char('\t')
             && c != QLatin1Char('\r'))
-            return QStringLiteral("its first line holds control characters, so it is no text file");
+            return QStringLiteral(
+                "its first line holds control characters, so it is not a text file");
     }
     return QString();
 }

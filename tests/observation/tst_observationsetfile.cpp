@@ -202,7 +202,7 @@ private slots:
         for (int i = 0; i < 1024; ++i)
             binary.append(char(i * 7 % 256));
         const QString controls
-            = QStringLiteral("its first line holds control characters, so it is no text file");
+            = QStringLiteral("its first line holds control characters, so it is not a text file");
         QTest::newRow("binary") << bytes("binary.dat", binary) << mgal << m << "" << Points()
                                 << Values()
                                 << QStringList { refused("its first line is not UTF-8 text") } << 0
@@ -530,9 +530,9 @@ private slots:
             << data("obs_decimalcomma.txt") << true
             << "it holds no data line (x, y, z and gravity as four numbers separated by tabs, "
                "with \".\" as the decimal point)";
-        QTest::newRow("binary") << bytes("menu.dat", QByteArray("\x7f\x45\x4c\x46\x02\x01", 6))
-                                << true
-                                << "its first line holds control characters, so it is no text file";
+        QTest::newRow("binary") << bytes("menu.dat",
+            QByteArray("\x7f\x45\x4c\x46\x02\x01",
+                6)) << true << "its first line holds control characters, so it is not a text file";
         QTest::newRow("named pipe") << testsupport::makeNamedPipe(files.path(), "menupipe") << false
                                     << "it is a named pipe, not a regular file";
     }
