@@ -1,11 +1,17 @@
 #include "app/gravityoffset.h"
 #include "observation/observationset.h"
+#include <cmath>
 
 void BestFitOffset::add(double measured, double modelled)
 {
     if (measured == ObservationSet::nodata)
         return;
-    sum += measured - modelled;
+    // One point whose residual is not a number would make the offset, and so every modelled
+    // value of every set, not a number.
+    const double residual = measured - modelled;
+    if (!std::isfinite(residual))
+        return;
+    sum += residual;
     ++n;
 }
 

@@ -10,7 +10,8 @@
 class BestFitOffset
 {
 public:
-    // Adds one point; a point without a measurement is left out.
+    // Adds one point; a point without a measurement, or whose residual is not finite, is left
+    // out.
     void add(double measured, double modelled);
     int count() const { return n; }
     // 0 when no measured point was added.

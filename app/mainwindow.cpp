@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
         void (MainWindow::*slot)();
     } obsactions[] = {
         { "Reload", &MainWindow::reloadObservationSetSlot },
+        { "Locate...", &MainWindow::locateObservationSetSlot },
         { "Remove", &MainWindow::removeObservationSetSlot },
         { "Open table", &MainWindow::openObservationSetTable },
         { "Save results as...", &MainWindow::outputGravityResultsFromIndex },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/massindexmodel.h"
+#include "model/readresult.h"
 #include "ui_createmassui.h"
 #include "ui_editsphereui.h"
 #include "ui_infoui.h"
@@ -74,6 +75,11 @@ public:
     MassIndexModel* massIndexModel() { return &massindexmodel; }
     QListWidget* obsIndexList() { return &obsindexlist; }
     ObservationSet* observationSetForItem(QListWidgetItem* item) const;
+    // The registered set read from the same file (same canonical path), or null.
+    ObservationSet* observationSetForFile(const QString& file) const;
+    // Reads a set (typically a missing one) from another path; when the file is taken, the offset
+    // is recomputed, every view refreshed and the project marked unsaved.
+    ReadResult locateObservationSet(ObservationSet* set, const QString& file);
 
 public slots:
     // Project.
@@ -101,6 +107,7 @@ public slots:
     void saveGravityResultsFor(ObservationSet* set);
     void openObservationSetTable();
     void createObservationSetFileSlot();
+    void locateObservationSetSlot();
 
     // Offset.
     void setOffsetType(MainWindow::Offsettype type);

@@ -54,9 +54,12 @@ void MainWindow::addMassItem(MassItem* item)
 void MainWindow::addObservationSet(ObservationSet* set)
 {
     observationsets.push_back(set);
-    QListWidgetItem* entry = new QListWidgetItem(set->getName(), &obsindexlist);
+    QListWidgetItem* entry = new QListWidgetItem(&obsindexlist);
     set->setListWidgetItem(entry);
     obslistitems[entry] = set;
+    // The new measurements enter the best fit; every view shows the new offset at once.
+    calculateGravityOffset();
+    refreshAll();
     markUnsaved();
 }
 
@@ -221,6 +224,9 @@ void MainWindow::removeObservationSetSlot()
     obslistitems.erase(entry);
     delete entry;
     delete set;
+    // Without the set's measurements the best fit changes; nothing may show the old one.
+    calculateGravityOffset();
+    refreshAll();
     markUnsaved();
 }
 

@@ -1,5 +1,6 @@
 #include "app/massindexitemdelegate.h"
 #include "app/massindexmodel.h"
+#include "model/displayname.h"
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,13 @@ QRect MassIndexItemDelegate::nameRect(const QRect& row)
     return QRect(row.left() + 4 * u + 10, row.top() + 2, 800, u);
 }
 
+QString MassIndexItemDelegate::nameText(const QString& name, const QStyleOptionViewItem& option)
+{
+    // Laying out a name of megabytes takes seconds; only the start of it can show anyway.
+    return option.fontMetrics.elidedText(DisplayName::cut(name, DisplayName::listlimit),
+        Qt::ElideRight, nameRect(option.rect).width());
+}
+
 QSize MassIndexItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return sizehint;
@@ -35,8 +43,11 @@ void MassIndexItemDelegate::paint(
     QStyledItemDelegate::paint(painter, option, QModelIndex());
     const QRect row = option.rect;
     painter->save();
-    painter->drawText(
-        nameRect(row), index.data(Qt::DisplayRole).toString(), QTextOption(Qt::AlignVCenter));
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.canConvert<QBrush>())
+        painter->setPen(foreground.value<QBrush>().color());
+    painter->drawText(nameRect(row), nameText(index.data(Qt::DisplayRole).toString(), option),
+        QTextOption(Qt::AlignVCenter));
     painter->restore();
     const MassIndexModel* model = qobject_cast<const MassIndexModel*>(index.model());
     if (!model)

@@ -19,6 +19,8 @@ public:
     // The squares of a row: 0 active toggle, 1 visibility toggle, 2 swatch, 3 kind icon.
     static QRect elementRect(const QRect& row, int element);
     static QRect nameRect(const QRect& row);
+    // The name as the row shows it: its start, elided to the width of the name's rectangle.
+    static QString nameText(const QString& name, const QStyleOptionViewItem& option);
 
 private:
     QSize sizehint;

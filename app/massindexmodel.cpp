@@ -1,5 +1,9 @@
 #include "app/massindexmodel.h"
+#include "model/clouditem.h"
+#include "model/displayname.h"
 #include "model/massitem.h"
+#include <QFileInfo>
+#include <QPalette>
 
 MassIndexModel::MassIndexModel(std::vector<MassItem*>& items, QObject* parent)
     : QAbstractListModel(parent)
@@ -23,9 +27,33 @@ int MassIndexModel::rowCount(const QModelIndex& parent) const
 QVariant MassIndexModel::data(const QModelIndex& index, int role) const
 {
     MassItem* item = itemAt(index);
-    if (role != Qt::DisplayRole || !item)
+    if (!item)
         return QVariant();
-    return item->getName();
+    // A cloud without its file is listed greyed, with the path it stands for.
+    const CloudItem* missing
+        = item->kind() == BodyKind::Cloud && static_cast<const CloudItem*>(item)->isMissing()
+        ? static_cast<const CloudItem*>(item)
+        : nullptr;
+    switch (role) {
+    case Qt::DisplayRole:
+        return item->getName();
+    case Qt::ToolTipRole:
+        if (missing)
+            return QFileInfo::exists(missing->getSource())
+                ? QStringLiteral("File could not be read: %1 (%2)")
+                      .arg(missing->getSource(), missing->lastRead().reason)
+                : QStringLiteral("File not found: %1").arg(missing->getSource());
+        // The row shows only the start of a long name.
+        if (item->getName().size() > DisplayName::listlimit)
+            return DisplayName::cut(item->getName(), DisplayName::readlimit);
+        return QVariant();
+    case Qt::ForegroundRole:
+        if (missing)
+            return QPalette().brush(QPalette::Disabled, QPalette::Text);
+        return QVariant();
+    default:
+        return QVariant();
+    }
 }
 
 bool MassIndexModel::setData(const QModelIndex& index, const QVariant&, int role)

@@ -1,5 +1,7 @@
 #include "model/clouditem.h"
 #include "app/logconsole.h"
+#include "app/mainwindow.h"
+#include "model/displayname.h"
 #include "model/units.h"
 #include <QFile>
 #include <QTextStream>
@@ -35,54 +37,92 @@ void CloudItem::setPoints(std::vector<Point> p)
     effectChanged();
 }
 
-void CloudItem::setSource(QString file)
+ReadResult CloudItem::setSource(QString file)
 {
-    if (setPointsFromFile(file)) {
-        source = file;
-        return;
+    source = file;
+    // No source at all is a cloud still being defined, not a missing file.
+    if (file.isEmpty()) {
+        lastread = ReadResult();
+        missing = false;
+        points.clear();
+        effectChanged();
+        return lastread;
     }
-    source = QStringLiteral("[invalid source]");
-    points.clear();
-    effectChanged();
+    lastread = setPointsFromFile(file);
+    missing = lastread.refused;
+    if (missing) {
+        logline(QStringLiteral("CloudItem %1: source file %2 could not be read: %3.")
+                    .arg(name, file, lastread.reason));
+        points.clear();
+        effectChanged();
+    }
+    if (mainwindow && lastread.hasProblem())
+        mainwindow->reportProblem(
+            lastread.summary(name.isEmpty() ? QStringLiteral("Point cloud")
+                                            : DisplayName::cut(name, DisplayName::listlimit)));
+    return lastread;
 }
 
-bool CloudItem::setPointsFromFile(QString file)
+namespace {
+
+// One line: x, y and z relative to the centre, in the file's unit; false when it gives no point.
+bool readPointLine(const QString& line, std::vector<Point>& read, bool& outofrange)
 {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() != 3)
+        return false;
+    bool okx = false, oky = false, okz = false;
+    const double x = fields[0].toDouble(&okx);
+    const double y = fields[1].toDouble(&oky);
+    const double z = fields[2].toDouble(&okz);
+    // "nan" and "inf" parse as numbers but would poison every sum this cloud enters.
+    if (!okx || !oky || !okz || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return false;
+    const Point p(Units::displayToSiDistance(x), Units::displayToSiDistance(y),
+        Units::displayToSiDistance(z));
+    const double limit = CloudItem::maxcoordinate;
+    if (!(std::abs(p.x) <= limit && std::abs(p.y) <= limit && std::abs(p.z) <= limit)) {
+        outofrange = true;
+        return false;
+    }
+    read.push_back(p);
+    return true;
+}
+
+}
+
+ReadResult CloudItem::setPointsFromFile(QString file)
+{
+    // Only a regular file is opened: a named pipe would block here.
+    ReadResult result = ReadResult::checkFile(file);
+    if (result.refused)
+        return result;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+        return ReadResult::refusal(f.errorString(), true);
     const int previousunit = Units::displaydistanceunit;
     // The file is written in the cloud's own distance unit, whatever the display shows.
     Units::displaydistanceunit = distanceunit;
     std::vector<Point> read;
-    bool failed = false;
+    bool outofrange = false;
     QTextStream in(&f);
     while (!in.atEnd()) {
-        const QStringList fields = in.readLine().split(QLatin1Char('\t'));
-        if (fields.size() != 3) {
-            failed = true;
-            continue;
-        }
-        bool okx = false, oky = false, okz = false;
-        const double x = fields[0].toDouble(&okx);
-        const double y = fields[1].toDouble(&oky);
-        const double z = fields[2].toDouble(&okz);
-        // "nan" and "inf" parse as numbers but would poison every sum this cloud enters.
-        if (!okx || !oky || !okz || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
-            failed = true;
-            continue;
-        }
-        read.emplace_back(Units::displayToSiDistance(x), Units::displayToSiDistance(y),
-            Units::displayToSiDistance(z));
+        if (readPointLine(in.readLine(), read, outofrange))
+            ++result.linesread;
+        else
+            ++result.linesskipped;
     }
-    if (failed)
+    if (result.linesskipped > 0)
         logline(QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some "
                                "points may not have been added."));
+    if (outofrange)
+        logline(QStringLiteral("CloudItem file parse: points farther than 1e8 m from the centre "
+                               "were left out."));
     points = std::move(read);
     // Restore the display unit before notifying: the recalculation redraws tables and sections.
     Units::displaydistanceunit = previousunit;
     effectChanged();
-    return true;
+    return result;
 }
 
 double CloudItem::getGravityEffect(Point p)

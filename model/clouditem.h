@@ -1,12 +1,17 @@
 #pragma once
 
 #include "model/massitem.h"
+#include "model/readresult.h"
 #include <vector>
 
 // A cloud of equal point masses read from a tab-separated file, placed relative to center.
-class CloudItem : public MassItem {
+class CloudItem : public MassItem
+{
 public:
     explicit CloudItem(MainWindow* mainwindow);
+
+    // Beyond this distance from the centre (in SI) a point is a mistake in the file.
+    static constexpr double maxcoordinate = 1e8;
 
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
@@ -21,11 +26,18 @@ public:
     void setPoints(std::vector<Point> p);
     int getDistanceUnit() const { return distanceunit; }
     void setDistanceUnit(int unit) { distanceunit = unit; }
+    // The path as given, also when the file could not be read.
     QString getSource() const { return source; }
-    void setSource(QString file);
+    // Reads the points from file and refers to it from now on. A file that cannot be read leaves
+    // the cloud missing: every parameter kept, no point, no effect, until a source is read.
+    ReadResult setSource(QString file);
     // The same file under another path; nothing is read again.
     void renameSource(QString file) { source = file; }
-    bool setPointsFromFile(QString file);
+    // The reader: replaces the points unless the file is refused, which changes nothing.
+    ReadResult setPointsFromFile(QString file);
+    // The source could not be read: the cloud stands for its file without its points.
+    bool isMissing() const { return missing; }
+    const ReadResult& lastRead() const { return lastread; }
 
 private:
     Point center;
@@ -33,4 +45,6 @@ private:
     std::vector<Point> points;
     QString source;
     int distanceunit = 0;
+    bool missing = false;
+    ReadResult lastread;
 };

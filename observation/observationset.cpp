@@ -1,15 +1,20 @@
 #include "observation/observationset.h"
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
+#include "model/displayname.h"
 #include "model/massitem.h"
 #include "observation/observationtableitem.h"
 #include "observation/pathtypequestion.h"
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLayout>
+#include <QListWidgetItem>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTextCodec>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -111,22 +116,193 @@ bool ObservationSet::askUnits(Units::GravityUnit& gravity, Units::DistanceUnit& 
     return accepted;
 }
 
-void ObservationSet::initialize(
+ReadResult ObservationSet::initialize(
     QString file, Units::GravityUnit g, Units::DistanceUnit d, MainWindow* mw)
 {
     mainwindow = mw;
     hasunits = true;
     gravityunit = g;
     distanceunit = d;
-    initializeFromFile(file);
+    const ReadResult result = initializeFromFile(file);
     calculateGravityEffects();
+    return result;
 }
 
-void ObservationSet::initializeFromFile(QString file)
+ObservationSet* ObservationSet::placeholder(
+    QString name, QString file, Units::GravityUnit g, Units::DistanceUnit d, MainWindow* mw)
 {
-    std::vector<Point> newpoints;
-    std::vector<double> newvalues;
-    QString newname;
+    ObservationSet* set = new ObservationSet(mw);
+    set->name = name;
+    set->sourcefile = file;
+    set->hasunits = true;
+    set->gravityunit = g;
+    set->distanceunit = d;
+    set->valid = false;
+    set->missing = true;
+    set->lastread = ReadResult::checkFile(file);
+    if (!set->lastread.refused)
+        set->lastread = ReadResult::refusal(QStringLiteral("it was not read"), false);
+    return set;
+}
+
+ObservationSet::ObservationSet(MainWindow* mainwindow)
+    : mainwindow(mainwindow)
+{
+}
+
+namespace {
+
+struct FileContent
+{
+    QString name;
+    std::vector<Point> points;
+    std::vector<double> values;
+};
+
+QString cutName(const QString& line)
+{
+    if (line.size() <= DisplayName::readlimit)
+        return line;
+    // Never keep half of a surrogate pair.
+    const int keep
+        = DisplayName::readlimit - (line.at(DisplayName::readlimit - 1).isHighSurrogate() ? 1 : 0);
+    return line.left(keep);
+}
+
+// The first line becomes the set's name and is shown in lists and dialogs; a line that does not
+// read as text means the file is not an observation file at all. Empty when the line is fine.
+QString nameLineProblem(const QByteArray& bytes, QString* name)
+{
+    QTextCodec::ConverterState state;
+    *name = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    // A sequence cut off at the end of the line is left over in the state, not counted invalid.
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return QStringLiteral("its first line is not UTF-8 text");
+    for (const QChar c : qAsConst(*name)) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t')
+            && c != QLatin1Char('\r'))
+            return QStringLiteral(
+                "its first line holds control characters, so it is not a text file");
+    }
+    return QString();
+}
+
+ReadResult refuse(const QString& reason, bool notreadable)
+{
+    logline(QStringLiteral("\tObservationSet read from file: ") + reason + QStringLiteral("."));
+    return ReadResult::refusal(reason, notreadable);
+}
+
+// One data line: x, y, z and the measured value, tab-separated. Appends a point and its value,
+// or logs why the line is skipped and returns false.
+bool readDataLine(const QString& line, FileContent& content)
+{
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() != 4) {
+        logline(QStringLiteral("\tObservationSet read from file: 4 data expected. Line skipped."));
+        return false;
+    }
+    bool okx, oky, okz, okg;
+    const double x = parseNumber(fields[0], &okx);
+    const double y = parseNumber(fields[1], &oky);
+    const double z = parseNumber(fields[2], &okz);
+    const double g = parseNumber(fields[3], &okg);
+    const bool pointok = okx && oky && okz;
+    if (!pointok)
+        logline(QStringLiteral("\tObservationSet read from file: \"%1 %2 %3\" Not all point "
+                               "components could be converted to double.")
+                    .arg(fields[0], fields[1], fields[2]));
+    if (!okg)
+        logline(QStringLiteral("\tObservationSet read from file: empirical gravity value \"")
+            + fields[3] + QStringLiteral("\" could not be converted to double."));
+    // A point without its value (or a value without its point) would shift every later value
+    // onto the wrong point, so such a line is dropped whole.
+    if (!pointok || !okg)
+        return false;
+    const Point p(Units::displayToSiDistance(x), Units::displayToSiDistance(y),
+        Units::displayToSiDistance(z));
+    const double value = g == ObservationSet::nodata ? g : Units::displayToSiGrav(g);
+    bool inrange = true;
+    if (!(std::abs(p.x) <= ObservationSet::maxcoordinate
+            && std::abs(p.y) <= ObservationSet::maxcoordinate
+            && std::abs(p.z) <= ObservationSet::maxcoordinate)) {
+        logline(QStringLiteral("\tObservationSet read from file: \"%1 %2 %3\" Coordinate out of "
+                               "range (more than 1e8 m). Line skipped.")
+                    .arg(fields[0], fields[1], fields[2]));
+        inrange = false;
+    }
+    if (value != ObservationSet::nodata && !(std::abs(value) <= ObservationSet::maxgravity)) {
+        logline(QStringLiteral("\tObservationSet read from file: empirical gravity value \"")
+            + fields[3] + QStringLiteral("\" out of range (more than 1000 m/s^2). Line skipped."));
+        inrange = false;
+    }
+    if (!inrange)
+        return false;
+    content.points.push_back(p);
+    content.values.push_back(value);
+    return true;
+}
+
+// Reads an observation file with the display units set to the file's units. Only a regular
+// file is opened; the first line must be text; a bad data line is skipped and the reading goes
+// on; a file without any good data line is refused.
+ReadResult readObservationFile(const QString& file, FileContent& content)
+{
+    ReadResult result = ReadResult::checkFile(file);
+    QFile f(file);
+    if (!result.refused && !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        result = ReadResult::refusal(f.errorString(), true);
+    if (result.refused) {
+        logline(QStringLiteral("Observation Set file could not be opened: ") + file);
+        return refuse(result.reason, true);
+    }
+    if (f.atEnd())
+        return refuse(QStringLiteral("the file is empty"), false);
+    QByteArray first = f.readLine();
+    while (first.endsWith('\n') || first.endsWith('\r'))
+        first.chop(1);
+    QString line;
+    const QString problem = nameLineProblem(first, &line);
+    if (!problem.isEmpty())
+        return refuse(problem, false);
+    // A byte order mark belongs to the encoding, not to the name.
+    if (line.startsWith(QChar(0xFEFF)))
+        line.remove(0, 1);
+    logline(line);
+    content.name = cutName(line);
+    if (content.name.size() < line.size())
+        logline(QStringLiteral("\tObservationSet read from file: name cut to %1 characters (it "
+                               "had %2).")
+                    .arg(content.name.size())
+                    .arg(line.size()));
+
+    QTextStream in(&f);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString data = in.readLine();
+        logline(data);
+        if (readDataLine(data, content))
+            ++result.linesread;
+        else
+            ++result.linesskipped;
+    }
+    if (content.points.empty()) {
+        ReadResult refused = refuse(
+            QStringLiteral("it holds no data line (x, y, z and gravity as four numbers separated "
+                           "by tabs, with \".\" as the decimal point)"),
+            false);
+        refused.linesskipped = result.linesskipped;
+        return refused;
+    }
+    return result;
+}
+
+}
+
+ReadResult ObservationSet::initializeFromFile(QString file)
+{
+    FileContent content;
+    ReadResult result;
     {
         // Every line read is echoed to the log; append them in one go at the end of the reading.
         LogConsole::Batch logbatch;
@@ -135,59 +311,63 @@ void ObservationSet::initializeFromFile(QString file)
         Units::displaydistanceunit = distanceunit;
         logline(
             QStringLiteral("Reading Observation Set from file ") + file + QStringLiteral(" ..."));
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            logline(QStringLiteral("Observation Set file could not be opened: ") + file);
-        } else {
-            QTextStream in(&f);
-            bool first = true;
-            while (!in.atEnd()) {
-                const QString line = in.readLine();
-                logline(line);
-                if (first) {
-                    newname = line;
-                    first = false;
-                    continue;
-                }
-                const QStringList fields = line.split(QLatin1Char('\t'));
-                if (fields.size() != 4) {
-                    logline(QStringLiteral(
-                        "\tObservationSet read from file: 4 data expected. Line skipped."));
-                    break;
-                }
-                bool okx, oky, okz, okg;
-                const double x = parseNumber(fields[0], &okx);
-                const double y = parseNumber(fields[1], &oky);
-                const double z = parseNumber(fields[2], &okz);
-                const double g = parseNumber(fields[3], &okg);
-                const bool pointok = okx && oky && okz;
-                if (!pointok)
-                    logline(QStringLiteral(
-                        "\tObservationSet read from file: \"%1 %2 %3\" Not all point components "
-                        "could be converted to double.")
-                                .arg(fields[0], fields[1], fields[2]));
-                if (!okg)
-                    logline(QStringLiteral(
-                                "\tObservationSet read from file: empirical gravity value \"")
-                        + fields[3] + QStringLiteral("\" could not be converted to double."));
-                // A point without its value (or a value without its point) would shift every later
-                // value onto the wrong point, so such a line is dropped whole.
-                if (!pointok || !okg)
-                    continue;
-                newpoints.emplace_back(Units::displayToSiDistance(x), Units::displayToSiDistance(y),
-                    Units::displayToSiDistance(z));
-                newvalues.push_back(g == nodata ? g : Units::displayToSiGrav(g));
-            }
-            f.close();
-        }
+        result = readObservationFile(file, content);
     }
-    points = std::move(newpoints);
-    empgravityvals = std::move(newvalues);
+    lastread = result;
+    if (!result.refused) {
+        points = std::move(content.points);
+        empgravityvals = std::move(content.values);
+        name = content.name;
+        missing = false;
+    } else if (points.empty()) {
+        missing = true;
+    }
     valid = !points.empty();
-    name = newname;
     tablestaticvalid = false;
-    if (listwidgetitem)
-        listwidgetitem->setText(name);
+    updateListEntry();
+    if (mainwindow && result.hasProblem())
+        mainwindow->reportProblem(result.summary(
+            DisplayName::cut(label().isEmpty() ? file : label(), DisplayName::listlimit)));
+    return result;
+}
+
+ReadResult ObservationSet::locate(QString file)
+{
+    const ReadResult result = initializeFromFile(file);
+    if (!result.refused) {
+        sourcefile = file;
+        calculateGravityEffects();
+    }
+    return result;
+}
+
+QString ObservationSet::label() const
+{
+    if (!name.isEmpty())
+        return name;
+    return QFileInfo(sourcefile).fileName();
+}
+
+void ObservationSet::setListWidgetItem(QListWidgetItem* item)
+{
+    listwidgetitem = item;
+    updateListEntry();
+}
+
+void ObservationSet::updateListEntry()
+{
+    if (!listwidgetitem)
+        return;
+    listwidgetitem->setText(DisplayName::cut(missing ? label() : name, DisplayName::listlimit));
+    if (missing) {
+        listwidgetitem->setForeground(QPalette().brush(QPalette::Disabled, QPalette::Text));
+        listwidgetitem->setToolTip(QFileInfo::exists(sourcefile)
+                ? QStringLiteral("File could not be read: %1 (%2)").arg(sourcefile, lastread.reason)
+                : QStringLiteral("File not found: %1").arg(sourcefile));
+        return;
+    }
+    listwidgetitem->setData(Qt::ForegroundRole, QVariant());
+    listwidgetitem->setToolTip(name.size() > DisplayName::listlimit ? name : QString());
 }
 
 double ObservationSet::getAzimuth() const

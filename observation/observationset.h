@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/point.h"
+#include "model/readresult.h"
 #include "model/units.h"
 #include "observation/observationsettable.h"
 #include "ui_observationsetunitsui.h"
@@ -25,12 +26,29 @@ public:
     ObservationSet(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
         MainWindow* mainwindow);
     ~ObservationSet() override;
+    // A set whose file cannot be read now: it keeps its name, path and units, holds no point
+    // and contributes nothing until locate() or a reload reads its file.
+    static ObservationSet* placeholder(QString name, QString file, Units::GravityUnit gravityunit,
+        Units::DistanceUnit distanceunit, MainWindow* mainwindow);
 
     static constexpr double nodata = -999999;
+    // Beyond these (in SI) a coordinate or a measured value is a mistake in the file, not a
+    // survey: such a line is skipped.
+    static constexpr double maxcoordinate = 1e8;
+    static constexpr double maxgravity = 1000;
 
-    void initialize(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
-        MainWindow* mainwindow);
-    void initializeFromFile(QString file);
+    ReadResult initialize(QString file, Units::GravityUnit gravityunit,
+        Units::DistanceUnit distanceunit, MainWindow* mainwindow);
+    // Reads the file in the set's units. A refused file changes nothing the set holds; a set that
+    // holds nothing read from its file is missing.
+    ReadResult initializeFromFile(QString file);
+    // Reads the set from another path; if the file is taken, the set refers to it from now on and
+    // its effects are computed. The caller recalculates the offset and the views.
+    ReadResult locate(QString file);
+    // The outcome of the last reading.
+    const ReadResult& lastRead() const { return lastread; }
+    // No data from its file: the file could not be read or was refused.
+    bool isMissing() const { return missing; }
 
     QString getName() const { return name; }
     QString getSourceFile() const { return sourcefile; }
@@ -47,7 +65,11 @@ public:
     Units::GravityUnit getGravityUnit() const { return gravityunit; }
     Units::DistanceUnit getDistanceUnit() const { return distanceunit; }
     QListWidgetItem* listWidgetItem() const { return listwidgetitem; }
-    void setListWidgetItem(QListWidgetItem* item) { listwidgetitem = item; }
+    void setListWidgetItem(QListWidgetItem* item);
+    // Puts the name (cut for display), the tool tip and the missing look into the list entry.
+    void updateListEntry();
+    // The name, or the file name for a set that has none, for messages and summaries.
+    QString label() const;
 
     void calculateGravityEffects();
     void calculateGravityEffect(int i);
@@ -64,6 +86,7 @@ public:
     QMdiSubWindow* getTableWindow() const { return tablewindow; }
 
 private:
+    explicit ObservationSet(MainWindow* mainwindow);
     void askPathType(const QString& file);
     bool askUnits(Units::GravityUnit& gravity, Units::DistanceUnit& distance);
 
@@ -76,6 +99,8 @@ private:
     QListWidgetItem* listwidgetitem = nullptr;
     bool hasunits = false;
     bool valid = true;
+    bool missing = false;
+    ReadResult lastread;
     std::vector<Point> points;
     std::vector<double> empgravityvals;
     std::vector<std::vector<double>> gravityeffects;

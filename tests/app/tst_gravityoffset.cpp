@@ -1,6 +1,7 @@
 #include "app/gravityoffset.h"
 #include "observation/observationset.h"
 #include "tests/support/testsupport.h"
+#include <limits>
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<double>)
@@ -30,6 +31,13 @@ private slots:
         many.push_back(102e-5);
         QTest::newRow("points, not sets")
             << many << std::vector<double>(101, 0.0) << 101 << (100 * 1e-5 + 102e-5) / 101;
+        // A residual that is not finite would make every modelled value of every set not finite;
+        // only the finite ones count: (10 - 4) and (20 - 6) mGal again.
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("only finite residuals")
+            << std::vector<double> { 10e-5, 1e308, 5e-5, nan, 20e-5, 7e-5 }
+            << std::vector<double> { 4e-5, -1e308, inf, 1e-5, 6e-5, nan } << 2 << 10e-5;
     }
 
     void bestFit()

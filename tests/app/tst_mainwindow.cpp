@@ -81,8 +81,8 @@ private slots:
         QCOMPARE(massactions,
             (QStringList {
                 "Edit...", "Remove", "Move item up", "Move item down", "Duplicate item" }));
-        QCOMPARE(
-            obsactions, (QStringList { "Reload", "Remove", "Open table", "Save results as..." }));
+        QCOMPARE(obsactions,
+            (QStringList { "Reload", "Locate...", "Remove", "Open table", "Save results as..." }));
     }
 
     void icons()

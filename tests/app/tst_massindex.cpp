@@ -1,10 +1,13 @@
 #include "app/mainwindow.h"
 #include "app/massindexitemdelegate.h"
+#include "model/clouditem.h"
 #include "model/sphereitem.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QColorDialog>
+#include <QPalette>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 // The body list: row geometry, clicks on the toggles and the swatch, and painting.
 class TestMassIndex : public QObject
@@ -162,6 +165,73 @@ private slots:
             for (int x = 0; x < qMin(name.width(), 80); ++x)
                 text |= name.pixelColor(x, y).lightness() < 100;
         QVERIFY(text);
+    }
+
+    // A cloud whose file cannot be read is listed greyed, with the path it stands for.
+    void missingCloudRow()
+    {
+        Fixture f({ "sphere" });
+        QTemporaryDir dir;
+        const QString gone = dir.filePath(QStringLiteral("gone.txt"));
+        CloudItem* cloud = new CloudItem(&f.mw);
+        cloud->setName(QStringLiteral("Cloud"));
+        cloud->setSource(gone);
+        f.mw.addMassItem(cloud);
+        MassIndexModel* model = f.mw.massIndexModel();
+        const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
+        QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(),
+            QStringLiteral("File not found: ") + gone);
+        QCOMPARE(model->data(model->index(1), Qt::ForegroundRole).value<QBrush>().color(), grey);
+        QVERIFY(!model->data(model->index(0), Qt::ToolTipRole).isValid());
+        QVERIFY(!model->data(model->index(0), Qt::ForegroundRole).isValid());
+        QCOMPARE(model->data(model->index(1), Qt::DisplayRole).toString(), QStringLiteral("Cloud"));
+
+        // The name is drawn in the grey: its darkest pixel is as light as the grey (antialiasing
+        // only blends it with the lighter background), while other names are drawn dark.
+        f.mw.massIndexView()->doItemsLayout();
+        const QImage img = f.viewport()->grab().toImage();
+        auto darkest = [&img](QRect r) {
+            int lightness = 255;
+            const QRect name = MassIndexItemDelegate::nameRect(r).intersected(img.rect());
+            for (int y = name.top(); y <= name.bottom(); ++y)
+                for (int x = name.left(); x < name.left() + 40; ++x)
+                    lightness = qMin(lightness, img.pixelColor(x, y).lightness());
+            return lightness;
+        };
+        QVERIFY(darkest(f.row(0)) < 100);
+        QVERIFY(qAbs(darkest(f.row(1)) - grey.lightness()) <= 8);
+
+        // Found again: an ordinary row.
+        const QString here = dir.filePath(QStringLiteral("here.txt"));
+        QFile file(here);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\t2\t3\n");
+        file.close();
+        cloud->setSource(here);
+        QVERIFY(!model->data(model->index(1), Qt::ToolTipRole).isValid());
+        QVERIFY(!model->data(model->index(1), Qt::ForegroundRole).isValid());
+    }
+
+    // A long name shows only its start; the tool tip holds up to the 1000 characters a reader
+    // keeps.
+    void longNameIsCutForDisplay()
+    {
+        const QString name = QStringLiteral("Ore") + QString(10 * 1000 * 1000, QLatin1Char('x'));
+        Fixture f({ "short", name });
+        MassIndexModel* model = f.mw.massIndexModel();
+        QCOMPARE(model->data(model->index(1), Qt::DisplayRole).toString(), name);
+        QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(),
+            name.left(999) + QChar(0x2026));
+        QStyleOptionViewItem option;
+        option.rect = f.row(1);
+        option.fontMetrics = f.mw.massIndexView()->fontMetrics();
+        const QString shown = MassIndexItemDelegate::nameText(name, option);
+        QVERIFY(shown.startsWith(QStringLiteral("Orexx")));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(shown.size() <= 200);
+        QCOMPARE(MassIndexItemDelegate::nameText(QStringLiteral("short"), option),
+            QStringLiteral("short"));
+        QVERIFY(!f.viewport()->grab().isNull());
     }
 };
 

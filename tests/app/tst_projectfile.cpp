@@ -669,7 +669,7 @@ private slots:
                        "density=0 azimuth=0 radius=0"),
                    QStringLiteral(
                        "CloudItem name=[L] active=1 visible=1 color=#ff000000 center=(0 0 0) "
-                       "source=[[invalid source]] unit=0 pointmass=0 points=")
+                       "source=[nofile.txt] unit=0 pointmass=0 points=")
                };
         QTest::newRow("vertex lines")
             << head

@@ -2,10 +2,15 @@
 #include "crosssection/crosssection.h"
 #include "model/sphereitem.h"
 #include "observation/observationset.h"
+#include "observation/observationsettable.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPalette>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using testsupport::ConstantItem;
@@ -180,8 +185,8 @@ private slots:
             QCOMPARE(mw.obsIndexList()->item(0)->text(), QString("b"));
             QCOMPARE(mw.getOffsetAnchorSet(), static_cast<ObservationSet*>(nullptr));
             QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
-            // Best fit over both sets, computed before the removal: (1 + 2 + 6) / 3 mGal.
-            TOLVANE_COMPARE(mw.getGravityOffset(), 3e-5, 1e-12);
+            // Best fit recomputed at the removal, over the remaining set b alone: 6 mGal.
+            TOLVANE_COMPARE(mw.getGravityOffset(), 6e-5, 1e-12);
         }
     }
 
@@ -217,6 +222,186 @@ private slots:
         QCOMPARE(mw.obsIndexList()->item(0)->text(), QString("Renamed"));
         // Best fit: mean of (7, 8, 9) mGal minus the body's 1e-6 m/s^2.
         TOLVANE_COMPARE(mw.getGravityOffset(), 8e-5 - 1e-6, 1e-12);
+    }
+
+    // Adding or removing a set changes the best fit; the offset and every view follow at once.
+    void addingAndRemovingSetsRecomputeAtOnce()
+    {
+        MainWindow mw;
+        mw.addMassItem(new ConstantItem(&mw, 1e-5));
+        ObservationSet* a = testsupport::loadSet(&mw, twopoints());
+        mw.addObservationSet(a);
+        // Measured 1 and 2 mGal against 1 mGal modelled: residuals 0 and 1, offset 0.5 mGal.
+        TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
+        mw.obsIndexList()->setCurrentRow(0);
+        mw.openObservationSetTable();
+        QVERIFY(a->getTable());
+        auto modelled = [a]() {
+            return a->getTable()->tableWidget()->item(0, 2)->data(Qt::DisplayRole).toString();
+        };
+        QCOMPARE(modelled(), QStringLiteral("1.5"));
+
+        mw.addObservationSet(testsupport::loadSet(&mw, onepoint("b")));
+        // 6 mGal measured: residuals 0, 1 and 5, offset 2 mGal; the table shows 1 + 2.
+        TOLVANE_COMPARE(mw.getGravityOffset(), 2e-5, 1e-12);
+        QCOMPARE(modelled(), QStringLiteral("3"));
+
+        mw.obsIndexList()->setCurrentRow(1);
+        mw.removeObservationSetSlot();
+        TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
+        QCOMPARE(modelled(), QStringLiteral("1.5"));
+    }
+
+    // A body whose effect is not finite at some points leaves those points out of the best fit;
+    // the offset, and the modelled values of the other points, stay numbers.
+    void nonFiniteEffectDoesNotPoisonOtherPoints()
+    {
+        MainWindow mw;
+        mw.addMassItem(new ConstantItem(&mw, 0.5e-5));
+        ConstantItem* wild = new ConstantItem(&mw, 0);
+        wild->slope = 1e308; // 0 at x = 0, infinite at x = 5 and x = 10
+        mw.addMassItem(wild);
+        ObservationSet* a = testsupport::loadSet(&mw, twopoints());
+        mw.addObservationSet(a);
+        mw.addObservationSet(testsupport::loadSet(&mw, onepoint("b")));
+        // Only point 0 of a is finite: 1 mGal measured, 0.5 modelled.
+        TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
+        TOLVANE_COMPARE(a->getOffsetGravityEffect(0), 1e-5, 1e-12);
+    }
+
+    // A placeholder keeps its name, path and units, holds no point and contributes nothing; it
+    // is listed greyed with the path it stands for until its file is located.
+    void placeholderUntilLocated()
+    {
+        MainWindow mw;
+        mw.addMassItem(new ConstantItem(&mw, 1e-5));
+        mw.addObservationSet(testsupport::loadSet(&mw, twopoints()));
+        const QString gone = dir.filePath(QStringLiteral("gone.txt"));
+        ObservationSet* p = ObservationSet::placeholder(
+            QStringLiteral("Gone"), gone, Units::MGAL, Units::FOOT, &mw);
+        mw.addObservationSet(p);
+        QVERIFY(p->isMissing());
+        QVERIFY(!p->isValid());
+        QCOMPARE(p->getName(), QStringLiteral("Gone"));
+        QCOMPARE(p->getSourceFile(), gone);
+        QCOMPARE(p->getGravityUnit(), Units::MGAL);
+        QCOMPARE(p->getDistanceUnit(), Units::FOOT);
+        QCOMPARE(p->getSize(), 0);
+        TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
+        const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
+        QListWidgetItem* normal = mw.obsIndexList()->item(0);
+        QListWidgetItem* entry = mw.obsIndexList()->item(1);
+        QCOMPARE(entry->text(), QStringLiteral("Gone"));
+        QCOMPARE(entry->toolTip(), QStringLiteral("File not found: ") + gone);
+        QCOMPARE(entry->foreground().color(), grey);
+        QVERIFY(!normal->data(Qt::ForegroundRole).isValid());
+        QCOMPARE(normal->toolTip(), QString());
+
+        // A file that is refused changes nothing.
+        const QString spaces
+            = testsupport::writeObservationFile(dir.path(), "spaces.txt", "Spaces", { "1 2 3 4" });
+        mw.setSaved(true);
+        ReadResult result = mw.locateObservationSet(p, spaces);
+        QVERIFY(result.refused);
+        QVERIFY(p->isMissing());
+        QCOMPARE(p->getSourceFile(), gone);
+        QCOMPARE(p->getName(), QStringLiteral("Gone"));
+        QVERIFY(mw.isSaved());
+
+        // Located in feet: read, computed, and the offset over all three points at once.
+        const QString found = testsupport::writeObservationFile(
+            dir.path(), "found.txt", "Found", { "10\t0\t0\t7" });
+        result = mw.locateObservationSet(p, found);
+        QVERIFY(!result.refused);
+        QCOMPARE(result.linesread, 1);
+        QVERIFY(!p->isMissing());
+        QVERIFY(p->isValid());
+        QCOMPARE(p->getSourceFile(), found);
+        TOLVANE_COMPARE(p->getPoints()[0].x, 3.048, 1e-14);
+        QCOMPARE(p->gravityEffects()[0][0], 1e-5);
+        // Residuals 0, 1 and 6 mGal.
+        TOLVANE_COMPARE(mw.getGravityOffset(), 7e-5 / 3, 1e-12);
+        QCOMPARE(entry->text(), QStringLiteral("Found"));
+        QCOMPARE(entry->toolTip(), QString());
+        QVERIFY(!entry->data(Qt::ForegroundRole).isValid());
+        QVERIFY(!mw.isSaved());
+    }
+
+    // A set whose file has gone missing comes back with "Reload" once the file is there again.
+    void reloadBringsMissingSetBack()
+    {
+        MainWindow mw;
+        const QString file = dir.filePath(QStringLiteral("later.txt"));
+        QFile::remove(file);
+        ObservationSet* set = testsupport::loadSet(&mw, file);
+        QVERIFY(set->isMissing());
+        mw.addObservationSet(set);
+        QCOMPARE(mw.obsIndexList()->item(0)->text(), QStringLiteral("later.txt"));
+        testsupport::writeObservationFile(dir.path(), "later.txt", "Later", { "0\t0\t0\t3" });
+        mw.obsIndexList()->setCurrentRow(0);
+        mw.reloadObservationSetSlot();
+        QVERIFY(!set->isMissing());
+        QCOMPARE(set->getSize(), 1);
+        QCOMPARE(mw.obsIndexList()->item(0)->text(), QStringLiteral("Later"));
+        TOLVANE_COMPARE(mw.getGravityOffset(), 3e-5, 1e-12);
+    }
+
+    // "Locate..." in the set's context menu: a file dialog, then the set reads the chosen file;
+    // a file that cannot be used is named in a message and the set stays as it was.
+    void locateFromContextMenu_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("readable file") << true;
+        QTest::newRow("refused file") << false;
+    }
+
+    void locateFromContextMenu()
+    {
+        QFETCH(bool, readable);
+        MainWindow mw;
+        const QString gone = dir.filePath(QStringLiteral("gone.txt"));
+        ObservationSet* p = ObservationSet::placeholder(
+            QStringLiteral("Gone"), gone, Units::MGAL, Units::METER, &mw);
+        mw.addObservationSet(p);
+        const QString chosen = readable
+            ? testsupport::writeObservationFile(dir.path(), "here.txt", "Here", { "0\t0\t0\t4" })
+            : testsupport::writeObservationFile(
+                dir.path(), "comma.txt", "Comma", { "0,5\t0\t0\t4" });
+        QString caption, message;
+        testsupport::answerModal([&](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            QVERIFY(fd);
+            caption = fd->windowTitle();
+            testsupport::answerModal([&](QWidget* next) {
+                if (QMessageBox* box = qobject_cast<QMessageBox*>(next)) {
+                    message = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            fd->selectFile(chosen);
+            static_cast<QDialog*>(fd)->accept();
+        });
+        mw.obsIndexList()->setCurrentRow(0);
+        QAction* locate = nullptr;
+        for (QAction* a : mw.obsIndexList()->actions())
+            if (a->text() == QStringLiteral("Locate..."))
+                locate = a;
+        QVERIFY(locate);
+        locate->trigger();
+        QCOMPARE(caption, QStringLiteral("Locate Observation Set"));
+        QCOMPARE(p->isMissing(), !readable);
+        QCOMPARE(p->getSourceFile(), readable ? chosen : gone);
+        if (readable) {
+            QCOMPARE(message, QString());
+            TOLVANE_COMPARE(mw.getGravityOffset(), 4e-5, 1e-12);
+        } else {
+            QCOMPARE(message,
+                chosen
+                    + QStringLiteral(
+                        " could not be read for the observation set \"Gone\": it holds "
+                        "no data line (x, y, z and gravity as four numbers separated "
+                        "by tabs, with \".\" as the decimal point)."));
+        }
     }
 
     void clearEmptiesEverything()

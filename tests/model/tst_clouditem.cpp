@@ -3,7 +3,10 @@
 #include "model/clouditem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <cmath>
 #include <memory>
 
@@ -31,6 +34,7 @@ class TestCloudItem : public QObject
 {
     Q_OBJECT
     std::unique_ptr<MainWindow> window;
+    QTemporaryDir files;
 
 private slots:
     void initTestCase() { window = std::make_unique<MainWindow>(); }
@@ -123,6 +127,13 @@ private slots:
         QTest::newRow("mixed") << data("cloud_mixed.txt") << 0 << 1
                                << std::vector<Point> { Point(1, 2, 3), Point(-2.5, 0.25, -100) }
                                << 1;
+        // Farther than 1e8 m from the centre, in metres after the file's unit: 3e8 ft is
+        // 9.144e7 m, 1e9 ft is 3.048e8 m.
+        QTest::newRow("out of range, metres")
+            << data("cloud_outofrange.txt") << 0 << 0 << std::vector<Point> { Point(0, 0, 0) } << 1;
+        QTest::newRow("out of range, feet")
+            << data("cloud_outofrange.txt") << 1 << 0
+            << std::vector<Point> { Point(0, 0, 0), Point(9.144e7, 0, -3.048e7) } << 1;
     }
     void readFile()
     {
@@ -153,26 +164,95 @@ private slots:
         }
     }
 
-    void missingFile()
+    // A source that cannot be read leaves the cloud missing: the path as given and every
+    // parameter kept, no point, no effect; the reading reports why. The reader alone changes
+    // nothing. Nothing but a regular file is opened.
+    void unreadableSource_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file")
+            << data("cloud_does_not_exist.txt") << "the file does not exist";
+        QTest::newRow("named pipe") << testsupport::makeNamedPipe(files.path(), "cloudpipe")
+                                    << "it is a named pipe, not a regular file";
+        QTest::newRow("device") << "/dev/zero"
+                                << "it is a device, not a regular file";
+        QTest::newRow("folder") << files.path() << "it is a folder, not a file";
+    }
+
+    void unreadableSource()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QVERIFY(!file.isEmpty());
         CloudItem c(window.get());
+        c.setName(QStringLiteral("Ore"));
         c.setPointmass(1e9);
+        c.setCenter(Point(1, 2, -3));
+        c.setDistanceUnit(Units::FOOT);
         c.setSource(data("cloud_twolines.txt"));
         QCOMPARE(c.getPoints().size(), size_t(1));
-        const int before = LogConsole::text().size();
+        QVERIFY(!c.isMissing());
         window->setSaved(true);
 
-        c.setSource(data("cloud_does_not_exist.txt"));
+        const ReadResult result = c.setSource(file);
 
-        QCOMPARE(c.getSource(), QStringLiteral("[invalid source]"));
+        QVERIFY(result.refused);
+        QVERIFY(result.notreadable);
+        QCOMPARE(result.reason, reason);
+        QVERIFY(c.isMissing());
+        QCOMPARE(c.getSource(), file);
         QVERIFY(c.getPoints().empty());
         QCOMPARE(c.getGravityEffect(Point(1, 2, 3)), 0.0);
+        QCOMPARE(c.getPointmass(), 1e9);
+        QCOMPARE(c.getDistanceUnit(), int(Units::FOOT));
+        QCOMPARE(c.getCenter().z, -3.0);
         QVERIFY(!window->isSaved());
-        // The cloud itself logs nothing for this.
-        QCOMPARE(LogConsole::text().size(), before);
+        QCOMPARE(logCount(QStringLiteral("CloudItem Ore: source file %1 could not be read: %2.")
+                              .arg(file, reason)),
+            1);
+        QCOMPARE(window->statusBar()->currentMessage(),
+            QStringLiteral("Ore: not read, %1, see Log").arg(reason));
         QCOMPARE(Units::displaydistanceunit, int(Units::METRE));
-        // The reader alone reports the failure and changes nothing.
-        QVERIFY(!c.setPointsFromFile(data("cloud_does_not_exist.txt")));
+        // A copy stands for the same file.
+        std::unique_ptr<MassItem> copy(c.clone());
+        QVERIFY(static_cast<CloudItem*>(copy.get())->isMissing());
+        QCOMPARE(static_cast<CloudItem*>(copy.get())->getSource(), file);
+
+        c.setPoints({ Point(0, 0, -10) });
+        QVERIFY(c.setPointsFromFile(file).refused);
+        QCOMPARE(c.getPoints().size(), size_t(1));
+
+        // Found again: read, and no longer missing.
+        c.setSource(data("cloud_feet.txt"));
+        QVERIFY(!c.isMissing());
+        TOLVANE_COMPARE(c.getPoints().at(0).z, -30.48, 1e-15);
+    }
+
+    // Skipped lines are counted and shown in the status bar.
+    void skippedLinesAreReported()
+    {
+        CloudItem c(window.get());
+        c.setName(QStringLiteral("Mixed"));
+        const ReadResult result = c.setSource(data("cloud_outofrange.txt"));
+        QCOMPARE(result.linesread, 1);
+        QCOMPARE(result.linesskipped, 3);
+        QVERIFY(!result.refused);
+        QCOMPARE(window->statusBar()->currentMessage(),
+            QStringLiteral("Mixed: 3 lines skipped, see Log"));
+        QVERIFY(LogConsole::text().contains(QStringLiteral(
+            "CloudItem file parse: points farther than 1e8 m from the centre were left out.")));
+    }
+
+    // No source at all is a cloud being defined, not a missing one.
+    void emptySource()
+    {
+        CloudItem c(window.get());
+        c.setPoints({ Point(0, 0, -10) });
+        QVERIFY(!c.setSource(QString()).refused);
+        QVERIFY(!c.isMissing());
+        QCOMPARE(c.getSource(), QString());
+        QVERIFY(c.getPoints().empty());
     }
 
     // The unit takes effect at the next reading, not before, and notifies nobody.

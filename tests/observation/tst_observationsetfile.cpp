@@ -4,15 +4,19 @@
 #include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -30,6 +34,13 @@ class TestObservationSetFile : public QObject
     static QString data(const char* name)
     {
         return QStringLiteral(TOLVANE_TEST_DATA "/") + QLatin1String(name);
+    }
+
+    // Files made by the test itself: pipes, binary and other hostile content.
+    QTemporaryDir files;
+    QString bytes(const char* name, const QByteArray& content)
+    {
+        return testsupport::writeBytes(files.path(), QLatin1String(name), content);
     }
 
 private slots:
@@ -53,52 +64,82 @@ private slots:
         QTest::addColumn<Values>("values");
         // Everything logged after the "Reading ..." line: the echoed lines and the messages.
         QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("skipped");
+        // Why the whole file is refused; empty when it is read.
+        QTest::addColumn<QString>("refusal");
 
         const QString skipped
             = QStringLiteral("\tObservationSet read from file: 4 data expected. Line skipped.");
+        const QString nodataline = QStringLiteral(
+            "it holds no data line (x, y, z and gravity as four numbers separated by tabs, with "
+            "\".\" as the decimal point)");
+        auto refused = [](const QString& reason) {
+            return QStringLiteral("\tObservationSet read from file: ") + reason
+                + QStringLiteral(".");
+        };
+        auto notopened = [&refused](const QString& file, const QString& reason) {
+            return QStringList { "Observation Set file could not be opened: " + file,
+                refused(reason) };
+        };
+        auto outofrange = [](const QString& value) {
+            return QStringLiteral("\tObservationSet read from file: empirical gravity value \"%1\" "
+                                  "out of range (more than 1000 m/s^2). Line skipped.")
+                .arg(value);
+        };
         const int mgal = Units::MGAL, mps2 = Units::MPS2, m = Units::METER, ft = Units::FOOT;
 
-        QTest::newRow("name only") << data("obs_nameonly.txt") << mgal << m << "Only a name"
-                                   << Points() << Values() << QStringList { "Only a name" };
+        QTest::newRow("name only")
+            << data("obs_nameonly.txt") << mgal << m << "" << Points() << Values()
+            << QStringList { "Only a name", refused(nodataline) } << 0 << nodataline;
         QTest::newRow("empty file")
-            << data("obs_empty.txt") << mgal << m << "" << Points() << Values() << QStringList();
+            << data("obs_empty.txt") << mgal << m << "" << Points() << Values()
+            << QStringList { refused("the file is empty") } << 0 << "the file is empty";
         QTest::newRow("trailing empty line")
             << data("obs_trailingempty.txt") << mgal << m << "Line 7 north"
             << Points { { 100, 250, -12.5 }, { 150, 250, -12 } } << Values { 3.214e-5, -999999 }
             << QStringList { "Line 7 north", "100\t250\t-12.5\t3.214", "150\t250\t-12\t-999999", "",
-                   skipped };
+                   skipped }
+            << 1 << "";
         QTest::newRow("CR LF") << data("obs_crlf.txt") << mgal << m << "Line 7 north"
                                << Points { { 100, 250, -12.5 }, { 150, 250, -12 } }
                                << Values { 3.214e-5, -999999 }
                                << QStringList { "Line 7 north", "100\t250\t-12.5\t3.214",
-                                      "150\t250\t-12\t-999999" };
-        QTest::newRow("trailing tab ends reading")
-            << data("obs_trailingtab.txt") << mps2 << m << "Tabs" << Points { { 1, 2, 3 } }
-            << Values { 4 } << QStringList { "Tabs", "1\t2\t3\t4", "5\t6\t7\t8\t", skipped };
+                                      "150\t250\t-12\t-999999" }
+                               << 0 << "";
+        // A bad line is skipped and the reading goes on with the next one.
+        QTest::newRow("trailing tab skips the line")
+            << data("obs_trailingtab.txt") << mps2 << m << "Tabs"
+            << Points { { 1, 2, 3 }, { 9, 10, 11 } } << Values { 4, 12 }
+            << QStringList { "Tabs", "1\t2\t3\t4", "5\t6\t7\t8\t", skipped, "9\t10\t11\t12" } << 1
+            << "";
         QTest::newRow("no-data marker, mGal")
             << data("obs_nodata.txt") << mgal << m << "No data"
             << Points { { 1, 0, 0 }, { 2, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 }, { 5, 0, 0 } }
             << Values { -999999, -999999, -999999, -9.999995, -999999 }
             << QStringList { "No data", "1\t0\t0\t-999999", "2\t0\t0\t-999999.0",
-                   "3\t0\t0\t-9.99999e5", "4\t0\t0\t-999999.5", "5\t0\t0\t -999999 " };
+                   "3\t0\t0\t-9.99999e5", "4\t0\t0\t-999999.5", "5\t0\t0\t -999999 " }
+            << 0 << "";
+        // The no-data value stays no data; one step beside it in m/s^2 is far out of range.
         QTest::newRow("no-data marker, m/s^2")
             << data("obs_nodata.txt") << mps2 << ft << "No data"
-            << Points { { 0.3048, 0, 0 }, { 0.6096, 0, 0 }, { 0.9144, 0, 0 }, { 1.2192, 0, 0 },
-                   { 1.524, 0, 0 } }
-            << Values { -999999, -999999, -999999, -999999.5, -999999 }
+            << Points { { 0.3048, 0, 0 }, { 0.6096, 0, 0 }, { 0.9144, 0, 0 }, { 1.524, 0, 0 } }
+            << Values { -999999, -999999, -999999, -999999 }
             << QStringList { "No data", "1\t0\t0\t-999999", "2\t0\t0\t-999999.0",
-                   "3\t0\t0\t-9.99999e5", "4\t0\t0\t-999999.5", "5\t0\t0\t -999999 " };
+                   "3\t0\t0\t-9.99999e5", "4\t0\t0\t-999999.5", outofrange("-999999.5"),
+                   "5\t0\t0\t -999999 " }
+            << 1 << "";
         QTest::newRow("feet and mGal") << data("obs_feetmgal.txt") << mgal << ft << "Feet"
                                        << Points { { 3.048, 6.096, -1.524 } } << Values { 0.000015 }
-                                       << QStringList { "Feet", "10\t20\t-5\t1.5" };
+                                       << QStringList { "Feet", "10\t20\t-5\t1.5" } << 0 << "";
         QTest::newRow("metres and m/s^2")
             << data("obs_feetmgal.txt") << mps2 << m << "Feet" << Points { { 10, 20, -5 } }
-            << Values { 1.5 } << QStringList { "Feet", "10\t20\t-5\t1.5" };
+            << Values { 1.5 } << QStringList { "Feet", "10\t20\t-5\t1.5" } << 0 << "";
         // Lines that give a point but no value (or neither) are dropped whole, so every later
         // value stays on its own point; "nan" and "inf" count as unreadable.
         QTest::newRow("unreadable fields")
             << data("obs_badfields.txt") << mgal << m << "Bad"
-            << Points { { 1, 2, 3 }, { 12, 13, 14 } } << Values { 4e-5, 15e-5 }
+            << Points { { 1, 2, 3 }, { 12, 13, 14 }, { 19, 20, 21 } }
+            << Values { 4e-5, 15e-5, 22e-5 }
             << QStringList { "Bad", "1\t2\t3\t4", "x\t2\t3\t5",
                    "\tObservationSet read from file: \"x 2 3\" Not all point components could be "
                    "converted to double.",
@@ -113,11 +154,94 @@ private slots:
                    "9\t10\t11\tinf",
                    "\tObservationSet read from file: empirical gravity value \"inf\" could not be "
                    "converted to double.",
-                   "12\t13\t14\t15", "16\t17\t18", skipped };
+                   "12\t13\t14\t15", "16\t17\t18", skipped, "19\t20\t21\t22" }
+            << 5 << "";
+        // Limits of 1e8 m and 1000 m/s^2, in SI after the conversion: 99999999 mGal is just
+        // below 1000 m/s^2, and 3e8 ft is 9.144e7 m.
+        const QString coordinate = QStringLiteral("\tObservationSet read from file: \"%1 0 0\" "
+                                                  "Coordinate out of range (more than 1e8 m). "
+                                                  "Line skipped.");
+        const QStringList rangelines { "Range", "0\t0\t0\t1e23", outofrange("1e23"),
+            "0\t0\t0\t-1e308", outofrange("-1e308"), "1e8\t-1e8\t0\t99999999",
+            "100000001\t0\t0\t1" };
+        QTest::newRow("out of range, metres")
+            << data("obs_outofrange.txt") << mgal << m << "Range"
+            << Points { { 1e8, -1e8, 0 }, { 2, 0, 0 } } << Values { 999.99999, -999999 }
+            << rangelines
+                + QStringList { coordinate.arg("100000001"), "3e8\t0\t0\t0", coordinate.arg("3e8"),
+                      "0\t0\t0\t100000001", outofrange("100000001"), "2\t0\t0\t-999999" }
+            << 5 << "";
+        QTest::newRow("out of range, feet")
+            << data("obs_outofrange.txt") << mgal << ft << "Range"
+            << Points { { 3.048e7, -3.048e7, 0 }, { 30480000.3048, 0, 0 }, { 9.144e7, 0, 0 },
+                   { 0.6096, 0, 0 } }
+            << Values { 999.99999, 1e-5, 0, -999999 }
+            << rangelines
+                + QStringList { "3e8\t0\t0\t0", "0\t0\t0\t100000001", outofrange("100000001"),
+                      "2\t0\t0\t-999999" }
+            << 3 << "";
+        QTest::newRow("decimal comma")
+            << data("obs_decimalcomma.txt") << mgal << m << "" << Points() << Values()
+            << QStringList { "Komma", "1,5\t2,5\t3\t4,1",
+                   "\tObservationSet read from file: \"1,5 2,5 3\" Not all point components could "
+                   "be converted to double.",
+                   "\tObservationSet read from file: empirical gravity value \"4,1\" could not be "
+                   "converted to double.",
+                   "2,5\t2\t3\t4",
+                   "\tObservationSet read from file: \"2,5 2 3\" Not all point components could be "
+                   "converted to double.",
+                   refused(nodataline) }
+            << 2 << nodataline;
+        QTest::newRow("space separated")
+            << data("obs_spaces.txt") << mgal << m << "" << Points() << Values()
+            << QStringList { "Spaces", "1 2 3 4", skipped, "5 6 7 8", skipped, refused(nodataline) }
+            << 2 << nodataline;
+
+        // The first line must read as text, or the file is no observation file at all.
+        QByteArray binary;
+        for (int i = 0; i < 1024; ++i)
+            binary.append(char(i * 7 % 256));
+        const QString controls
+            = QStringLiteral("its first line holds control characters, so it is not a text file");
+        QTest::newRow("binary") << bytes("binary.dat", binary) << mgal << m << "" << Points()
+                                << Values()
+                                << QStringList { refused("its first line is not UTF-8 text") } << 0
+                                << "its first line is not UTF-8 text";
+        QTest::newRow("control character in the name")
+            << bytes("control.txt", "Na\x01me\n1\t2\t3\t4\n") << mgal << m << "" << Points()
+            << Values() << QStringList { refused(controls) } << 0 << controls;
+        QTest::newRow("name not UTF-8")
+            << bytes("latin1.txt", "Caf\xe9\n1\t2\t3\t4\n") << mgal << m << "" << Points()
+            << Values() << QStringList { refused("its first line is not UTF-8 text") } << 0
+            << "its first line is not UTF-8 text";
+        QTest::newRow("UTF-8 name with a tab and a byte order mark")
+            << bytes("utf8.txt", "\xef\xbb\xbfLinje \xc3\xb8st\tB\n1\t2\t3\t4\n") << mps2 << m
+            << QString::fromUtf8("Linje \xc3\xb8st\tB") << Points { { 1, 2, 3 } } << Values { 4 }
+            << QStringList { QString::fromUtf8("Linje \xc3\xb8st\tB"), "1\t2\t3\t4" } << 0 << "";
+        const QString longname(1500, QLatin1Char('n'));
+        QTest::newRow("long name cut")
+            << bytes("long.txt", longname.toLatin1() + "\n1\t2\t3\t4\n") << mps2 << m
+            << QString(1000, QLatin1Char('n')) << Points { { 1, 2, 3 } } << Values { 4 }
+            << QStringList { longname,
+                   "\tObservationSet read from file: name cut to 1000 characters (it had 1500).",
+                   "1\t2\t3\t4" }
+            << 0 << "";
+
+        // Only regular files are opened: a pipe would block, a device never ends.
         QTest::newRow("missing file")
             << data("obs_does_not_exist.txt") << mgal << m << "" << Points() << Values()
-            << QStringList { "Observation Set file could not be opened: "
-                   + data("obs_does_not_exist.txt") };
+            << notopened(data("obs_does_not_exist.txt"), "the file does not exist") << 0
+            << "the file does not exist";
+        const QString pipe = testsupport::makeNamedPipe(files.path(), "pipe.txt");
+        QTest::newRow("named pipe") << pipe << mgal << m << "" << Points() << Values()
+                                    << notopened(pipe, "it is a named pipe, not a regular file")
+                                    << 0 << "it is a named pipe, not a regular file";
+        QTest::newRow("device") << "/dev/zero" << mgal << m << "" << Points() << Values()
+                                << notopened("/dev/zero", "it is a device, not a regular file") << 0
+                                << "it is a device, not a regular file";
+        QTest::newRow("folder") << files.path() << mgal << m << "" << Points() << Values()
+                                << notopened(files.path(), "it is a folder, not a file") << 0
+                                << "it is a folder, not a file";
     }
 
     void reader()
@@ -128,6 +252,9 @@ private slots:
         QFETCH(Points, points);
         QFETCH(Values, values);
         QFETCH(QStringList, log);
+        QFETCH(int, skipped);
+        QFETCH(QString, refusal);
+        QVERIFY(!file.isEmpty());
 
         // Odd display settings (2 is out of range, as a project file may hold) must come back
         // untouched.
@@ -141,6 +268,11 @@ private slots:
         QCOMPARE(set.getSourceFile(), file);
         QVERIFY(set.hasUnits());
         QCOMPARE(set.isValid(), !points.isEmpty());
+        QCOMPARE(set.isMissing(), !refusal.isEmpty());
+        QCOMPARE(set.lastRead().refused, !refusal.isEmpty());
+        QCOMPARE(set.lastRead().reason, refusal);
+        QCOMPARE(set.lastRead().linesskipped, skipped);
+        QCOMPARE(set.lastRead().linesread, points.size());
         QCOMPARE(set.getSize(), points.size());
         QCOMPARE(int(set.getEmpGravityVals().size()), values.size());
         const std::vector<Point> got = set.getPoints();
@@ -151,6 +283,8 @@ private slots:
             const double v = set.getEmpGravityVals()[i];
             if (values[i] == ObservationSet::nodata)
                 QCOMPARE(v, ObservationSet::nodata); // exact: the marker is never converted
+            else if (values[i] == 0)
+                QCOMPARE(v, 0.0);
             else
                 TOLVANE_COMPARE(v, values[i], 1e-14);
         }
@@ -184,13 +318,20 @@ private slots:
         TOLVANE_COMPARE(set.getPoints()[0].x, 10.0, 1e-15);
         TOLVANE_COMPARE(set.getEmpGravityVals()[0], 1.5e-5, 1e-14);
 
+        // A file that is refused, or gone, takes nothing away from what the set holds.
         QFile::remove(path);
-        set.initializeFromFile(path);
-        QCOMPARE(set.getName(), QString());
-        QCOMPARE(entry->text(), QString());
-        QCOMPARE(set.getSize(), 0);
-        QVERIFY(set.getEmpGravityVals().empty());
-        QVERIFY(!set.isValid());
+        QVERIFY(!testsupport::writeBytes(dir.path(), "set.txt", "Spaces\n1 2 3 4\n").isEmpty());
+        QVERIFY(set.initializeFromFile(path).refused);
+        QFile::remove(path);
+        const ReadResult gone = set.initializeFromFile(path);
+        QVERIFY(gone.refused);
+        QVERIFY(gone.notreadable);
+        QCOMPARE(set.getName(), QStringLiteral("Feet"));
+        QCOMPARE(entry->text(), QStringLiteral("Feet"));
+        QCOMPARE(set.getSize(), 1);
+        TOLVANE_COMPARE(set.getEmpGravityVals()[0], 1.5e-5, 1e-14);
+        QVERIFY(set.isValid());
+        QVERIFY(!set.isMissing());
     }
 
     // The interactive constructor without a current project file: only the units prompt.
@@ -249,7 +390,8 @@ private slots:
         if (!accept) {
             QCOMPARE(set.getSize(), 0);
             QCOMPARE(set.getName(), QString());
-            QVERIFY(!console.logModel()->text().contains(QStringLiteral("Reading Observation Set")));
+            QVERIFY(
+                !console.logModel()->text().contains(QStringLiteral("Reading Observation Set")));
             return;
         }
         const bool feet = (distindex < 0 ? 0 : distindex) == 1;
@@ -374,6 +516,160 @@ private slots:
             QCOMPARE(set->getSourceFile(), file);
             QCOMPARE(set->getSize(), 2);
         }
+    }
+
+    // A file that cannot be a set is refused with a message that says why, and no set is added;
+    // a file that cannot even be read is refused before any question about it.
+    void refusedFileAddsNoSet_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("unitsasked");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << data("obs_empty.txt") << true << "the file is empty";
+        QTest::newRow("decimal comma")
+            << data("obs_decimalcomma.txt") << true
+            << "it holds no data line (x, y, z and gravity as four numbers separated by tabs, "
+               "with \".\" as the decimal point)";
+        QTest::newRow("binary") << bytes("menu.dat",
+            QByteArray("\x7f\x45\x4c\x46\x02\x01",
+                6)) << true << "its first line holds control characters, so it is not a text file";
+        QTest::newRow("named pipe") << testsupport::makeNamedPipe(files.path(), "menupipe") << false
+                                    << "it is a named pipe, not a regular file";
+    }
+
+    void refusedFileAddsNoSet()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, unitsasked);
+        QFETCH(QString, reason);
+        MainWindow mw;
+        LogConsole::globalconsole = &console;
+        const QString title = mw.windowTitle();
+        bool units = false;
+        QString boxtitle, boxtext;
+        auto answerbox = [&](QWidget* w) {
+            boxtitle = w->windowTitle();
+            if (QMessageBox* box = qobject_cast<QMessageBox*>(w)) {
+                boxtext = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        };
+        testsupport::answerModal([&](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            QVERIFY(fd);
+            testsupport::answerModal([&](QWidget* next) {
+                if (next->windowTitle() != QStringLiteral("Observation set units"))
+                    return answerbox(next);
+                units = true;
+                testsupport::answerModal(answerbox);
+                testsupport::clickButton(next, "okbutton");
+            });
+            fd->selectFile(file);
+            static_cast<QDialog*>(fd)->accept();
+        });
+        mw.createObservationSetFileSlot();
+        QCOMPARE(units, unitsasked);
+        QCOMPARE(boxtitle, QStringLiteral("Observation set not added"));
+        QCOMPARE(boxtext,
+            file + QStringLiteral(" was not added as an observation set: ") + reason
+                + QStringLiteral("."));
+        QVERIFY(mw.observationSets().empty());
+        QCOMPARE(mw.obsIndexList()->count(), 0);
+        QVERIFY(mw.isSaved());
+        QCOMPARE(mw.windowTitle(), title);
+    }
+
+    // The same file again (here also under another name, a link) is loaded only if wanted.
+    void sameFileAsksFirst_data()
+    {
+        QTest::addColumn<bool>("throughlink");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("same path, No") << false << false;
+        QTest::newRow("same path, Yes") << false << true;
+        QTest::newRow("through a link, No") << true << false;
+        QTest::newRow("through a link, Yes") << true << true;
+    }
+
+    void sameFileAsksFirst()
+    {
+        QFETCH(bool, throughlink);
+        QFETCH(bool, yes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("set.txt"));
+        QVERIFY(QFile::copy(data("obs_feetmgal.txt"), file));
+        const QString link = dir.filePath(QStringLiteral("link.txt"));
+        QVERIFY(QFile::link(file, link));
+        MainWindow mw;
+        LogConsole::globalconsole = &console;
+        mw.addObservationSet(new ObservationSet(file, Units::MGAL, Units::METER, &mw));
+        QString question;
+        testsupport::answerModal([&](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            QVERIFY(fd);
+            testsupport::answerModal([&](QWidget* next) {
+                QMessageBox* box = qobject_cast<QMessageBox*>(next);
+                QVERIFY(box);
+                question = box->text();
+                if (yes)
+                    testsupport::answerModal(
+                        [](QWidget* units) { testsupport::clickButton(units, "okbutton"); });
+                box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            fd->selectFile(throughlink ? link : file);
+            static_cast<QDialog*>(fd)->accept();
+        });
+        mw.createObservationSetFileSlot();
+        QCOMPARE(question,
+            (throughlink ? link : file)
+                + QStringLiteral(" is already loaded as the observation set \"Feet\"."));
+        QCOMPARE(int(mw.observationSets().size()), yes ? 2 : 1);
+        QCOMPARE(mw.obsIndexList()->count(), yes ? 2 : 1);
+    }
+
+    // Skipped lines are counted in the status bar and the log comes into view.
+    void problemsAreSeen()
+    {
+        MainWindow mw;
+        LogConsole::globalconsole = &console;
+        QDockWidget* logdock = mw.findChild<QDockWidget*>(QStringLiteral("consoledockwidget"));
+        QVERIFY(logdock->isHidden());
+        testsupport::answerModal([&](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            QVERIFY(fd);
+            testsupport::answerModal(
+                [](QWidget* units) { testsupport::clickButton(units, "okbutton"); });
+            fd->selectFile(data("obs_badfields.txt"));
+            static_cast<QDialog*>(fd)->accept();
+        });
+        mw.createObservationSetFileSlot();
+        QCOMPARE(int(mw.observationSets().size()), 1);
+        QCOMPARE(mw.statusBar()->currentMessage(), QStringLiteral("Bad: 5 lines skipped, see Log"));
+        QVERIFY(!logdock->isHidden());
+        // The log keeps every line.
+        QVERIFY(logLines().contains(QStringLiteral("16\t17\t18")));
+    }
+
+    // A name of megabytes is cut on reading; the list shows only its start, the tool tip more.
+    void longNameInList()
+    {
+        QByteArray content(10 * 1024 * 1024, 'n');
+        content.replace(0, 3, "abc");
+        content += "\n1\t2\t3\t4\n";
+        const QString file = bytes("tenmegabytes.txt", content);
+        MainWindow mw;
+        LogConsole::globalconsole = &console;
+        ObservationSet* set = new ObservationSet(file, Units::MGAL, Units::METER, &mw);
+        mw.addObservationSet(set);
+        const QString name = QStringLiteral("abc") + QString(997, QLatin1Char('n'));
+        QCOMPARE(set->getName(), name);
+        QVERIFY(logLines().contains(QStringLiteral(
+            "\tObservationSet read from file: name cut to 1000 characters (it had 10485760).")));
+        QListWidgetItem* entry = mw.obsIndexList()->item(0);
+        QCOMPARE(entry->text(), name.left(199) + QChar(0x2026));
+        QCOMPARE(entry->toolTip(), name);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QVERIFY(!mw.obsIndexList()->viewport()->grab().isNull());
     }
 
     void createFromMenuCancelled()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -23,6 +24,23 @@ QString writeObservationFile(
 ObservationSet* loadSet(MainWindow* mw, const QString& file)
 {
     return new ObservationSet(file, Units::MGAL, Units::METER, mw);
+}
+
+QString writeBytes(const QString& dir, const QString& filename, const QByteArray& bytes)
+{
+    const QString path = QDir(dir).filePath(filename);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QString makeNamedPipe(const QString& dir, const QString& filename)
+{
+    const QString path = QDir(dir).filePath(filename);
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        return QString();
+    return path;
 }
 
 }

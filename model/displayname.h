@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Names come from files and may be of any length; a list that shows them measures and draws the
+// text, which for megabytes of name stalls the program. Names are cut once on reading and again,
+// shorter, for display.
+namespace DisplayName {
+
+// The longest name a reader keeps.
+constexpr int readlimit = 1000;
+// The longest text a list row shows; the whole (read) name goes into its tool tip.
+constexpr int listlimit = 200;
+
+// text unchanged when it has at most limit characters, else its first limit - 1 characters and
+// an ellipsis.
+QString cut(const QString& text, int limit);
+
+}
