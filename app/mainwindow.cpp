@@ -143,6 +143,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     addToolBar(Qt::LeftToolBarArea, &toolbar);
 
     workspace.setObjectName(QStringLiteral("workspace"));
+    massindexview.setObjectName(QStringLiteral("massindexview"));
+    obsindexlist.setObjectName(QStringLiteral("obsindexlist"));
     massdock->setObjectName(QStringLiteral("massdockwidget"));
     obsdock->setObjectName(QStringLiteral("obsdockwidget"));
     consoledock->setObjectName(QStringLiteral("consoledockwidget"));

@@ -69,12 +69,6 @@ public:
     // and brings the Log dock into view; the details are already in the log.
     void reportProblem(const QString& summary);
 
-    // Access for the views and tests.
-    QMdiArea* workspaceArea() { return &workspace; }
-    QListView* massIndexView() { return &massindexview; }
-    MassIndexModel* massIndexModel() { return &massindexmodel; }
-    QListWidget* obsIndexList() { return &obsindexlist; }
-    ObservationSet* observationSetForItem(QListWidgetItem* item) const;
     // The registered set read from the same file (same canonical path), or null.
     ObservationSet* observationSetForFile(const QString& file) const;
     // Reads a set (typically a missing one) from another path; when the file is taken, the offset
@@ -133,6 +127,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    ObservationSet* observationSetForItem(QListWidgetItem* item) const;
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);
     void markUnsaved();

@@ -55,7 +55,7 @@ struct Model
     {
         if (set->getTable())
             return;
-        mw.obsIndexList()->setCurrentItem(set->listWidgetItem());
+        mw.findChild<QListWidget*>("obsindexlist")->setCurrentItem(set->listWidgetItem());
         mw.openObservationSetTable();
         set->getTableWindow()->resize(600, 400);
         QApplication::processEvents();

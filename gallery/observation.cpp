@@ -89,7 +89,7 @@ ObservationSet* buildModel(MainWindow& w, const QTemporaryDir& dir)
     w.addMassItem(s);
     ObservationSet* set = new ObservationSet(writeSet(dir), Units::MGAL, Units::METRE, &w);
     w.addObservationSet(set);
-    w.obsIndexList()->setCurrentItem(set->listWidgetItem());
+    w.findChild<QListWidget*>("obsindexlist")->setCurrentItem(set->listWidgetItem());
     w.calculateGravityOffset();
     return set;
 }

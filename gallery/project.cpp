@@ -3,6 +3,7 @@
 #include "gallery/gallery.h"
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 // The example project as a new user first sees it: the main window with its lists and the
@@ -16,7 +17,8 @@ static GalleryEntry exampleproject("main window, example project", [](const Gall
     if (!w.crossSections().empty()) {
         // Fill the work area so that the section reads at a useful scale.
         QMdiSubWindow* sub = w.crossSections().front()->getWindow();
-        sub->setGeometry(QRect(QPoint(0, 0), w.workspaceArea()->viewport()->size()));
+        sub->setGeometry(
+            QRect(QPoint(0, 0), w.findChild<QMdiArea*>("workspace")->viewport()->size()));
     }
     QApplication::processEvents();
     g.save(&w, QStringLiteral("mainwindow-example"));

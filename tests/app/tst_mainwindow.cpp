@@ -2,6 +2,7 @@
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/mainwindow.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QDockWidget>
@@ -74,9 +75,9 @@ private slots:
         delete popup;
 
         QStringList massactions, obsactions;
-        for (QAction* a : mw.massIndexView()->actions())
+        for (QAction* a : testsupport::massIndexView(mw)->actions())
             massactions << a->text();
-        for (QAction* a : mw.obsIndexList()->actions())
+        for (QAction* a : testsupport::obsIndexList(mw)->actions())
             obsactions << a->text();
         QCOMPARE(massactions,
             (QStringList {

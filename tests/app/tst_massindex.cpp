@@ -2,6 +2,7 @@
 #include "app/massindexitemdelegate.h"
 #include "model/clouditem.h"
 #include "model/sphereitem.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QColorDialog>
@@ -18,7 +19,7 @@ class TestMassIndex : public QObject
     struct Fixture
     {
         MainWindow mw;
-        QAbstractItemModelTester tester { mw.massIndexModel() };
+        QAbstractItemModelTester tester { testsupport::massIndexModel(mw) };
         std::vector<SphereItem*> bodies;
         explicit Fixture(const QStringList& names)
         {
@@ -32,21 +33,25 @@ class TestMassIndex : public QObject
             mw.show();
             QVERIFY(QTest::qWaitForWindowExposed(&mw));
         }
-        QRect row(int i) { return mw.massIndexView()->visualRect(mw.massIndexModel()->index(i)); }
-        QWidget* viewport() { return mw.massIndexView()->viewport(); }
+        QRect row(int i)
+        {
+            return testsupport::massIndexView(mw)->visualRect(
+                testsupport::massIndexModel(mw)->index(i));
+        }
+        QWidget* viewport() { return testsupport::massIndexView(mw)->viewport(); }
     };
 
 private slots:
     void emptyModel()
     {
         MainWindow mw;
-        QAbstractItemModelTester tester(mw.massIndexModel());
-        QCOMPARE(mw.massIndexModel()->rowCount(), 0);
+        QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
+        QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 0);
         const QModelIndex invalid;
-        QCOMPARE(mw.massIndexModel()->getColor(invalid), QColor(170, 170, 170));
-        QCOMPARE(mw.massIndexModel()->getType(invalid), QString());
-        QVERIFY(!mw.massIndexModel()->getActive(invalid));
-        QVERIFY(!mw.massIndexModel()->getVisible(invalid));
+        QCOMPARE(testsupport::massIndexModel(mw)->getColor(invalid), QColor(170, 170, 170));
+        QCOMPARE(testsupport::massIndexModel(mw)->getType(invalid), QString());
+        QVERIFY(!testsupport::massIndexModel(mw)->getActive(invalid));
+        QVERIFY(!testsupport::massIndexModel(mw)->getVisible(invalid));
     }
 
     void geometry()
@@ -64,11 +69,12 @@ private slots:
     void setDataOnlyForEditRole()
     {
         Fixture f({ "a" });
-        QSignalSpy spy(f.mw.massIndexModel(), &QAbstractItemModel::dataChanged);
-        QVERIFY(
-            !f.mw.massIndexModel()->setData(f.mw.massIndexModel()->index(0), "x", Qt::DisplayRole));
+        QSignalSpy spy(f.testsupport::massIndexModel(mw), &QAbstractItemModel::dataChanged);
+        QVERIFY(!f.testsupport::massIndexModel(mw)->setData(
+            f.testsupport::massIndexModel(mw)->index(0), "x", Qt::DisplayRole));
         QCOMPARE(spy.count(), 0);
-        QVERIFY(f.mw.massIndexModel()->setData(f.mw.massIndexModel()->index(0), "x", Qt::EditRole));
+        QVERIFY(f.testsupport::massIndexModel(mw)->setData(
+            f.testsupport::massIndexModel(mw)->index(0), "x", Qt::EditRole));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(f.bodies[0]->getName(), QString("a"));
     }
@@ -177,7 +183,7 @@ private slots:
         cloud->setName(QStringLiteral("Cloud"));
         cloud->setSource(gone);
         f.mw.addMassItem(cloud);
-        MassIndexModel* model = f.mw.massIndexModel();
+        MassIndexModel* model = f.testsupport::massIndexModel(mw);
         const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
         QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(),
             QStringLiteral("File not found: ") + gone);
@@ -188,7 +194,7 @@ private slots:
 
         // The name is drawn in the grey: its darkest pixel is as light as the grey (antialiasing
         // only blends it with the lighter background), while other names are drawn dark.
-        f.mw.massIndexView()->doItemsLayout();
+        f.testsupport::massIndexView(mw)->doItemsLayout();
         const QImage img = f.viewport()->grab().toImage();
         auto darkest = [&img](QRect r) {
             int lightness = 255;
@@ -218,13 +224,13 @@ private slots:
     {
         const QString name = QStringLiteral("Ore") + QString(10 * 1000 * 1000, QLatin1Char('x'));
         Fixture f({ "short", name });
-        MassIndexModel* model = f.mw.massIndexModel();
+        MassIndexModel* model = f.testsupport::massIndexModel(mw);
         QCOMPARE(model->data(model->index(1), Qt::DisplayRole).toString(), name);
         QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(),
             name.left(999) + QChar(0x2026));
         QStyleOptionViewItem option;
         option.rect = f.row(1);
-        option.fontMetrics = f.mw.massIndexView()->fontMetrics();
+        option.fontMetrics = f.testsupport::massIndexView(mw)->fontMetrics();
         const QString shown = MassIndexItemDelegate::nameText(name, option);
         QVERIFY(shown.startsWith(QStringLiteral("Orexx")));
         QVERIFY(shown.endsWith(QChar(0x2026)));

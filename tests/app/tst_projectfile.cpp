@@ -7,6 +7,7 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractButton>
@@ -339,7 +340,7 @@ private slots:
             QCOMPARE(w.observationSets()[0]->getSourceFile(), QString("../../a/data/line.txt"));
             QCOMPARE(cloud->getSource(), QString("../../a/data/cloud.txt"));
             // Still readable from the new current folder.
-            w.obsIndexList()->setCurrentRow(0);
+            testsupport::obsIndexList(w)->setCurrentRow(0);
             w.reloadObservationSetSlot();
             QCOMPARE(w.observationSets()[0]->getSize(), 2);
         }

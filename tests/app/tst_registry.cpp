@@ -4,6 +4,7 @@
 #include "observation/observationset.h"
 #include "observation/observationsettable.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -35,7 +36,7 @@ private slots:
     void addingBodyComputesColumnInEverySet()
     {
         MainWindow mw;
-        QAbstractItemModelTester tester(mw.massIndexModel());
+        QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         mw.addMassItem(new ConstantItem(&mw, 1e-6));
         mw.addMassItem(new ConstantItem(&mw, 2e-6));
         ObservationSet* a = testsupport::loadSet(&mw, twopoints());
@@ -51,9 +52,11 @@ private slots:
                 QCOMPARE(row[2], 4e-6);
             }
         }
-        QCOMPARE(mw.massIndexModel()->rowCount(), 3);
-        QCOMPARE(
-            mw.massIndexModel()->data(mw.massIndexModel()->index(2)).toString(), QString("third"));
+        QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 3);
+        QCOMPARE(testsupport::massIndexModel(mw)
+                     ->data(testsupport::massIndexModel(mw)->index(2))
+                     .toString(),
+            QString("third"));
         TOLVANE_COMPARE(a->getSumGravityEffect(1), 7e-6, 1e-15);
         QCOMPARE(mw.windowTitle(), QString("Tolvane: *New Project"));
     }
@@ -88,17 +91,17 @@ private slots:
     void removeShiftsColumnsAndRows()
     {
         MainWindow mw;
-        QAbstractItemModelTester tester(mw.massIndexModel());
+        QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         mw.addMassItem(new ConstantItem(&mw, 1e-6));
         mw.addMassItem(new ConstantItem(&mw, 2e-6));
         mw.addMassItem(new ConstantItem(&mw, 4e-6));
         ObservationSet* set = testsupport::loadSet(&mw, twopoints());
         mw.addObservationSet(set);
         const double before = set->getSumGravityEffect(0);
-        mw.massIndexView()->setCurrentIndex(mw.massIndexModel()->index(0));
+        testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.removeMassItemSlot();
         QCOMPARE(int(mw.massItems().size()), 2);
-        QCOMPARE(mw.massIndexModel()->rowCount(), 2);
+        QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 2);
         QCOMPARE(set->gravityEffects()[0], (std::vector<double> { 2e-6, 4e-6 }));
         TOLVANE_COMPARE(set->getSumGravityEffect(0), before - 1e-6, 1e-15);
     }
@@ -111,9 +114,9 @@ private slots:
         mw.addMassItem(a);
         mw.addMassItem(b);
         mw.setSaved(true);
-        mw.massIndexView()->setCurrentIndex(mw.massIndexModel()->index(0));
+        testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.sendMassItemUpSlot();
-        mw.massIndexView()->setCurrentIndex(mw.massIndexModel()->index(1));
+        testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(1));
         mw.sendMassItemDownSlot();
         QCOMPARE(mw.massItems(), (std::vector<MassItem*> { a, b }));
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
@@ -128,14 +131,14 @@ private slots:
     void duplicatePutsCopyBelow()
     {
         MainWindow mw;
-        QAbstractItemModelTester tester(mw.massIndexModel());
+        QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         ConstantItem* a = new ConstantItem(&mw, 1e-6);
         a->setName("ore");
         mw.addMassItem(a);
         mw.addMassItem(new ConstantItem(&mw, 2e-6));
         ObservationSet* set = testsupport::loadSet(&mw, twopoints());
         mw.addObservationSet(set);
-        mw.massIndexView()->setCurrentIndex(mw.massIndexModel()->index(0));
+        testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.duplicateMassItemSlot();
         QCOMPARE(int(mw.massItems().size()), 3);
         QCOMPARE(mw.massItems()[1]->getName(), QString("ore"));
@@ -166,7 +169,7 @@ private slots:
         mw.setOffsetAnchor(a, 1);
         TOLVANE_COMPARE(mw.getGravityOffset(), 2e-5, 1e-12);
         mw.setSaved(true);
-        mw.obsIndexList()->setCurrentRow(0);
+        testsupport::obsIndexList(mw)->setCurrentRow(0);
         testsupport::answerModal([yes](QWidget* w) {
             QMessageBox* box = qobject_cast<QMessageBox*>(w);
             QVERIFY(box);
@@ -181,8 +184,8 @@ private slots:
             QCOMPARE(mw.getOffsetType(), MainWindow::ANCHOR);
         } else {
             QCOMPARE(mw.observationSets(), (std::vector<ObservationSet*> { b }));
-            QCOMPARE(mw.obsIndexList()->count(), 1);
-            QCOMPARE(mw.obsIndexList()->item(0)->text(), QString("b"));
+            QCOMPARE(testsupport::obsIndexList(mw)->count(), 1);
+            QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QString("b"));
             QCOMPARE(mw.getOffsetAnchorSet(), static_cast<ObservationSet*>(nullptr));
             QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
             // Best fit recomputed at the removal, over the remaining set b alone: 6 mGal.
@@ -198,12 +201,12 @@ private slots:
         mw.addObservationSet(a);
         mw.addObservationSet(b);
         // The user may reorder the entries by dragging; the entry, not its row, names the set.
-        QListWidgetItem* entry = mw.obsIndexList()->takeItem(1);
-        mw.obsIndexList()->insertItem(0, entry);
-        mw.obsIndexList()->setCurrentRow(0);
+        QListWidgetItem* entry = testsupport::obsIndexList(mw)->takeItem(1);
+        testsupport::obsIndexList(mw)->insertItem(0, entry);
+        testsupport::obsIndexList(mw)->setCurrentRow(0);
         mw.removeObservationSetSlot();
         QCOMPARE(mw.observationSets(), (std::vector<ObservationSet*> { a }));
-        QCOMPARE(mw.obsIndexList()->item(0)->text(), QString("a"));
+        QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QString("a"));
     }
 
     void reloadRereadsTheFile()
@@ -215,11 +218,11 @@ private slots:
         mw.addObservationSet(set);
         testsupport::writeObservationFile(
             dir.path(), "two.txt", "Renamed", { "0\t0\t0\t7", "1\t0\t0\t8", "2\t0\t0\t9" });
-        mw.obsIndexList()->setCurrentRow(0);
+        testsupport::obsIndexList(mw)->setCurrentRow(0);
         mw.reloadObservationSetSlot();
         QCOMPARE(set->getSize(), 3);
         QCOMPARE(int(set->gravityEffects().size()), 3);
-        QCOMPARE(mw.obsIndexList()->item(0)->text(), QString("Renamed"));
+        QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QString("Renamed"));
         // Best fit: mean of (7, 8, 9) mGal minus the body's 1e-6 m/s^2.
         TOLVANE_COMPARE(mw.getGravityOffset(), 8e-5 - 1e-6, 1e-12);
     }
@@ -233,7 +236,7 @@ private slots:
         mw.addObservationSet(a);
         // Measured 1 and 2 mGal against 1 mGal modelled: residuals 0 and 1, offset 0.5 mGal.
         TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
-        mw.obsIndexList()->setCurrentRow(0);
+        testsupport::obsIndexList(mw)->setCurrentRow(0);
         mw.openObservationSetTable();
         QVERIFY(a->getTable());
         auto modelled = [a]() {
@@ -246,7 +249,7 @@ private slots:
         TOLVANE_COMPARE(mw.getGravityOffset(), 2e-5, 1e-12);
         QCOMPARE(modelled(), QStringLiteral("3"));
 
-        mw.obsIndexList()->setCurrentRow(1);
+        testsupport::obsIndexList(mw)->setCurrentRow(1);
         mw.removeObservationSetSlot();
         TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
         QCOMPARE(modelled(), QStringLiteral("1.5"));
@@ -289,8 +292,8 @@ private slots:
         QCOMPARE(p->getSize(), 0);
         TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
         const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
-        QListWidgetItem* normal = mw.obsIndexList()->item(0);
-        QListWidgetItem* entry = mw.obsIndexList()->item(1);
+        QListWidgetItem* normal = testsupport::obsIndexList(mw)->item(0);
+        QListWidgetItem* entry = testsupport::obsIndexList(mw)->item(1);
         QCOMPARE(entry->text(), QStringLiteral("Gone"));
         QCOMPARE(entry->toolTip(), QStringLiteral("File not found: ") + gone);
         QCOMPARE(entry->foreground().color(), grey);
@@ -336,13 +339,13 @@ private slots:
         ObservationSet* set = testsupport::loadSet(&mw, file);
         QVERIFY(set->isMissing());
         mw.addObservationSet(set);
-        QCOMPARE(mw.obsIndexList()->item(0)->text(), QStringLiteral("later.txt"));
+        QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QStringLiteral("later.txt"));
         testsupport::writeObservationFile(dir.path(), "later.txt", "Later", { "0\t0\t0\t3" });
-        mw.obsIndexList()->setCurrentRow(0);
+        testsupport::obsIndexList(mw)->setCurrentRow(0);
         mw.reloadObservationSetSlot();
         QVERIFY(!set->isMissing());
         QCOMPARE(set->getSize(), 1);
-        QCOMPARE(mw.obsIndexList()->item(0)->text(), QStringLiteral("Later"));
+        QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QStringLiteral("Later"));
         TOLVANE_COMPARE(mw.getGravityOffset(), 3e-5, 1e-12);
     }
 
@@ -381,9 +384,9 @@ private slots:
             fd->selectFile(chosen);
             static_cast<QDialog*>(fd)->accept();
         });
-        mw.obsIndexList()->setCurrentRow(0);
+        testsupport::obsIndexList(mw)->setCurrentRow(0);
         QAction* locate = nullptr;
-        for (QAction* a : mw.obsIndexList()->actions())
+        for (QAction* a : testsupport::obsIndexList(mw)->actions())
             if (a->text() == QStringLiteral("Locate..."))
                 locate = a;
         QVERIFY(locate);
@@ -407,7 +410,7 @@ private slots:
     void clearEmptiesEverything()
     {
         MainWindow mw;
-        QAbstractItemModelTester tester(mw.massIndexModel());
+        QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         mw.addMassItem(new ConstantItem(&mw, 1e-6));
         mw.addObservationSet(testsupport::loadSet(&mw, twopoints()));
         mw.addCrossSectionSlot();
@@ -416,8 +419,8 @@ private slots:
         QVERIFY(mw.massItems().empty());
         QVERIFY(mw.observationSets().empty());
         QVERIFY(mw.crossSections().empty());
-        QCOMPARE(mw.obsIndexList()->count(), 0);
-        QCOMPARE(mw.massIndexModel()->rowCount(), 0);
+        QCOMPARE(testsupport::obsIndexList(mw)->count(), 0);
+        QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 0);
         QVERIFY(mw.isSaved());
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
         // The offset settings outlive the model.
@@ -445,7 +448,7 @@ private slots:
         MainWindow mw;
         mw.addMassItem(new ConstantItem(&mw, 1e-6));
         mw.setSaved(true);
-        mw.massIndexView()->setCurrentIndex(QModelIndex());
+        testsupport::massIndexView(mw)->setCurrentIndex(QModelIndex());
         mw.duplicateMassItemSlot();
         QCOMPARE(mw.massItems().size(), size_t(1));
         QVERIFY(!mw.isSaved());

@@ -5,6 +5,7 @@
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "tests/crosssection/sectionparts.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
@@ -354,7 +355,7 @@ private slots:
         QCOMPARE(sectionparts::chooser(cs)->currentText(), QStringLiteral("B"));
 
         // Removing another set moves B up one entry.
-        mw->obsIndexList()->setCurrentItem(a->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(a->listWidgetItem());
         mw->removeObservationSetSlot();
         QCOMPARE(sectionparts::chooser(cs)->count(), 3);
         QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 1);
@@ -362,7 +363,7 @@ private slots:
         QCOMPARE(cs->getObservationSetIndex(), 0);
 
         // Removing the shown set empties the window.
-        mw->obsIndexList()->setCurrentItem(b->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(b->listWidgetItem());
         mw->removeObservationSetSlot();
         QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
         QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 0);
@@ -600,8 +601,7 @@ private slots:
         });
         cs->saveProfileImage();
         QVERIFY(LogConsole::globalconsole);
-        QVERIFY(LogConsole::text().contains(
-            QStringLiteral("Unable to save Profile to ")
+        QVERIFY(LogConsole::text().contains(QStringLiteral("Unable to save Profile to ")
             + out.filePath(QStringLiteral("taken.png"))));
     }
 

@@ -4,6 +4,7 @@
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
+#include "tests/support/mainwindowparts.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -240,7 +241,7 @@ private:
     {
         const auto& items = w.massItems();
         const int row = int(std::find(items.begin(), items.end(), body) - items.begin());
-        w.massIndexView()->setCurrentIndex(w.massIndexModel()->index(row));
+        testsupport::massIndexView(w)->setCurrentIndex(testsupport::massIndexModel(w)->index(row));
         w.editMassItemSlot();
     }
 
@@ -329,7 +330,7 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(int(w.massItems().size()), 1);
         QCOMPARE(w.massItems()[0]->getType(), type);
-        QCOMPARE(w.massIndexModel()->rowCount(), 1);
+        QCOMPARE(testsupport::massIndexModel(w)->rowCount(), 1);
     }
 
     // Whatever was changed in the editor, a colour included, Cancel and Escape leave the body and

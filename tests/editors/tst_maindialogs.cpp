@@ -8,6 +8,7 @@
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "observation/observationsettable.h"
+#include "tests/support/mainwindowparts.h"
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -135,7 +136,8 @@ private slots:
         w.addMassItem(new PolygonPrismItem(&w));
         w.addMassItem(new CylinderItem(&w));
         for (int row = 0; row < 4; ++row) {
-            w.massIndexView()->setCurrentIndex(w.massIndexModel()->index(row));
+            testsupport::massIndexView(w)->setCurrentIndex(
+                testsupport::massIndexModel(w)->index(row));
             QString kind;
             answer([&kind](QDialog* d) {
                 kind = editorKind(d);
@@ -150,10 +152,10 @@ private slots:
     {
         MainWindow w;
         w.addMassItem(new SphereItem(&w));
-        w.massIndexView()->setCurrentIndex(QModelIndex());
+        testsupport::massIndexView(w)->setCurrentIndex(QModelIndex());
         QVERIFY(!editortest::opensModal([&w]() { w.editMassItemSlot(); }));
         // The same call with the row chosen does open the editor.
-        w.massIndexView()->setCurrentIndex(w.massIndexModel()->index(0));
+        testsupport::massIndexView(w)->setCurrentIndex(testsupport::massIndexModel(w)->index(0));
         QVERIFY(editortest::opensModal([&w]() { w.editMassItemSlot(); }));
     }
 
@@ -166,7 +168,7 @@ private slots:
         ObservationSet* b = editortest::addSet(
             w, dir, QStringLiteral("b"), { Point(0, 500, 10), Point(0, 0, 10) });
         for (int row = 0; row < 2; ++row) {
-            w.obsIndexList()->setCurrentRow(row);
+            testsupport::obsIndexList(w)->setCurrentRow(row);
             w.openObservationSetTable();
         }
         QVERIFY(a->getTable() && b->getTable());
@@ -244,7 +246,7 @@ private slots:
         MainWindow w;
         QTemporaryDir dir;
         ObservationSet* a = editortest::addSet(w, dir, QStringLiteral("a"), { Point(0, 0, 0) });
-        w.obsIndexList()->setCurrentRow(0);
+        testsupport::obsIndexList(w)->setCurrentRow(0);
         w.openObservationSetTable();
         w.setSaved(true);
         answer([escape](QDialog* d) {

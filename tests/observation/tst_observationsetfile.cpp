@@ -5,6 +5,7 @@
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QComboBox>
 #include <QDialog>
@@ -507,12 +508,13 @@ private slots:
         mw.createObservationSetFileSlot();
         QVERIFY(filedialog);
         QCOMPARE(int(mw.observationSets().size()), accept ? 1 : 0);
-        QCOMPARE(mw.obsIndexList()->count(), accept ? 1 : 0);
+        QCOMPARE(testsupport::obsIndexList(mw)->count(), accept ? 1 : 0);
         QCOMPARE(mw.isSaved(), !accept);
         if (accept) {
             ObservationSet* set = mw.observationSets().front();
-            QCOMPARE(mw.obsIndexList()->item(0)->text(), QStringLiteral("Line 7 north"));
-            QCOMPARE(mw.observationSetForItem(mw.obsIndexList()->item(0)), set);
+            QCOMPARE(
+                testsupport::obsIndexList(mw)->item(0)->text(), QStringLiteral("Line 7 north"));
+            QCOMPARE(mw.observationSetForItem(testsupport::obsIndexList(mw)->item(0)), set);
             QCOMPARE(set->getSourceFile(), file);
             QCOMPARE(set->getSize(), 2);
         }
@@ -574,7 +576,7 @@ private slots:
             file + QStringLiteral(" was not added as an observation set: ") + reason
                 + QStringLiteral("."));
         QVERIFY(mw.observationSets().empty());
-        QCOMPARE(mw.obsIndexList()->count(), 0);
+        QCOMPARE(testsupport::obsIndexList(mw)->count(), 0);
         QVERIFY(mw.isSaved());
         QCOMPARE(mw.windowTitle(), title);
     }
@@ -623,7 +625,7 @@ private slots:
             (throughlink ? link : file)
                 + QStringLiteral(" is already loaded as the observation set \"Feet\"."));
         QCOMPARE(int(mw.observationSets().size()), yes ? 2 : 1);
-        QCOMPARE(mw.obsIndexList()->count(), yes ? 2 : 1);
+        QCOMPARE(testsupport::obsIndexList(mw)->count(), yes ? 2 : 1);
     }
 
     // Skipped lines are counted in the status bar and the log comes into view.
@@ -664,12 +666,12 @@ private slots:
         QCOMPARE(set->getName(), name);
         QVERIFY(logLines().contains(QStringLiteral(
             "\tObservationSet read from file: name cut to 1000 characters (it had 10485760).")));
-        QListWidgetItem* entry = mw.obsIndexList()->item(0);
+        QListWidgetItem* entry = testsupport::obsIndexList(mw)->item(0);
         QCOMPARE(entry->text(), name.left(199) + QChar(0x2026));
         QCOMPARE(entry->toolTip(), name);
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
-        QVERIFY(!mw.obsIndexList()->viewport()->grab().isNull());
+        QVERIFY(!testsupport::obsIndexList(mw)->viewport()->grab().isNull());
     }
 
     void createFromMenuCancelled()

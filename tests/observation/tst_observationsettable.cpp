@@ -6,6 +6,7 @@
 #include "observation/observationset.h"
 #include "observation/observationsettable.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -41,7 +42,10 @@ class TestObservationSetTable : public QObject
         return s;
     }
 
-    void select(ObservationSet* s) { mw->obsIndexList()->setCurrentItem(s->listWidgetItem()); }
+    void select(ObservationSet* s)
+    {
+        testsupport::obsIndexList(*mw)->setCurrentItem(s->listWidgetItem());
+    }
 
     static void deferredDeletes()
     {
@@ -217,7 +221,7 @@ private slots:
         ObservationSetTable* first = set->getTable();
         mw->openObservationSetTable();
         QCOMPARE(set->getTable(), first);
-        QCOMPARE(mw->workspaceArea()->subWindowList().size(), 1);
+        QCOMPARE(testsupport::workspace(*mw)->subWindowList().size(), 1);
         QVERIFY(!console.logModel()->text().contains(QStringLiteral("overwriting")));
         LogConsole::globalconsole = nullptr;
     }
@@ -237,7 +241,7 @@ private slots:
 
         QTableWidget* again = openTable(set);
         QVERIFY(again);
-        QCOMPARE(mw->workspaceArea()->subWindowList().size(), 1);
+        QCOMPARE(testsupport::workspace(*mw)->subWindowList().size(), 1);
         QCOMPARE(cells(again),
             Cells({ { "(1250, -300, 12.5)", "3.214", "3.5" }, { "(100, 0, -10)", "", "3.5" } }));
     }
@@ -268,7 +272,7 @@ private slots:
         deferredDeletes();
         QVERIFY(!t1);
         QVERIFY(!t2);
-        QVERIFY(mw->workspaceArea()->subWindowList().isEmpty());
+        QVERIFY(testsupport::workspace(*mw)->subWindowList().isEmpty());
     }
 
     void closeWindowThenRemoveSet()
@@ -289,7 +293,7 @@ private slots:
             testsupport::writeObservationFile(
                 dir.path(), QStringLiteral("c.txt"), QStringLiteral("Loose"), { "0\t0\t0\t1" }));
         ObservationSetTable* table = new ObservationSetTable(mw.get());
-        QPointer<QMdiSubWindow> window = mw->workspaceArea()->addSubWindow(table);
+        QPointer<QMdiSubWindow> window = testsupport::workspace(*mw)->addSubWindow(table);
         loose->setTable(table, window);
         table->setObservationSet(loose);
         QCOMPARE(table->tableWidget()->rowCount(), 1);
@@ -309,7 +313,7 @@ private slots:
         openTable(set);
         QPointer<QMdiSubWindow> oldwindow = set->getTableWindow();
         ObservationSetTable* second = new ObservationSetTable(mw.get());
-        QPointer<QMdiSubWindow> newwindow = mw->workspaceArea()->addSubWindow(second);
+        QPointer<QMdiSubWindow> newwindow = testsupport::workspace(*mw)->addSubWindow(second);
         set->setTable(second, newwindow);
         second->setObservationSet(set);
         QCOMPARE(console.logModel()->text().trimmed(),

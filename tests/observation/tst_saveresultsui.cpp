@@ -6,6 +6,7 @@
 #include "observation/observationset.h"
 #include "observation/saveresultsui.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QDir>
 #include <QFileDialog>
@@ -60,7 +61,7 @@ class TestSaveResultsUI : public QObject
     // Opens the dialog the way the context menu does and returns it.
     SaveResultsUI* openDialog(ObservationSet* s)
     {
-        mw->obsIndexList()->setCurrentItem(s->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(s->listWidgetItem());
         const auto before = mw->findChildren<SaveResultsUI*>();
         mw->outputGravityResultsFromIndex();
         for (SaveResultsUI* d : mw->findChildren<SaveResultsUI*>())
@@ -233,7 +234,7 @@ private slots:
         SaveResultsUI* first = openDialog(set);
         SaveResultsUI* second = openDialog(set);
         QVERIFY(first && second && first != second);
-        mw->obsIndexList()->setCurrentItem(nullptr);
+        testsupport::obsIndexList(*mw)->setCurrentItem(nullptr);
         const int before = mw->findChildren<SaveResultsUI*>().size();
         mw->outputGravityResultsFromIndex();
         QCOMPARE(mw->findChildren<SaveResultsUI*>().size(), before);
@@ -328,7 +329,7 @@ private slots:
     void setRemovedWhileOpen()
     {
         QPointer<SaveResultsUI> d = openDialog(set);
-        mw->obsIndexList()->setCurrentItem(set->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(set->listWidgetItem());
         mw->removeObservationSetSlot();
         QVERIFY(!d || !d->isVisible());
         deferredDeletes();
