@@ -366,6 +366,13 @@ void CrossSection::updateCrossSection()
         graph->setModeledPoints({}, {});
         graph->setEmpiricalPoints({});
         graph->setXMinMax(xmin, xmax);
+        // Without data the automatic axis is the small one around zero, not the range the graph
+        // last showed or started with (100 m/s^2); a manual axis is the user's.
+        const ProfileYAxis axis
+            = yaxisautomatic ? profilerange::automaticYAxis({}, {}) : getYAxis();
+        graph->setYMinMax(axis.low, axis.high);
+        graph->setYTick0(axis.tick0);
+        graph->setYTickInterval(axis.tickinterval);
         pushUnitUpdate();
     }
     if (mainwindow)
@@ -383,6 +390,10 @@ double CrossSection::projectPoint(double x1, double y1, double x2, double y2, do
     if (!(length > 0) || !std::isfinite(length))
         return 0;
     double d = double(QVector2D::dotProduct(v, w)) / double(length);
+    // A product beyond single precision is formed again in double, so that a point far along
+    // the line stays far along it rather than falling back to the start.
+    if (!std::isfinite(d))
+        d = (double(v.x()) * double(w.x()) + double(v.y()) * double(w.y())) / double(length);
     return std::isfinite(d) ? d : 0;
 }
 

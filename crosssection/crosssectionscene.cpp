@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
+using scenegeometry::clampPixel;
+using scenegeometry::finitePixel;
 using scenegeometry::handlesize;
+using scenegeometry::toPixel;
 
 namespace {
 
@@ -111,7 +114,8 @@ double CrossSectionScene::sectionAngle() const
 QPointF CrossSectionScene::centerPixel(MassItem* item) const
 {
     const Point c = item->getCenter();
-    return section->getCrossSectionPoint(section->projectOntoCrossSection(c.x, c.y), c.z);
+    return finitePixel(
+        section->getCrossSectionPoint(section->projectOntoCrossSection(c.x, c.y), c.z));
 }
 
 bool CrossSectionScene::isEligible(PolygonPrismItem* prism) const
@@ -147,10 +151,10 @@ QPointF CrossSectionScene::vertexPixel(PolygonPrismItem* prism, int k, bool trun
     const std::vector<Point>& vertices = prism->vertexList();
     if (k < 0 || k >= int(vertices.size()))
         return QPointF();
-    QPointF o = vertexOffset(vertices[k].x, vertices[k].y, prism->getAzimuthrad());
+    QPointF o = finitePixel(vertexOffset(vertices[k].x, vertices[k].y, prism->getAzimuthrad()));
     if (truncate)
-        o = QPointF(int(o.x()), int(o.y()));
-    return o + centerPixel(prism);
+        o = QPointF(toPixel(o.x()), toPixel(o.y()));
+    return clampPixel(o + centerPixel(prism));
 }
 
 // Painting
@@ -194,17 +198,28 @@ void CrossSectionScene::drawObservations(QPainter& painter)
     const std::vector<Point>& points = set->pointList();
     const int n = int(points.size());
     obspixels.resize(n);
-    for (int k = 0; k < n; ++k)
-        obspixels[k] = section->getCrossSectionPoint(
+    bool inrange = true;
+    for (int k = 0; k < n; ++k) {
+        obspixels[k] = finitePixel(section->getCrossSectionPoint(
             section->projectOntoCrossSection(points[size_t(k)].x, points[size_t(k)].y),
-            points[size_t(k)].z);
-    if (n > 1)
+            points[size_t(k)].z));
+        inrange = inrange && scenegeometry::inPixelRange(obspixels[k]);
+    }
+    if (n > 1 && inrange) {
         painter.drawPolyline(obspixels.constData(), n);
+    } else if (n > 1) {
+        // A line to a station far outside keeps its direction, cut at the pixel limit.
+        for (int k = 1; k < n; ++k) {
+            QLineF segment(obspixels[k - 1], obspixels[k]);
+            if (scenegeometry::clipLine(segment))
+                painter.drawLine(segment);
+        }
+    }
     // The point marks go to the engine in one call: thousands of single fills cost more than
     // the whole polyline.
     obsrects.resize(n);
     for (int k = 0; k < n; ++k)
-        obsrects[k] = QRect(int(obspixels[k].x() - 1), int(obspixels[k].y() - 1), 3, 3);
+        obsrects[k] = QRect(toPixel(obspixels[k].x() - 1), toPixel(obspixels[k].y() - 1), 3, 3);
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     painter.setPen(Qt::NoPen);
@@ -222,9 +237,11 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     const QPen blackpen = painter.pen();
     switch (item->kind()) {
     case BodyKind::Sphere: {
-        const double r = section->realToPixel(static_cast<SphereItem*>(item)->getRadius());
+        const double r
+            = finitePixel(section->realToPixel(static_cast<SphereItem*>(item)->getRadius()));
         painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
-        const QRectF area(cx - r, cy - r, 2 * r, 2 * r);
+        // From its edges, so that a circle far larger than the canvas still covers it.
+        const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - r), QPointF(cx + r, cy + r)));
         painter.drawEllipse(area);
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.x() + area.width(), area.y() + area.height() / 2));
@@ -232,21 +249,24 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
     case BodyKind::Cylinder: {
         auto* cylinder = static_cast<CylinderItem*>(item);
-        const double r = section->realToPixel(cylinder->getRadius());
+        const double r = finitePixel(section->realToPixel(cylinder->getRadius()));
         const scenegeometry::Tube t
             = scenegeometry::tube(r, cylinder->getAzimuthrad() + sectionAngle());
-        painter.translate(cx, cy);
+        // Drawn where it lies rather than around a moved origin, so that every clamp sees the
+        // whole pixel position.
         painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
-        painter.drawEllipse(t.firstcap);
+        painter.drawEllipse(clampPixel(t.firstcap.translated(cx, cy)));
         painter.setPen(Qt::NoPen);
         const double B = t.band;
-        painter.drawRect(QRect(int(-B / 2), int(-r), int(B), int(2 * r + 1)));
+        const double left = cx + std::trunc(-B / 2);
+        const double right = cx + std::trunc(B / 2);
+        painter.drawRect(
+            clampPixel(QRectF(left, cy + std::trunc(-r), std::trunc(B), std::trunc(2 * r + 1))));
         painter.setPen(blackpen);
-        painter.drawLine(QPoint(int(-B / 2), int(-1 - r)), QPoint(int(B / 2), int(-1 - r)));
-        painter.drawLine(QPoint(int(-B / 2), int(r)), QPoint(int(B / 2), int(r)));
-        painter.drawEllipse(t.secondcap);
-        painter.resetTransform();
-        const QRectF area = t.area.translated(cx, cy);
+        for (double y : { cy + std::trunc(-1 - r), cy + std::trunc(r) })
+            painter.drawLine(clampPixel(QPointF(left, y)), clampPixel(QPointF(right, y)));
+        painter.drawEllipse(clampPixel(t.secondcap.translated(cx, cy)));
+        const QRectF area = clampPixel(t.area.translated(cx, cy));
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.center().x() + r, area.center().y()));
         break;
@@ -257,18 +277,16 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double y1 = section->getY1();
         scenegeometry::Bounds b;
         painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
-        painter.translate(cx, cy);
         for (const Point& p : points) {
-            const int ox
-                = int(section->realToPixel(section->projectOntoCrossSection(x1 + p.x, y1 + p.y)));
-            const int oy = int(section->realToPixel(-p.z));
+            const int ox = toPixel(
+                section->realToPixel(section->projectOntoCrossSection(x1 + p.x, y1 + p.y)));
+            const int oy = toPixel(section->realToPixel(-p.z));
             b.add(ox, oy);
-            painter.drawEllipse(QRect(ox - 2, oy - 2, 4, 4));
+            painter.drawEllipse(clampPixel(QRectF(cx + (ox - 2), cy + (oy - 2), 4, 4)));
         }
-        painter.resetTransform();
-        handlerects[i] = b.isEmpty()
-            ? QRectF(cx, cy, 0, 0)
-            : QRectF(cx + b.minx, cy + b.miny, b.maxx - b.minx, b.maxy - b.miny);
+        handlerects[i] = clampPixel(b.isEmpty()
+                ? QRectF(cx, cy, 0, 0)
+                : QRectF(cx + b.minx, cy + b.miny, b.maxx - b.minx, b.maxy - b.miny));
         break;
     }
     case BodyKind::PolygonPrism: {
@@ -281,32 +299,31 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         scenegeometry::Bounds b;
         for (int k = 0; k < n; ++k) {
             const QPointF o = vertexOffset(vertices[size_t(k)].x, vertices[size_t(k)].y, az);
-            const QPoint q(int(o.x()), int(o.y()));
+            const QPoint q(toPixel(o.x()), toPixel(o.y()));
             polygon[k] = q;
             b.add(q.x(), q.y());
         }
         if (b.isEmpty()) {
-            handlerects[i] = QRectF(cx, cy, 0, 0);
+            handlerects[i] = clampPixel(QRectF(cx, cy, 0, 0));
             return;
         }
         const int d = std::max(b.maxx - b.minx, b.maxy - b.miny);
         const std::pair<int, int> shifts = scenegeometry::prismShifts(d, a);
-        painter.translate(cx, cy);
         painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
-        painter.translate(shifts.first, 0);
-        painter.drawPolygon(polygon, Qt::OddEvenFill);
-        painter.translate(shifts.second - shifts.first, 0);
-        painter.drawPolygon(polygon, Qt::OddEvenFill);
-        painter.translate(-shifts.second, 0);
+        for (int shift : { shifts.first, shifts.second }) {
+            figure.resize(n);
+            for (int k = 0; k < n; ++k)
+                figure[k] = clampPixel(QPointF(cx + shift + polygon[k].x(), cy + polygon[k].y()));
+            painter.drawPolygon(figure, Qt::OddEvenFill);
+        }
         if (uiflag && scenegeometry::foldedStrike(a) < 0.01) {
             painter.setBrush(Qt::NoBrush);
             for (const QPoint& q : qAsConst(polygon))
-                painter.drawRect(QRect(q.x() - 1, q.y() - 1, 3, 3));
+                painter.drawRect(clampPixel(QRectF(cx + (q.x() - 1), cy + (q.y() - 1), 3, 3)));
         }
-        painter.resetTransform();
         const double B = std::fabs(2 * d * std::sin(a));
-        handlerects[i]
-            = QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny);
+        handlerects[i] = clampPixel(
+            QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny));
         break;
     }
     }
@@ -316,13 +333,13 @@ void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
 {
     if (uiflag && i < hovered.size() && hovered[i])
         painter.drawPixmap(
-            QPoint(int(h.x() - handlesize / 2), int(h.y() - handlesize / 2)), scalearrows);
+            QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
 }
 
 void CrossSectionScene::drawCommonMarks(QPainter& painter, int i, MassItem* item)
 {
     if (uiflag) {
-        const QPointF c = centerPixel(item);
+        const QPointF c = clampPixel(centerPixel(item));
         const QPointF h = handlerects[i].center();
         if (i < hovered.size() && hovered[i]) {
             const double cx = c.x();
@@ -335,7 +352,8 @@ void CrossSectionScene::drawCommonMarks(QPainter& painter, int i, MassItem* item
             bold.setWeight(75);
             painter.setFont(bold);
             painter.drawPixmap(
-                QPoint(int(h.x() - handlesize / 2), int(h.y() - handlesize / 2)), movearrows);
+                QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)),
+                movearrows);
         }
         const double lineheight = painter.fontMetrics().height();
         painter.drawText(QPointF(h.x() + 3, h.y() + 5 + 0.7 * lineheight), item->getName());
@@ -352,12 +370,12 @@ void CrossSectionScene::drawScale(QPainter& painter)
     const int h = fm.height();
     for (double z :
         scenegeometry::elevationTicks(section->getZTickInterval(), section->getRealZOffset())) {
-        const QPointF c = section->getCrossSectionPoint(xmin, z);
+        const QPointF c = clampPixel(section->getCrossSectionPoint(xmin, z));
         painter.drawLine(c, QPointF(c.x() - 4, c.y()));
         const QString label = QString::number(Units::siToDisplayDistance(z), 'g', 6);
         const int w = fm.horizontalAdvance(label);
-        painter.drawText(
-            QRect(int(c.x() - w - 6), int(c.y() - (h / 2) - 1), w, h), Qt::AlignRight, label);
+        painter.drawText(QRect(toPixel(c.x() - w - 6), toPixel(c.y() - (h / 2) - 1), w, h),
+            Qt::AlignRight, label);
     }
 }
 

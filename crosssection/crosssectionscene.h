@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPolygon>
+#include <QPolygonF>
 #include <QRectF>
 #include <QVector>
 #include <QWidget>
@@ -26,7 +27,6 @@ public:
     ~CrossSectionScene() override;
 
     void setUiFlag(bool flag);
-    bool getUiFlag() const { return uiflag; }
 
     void hoverCheck(QPoint p);
     std::pair<int, int> handleCheck(QPoint p);
@@ -36,20 +36,12 @@ public:
     std::vector<int> checkForEdge(
         QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices);
 
-    // Whether the prism's vertices can be edited in this section, and the pixel of a vertex.
-    bool isEligible(PolygonPrismItem* prism) const;
+    // The pixel of a prism's vertex k, with its offset from the centre truncated as drawn or
+    // not (the edge test); held within the pixel limit.
     QPointF vertexPixel(PolygonPrismItem* prism, int k, bool truncate) const;
-    // Centre pixel of a body.
-    QPointF centerPixel(MassItem* item) const;
-    // Pixel offset of a prism vertex (u across the strike, v up) from the prism's centre pixel.
-    QPointF vertexOffset(double u, double v, double az) const;
 
     // Ends the current press without a release, e.g. when a context menu takes the mouse.
     void cancelPress();
-    bool isPressed() const { return pressed; }
-
-    const QVector<QRectF>& getHandleRects() const { return handlerects; }
-    const QVector<bool>& getHovered() const { return hovered; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,6 +51,12 @@ protected:
 
 private:
     double sectionAngle() const;
+    // Whether the prism's vertices can be edited in this section.
+    bool isEligible(PolygonPrismItem* prism) const;
+    // Centre pixel of a body (infinite values held at the far pixel).
+    QPointF centerPixel(MassItem* item) const;
+    // Pixel offset of a prism vertex (u across the strike, v up) from the prism's centre pixel.
+    QPointF vertexOffset(double u, double v, double az) const;
     // The visible prisms whose vertices can be edited, in body-list order.
     std::vector<PolygonPrismItem*> eligiblePrisms() const;
     void drawObservations(QPainter& painter);
@@ -87,8 +85,10 @@ private:
     QPixmap scalearrows;
     QPixmap movearrows;
 
-    // Reused by every paint so that dragging allocates nothing per frame.
+    // Reused by every paint so that dragging allocates nothing per frame: a prism's vertex
+    // offsets and one drawn copy of it.
     QPolygon polygon;
+    QPolygonF figure;
     QVector<QPointF> obspixels;
     QVector<QRect> obsrects;
 };

@@ -1,6 +1,7 @@
 #include "crosssection/profilegraph.h"
 #include "crosssection/panemargins.h"
 #include "crosssection/profilerange.h"
+#include "crosssection/scenegeometry.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QFontMetrics>
@@ -23,9 +24,66 @@ QFont pixelFont(const QFont& base)
     return f;
 }
 
-bool finitePoint(const QPointF& p)
+// extent * offset / range, the order the pixels are laid out by; near the top of double's range
+// the product overflows where the quotient first would not.
+double scaled(double extent, double offset, double range)
 {
-    return std::isfinite(p.x()) && std::isfinite(p.y());
+    const double v = extent * offset / range;
+    return std::isfinite(v) ? v : extent * (offset / range);
+}
+
+// Pixels of (x position, value) for every index whose value is not the no-data value.
+QList<QPointF> plottedPoints(
+    const ProfileGraph::Frame& f, const std::vector<double>& x, const std::vector<double>& values)
+{
+    QList<QPointF> points;
+    size_t n = std::min(x.size(), values.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (values[i] != ObservationSet::nodata)
+            points.append(ProfileGraph::mapToPixel(f, x[i], values[i]));
+    }
+    return points;
+}
+
+// The nearest plotted measured and modelled points to p, as closestEmpiricalPoint and
+// closestModeledPoint find them for the graph's own lists.
+double nearestMeasured(const ProfileGraph::Frame& f, const std::vector<double>& x,
+    const std::vector<double>& measured, const ObservationSet* set, QPoint p, int& index)
+{
+    if (!set)
+        return 10000000;
+    QList<QPointF> plotted = plottedPoints(f, x, measured);
+    const std::vector<double>& values = set->empGravityList();
+    double best = 100000000;
+    index = 0;
+    int j = 0;
+    for (size_t i = 0; i < values.size() && j < plotted.size(); ++i) {
+        if (values[i] == ObservationSet::nodata)
+            continue;
+        double d = QLineF(QPointF(p), plotted[j]).length();
+        ++j;
+        if (d < best) {
+            best = d;
+            index = int(i);
+        }
+    }
+    return best;
+}
+
+double nearestModelled(const ProfileGraph::Frame& f, const std::vector<double>& x,
+    const std::vector<double>& modelled, QPoint p, int& index)
+{
+    QList<QPointF> plotted = plottedPoints(f, x, modelled);
+    double best = 100000000;
+    index = 0;
+    for (int j = 0; j < plotted.size(); ++j) {
+        double d = QLineF(QPointF(p), plotted[j]).length();
+        if (d < best) {
+            best = d;
+            index = j;
+        }
+    }
+    return best;
 }
 
 }
@@ -84,9 +142,9 @@ QPointF ProfileGraph::mapToPixel(const Frame& f, double x, double y)
 {
     const double w = f.width, h = f.height;
     double col = panemargins::left
-        + (w - panemargins::left - panemargins::right) * (x - f.xmin) / (f.xmax - f.xmin);
+        + scaled(w - panemargins::left - panemargins::right, x - f.xmin, f.xmax - f.xmin);
     double row = (h - panemargins::bottom)
-        - (h - panemargins::bottom - panemargins::top) * (y - f.ymin) / (f.ymax - f.ymin);
+        - scaled(h - panemargins::bottom - panemargins::top, y - f.ymin, f.ymax - f.ymin);
     return QPointF(col, row);
 }
 
@@ -166,34 +224,21 @@ QPoint ProfileGraph::infoBoxCorner(QPoint p, int w, int hb, int width, int heigh
 bool ProfileGraph::dotRect(QPointF pixel, QRect& rect)
 {
     // Far outside any widget the square would not show; int() of such a value is undefined.
-    const double limit = 1e7;
-    if (!finitePoint(pixel) || std::abs(pixel.x()) > limit || std::abs(pixel.y()) > limit)
+    if (!scenegeometry::inPixelRange(pixel))
         return false;
     QPoint corner(int(pixel.x() - 1), int(pixel.y() - 1));
     rect = QRect(corner, corner + QPoint(2, 2));
     return true;
 }
 
-QList<QPointF> ProfileGraph::plottedPoints(const std::vector<double>& values) const
-{
-    QList<QPointF> points;
-    Frame f = frame();
-    size_t n = std::min(xpositions.size(), values.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (values[i] != ObservationSet::nodata)
-            points.append(mapToPixel(f, xpositions[i], values[i]));
-    }
-    return points;
-}
-
 QList<QPointF> ProfileGraph::getEmpiricalGraphPoints() const
 {
-    return plottedPoints(empiricalvalues);
+    return plottedPoints(frame(), xpositions, empiricalvalues);
 }
 
 QList<QPointF> ProfileGraph::getModeledGraphPoints() const
 {
-    return plottedPoints(modeledvalues);
+    return plottedPoints(frame(), xpositions, modeledvalues);
 }
 
 QVector<QLineF> ProfileGraph::linesFromPoints(std::vector<double> x, std::vector<double> y) const
@@ -217,110 +262,94 @@ QVector<QLineF> ProfileGraph::linesFromPoints(std::vector<double> x, std::vector
 
 double ProfileGraph::closestEmpiricalPoint(QPoint p, int& index) const
 {
-    if (!observationset)
-        return 10000000;
-    QList<QPointF> plotted = getEmpiricalGraphPoints();
-    const std::vector<double>& values = observationset->empGravityList();
-    double best = 100000000;
-    index = 0;
-    int j = 0;
-    for (size_t i = 0; i < values.size() && j < plotted.size(); ++i) {
-        if (values[i] == ObservationSet::nodata)
-            continue;
-        double d = QLineF(QPointF(p), plotted[j]).length();
-        ++j;
-        if (d < best) {
-            best = d;
-            index = int(i);
-        }
-    }
-    return best;
+    return nearestMeasured(frame(), xpositions, empiricalvalues, observationset, p, index);
 }
 
 double ProfileGraph::closestModeledPoint(QPoint p, int& index) const
 {
-    QList<QPointF> plotted = getModeledGraphPoints();
-    double best = 100000000;
-    index = 0;
-    for (int j = 0; j < plotted.size(); ++j) {
-        double d = QLineF(QPointF(p), plotted[j]).length();
-        if (d < best) {
-            best = d;
-            index = j;
-        }
+    return nearestModelled(frame(), xpositions, modeledvalues, p, index);
+}
+
+ProfileGraph::InfoContent ProfileGraph::infoContent(const Frame& f, QPoint p,
+    const std::vector<double>& x, const std::vector<double>& modelled,
+    const std::vector<double>& measured, const ObservationSet* set)
+{
+    InfoContent info;
+    const bool inside = p.x() > panemargins::left && p.x() < f.width - panemargins::right
+        && p.y() > panemargins::top - 15 && p.y() < f.height - panemargins::bottom;
+    if (!inside)
+        return info;
+    QPointF real = mapFromPixel(f, QPointF(p));
+    info.lines << QStringLiteral("graph x:%1 y:%2")
+                      .arg(Units::siToDisplayDistance(real.x()))
+                      .arg(Units::siToDisplayGrav(real.y()));
+    if (!set)
+        return info;
+    int ie = 0, im = 0;
+    const bool neare = nearestMeasured(f, x, measured, set, p, ie) < nearpoint;
+    const bool nearm = nearestModelled(f, x, modelled, p, im) < nearpoint;
+    if (!neare && !nearm)
+        return info;
+    const int dataline = info.lines.size();
+    info.lines << QString();
+    if (neare) {
+        const std::vector<double>& emp = set->empGravityList();
+        if (ie < int(emp.size()))
+            info.lines << QStringLiteral("  Emp:%1").arg(Units::siToDisplayGrav(emp[ie]));
+        if (ie < int(x.size()) && ie < int(measured.size()))
+            info.measured = ie;
     }
-    return best;
+    if (nearm) {
+        if (im < set->getSize())
+            info.lines << QStringLiteral("  Mod:%1")
+                              .arg(Units::siToDisplayGrav(set->getOffsetGravityEffect(im)));
+        if (im < int(x.size()) && im < int(modelled.size()))
+            info.modelled = im;
+    }
+    const int i = nearm ? im : ie;
+    const std::vector<Point>& points = set->pointList();
+    if (i < int(points.size()))
+        info.lines[dataline] = QStringLiteral("Data at (%1, %2, %3): ")
+                                   .arg(Units::siToDisplayDistance(points[i].x))
+                                   .arg(Units::siToDisplayDistance(points[i].y))
+                                   .arg(Units::siToDisplayDistance(points[i].z));
+    else
+        info.lines.removeAt(dataline);
+    return info;
 }
 
 void ProfileGraph::fillInfoBox(QPoint p)
 {
     const int w = width(), h = height();
-    infolines.clear();
-    infoboxrect = QRect();
     QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-
-    bool inside = p.x() > panemargins::left && p.x() < w - panemargins::right
-        && p.y() > panemargins::top - 15 && p.y() < h - panemargins::bottom;
-    if (inside) {
+    const Frame f = frame();
+    const InfoContent info
+        = infoContent(f, p, xpositions, modeledvalues, empiricalvalues, observationset);
+    if (!info.lines.isEmpty()) {
         QPainter painter(&image);
         painter.setFont(pixelFont(painter.font()));
-        QPointF real = getRealXYFromGraphPoint(p);
-        infolines << QStringLiteral("graph x:%1 y:%2")
-                         .arg(Units::siToDisplayDistance(real.x()))
-                         .arg(Units::siToDisplayGrav(real.y()));
-        if (observationset) {
-            int ie = 0, im = 0;
-            double de = closestEmpiricalPoint(p, ie);
-            double dm = closestModeledPoint(p, im);
-            if (de < nearpoint || dm < nearpoint) {
-                int dataline = infolines.size();
-                infolines << QString();
-                QRect r;
-                if (de < nearpoint) {
-                    const std::vector<double>& emp = observationset->empGravityList();
-                    if (ie < int(emp.size()))
-                        infolines
-                            << QStringLiteral("  Emp:%1").arg(Units::siToDisplayGrav(emp[ie]));
-                    if (ie < int(xpositions.size()) && ie < int(empiricalvalues.size())
-                        && dotRect(getGraphPoint(xpositions[ie], empiricalvalues[ie]), r))
-                        painter.fillRect(r, Qt::red);
-                }
-                if (dm < nearpoint) {
-                    if (im < observationset->getSize())
-                        infolines << QStringLiteral("  Mod:%1")
-                                         .arg(Units::siToDisplayGrav(
-                                             observationset->getOffsetGravityEffect(im)));
-                    if (im < int(xpositions.size()) && im < int(modeledvalues.size())
-                        && dotRect(getGraphPoint(xpositions[im], modeledvalues[im]), r))
-                        painter.fillRect(r, Qt::red);
-                }
-                int i = dm < nearpoint ? im : ie;
-                const std::vector<Point>& points = observationset->pointList();
-                if (i < int(points.size()))
-                    infolines[dataline] = QStringLiteral("Data at (%1, %2, %3): ")
-                                              .arg(Units::siToDisplayDistance(points[i].x))
-                                              .arg(Units::siToDisplayDistance(points[i].y))
-                                              .arg(Units::siToDisplayDistance(points[i].z));
-                else
-                    infolines.removeAt(dataline);
-            }
-        }
+        QRect r;
+        if (info.measured >= 0
+            && dotRect(mapToPixel(f, xpositions[info.measured], empiricalvalues[info.measured]), r))
+            painter.fillRect(r, Qt::red);
+        if (info.modelled >= 0
+            && dotRect(mapToPixel(f, xpositions[info.modelled], modeledvalues[info.modelled]), r))
+            painter.fillRect(r, Qt::red);
 
         QFontMetrics fm(painter.font());
         const int lh = fm.height();
-        const int hb = infolines.size() * (lh + 1);
+        const int hb = info.lines.size() * (lh + 1);
         int bw = 0;
-        for (const QString& line : infolines)
+        for (const QString& line : info.lines)
             bw = std::max(bw, fm.horizontalAdvance(line)) + 1;
         QPoint corner = infoBoxCorner(p, bw, hb, w, h);
-        infoboxrect = QRect(corner.x() - 1, corner.y(), bw + 1, hb);
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(QColor(253, 255, 211));
-        painter.drawRect(infoboxrect);
-        for (int i = 0; i < infolines.size(); ++i)
+        painter.drawRect(QRect(corner.x() - 1, corner.y(), bw + 1, hb));
+        for (int i = 0; i < info.lines.size(); ++i)
             painter.drawText(QRect(corner.x(), corner.y() + i * (lh + 1), bw + 1, lh + 1),
-                Qt::AlignLeft, infolines[i]);
+                Qt::AlignLeft, info.lines[i]);
     }
     infobox = image;
     update();
@@ -350,9 +379,10 @@ void ProfileGraph::paintEvent(QPaintEvent*)
         QPen modpen(Qt::blue, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 
         auto drawSeries = [&painter](const QVector<QLineF>& lines) {
-            for (const QLineF& line : lines) {
-                // A value that is not a number keeps its place in the series but cannot be drawn.
-                if (finitePoint(line.p1()) && finitePoint(line.p2()))
+            for (QLineF line : lines) {
+                // A value that is not a number keeps its place in the series but cannot be
+                // drawn; one far off the plot is drawn up to the pixel limit.
+                if (scenegeometry::clipLine(line))
                     painter.drawLine(line);
             }
         };
@@ -391,19 +421,20 @@ void ProfileGraph::paintEvent(QPaintEvent*)
         QFontMetrics fm(painter.font());
         const double bottomrow = h - panemargins::bottom;
         for (double v : xTickValues(f.xmin, f.xmax, xtickinterval)) {
-            double c = mapToPixel(f, v, f.ymin).x();
+            double c = scenegeometry::clampPixel(mapToPixel(f, v, f.ymin).x());
             painter.drawLine(QPointF(c, bottomrow), QPointF(c, bottomrow - 4));
             QString label = QString::number(Units::siToDisplayDistance(v), 'g', 6);
             int lw = fm.horizontalAdvance(label);
-            painter.drawText(
-                QRect(int(c - lw / 2 + 1), int(bottomrow + 3), lw, 12), Qt::AlignCenter, label);
+            painter.drawText(QRect(scenegeometry::toPixel(c - lw / 2 + 1),
+                                 scenegeometry::toPixel(bottomrow + 3), lw, 12),
+                Qt::AlignCenter, label);
         }
         for (double v : yTickValues(f.ymin, f.ymax, ytick0, ytickinterval)) {
-            double row = mapToPixel(f, f.xmin, v).y();
+            double row = scenegeometry::clampPixel(mapToPixel(f, f.xmin, v).y());
             painter.drawLine(QPointF(panemargins::left, row), QPointF(panemargins::left + 4, row));
             QString label = QString::number(Units::siToDisplayGrav(v), 'g', 6);
-            painter.drawText(
-                QRect(0, int(row - 7), panemargins::left - 3, 12), Qt::AlignRight, label);
+            painter.drawText(QRect(0, scenegeometry::toPixel(row - 7), panemargins::left - 3, 12),
+                Qt::AlignRight, label);
         }
 
         painter.drawText(QRect(5, 5, 50, 12), Qt::AlignLeft, Units::gravSuffix());

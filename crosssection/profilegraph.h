@@ -28,7 +28,6 @@ public:
     static constexpr double nearpoint = 6;
 
     void setObservationSet(ObservationSet* set) { observationset = set; }
-    ObservationSet* getObservationSet() const { return observationset; }
     void setEmpiricalPoints(std::vector<double> values);
     void setModeledPoints(std::vector<double> x, std::vector<double> values);
     void setXMinMax(double min, double max);
@@ -37,15 +36,6 @@ public:
     void setYTickInterval(double interval) { ytickinterval = interval; }
 
     double getXTickInterval() const { return xtickinterval; }
-    double getXMin() const { return xmin; }
-    double getXMax() const { return xmax; }
-    double getYMin() const { return ymin; }
-    double getYMax() const { return ymax; }
-    double getYTick0() const { return ytick0; }
-    double getYTickInterval() const { return ytickinterval; }
-    const std::vector<double>& getXPositions() const { return xpositions; }
-    const std::vector<double>& getModeledValues() const { return modeledvalues; }
-    const std::vector<double>& getEmpiricalValues() const { return empiricalvalues; }
 
     QPointF getGraphPoint(double x, double y) const;
     QPointF getRealXYFromGraphPoint(QPoint p) const;
@@ -56,10 +46,6 @@ public:
     double closestModeledPoint(QPoint p, int& index) const;
 
     void fillInfoBox(QPoint p);
-    // The overlay as last drawn, its text lines and the box's rectangle (null when empty).
-    const QImage& getInfoBox() const { return infobox; }
-    QStringList getInfoLines() const { return infolines; }
-    QRect getInfoBoxRect() const { return infoboxrect; }
 
     // The arithmetic of the picture as plain functions of numbers.
     struct Frame
@@ -72,6 +58,17 @@ public:
         double xmin, double xmax, double ymin, double ymax, int width, int height);
     static QPointF mapToPixel(const Frame& f, double x, double y);
     static QPointF mapFromPixel(const Frame& f, QPointF p);
+    // What the info box shows for pointer p: its lines, none outside the band where it opens;
+    // and the indices of the measured and the modelled point it marks in red, -1 for none.
+    struct InfoContent
+    {
+        QStringList lines;
+        int measured = -1;
+        int modelled = -1;
+    };
+    static InfoContent infoContent(const Frame& f, QPoint p, const std::vector<double>& x,
+        const std::vector<double>& modelled, const std::vector<double>& measured,
+        const ObservationSet* set);
     // A power of ten in the display distance unit, returned in metres; 0 when none can be made.
     static double xTickIntervalFor(double min, double max);
     // The tick values of both axes; empty when the spacing is not positive or gives too many.
@@ -91,8 +88,6 @@ protected:
 
 private:
     Frame frame() const;
-    // Pixels of (x position, value) for every index whose value is not the no-data value.
-    QList<QPointF> plottedPoints(const std::vector<double>& values) const;
 
     std::vector<double> xpositions;
     std::vector<double> modeledvalues;
@@ -108,6 +103,4 @@ private:
     double ytick0 = 0;
     double ytickinterval = 20;
     QImage infobox;
-    QStringList infolines;
-    QRect infoboxrect;
 };

@@ -15,6 +15,115 @@ double foldedStrike(double a)
     return f;
 }
 
+double clampPixel(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::max(-pixellimit, std::min(pixellimit, v));
+}
+
+QPointF clampPixel(QPointF p)
+{
+    return QPointF(clampPixel(p.x()), clampPixel(p.y()));
+}
+
+QRectF clampPixel(const QRectF& r)
+{
+    const QPointF a(r.left(), r.top());
+    const QPointF b(r.left() + r.width(), r.top() + r.height());
+    if (inPixelRange(a) && inPixelRange(b))
+        return r;
+    return QRectF(clampPixel(a), clampPixel(b));
+}
+
+int toPixel(double v)
+{
+    return int(clampPixel(v));
+}
+
+bool inPixelRange(QPointF p)
+{
+    return std::abs(p.x()) <= pixellimit && std::abs(p.y()) <= pixellimit;
+}
+
+namespace {
+
+    double farthest(QPointF p)
+    {
+        return std::max(std::abs(p.x()), std::abs(p.y()));
+    }
+
+    // Within this distance of each other doubles still place a line to well below a pixel.
+    constexpr double reach = 1e12;
+
+    // The point of the line from the anchor to a far point that lies 2 * reach from the anchor (the
+    // far point itself when it is nearer): all of the line that can reach the pixel range, computed
+    // from the end near it so that no precision is lost.
+    QPointF pulledIn(QPointF anchor, QPointF far)
+    {
+        const QPointF d = far - anchor;
+        const double s = 2 * reach / farthest(d);
+        return s < 1 ? anchor + d * s : far;
+    }
+
+}
+
+bool clipLine(QLineF& line)
+{
+    QPointF a = line.p1();
+    QPointF b = line.p2();
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x())
+        || !std::isfinite(b.y()))
+        return false;
+    if (inPixelRange(a) && inPixelRange(b))
+        return true;
+    if (farthest(a) > reach && farthest(b) > reach) {
+        // Both ends beyond any precise cut: they are held at the limit.
+        line = QLineF(clampPixel(a), clampPixel(b));
+        return true;
+    }
+    if (farthest(a) > reach)
+        a = pulledIn(b, a);
+    if (farthest(b) > reach)
+        b = pulledIn(a, b);
+    // Liang-Barsky: the line is a + t (b - a); each side of the square bounds t from one end.
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = { -dx, dx, -dy, dy };
+    const double q[4]
+        = { a.x() + pixellimit, pixellimit - a.x(), a.y() + pixellimit, pixellimit - a.y() };
+    double t0 = 0;
+    double t1 = 1;
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (!(t0 <= t1))
+        return false;
+    // Rounding may leave a cut end a hair outside; the clamp puts it on the edge.
+    line = QLineF(t0 > 0 ? clampPixel(a + QPointF(dx, dy) * t0) : a,
+        t1 < 1 ? clampPixel(a + QPointF(dx, dy) * t1) : b);
+    return true;
+}
+
+double finitePixel(double v)
+{
+    return std::isinf(v) ? std::copysign(farpixel, v) : v;
+}
+
+QPointF finitePixel(QPointF p)
+{
+    return QPointF(finitePixel(p.x()), finitePixel(p.y()));
+}
+
 bool strikeAcrossSection(double a)
 {
     const double f = std::fmod(a, halfturn);
@@ -32,8 +141,8 @@ Tube tube(double r, double a)
     const bool flipped = foldedStrike(a) > halfturn / 2;
     const double x0 = flipped ? -A - B / 2 : B / 2 - A;
     const double x1 = flipped ? B / 2 - A : -A - B / 2;
-    t.firstcap = QRectF(x0, -r, int(2 * A), int(2 * r));
-    t.secondcap = QRectF(x1, -r, int(2 * A), int(2 * r));
+    t.firstcap = QRectF(x0, -r, std::trunc(2 * A), std::trunc(2 * r));
+    t.secondcap = QRectF(x1, -r, std::trunc(2 * A), std::trunc(2 * r));
     t.area = QRectF(-B / 2 - A, -r, 2 * A + B, 2 * r);
     return t;
 }
@@ -42,8 +151,8 @@ std::pair<int, int> prismShifts(double d, double a)
 {
     const double B = std::fabs(2 * d * std::sin(a));
     if (foldedStrike(a) > halfturn / 2)
-        return { int(-B / 2), int(B / 2) };
-    return { int(B / 2), int(-B / 2) };
+        return { toPixel(-B / 2), toPixel(B / 2) };
+    return { toPixel(B / 2), toPixel(-B / 2) };
 }
 
 std::vector<double> elevationTicks(double t, double o)
@@ -51,7 +160,7 @@ std::vector<double> elevationTicks(double t, double o)
     std::vector<double> ticks;
     // A spacing of zero or one far too small for the offset has no tick that can be named.
     const double steps = o / t;
-    if (!(t > 0) || !std::isfinite(steps) || std::fabs(steps) > 1e9)
+    if (!(t > 0) || !std::isfinite(t) || !std::isfinite(steps) || std::fabs(steps) > 1e9)
         return ticks;
     ticks.reserve(13);
     for (int k = 0; k < 13; ++k) {
@@ -90,7 +199,9 @@ int vertexDistance(QPointF p, QPointF vertex)
 {
     const double dx = p.x() - vertex.x();
     const double dy = p.y() - vertex.y();
-    return int(std::sqrt(dx * dx + dy * dy));
+    const double d = std::sqrt(dx * dx + dy * dy);
+    // Beyond the pixel range, or not a number: as far as a pixel distance goes.
+    return d < pixellimit ? int(d) : int(pixellimit);
 }
 
 double edgeDistance(QPointF p, QPointF a, QPointF b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <utility>
@@ -11,6 +12,29 @@ namespace scenegeometry {
 // Side of a move or scale handle in pixels; half of it places the handle images and grows a
 // body's area for hovering.
 constexpr int handlesize = 14;
+
+// Pixel values worked out from model numbers can be anything: a station 1e50 m down, a radius of
+// 1e300 m, an infinite value. Far outside any widget int arithmetic and the painter's fixed point
+// overflow, so a pixel value is held within +-pixellimit (NaN becomes 0) before it becomes an int
+// or goes to the painter. Rectangles and ellipses keep their visible part, lines are cut at the
+// limit, and only a polygon vertex beyond it is pulled in.
+constexpr double pixellimit = 1e6;
+double clampPixel(double v);
+QPointF clampPixel(QPointF p);
+// Each edge held within the limit; a rectangle within it is returned as it is.
+QRectF clampPixel(const QRectF& r);
+// The clamped value truncated toward zero, as the drawing rounds.
+int toPixel(double v);
+bool inPixelRange(QPointF p);
+// The part of a line within the limit, cut where it crosses it (a line whose ends both lie
+// astronomically far has them clamped); false when no part is within or an end is not finite.
+bool clipLine(QLineF& line);
+
+// An infinite pixel value held at +-farpixel, so that the sums and products that build a figure
+// stay finite and the clamp above still sees on which side it lies; NaN stays NaN.
+constexpr double farpixel = 1e300;
+double finitePixel(double v);
+QPointF finitePixel(QPointF p);
 
 // The angle between a body's strike and the section, folded into 0 <= f < 3.14159.
 double foldedStrike(double a);

@@ -86,9 +86,10 @@ static void drawCanvas(const GalleryContext& g, bool aids)
     QApplication::processEvents();
     scene->grab();
     if (aids) {
-        // Hover over the sphere so that its handles show.
-        const QRectF area = scene->getHandleRects().at(0);
-        scene->hoverCheck(area.center().toPoint());
+        // Hover over the sphere's centre so that its handles show.
+        const Point c = sphere->getCenter();
+        scene->hoverCheck(
+            cs->getCrossSectionPoint(cs->projectOntoCrossSection(c.x, c.y), c.z).toPoint());
     } else {
         scene->setUiFlag(false);
     }

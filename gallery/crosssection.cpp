@@ -47,10 +47,10 @@ static GalleryEntry window("cross-section window", [](const GalleryContext& g) {
 
     // The profile with the pointer resting on a station: the info box and the red marks.
     ProfileGraph* graph = section.findChild<ProfileGraph*>(QStringLiteral("profilegraph"));
-    const std::vector<double>& xs = graph->getXPositions();
-    const std::vector<double>& mod = graph->getModeledValues();
-    if (xs.size() > 24) {
-        QPointF p = graph->getGraphPoint(xs[24], mod[24]);
+    const std::vector<double> xs = section.projectObservationSet();
+    ObservationSet* set = section.getObservationSet();
+    if (set && xs.size() > 24) {
+        QPointF p = graph->getGraphPoint(xs[24], set->getOffsetGravityEffect(24));
         graph->setAttribute(Qt::WA_UnderMouse, true);
         graph->fillInfoBox(QPoint(int(p.x()) + 2, int(p.y()) + 1));
     }

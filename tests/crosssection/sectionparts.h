@@ -3,11 +3,19 @@
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
+#include "crosssection/profilerange.h"
+#include "crosssection/scenegeometry.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QSplitter>
 #include <QtGlobal>
+#include <vector>
 
 // The parts of a cross-section window, found by the object names of its form (the canvas,
 // built in code, by its class). Window is a CrossSection pointer, raw or owning.
@@ -50,6 +58,89 @@ template <class Window> ProfileGraph* graph(const Window& window)
 template <class Window> CrossSectionScene* canvas(const Window& window)
 {
     return part<CrossSectionScene>(window, nullptr);
+}
+
+// A widget's picture, in one format whatever window it sits in.
+inline QImage picture(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What a profile graph of this size draws when it is handed these lists, this horizontal range
+// and this axis: the picture the window's graph must show when the window handed it the same.
+inline QImage profilePicture(QSize size, const std::vector<double>& x,
+    const std::vector<double>& modelled, const std::vector<double>& measured, double xmin,
+    double xmax, const ProfileYAxis& axis)
+{
+    ProfileGraph g;
+    g.resize(size);
+    g.setModeledPoints(x, modelled);
+    g.setEmpiricalPoints(measured);
+    g.setXMinMax(xmin, xmax);
+    g.setYMinMax(axis.low, axis.high);
+    g.setYTick0(axis.tick0);
+    g.setYTickInterval(axis.tickinterval);
+    return picture(&g);
+}
+
+// The graph's picture with the info box of a pointer resting at p, as the user sees it.
+inline QImage withInfoBox(ProfileGraph* g, QPoint p)
+{
+    g->setAttribute(Qt::WA_UnderMouse, true);
+    QMouseEvent move(
+        QEvent::MouseMove, p, g->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g, &move);
+    const QImage image = g->grab().toImage();
+    g->setAttribute(Qt::WA_UnderMouse, false);
+    return image;
+}
+
+// The info box's rectangle as drawn (its outline runs along the left and top edges and one pixel
+// beyond the right and bottom ones): the yellow fill grown by the outline; null when none shows.
+inline QRect infoBoxRect(const QImage& image)
+{
+    const QRgb fill = QColor(253, 255, 211).rgb();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == fill)
+                box |= QRect(x, y, 1, 1);
+    if (box.isNull())
+        return box;
+    return QRect(box.left() - 1, box.top() - 1, box.width() + 1, box.height() + 1);
+}
+
+// The number of text lines of an info box of this height, or -1 when it is not a whole number.
+inline int infoBoxLines(const QRect& box)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    const int line = QFontMetrics(font).height() + 1;
+    return box.height() % line == 0 ? box.height() / line : -1;
+}
+
+// Whether the move handle's picture is drawn centred on pixel h (its corner half a handle up and
+// left of it), as on a hovered body whose area is centred there. Its lower right corner, where
+// the body's name may cover it, is left out.
+inline bool moveHandleAt(const QImage& image, QPointF h)
+{
+    const QImage arrows
+        = QPixmap(QStringLiteral(":/movearrows")).toImage().convertToFormat(QImage::Format_ARGB32);
+    const int half = scenegeometry::handlesize / 2;
+    // The name starts 3 pixels right of the centre, its letters a few pixels below it.
+    const int nameside = half + 3;
+    const QPoint corner(int(h.x() - half), int(h.y() - half));
+    int compared = 0;
+    for (int y = 0; y < arrows.height(); ++y)
+        for (int x = 0; x < arrows.width(); ++x) {
+            if ((x >= nameside && y >= nameside) || qAlpha(arrows.pixel(x, y)) != 255)
+                continue;
+            const QPoint q = corner + QPoint(x, y);
+            if (!image.valid(q) || (image.pixel(q) & RGB_MASK) != (arrows.pixel(x, y) & RGB_MASK))
+                return false;
+            ++compared;
+        }
+    return compared > 0;
 }
 
 }

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/profilegraph.h"
+#include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "tests/crosssection/sectionparts.h"
@@ -52,6 +53,29 @@ QStringList menuTexts(QMenu* menu)
     for (QAction* a : menu->actions())
         texts << (a->isSeparator() ? QStringLiteral("---") : a->text());
     return texts;
+}
+
+// The automatic axis of no data: 1 mGal either side of zero, a tick every mGal.
+const ProfileYAxis emptyAxis { true, -1e-5, 1e-5, 0, 1e-5 };
+
+// Checks that the window's profile shows what a graph handed these lists, range and axis shows.
+template <class Window>
+void checkProfile(const Window& cs, const std::vector<double>& x,
+    const std::vector<double>& modelled, const std::vector<double>& measured, double xmin,
+    double xmax, const ProfileYAxis& axis)
+{
+    const QImage shown = sectionparts::picture(sectionparts::graph(cs));
+    QVERIFY(shown.width() > 200 && shown.height() > 100);
+    QCOMPARE(
+        shown, sectionparts::profilePicture(shown.size(), x, modelled, measured, xmin, xmax, axis));
+}
+
+std::vector<double> modelledValues(const ObservationSet* set)
+{
+    std::vector<double> values;
+    for (int i = 0; i < set->getSize(); ++i)
+        values.push_back(set->getOffsetGravityEffect(i));
+    return values;
 }
 
 }
@@ -121,6 +145,12 @@ private slots:
         QTest::newRow("large coordinates") << 500000.0 << 6000000.0 << 500001.0 << 6000000.0
                                            << 500123.789 << 6000000.0 << 123.78900146484375;
         QTest::newRow("zero length") << 5.0 << 5.0 << 5.0 << 5.0 << 10.0 << 10.0 << 0.0;
+        // Beyond single precision the point is held at the largest float (3.4028234663852886e38)
+        // and its product with the direction, too large for a float, is formed in double.
+        QTest::newRow("beyond single precision")
+            << 0.0 << 0.0 << 1000.0 << 0.0 << 1e40 << 0.0 << 3.4028234663852886e38;
+        QTest::newRow("beyond it behind the start")
+            << 0.0 << 0.0 << 0.0 << 1000.0 << 0.0 << -1e300 << -3.4028234663852886e38;
     }
 
     void projection()
@@ -234,7 +264,8 @@ private slots:
         QCOMPARE(
             sectionparts::chooser(cs)->itemText(0), QStringLiteral("[Select Observation Set]"));
         QCOMPARE(cs->windowTitle(), QStringLiteral("Cross Section"));
-        QVERIFY(sectionparts::graph(cs)->getXPositions().empty());
+        cs->resize(800, 700);
+        checkProfile(cs, {}, {}, {}, 0, 1, emptyAxis);
         QCOMPARE(cs->getObservationSetIndex(), -1);
         // The canvas sits below the graph in the splitter.
         QSplitter* splitter = sectionparts::splitter(cs);
@@ -261,10 +292,10 @@ private slots:
         QVERIFY(!sectionparts::endPoint(cs, "x1")->isEnabled());
         // (600, 800) from the start: 1000 m to the last point, 500 m to the middle one.
         QCOMPARE(cs->getXMax(), 1000.0);
-        const std::vector<double>& xs = sectionparts::graph(cs)->getXPositions();
-        QCOMPARE(int(xs.size()), 3);
-        QCOMPARE(xs[1], 500.0);
-        QCOMPARE(sectionparts::graph(cs)->getEmpiricalValues(), set->getEmpGravityVals());
+        QCOMPARE(cs->projectObservationSet(), (std::vector<double> { 0, 500, 1000 }));
+        cs->resize(800, 700);
+        checkProfile(cs, { 0, 500, 1000 }, modelledValues(set), set->getEmpGravityVals(), 0, 1000,
+            cs->getYAxis());
 
         // Unchecking keeps the coordinates and hands them to the boxes.
         sectionparts::boundsBox(cs)->click();
@@ -281,14 +312,16 @@ private slots:
 
     void foldingSet()
     {
-        addSet(QStringLiteral("fold"),
+        ObservationSet* set = addSet(QStringLiteral("fold"),
             { { 0, 0, 0, 1e-5 }, { 800, 0, 0, 2e-5 }, { 300, 0, 0, 3e-5 } });
         auto cs = makeSection();
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         QCOMPARE(cs->getX2(), 300.0);
         QCOMPARE(cs->getXMax(), 800.0);
-        QCOMPARE(sectionparts::graph(cs)->getXMax(), 800.0);
+        cs->resize(800, 700);
+        checkProfile(
+            cs, { 0, 800, 300 }, modelledValues(set), { 1e-5, 2e-5, 3e-5 }, 0, 800, cs->getYAxis());
     }
 
     void feet()
@@ -368,16 +401,20 @@ private slots:
         QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
         QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 0);
         QCOMPARE(sectionparts::chooser(cs)->count(), 2);
-        QVERIFY(sectionparts::graph(cs)->getXPositions().empty());
-        QCOMPARE(
-            sectionparts::graph(cs)->getObservationSet(), static_cast<ObservationSet*>(nullptr));
+        // The graph plots nothing and holds no set any more: its nearest measured point is the
+        // one of no set.
+        ProfileGraph* g = sectionparts::graph(cs);
+        QVERIFY(g->getEmpiricalGraphPoints().isEmpty());
+        QVERIFY(g->getModeledGraphPoints().isEmpty());
+        int index = -1;
+        QCOMPARE(g->closestEmpiricalPoint(QPoint(300, 100), index), 10000000.0);
 
         // Choosing entry 0 clears the set.
         cs->setObservationSet(1);
         QVERIFY(cs->getObservationSet());
         sectionparts::chooser(cs)->setCurrentIndex(0);
         QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
-        QVERIFY(sectionparts::graph(cs)->getModeledValues().empty());
+        QVERIFY(g->getModeledGraphPoints().isEmpty());
     }
 
     void automaticYAxis_data()
@@ -393,7 +430,7 @@ private slots:
         QFETCH(double, top);
         QFETCH(double, interval);
         // Without bodies every modelled value is the offset, which lies within the measured range.
-        addSet(QStringLiteral("range"),
+        ObservationSet* set = addSet(QStringLiteral("range"),
             { { 0, 0, 0, 0 }, { 100, 0, 0, top / 3 }, { 200, 0, 0, nodata }, { 300, 0, 0, top } });
         auto cs = makeSection();
         cs->updateObservationSetCombo();
@@ -402,9 +439,9 @@ private slots:
         QCOMPARE(cs->getYHigh(), top);
         QCOMPARE(cs->getYTick0(), 0.0);
         TOLVANE_COMPARE(cs->getYTickInterval(), interval, 1e-12);
-        QCOMPARE(sectionparts::graph(cs)->getYMin(), 0.0);
-        QCOMPARE(sectionparts::graph(cs)->getYMax(), top);
-        TOLVANE_COMPARE(sectionparts::graph(cs)->getYTickInterval(), interval, 1e-12);
+        cs->resize(800, 700);
+        checkProfile(cs, { 0, 100, 200, 300 }, modelledValues(set), { 0, top / 3, nodata, top }, 0,
+            300, cs->getYAxis());
     }
 
     void automaticYAxisFromModelledValues()
@@ -425,7 +462,8 @@ private slots:
 
     void manualYAxis()
     {
-        addSet(QStringLiteral("manual"), { { 0, 0, 0, 0 }, { 100, 0, 0, 5e-4 } });
+        ObservationSet* set
+            = addSet(QStringLiteral("manual"), { { 0, 0, 0, 0 }, { 100, 0, 0, 5e-4 } });
         auto cs = makeSection();
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
@@ -439,11 +477,43 @@ private slots:
         QCOMPARE(cs->getYHigh(), 3e-5);
         QCOMPARE(cs->getYTick0(), 2e-6);
         QCOMPARE(cs->getYTickInterval(), 5e-6);
+        cs->resize(800, 700);
+        checkProfile(cs, { 0, 100 }, modelledValues(set), { 0, 5e-4 }, 0, 100,
+            { false, 1e-5, 3e-5, 2e-6, 5e-6 });
+    }
+
+    void profileAxisWithoutSet()
+    {
+        // Without a set the profile shows the automatic axis of no data, not the 0 to 100 m/s^2
+        // a bare graph starts with: ticks at -1, 0 and 1 mGal, at the bottom, middle and top
+        // rows of the plot, none between.
+        auto cs = makeSection();
+        cs->resize(800, 700);
         ProfileGraph* g = sectionparts::graph(cs);
-        QCOMPARE(g->getYMin(), 1e-5);
-        QCOMPARE(g->getYMax(), 3e-5);
-        QCOMPARE(g->getYTick0(), 2e-6);
-        QCOMPARE(g->getYTickInterval(), 5e-6);
+        checkProfile(cs, {}, {}, {}, 0, 1, emptyAxis);
+        const QImage shown = sectionparts::picture(g);
+        const double bottom = shown.height() - 30;
+        const double middle = (bottom + 25) / 2;
+        for (double row : { middle, 25.0 })
+            QCOMPARE(shown.pixelColor(102, int(row)), QColor(Qt::black));
+        for (double row : { (bottom + middle) / 2, (middle + 25) / 2 })
+            QCOMPARE(shown.pixelColor(102, int(row)), QColor(Qt::white));
+
+        // Once a set has been shown and is cleared again, the same.
+        addSet(QStringLiteral("shown"), { { 0, 0, 0, 3e-3 }, { 100, 0, 0, 5e-3 } });
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        QVERIFY(sectionparts::picture(g) != shown);
+        cs->setObservationSet(0);
+        checkProfile(cs, {}, {}, {}, 0, 1, emptyAxis);
+
+        // A manual axis is the user's and stays.
+        cs->setYAxisAutomatic(false);
+        cs->setYLow(-5e-5);
+        cs->setYHigh(45e-5);
+        cs->setYTick0(5e-5);
+        cs->setYTickInterval(20e-5);
+        checkProfile(cs, {}, {}, {}, 0, 1, { false, -5e-5, 45e-5, 5e-5, 20e-5 });
     }
 
     void updateMarksUnsaved()
@@ -470,7 +540,7 @@ private slots:
         QVERIFY(std::isfinite(cs->getRealZOffset()));
 
         // A set of one point, bounds automatic: every point at distance 0.
-        addSet(QStringLiteral("single"), { { 50, 50, 0, nodata } });
+        ObservationSet* single = addSet(QStringLiteral("single"), { { 50, 50, 0, nodata } });
         sectionparts::boundsBox(cs)->click();
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
@@ -479,7 +549,8 @@ private slots:
         QVERIFY(std::isfinite(cs->getYTickInterval()) && cs->getYTickInterval() > 0);
         ProfileGraph* g = sectionparts::graph(cs);
         g->resize(620, 255);
-        QVERIFY(finite(g->getGraphPoint(g->getXPositions()[0], g->getModeledValues()[0])));
+        QVERIFY(finite(
+            g->getGraphPoint(cs->projectObservationSet()[0], single->getOffsetGravityEffect(0))));
         QVERIFY(std::isfinite(g->getXTickInterval()) && g->getXTickInterval() > 0);
         QVERIFY(std::isfinite(cs->getZTickInterval()) && cs->getZTickInterval() > 0);
 
@@ -554,6 +625,12 @@ private slots:
         cs->resize(700, 500);
         cs->show();
         QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
+        // A named body, so that the canvas's editing aids show in its picture.
+        auto* sphere = new SphereItem(mw.get());
+        sphere->setName(QStringLiteral("Named"));
+        sphere->setCenter(Point(0.5, 0, 7.9));
+        sphere->setRadius(0.05);
+        mw->addMassItem(sphere);
         QString caption;
         testsupport::answerModal([&](QWidget* w) {
             QFileDialog* fd = qobject_cast<QFileDialog*>(w);
@@ -575,10 +652,17 @@ private slots:
         QWidget* pane
             = canvas ? static_cast<QWidget*>(sectionparts::canvas(cs)) : sectionparts::graph(cs);
         QCOMPARE(reader.size(), pane->size());
-        if (canvas)
-            QVERIFY(!sectionparts::canvas(cs)->getUiFlag());
-        else
-            QVERIFY(sectionparts::canvas(cs)->getUiFlag());
+        // The canvas's aids are off after its picture was taken, and only then: it looks as it
+        // does with them turned off, not as with them on.
+        CrossSectionScene* scene = sectionparts::canvas(cs);
+        const QImage after = scene->grab().toImage();
+        scene->setUiFlag(false);
+        const QImage off = scene->grab().toImage();
+        scene->setUiFlag(true);
+        const QImage on = scene->grab().toImage();
+        QVERIFY(on != off);
+        QCOMPARE(after == off, canvas);
+        QCOMPARE(after == on, !canvas);
     }
 
     void saveImageCancelledOrFailing()
@@ -645,7 +729,7 @@ private slots:
 
         // 6 px and more from every measured point: no anchor entry. The point without data
         // (250 m) is not offered either.
-        const QPointF second = g->getGraphPoint(250, g->getModeledValues()[1]);
+        const QPointF second = g->getGraphPoint(250, set->getOffsetGravityEffect(1));
         for (QPoint p : { QPoint(int(third.x()) + 6, int(third.y())),
                  QPoint(int(second.x()), int(second.y())) }) {
             texts.clear();

@@ -186,8 +186,9 @@ void TestCrossSectionEditing::moveHandleFollowsPointerBetweenPaints()
     Canvas c;
     PolygonPrismItem* p = c.prism(0);
     c.paint();
-    const QPointF hold = c.scene->getHandleRects().at(0).center();
-    QCOMPARE(hold, QPointF(350, 204));
+    // The square's area runs from (300, 179) to (400, 229): its move handle sits at the centre.
+    c.scene->hoverCheck(QPoint(350, 204));
+    QVERIFY(sectionparts::moveHandleAt(c.scene->grab().toImage(), QPointF(350, 204)));
     c.press(QPoint(350, 204));
     for (int k = 1; k <= 4; ++k)
         c.move(QPoint(350 + 3 * k, 204));
@@ -376,8 +377,10 @@ void TestCrossSectionEditing::aidsReturnOnMove()
     c.scene->setUiFlag(false);
     const QImage off = c.scene->grab().toImage();
     c.move(QPoint(200, 300), Qt::NoButton);
-    QVERIFY(c.scene->getUiFlag());
     const QImage on = c.scene->grab().toImage();
+    // The aids are on: turning them on changes nothing more.
+    c.scene->setUiFlag(true);
+    QCOMPARE(c.scene->grab().toImage(), on);
     // The name below and right of the centre is back.
     int changed = 0;
     for (int x = 352; x < 390; ++x)
@@ -476,9 +479,12 @@ void TestCrossSectionEditing::menuEndsPress()
     SphereItem* s = c.sphere(Point(500, 0, -300), 100);
     c.paint();
     c.press(QPoint(350, 179), Qt::RightButton);
+    QCOMPARE(c.scene->cursor().shape(), Qt::ClosedHandCursor);
     c.contextMenu(QPoint(350, 179), [](const QStringList&) { return QString(); });
-    QVERIFY(!c.scene->isPressed());
+    // No press is held: leaving the handle gives the arrow again, which a held press would
+    // leave closed.
     c.move(QPoint(450, 250), Qt::NoButton);
+    QCOMPARE(c.scene->cursor().shape(), Qt::ArrowCursor);
     TOLVANE_COMPARE(s->getCenter().x, 500.0, 1e-12);
     TOLVANE_COMPARE(s->getCenter().z, -300.0, 1e-12);
 }

@@ -9,6 +9,7 @@
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "tests/crosssection/sectionparts.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -16,10 +17,44 @@
 #include <QMdiSubWindow>
 #include <QtTest>
 #include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(Point)
 
 namespace {
 
 const QColor marginColor(240, 240, 250);
+
+using sectionparts::moveHandleAt;
+
+// The points just on and just off the hover area of a body whose area is r (grown by half a
+// handle), at the middle of each side: (point, on it).
+QList<QPair<QPoint, bool>> hoverEdges(const QRectF& r)
+{
+    const int g = scenegeometry::handlesize / 2;
+    const int mx = int(r.center().x());
+    const int my = int(r.center().y());
+    const int left = int(r.left()) - g;
+    const int right = int(r.right()) + g;
+    const int top = int(r.top()) - g;
+    const int bottom = int(r.bottom()) + g;
+    return { { QPoint(left, my), true }, { QPoint(left - 1, my), false },
+        { QPoint(right, my), true }, { QPoint(right + 1, my), false }, { QPoint(mx, top), true },
+        { QPoint(mx, top - 1), false }, { QPoint(mx, bottom), true },
+        { QPoint(mx, bottom + 1), false } };
+}
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 // A section due east from (0, 0) to (1000, 0), bounds by hand, on a canvas 620 pixels wide:
 // 0.5 pixel per metre, column 100 at distance 0, row 25 at elevation 8.
@@ -45,6 +80,17 @@ struct Canvas
     // Pixel of section coordinates, from the numbers above.
     static QPointF pixel(double x, double z) { return QPointF(100 + x * 0.5, 25 - (z - 8) * 0.5); }
     QImage grab() { return scene->grab().toImage(); }
+    // Checks through the canvas that a visible body's area is r: on the edges of r grown by
+    // half a handle the pointer shows that body's move handle at r's centre, a pixel further
+    // out it does not.
+    void checkArea(const QRectF& r)
+    {
+        for (const auto& edge : hoverEdges(r)) {
+            scene->hoverCheck(edge.first);
+            QVERIFY2(moveHandleAt(grab(), r.center()) == edge.second,
+                qPrintable(QString("hover at %1,%2").arg(edge.first.x()).arg(edge.first.y())));
+        }
+    }
 
     template <class T> T* add(T* item)
     {
@@ -115,6 +161,8 @@ private slots:
     void hoverShowsHandles();
     void observationPoints();
     void marginsStopAt700();
+    void hostileNumbers_data();
+    void hostileNumbers();
 };
 
 void TestCrossSectionScene::emptyCanvas()
@@ -163,7 +211,7 @@ void TestCrossSectionScene::sphereAtItsPixel()
     QCOMPARE(at(img, centre + QPointF(0, 55)), QColor(Qt::white));
     QVERIFY(darkNear(img, centre + QPointF(-50, 0)));
     QVERIFY(darkNear(img, centre + QPointF(0, 50)));
-    QCOMPARE(c.scene->getHandleRects().at(0), QRectF(300, 129, 100, 100));
+    c.checkArea(QRectF(300, 129, 100, 100));
 }
 
 void TestCrossSectionScene::cylinderByAzimuth_data()
@@ -283,9 +331,9 @@ void TestCrossSectionScene::prismDrawnTwiceAcrossStrike()
     QVERIFY(darkNear(img, QPointF(400, 190)));
     QVERIFY(!darkNear(img, QPointF(350, 179), 3));
     QVERIFY(!darkNear(img, QPointF(300, 210), 1));
-    const QRectF area = c.scene->getHandleRects().at(0);
-    TOLVANE_COMPARE(area.width(), 100.0, 1e-9);
-    TOLVANE_COMPARE(area.height(), 50.0, 1e-9);
+    // The area spans both copies: 100 pixels wide, 50 high around the axis row.
+    c.scene->setUiFlag(true);
+    c.checkArea(QRectF(300, 154, 100, 50));
 }
 
 void TestCrossSectionScene::cloudAsDots()
@@ -303,7 +351,8 @@ void TestCrossSectionScene::cloudAsDots()
     QVERIFY(darkNear(img, QPointF(450, 229), 2));
     QVERIFY(darkNear(img, QPointF(350, 149), 2));
     QVERIFY(!darkNear(img, QPointF(300, 179), 3));
-    QCOMPARE(c.scene->getHandleRects().at(0), QRectF(250, 149, 200, 80));
+    c.scene->setUiFlag(true);
+    c.checkArea(QRectF(250, 149, 200, 80));
 }
 
 void TestCrossSectionScene::emptyBodiesStoreEmptyAreas()
@@ -316,11 +365,8 @@ void TestCrossSectionScene::emptyBodiesStoreEmptyAreas()
     auto* cloud = c.add(new CloudItem(&c.mw));
     cloud->setCenter(Point(200, 0, -100));
     c.grab();
-    const QRectF a = c.scene->getHandleRects().at(0);
-    const QRectF b = c.scene->getHandleRects().at(1);
-    QCOMPARE(a, QRectF(350, 179, 0, 0));
-    QCOMPARE(b, QRectF(200, 79, 0, 0));
-    QVERIFY(a.width() >= 0 && a.height() >= 0 && b.width() >= 0 && b.height() >= 0);
+    c.checkArea(QRectF(350, 179, 0, 0));
+    c.checkArea(QRectF(200, 79, 0, 0));
 }
 
 void TestCrossSectionScene::firstBodyOnTop()
@@ -349,8 +395,19 @@ void TestCrossSectionScene::hiddenBodyAbsent()
     const QImage hidden = c.grab();
     QCOMPARE(at(hidden, QPointF(330, 160)), QColor(Qt::white));
     QCOMPARE(darkCount(hidden, QRect(290, 120, 140, 120)), 0);
-    // Its area stays as last drawn.
-    QCOMPARE(c.scene->getHandleRects().at(0), QRectF(300, 129, 100, 100));
+    // Its area stays as last drawn: crossing the edges of that area grown by half a handle
+    // changes its hover state, which repaints the canvas, though nothing of it is drawn.
+    c.scene->hoverCheck(QPoint(200, 300));
+    PaintCounter paints;
+    c.scene->installEventFilter(&paints);
+    for (const auto& edge : hoverEdges(QRectF(300, 129, 100, 100))) {
+        const int before = paints.count;
+        c.scene->hoverCheck(edge.first);
+        QCOMPARE(paints.count, before + 1);
+        QVERIFY(!moveHandleAt(c.grab(), QPointF(350, 179)));
+        paints.count = 0;
+    }
+    c.scene->removeEventFilter(&paints);
 }
 
 void TestCrossSectionScene::aidsOffHidesNamesAndHandles()
@@ -360,8 +417,8 @@ void TestCrossSectionScene::aidsOffHidesNamesAndHandles()
     s->setName(QStringLiteral("Named"));
     c.grab();
     c.scene->hoverCheck(QPoint(350, 179));
-    QVERIFY(c.scene->getHovered().at(0));
     const QImage on = c.grab();
+    QVERIFY(moveHandleAt(on, QPointF(350, 179)));
     c.scene->setUiFlag(false);
     const QImage off = c.grab();
     // Name, cross and move handle are all around the centre.
@@ -380,8 +437,8 @@ void TestCrossSectionScene::hoverShowsHandles()
     c.grab();
     const QImage idle = c.grab();
     c.scene->hoverCheck(QPoint(395, 179));
-    QVERIFY(c.scene->getHovered().at(0));
     const QImage hover = c.grab();
+    QVERIFY(moveHandleAt(hover, QPointF(350, 179)));
     // The scale handle image sits at the right edge (400, 179), the move handle at the centre.
     int changedscale = 0;
     int changedmove = 0;
@@ -394,9 +451,9 @@ void TestCrossSectionScene::hoverShowsHandles()
     QVERIFY(changedmove > 10);
     // The hover area is the figure grown by 7 pixels.
     c.scene->hoverCheck(QPoint(406, 129));
-    QVERIFY(c.scene->getHovered().at(0));
+    QVERIFY(moveHandleAt(c.grab(), QPointF(350, 179)));
     c.scene->hoverCheck(QPoint(408, 129));
-    QVERIFY(!c.scene->getHovered().at(0));
+    QVERIFY(!moveHandleAt(c.grab(), QPointF(350, 179)));
 }
 
 void TestCrossSectionScene::observationPoints()
@@ -439,6 +496,158 @@ void TestCrossSectionScene::marginsStopAt700()
     QCOMPARE(at(img, QPointF(610, 699)), marginColor);
     QCOMPARE(at(img, QPointF(5, 700)), red);
     QCOMPARE(at(img, QPointF(610, 720)), red);
+}
+
+void TestCrossSectionScene::hostileNumbers_data()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Point>("centre");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QList<QPointF>>("shape"); // prism vertices (u, v), cloud points (x, z)
+    QTest::addColumn<QList<QPointF>>("stations"); // (x, z), measured 1, 2, 3 ... mGal
+    QTest::addColumn<double>("x2"); // the section's end and the elevation at its top row
+    QTest::addColumn<double>("top");
+    QTest::addColumn<QList<QPointF>>("colour"); // pixels of the body's colour
+    QTest::addColumn<QList<QPointF>>("dark"); // within 2 pixels
+    QTest::addColumn<QList<QPointF>>("white");
+    const QList<QPointF> line { { 0, 0 }, { 500, 0 }, { 1000, 0 } };
+    const QList<QPointF> everywhere { { 350, 200 }, { 150, 40 }, { 590, 390 } };
+    const Point middle(500, 0, -300);
+    // Circles and tubes far larger than the canvas cover all of it.
+    QTest::newRow("sphere of radius 1e300 m")
+        << "sphere" << middle << 1e300 << QList<QPointF> {} << line << 1000.0 << 8.0 << everywhere
+        << QList<QPointF> {} << QList<QPointF> {};
+    QTest::newRow("sphere of infinite radius")
+        << "sphere" << middle << inf << QList<QPointF> {} << line << 1000.0 << 8.0 << everywhere
+        << QList<QPointF> {} << QList<QPointF> {};
+    QTest::newRow("sphere as large, as far down")
+        << "sphere" << Point(500, 0, -1e300) << 1e300 << QList<QPointF> {} << line << 1000.0 << 8.0
+        << everywhere << QList<QPointF> {} << QList<QPointF> {};
+    QTest::newRow("cylinder of radius 1e300 m across")
+        << "cylinder 0" << middle << 1e300 << QList<QPointF> {} << line << 1000.0 << 8.0
+        << everywhere << QList<QPointF> {} << QList<QPointF> {};
+    QTest::newRow("cylinder of radius 1e300 m along")
+        << "cylinder 90" << middle << 1e300 << QList<QPointF> {} << line << 1000.0 << 8.0
+        << everywhere << QList<QPointF> {} << QList<QPointF> {};
+    // A centre that is not a number draws nothing where a body would be.
+    QTest::newRow("sphere centre not a number")
+        << "sphere" << Point(nan, 0, nan) << 100.0 << QList<QPointF> {} << line << 1000.0 << 8.0
+        << QList<QPointF> {} << QList<QPointF> {}
+        << QList<QPointF> { { 350, 179 }, { 350, 200 }, { 120, 40 } };
+    // On a section a metre long (500 px/m) a body 3 km off is a million pixels away: a circle of
+    // 2 km stays out of sight, one of 4 km covers the canvas.
+    QTest::newRow("sphere 3 km off a metre-long section")
+        << "sphere" << Point(3000, 0, -300) << 2000.0 << QList<QPointF> {} << line << 1.0 << 8.0
+        << QList<QPointF> {} << QList<QPointF> {} << everywhere;
+    QTest::newRow("sphere around a metre-long section")
+        << "sphere" << Point(3000, 0, -300) << 4000.0 << QList<QPointF> {} << line << 1.0 << 8.0
+        << everywhere << QList<QPointF> {} << QList<QPointF> {};
+    // Dots at (250, 179) and (450, 229); the third is out of sight below.
+    QTest::newRow("cloud point 1e308 m down")
+        << "cloud" << middle << 0.0 << QList<QPointF> { { -200, 0 }, { 200, -100 }, { 0, -1e308 } }
+        << line << 1000.0 << 8.0 << QList<QPointF> {}
+        << QList<QPointF> { { 250, 179 }, { 450, 229 } }
+        << QList<QPointF> { { 350, 300 }, { 350, 390 } };
+    // A wedge from the top corners (300, 179) and (400, 179) down out of sight.
+    QTest::newRow("prism vertex 1e40 m down")
+        << "prism" << middle << 0.0 << QList<QPointF> { { -100, 0 }, { 100, 0 }, { 0, -1e40 } }
+        << line << 1000.0 << 8.0 << QList<QPointF> { { 350, 300 }, { 310, 390 }, { 390, 390 } }
+        << QList<QPointF> {} << QList<QPointF> { { 290, 300 }, { 410, 300 } };
+    // A band 50 rows high from column 300 to beyond the right edge.
+    QTest::newRow("prism reaching 1e40 m along")
+        << "prism" << middle << 0.0
+        << QList<QPointF> { { -100, 0 }, { 1e40, 0 }, { 1e40, -100 }, { -100, -100 } } << line
+        << 1000.0 << 8.0 << QList<QPointF> { { 500, 200 }, { 590, 200 } } << QList<QPointF> {}
+        << QList<QPointF> { { 290, 200 }, { 500, 240 } };
+    // Stations at 0, 0.5 and 0.8 m along a metre-long section, the middle one 9e7 m down
+    // (4.5e10 pixels): the lines to it leave straight down from columns 100 and 500.
+    QTest::newRow("station 9e7 m down")
+        << "" << middle << 0.0 << QList<QPointF> {}
+        << QList<QPointF> { { 0, 0 }, { 0.5, -9e7 }, { 0.8, 0 } } << 1.0 << 0.1 << QList<QPointF> {}
+        << QList<QPointF> { { 100, 300 }, { 500, 300 } }
+        << QList<QPointF> { { 350, 300 }, { 300, 200 } };
+}
+
+void TestCrossSectionScene::hostileNumbers()
+{
+    QFETCH(QString, kind);
+    QFETCH(Point, centre);
+    QFETCH(double, radius);
+    QFETCH(QList<QPointF>, shape);
+    QFETCH(QList<QPointF>, stations);
+    QFETCH(double, x2);
+    QFETCH(double, top);
+    QFETCH(QList<QPointF>, colour);
+    QFETCH(QList<QPointF>, dark);
+    QFETCH(QList<QPointF>, white);
+    Canvas c;
+    QTemporaryDir dir;
+    std::vector<testsupport::ObservationRow> rows;
+    for (const QPointF& q : stations)
+        rows.push_back({ q.x(), 0, q.y(), double(rows.size() + 1) });
+    const QString path = testsupport::writeObservationRows(dir, QStringLiteral("line"), rows);
+    QVERIFY(!path.isEmpty());
+    c.mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, &c.mw));
+    c.cs->updateObservationSetCombo();
+    c.cs->setObservationSet(1);
+    c.cs->setX2(x2);
+    c.cs->setRealZOffset(top);
+
+    const QColor body(30, 160, 60);
+    if (kind == "sphere") {
+        c.sphere(centre, radius, body);
+    } else if (kind.startsWith("cylinder")) {
+        auto* cyl = new CylinderItem(&c.mw);
+        cyl->setCenter(centre);
+        cyl->setRadius(radius);
+        cyl->setAzimuth(kind.endsWith("90") ? 90 : 0);
+        cyl->setColor(body);
+        c.add(cyl);
+    } else if (kind == "cloud") {
+        auto* cloud = new CloudItem(&c.mw);
+        cloud->setCenter(centre);
+        std::vector<Point> points;
+        for (const QPointF& q : shape)
+            points.emplace_back(q.x(), 0, q.y());
+        cloud->setPoints(points);
+        cloud->setColor(body);
+        c.add(cloud);
+    } else if (kind == "prism") {
+        auto* prism = new PolygonPrismItem(&c.mw);
+        prism->setCenter(centre);
+        std::vector<Point> vertices;
+        for (const QPointF& q : shape)
+            vertices.emplace_back(q.x(), q.y(), 0);
+        prism->setVertices(vertices);
+        prism->setColor(body);
+        c.add(prism);
+    }
+    // With the editing aids on and the pointer over the body, so that names and handles are
+    // placed from the same numbers.
+    c.grab();
+    c.scene->hoverCheck(QPoint(350, 200));
+    const QImage img = c.grab();
+    QCOMPARE(at(img, QPointF(5, 5)), marginColor);
+    QCOMPARE(at(img, QPointF(610, 300)), marginColor);
+    for (const QPointF& p : colour)
+        QVERIFY2(
+            at(img, p) == body, qPrintable(QString("not body at %1,%2").arg(p.x()).arg(p.y())));
+    for (const QPointF& p : dark)
+        QVERIFY2(
+            darkNear(img, p, 2), qPrintable(QString("not dark at %1,%2").arg(p.x()).arg(p.y())));
+    for (const QPointF& p : white)
+        QVERIFY2(at(img, p) == QColor(Qt::white),
+            qPrintable(QString("not white at %1,%2").arg(p.x()).arg(p.y())));
+
+    // The profile above draws its axes whatever the modelled values came to.
+    ProfileGraph* graph = sectionparts::graph(c.cs);
+    const QImage profile = graph->grab().toImage();
+    const int h = graph->height();
+    QVERIFY(h > 60);
+    QCOMPARE(profile.pixelColor(100, (25 + h - 30) / 2), QColor(Qt::black));
+    QCOMPARE(profile.pixelColor(300, h - 30), QColor(Qt::black));
 }
 
 QTEST_MAIN(TestCrossSectionScene)

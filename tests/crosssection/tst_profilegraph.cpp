@@ -1,6 +1,7 @@
 #include "crosssection/profilegraph.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/crosssection/sectionparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QFontMetrics>
@@ -31,14 +32,9 @@ bool hasColorNear(const QImage& image, QPoint p, QColor color, int radius = 1)
     return false;
 }
 
-bool isTransparent(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return false;
-    return true;
-}
+using sectionparts::infoBoxLines;
+using sectionparts::infoBoxRect;
+using sectionparts::withInfoBox;
 
 }
 
@@ -54,6 +50,16 @@ class TestProfileGraph : public QObject
     const std::vector<double> emp { 2e-5, nodata, 6e-5, 7e-5, 4e-5 };
     const std::vector<double> mod { 0.5e-5, 1.5e-5, 6e-5, 2.5e-5, 3e-5 };
     std::unique_ptr<ObservationSet> set;
+
+    // The frame of the graph that fill() makes.
+    static ProfileGraph::Frame frame()
+    {
+        return ProfileGraph::makeFrame(0, 1000, 0, 1e-4, 620, 255);
+    }
+    ProfileGraph::InfoContent info(QPoint p) const
+    {
+        return ProfileGraph::infoContent(frame(), p, xs, mod, emp, set.get());
+    }
 
     void fill(ProfileGraph& g)
     {
@@ -180,13 +186,152 @@ private slots:
             TOLVANE_COMPARE_ABS(got[i], ticks[i], 1e-9);
     }
 
+    void tickWalksAreBounded_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("tick0");
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        // Far from zero a small spacing no longer changes the value; the walk must still end.
+        QTest::newRow("1e17 by 1") << 1e17 << 1e17 + 1000 << 0.0 << 1.0 << 0 << 1003;
+        QTest::newRow("1e20 by 1") << 1e20 << 1e20 + 1e6 << 0.0 << 1.0 << 0 << 0;
+        QTest::newRow("too many") << 0.0 << 1e9 << 0.0 << 1.0 << 0 << 0;
+        QTest::newRow("infinite top") << 0.0 << inf << 0.0 << 100.0 << 0 << 0;
+        QTest::newRow("infinite bottom") << -inf << 0.0 << 0.0 << 100.0 << 0 << 0;
+        QTest::newRow("not a number") << nan << 1.0 << 0.0 << 0.1 << 0 << 0;
+        // A range as wide as doubles go, ticked by a tenth of it: 11 ticks, give or take the
+        // rounding at the ends.
+        QTest::newRow("-1e308 to 0") << -1e308 << 0.0 << 0.0 << 1e307 << 10 << 11;
+        QTest::newRow("wider than doubles") << -1e308 << 1e308 << 0.0 << 1e307 << 0 << 0;
+        QTest::newRow("origin far off") << 0.0 << 1.0 << 1e308 << 0.25 << 4 << 5;
+        QTest::newRow("origin infinite") << 0.0 << 1.0 << inf << 0.25 << 0 << 0;
+        QTest::newRow("spacing infinite") << 0.0 << 1.0 << 0.0 << inf << 0 << 0;
+        QTest::newRow("spacing below doubles' range") << 0.0 << 1.0 << 0.0 << 1e-320 << 0 << 0;
+    }
+
     void tickWalksAreBounded()
     {
-        // Far from zero a small spacing no longer changes the value; the walk must still end.
-        QVERIFY(ProfileGraph::yTickValues(1e17, 1e17 + 1000, 0, 1).size() <= 1003);
-        QVERIFY(ProfileGraph::yTickValues(1e20, 1e20 + 1e6, 0, 1).empty());
-        QVERIFY(ProfileGraph::xTickValues(0, 1e9, 1).empty());
-        QVERIFY(ProfileGraph::xTickValues(0, std::numeric_limits<double>::infinity(), 100).empty());
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(double, tick0);
+        QFETCH(double, interval);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        const std::vector<double> y = ProfileGraph::yTickValues(min, max, tick0, interval);
+        QVERIFY2(int(y.size()) >= fewest && int(y.size()) <= most,
+            qPrintable(QString::number(y.size())));
+        for (double v : y)
+            QVERIFY(std::isfinite(v) && v >= min && v <= max);
+        // The x walk starts at the minimum itself.
+        const std::vector<double> x = ProfileGraph::xTickValues(min, max, interval);
+        QVERIFY(int(x.size()) <= ProfileGraph::maxticks + 1);
+        for (double v : x)
+            QVERIFY(std::isfinite(v) && v >= min && v <= max + interval * 1e-9);
+    }
+
+    void mappingNearTheTopOfDoubles_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<QPointF>("pixel");
+        // y from -1e308 to 0 and x from 0 to 1e308: 200 rows times the offset overflows, the
+        // fraction of the range does not.
+        QTest::newRow("bottom left") << 0.0 << -1e308 << QPointF(100, 225);
+        QTest::newRow("middle") << 5e307 << -5e307 << QPointF(350, 125);
+        QTest::newRow("top right") << 1e308 << 0.0 << QPointF(600, 25);
+    }
+
+    void mappingNearTheTopOfDoubles()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(QPointF, pixel);
+        const ProfileGraph::Frame f
+            = ProfileGraph::makeFrame(0, 1e308, -1e308, 0, graphwidth, graphheight);
+        const QPointF p = ProfileGraph::mapToPixel(f, x, y);
+        TOLVANE_COMPARE_ABS(p.x(), pixel.x(), 1e-9);
+        TOLVANE_COMPARE_ABS(p.y(), pixel.y(), 1e-9);
+    }
+
+    // Values far outside the axis, not numbers, infinite, or an axis as wide as doubles go: the
+    // picture is still drawn, and the points and lines that reach the plot are where they belong.
+    void hostileValuesArePainted_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::addColumn<std::vector<double>>("x");
+        QTest::addColumn<std::vector<double>>("measured");
+        QTest::addColumn<double>("ymin");
+        QTest::addColumn<double>("ymax");
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<QList<QPoint>>("black"); // dots and tick marks
+        QTest::addColumn<QList<QPoint>>("grey"); // the measured line, within a pixel
+        QTest::addColumn<QList<QPoint>>("white");
+        const std::vector<double> x { 100, 500, 900 };
+        // The axis from the lowest to the highest value, ticks a tenth of it apart: every value
+        // but the lowest is at the top row, and the ticks run every 20 rows.
+        QTest::newRow("1e23 and -1e308 m/s^2")
+            << x << std::vector<double> { 1e23, -1e308, 5e-5 } << -1e308 << 1e23 << 1e307
+            << QList<QPoint> { { 150, 25 }, { 550, 25 }, { 102, 205 }, { 102, 125 }, { 102, 45 } }
+            << QList<QPoint> { { 250, 125 }, { 450, 125 } } << QList<QPoint> { { 350, 125 } };
+        // 1e23 on an axis of 1e-4: the lines to it leave the plot straight up and stay visible
+        // in the top margin.
+        QTest::newRow("1e23 on a small axis")
+            << x << std::vector<double> { 2e-5, 1e23, 6e-5 } << 0.0 << 1e-4 << 2e-5
+            << QList<QPoint> { { 150, 185 }, { 550, 105 }, { 102, 185 } }
+            << QList<QPoint> { { 150, 100 }, { 150, 10 }, { 550, 60 }, { 550, 10 } }
+            << QList<QPoint> { { 350, 100 }, { 250, 150 } };
+        // Not numbers and infinities keep their places but draw nothing, nor the lines to them.
+        QTest::newRow("minus infinity")
+            << x << std::vector<double> { 2e-5, -inf, 6e-5 } << 0.0 << 1e-4 << 2e-5
+            << QList<QPoint> { { 150, 185 }, { 550, 105 } } << QList<QPoint> {}
+            << QList<QPoint> { { 250, 145 }, { 450, 125 }, { 350, 200 } };
+        QTest::newRow("not a number") << x << std::vector<double> { nan, 6e-5, nan } << 0.0 << 1e-4
+                                      << 2e-5 << QList<QPoint> { { 350, 105 } } << QList<QPoint> {}
+                                      << QList<QPoint> { { 250, 125 }, { 450, 125 } };
+        // A station 1e300 m along the line: the lines to it run off to the right, level.
+        QTest::newRow("far along the line")
+            << std::vector<double> { 100, 1e300, 900 } << std::vector<double> { 2e-5, 6e-5, 4e-5 }
+            << 0.0 << 1e-4 << 2e-5 << QList<QPoint> { { 150, 185 }, { 550, 145 } }
+            << QList<QPoint> { { 400, 185 }, { 590, 145 } } << QList<QPoint> { { 400, 145 } };
+    }
+
+    void hostileValuesArePainted()
+    {
+        QFETCH(std::vector<double>, x);
+        QFETCH(std::vector<double>, measured);
+        QFETCH(double, ymin);
+        QFETCH(double, ymax);
+        QFETCH(double, interval);
+        QFETCH(QList<QPoint>, black);
+        QFETCH(QList<QPoint>, grey);
+        QFETCH(QList<QPoint>, white);
+        ProfileGraph g;
+        g.resize(graphwidth, graphheight);
+        // No modelled values: only the measured series is drawn.
+        g.setModeledPoints(x, {});
+        g.setEmpiricalPoints(measured);
+        g.setXMinMax(0, 1000);
+        g.setYMinMax(ymin, ymax);
+        g.setYTick0(0);
+        g.setYTickInterval(interval);
+        const QImage image = g.grab().toImage();
+        // The axes are there.
+        QCOMPARE(image.pixelColor(100, 100).rgb(), QColor(Qt::black).rgb());
+        QCOMPARE(image.pixelColor(300, 225).rgb(), QColor(Qt::black).rgb());
+        for (QPoint p : black)
+            QVERIFY2(hasColorNear(image, p, Qt::black, 0),
+                qPrintable(QStringLiteral("no black at %1,%2").arg(p.x()).arg(p.y())));
+        for (QPoint p : grey)
+            QVERIFY2(hasColorNear(image, p, Qt::darkGray),
+                qPrintable(QStringLiteral("no line at %1,%2").arg(p.x()).arg(p.y())));
+        for (QPoint p : white)
+            QVERIFY2(image.pixelColor(p).rgb() == QColor(Qt::white).rgb(),
+                qPrintable(QStringLiteral("not white at %1,%2").arg(p.x()).arg(p.y())));
     }
 
     void ticksArePainted()
@@ -299,36 +444,52 @@ private slots:
 
     void infoBoxNearPoint()
     {
+        const ProfileGraph::InfoContent box = info(QPoint(353, 109));
+        QCOMPARE(box.lines.size(), 4);
+        // x = 1000 * 253 / 500, y = 1e-4 * (255 - 109 - 30) / 200.
+        QCOMPARE(box.lines[0], QStringLiteral("graph x:506 y:5.8e-05"));
+        QCOMPARE(box.lines[1], QStringLiteral("Data at (500, 0, -20): "));
+        QCOMPARE(box.lines[2], QStringLiteral("  Emp:6e-05"));
+        QCOMPARE(box.lines[3], QStringLiteral("  Mod:%1").arg(set->getOffsetGravityEffect(2)));
+        QCOMPARE(box.measured, 2);
+        QCOMPARE(box.modelled, 2);
+
+        // The pointer resting there: both series' squares at (350, 105) in red, a box of four
+        // lines to the right of and below the pointer.
         ProfileGraph g;
         fill(g);
-        g.fillInfoBox(QPoint(353, 109));
-        QStringList lines = g.getInfoLines();
-        QCOMPARE(lines.size(), 4);
-        // x = 1000 * 253 / 500, y = 1e-4 * (255 - 109 - 30) / 200.
-        QCOMPARE(lines[0], QStringLiteral("graph x:506 y:5.8e-05"));
-        QCOMPARE(lines[1], QStringLiteral("Data at (500, 0, -20): "));
-        QCOMPARE(lines[2], QStringLiteral("  Emp:6e-05"));
-        QCOMPARE(lines[3], QStringLiteral("  Mod:%1").arg(set->getOffsetGravityEffect(2)));
-        // Both series' squares at (350, 105) in red, the box to the right of and below the pointer.
-        QCOMPARE(g.getInfoBox().pixelColor(350, 105).rgb(), QColor(Qt::red).rgb());
-        QCOMPARE(g.getInfoBoxRect().left(), 353 + 14 - 1);
-        QCOMPARE(g.getInfoBoxRect().top(), 109);
-        QCOMPARE(g.getInfoBox().pixelColor(g.getInfoBoxRect().center()).rgb(),
-            QColor(253, 255, 211).rgb());
+        const QImage image = withInfoBox(&g, QPoint(353, 109));
+        QCOMPARE(image.pixelColor(350, 105).rgb(), QColor(Qt::red).rgb());
+        const QRect r = infoBoxRect(image);
+        QCOMPARE(r.left(), 353 + 14 - 1);
+        QCOMPARE(r.top(), 109);
+        QCOMPARE(infoBoxLines(r), 4);
+        QCOMPARE(image.pixelColor(r.center()).rgb(), QColor(253, 255, 211).rgb());
+        // Once the pointer has left, nothing is laid over the plot.
+        QCOMPARE(g.grab().toImage().pixelColor(350, 105).rgb(), QColor(Qt::black).rgb());
     }
 
     void infoBoxExactlySixPixelsAway()
     {
+        const ProfileGraph::InfoContent away = info(QPoint(356, 105));
+        QCOMPARE(away.lines.size(), 1);
+        QCOMPARE(away.measured, -1);
+        QCOMPARE(away.modelled, -1);
         ProfileGraph g;
         fill(g);
-        g.fillInfoBox(QPoint(356, 105));
-        QCOMPARE(g.getInfoLines().size(), 1);
-        QVERIFY(g.getInfoBox().pixelColor(350, 105).rgb() != QColor(Qt::red).rgb());
+        QImage image = withInfoBox(&g, QPoint(356, 105));
+        QCOMPARE(infoBoxLines(infoBoxRect(image)), 1);
+        QVERIFY(image.pixelColor(350, 105).rgb() != QColor(Qt::red).rgb());
         // Just inside: a measured point only (the fourth has no modelled value nearby).
-        g.fillInfoBox(QPoint(450, 80));
-        QCOMPARE(g.getInfoLines().size(), 3);
-        QCOMPARE(g.getInfoLines()[1], QStringLiteral("Data at (700, 0, -30): "));
-        QVERIFY(g.getInfoLines()[2].startsWith(QStringLiteral("  Emp:")));
+        const ProfileGraph::InfoContent near = info(QPoint(450, 80));
+        QCOMPARE(near.lines.size(), 3);
+        QCOMPARE(near.lines[1], QStringLiteral("Data at (700, 0, -30): "));
+        QVERIFY(near.lines[2].startsWith(QStringLiteral("  Emp:")));
+        QCOMPARE(near.measured, 3);
+        QCOMPARE(near.modelled, -1);
+        image = withInfoBox(&g, QPoint(450, 80));
+        QCOMPARE(infoBoxLines(infoBoxRect(image)), 3);
+        QCOMPARE(image.pixelColor(450, 85).rgb(), QColor(Qt::red).rgb());
     }
 
     void infoBoxPlacement_data()
@@ -349,9 +510,9 @@ private slots:
         QFETCH(bool, above);
         ProfileGraph g;
         fill(g);
-        g.fillInfoBox(p);
-        QRect r = g.getInfoBoxRect();
+        QRect r = infoBoxRect(withInfoBox(&g, p));
         QVERIFY(!r.isNull());
+        QCOMPARE(infoBoxLines(r), info(p).lines.size());
         if (left)
             QCOMPARE(r.left() + r.width(), p.x() - 14);
         else
@@ -379,20 +540,22 @@ private slots:
     {
         QFETCH(QPoint, p);
         QFETCH(bool, empty);
+        QCOMPARE(info(p).lines.isEmpty(), empty);
         ProfileGraph g;
         fill(g);
-        g.fillInfoBox(p);
-        QCOMPARE(isTransparent(g.getInfoBox()), empty);
-        QCOMPARE(g.getInfoLines().isEmpty(), empty);
+        const QImage plain = g.grab().toImage();
+        QCOMPARE(withInfoBox(&g, p) == plain, empty);
     }
 
     void infoBoxWithoutSet()
     {
+        const ProfileGraph::InfoContent box
+            = ProfileGraph::infoContent(frame(), QPoint(300, 100), xs, mod, emp, nullptr);
+        QCOMPARE(box.lines.size(), 1);
+        QVERIFY(box.lines[0].startsWith(QStringLiteral("graph x:")));
         ProfileGraph g;
         g.resize(graphwidth, graphheight);
-        g.fillInfoBox(QPoint(300, 100));
-        QCOMPARE(g.getInfoLines().size(), 1);
-        QVERIFY(g.getInfoLines()[0].startsWith(QStringLiteral("graph x:")));
+        QCOMPARE(infoBoxLines(infoBoxRect(withInfoBox(&g, QPoint(300, 100)))), 1);
         // Axes, ticks and unit labels still drawn without data.
         QImage image = g.grab().toImage();
         QCOMPARE(image.pixelColor(100, 100).rgb(), QColor(Qt::black).rgb());
@@ -431,11 +594,16 @@ private slots:
         QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
         QPointF back = g.getRealXYFromGraphPoint(QPoint(300, 100));
         QVERIFY(std::isfinite(back.x()) && std::isfinite(back.y()));
-        g.fillInfoBox(QPoint(300, 100));
-        QVERIFY(!g.getInfoLines().first().contains(QStringLiteral("nan")));
-        QVERIFY(!g.getInfoLines().first().contains(QStringLiteral("inf")));
-        QImage image = g.grab().toImage();
+        const QStringList lines = ProfileGraph::infoContent(
+            ProfileGraph::makeFrame(xmin, xmax, ymin, ymax, graphwidth, graphheight),
+            QPoint(300, 100), { xmin, xmin }, { ymin, ymax }, { ymin, ymax }, nullptr)
+                                      .lines;
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(!lines.first().contains(QStringLiteral("nan")));
+        QVERIFY(!lines.first().contains(QStringLiteral("inf")));
+        const QImage image = withInfoBox(&g, QPoint(300, 100));
         QCOMPARE(image.size(), QSize(graphwidth, graphheight));
+        QCOMPARE(infoBoxLines(infoBoxRect(image)), 1);
     }
 
     void tinyWidget()
@@ -445,9 +613,12 @@ private slots:
         g.resize(50, 20);
         QPointF back = g.getRealXYFromGraphPoint(QPoint(10, 10));
         QVERIFY(std::isfinite(back.x()) && std::isfinite(back.y()));
-        g.fillInfoBox(QPoint(10, 10));
-        QVERIFY(g.getInfoLines().isEmpty());
-        QCOMPARE(g.grab().toImage().size(), QSize(50, 20));
+        QVERIFY(ProfileGraph::infoContent(ProfileGraph::makeFrame(0, 1000, 0, 1e-4, 50, 20),
+            QPoint(10, 10), xs, mod, emp, set.get())
+                    .lines.isEmpty());
+        const QImage plain = g.grab().toImage();
+        QCOMPARE(plain.size(), QSize(50, 20));
+        QCOMPARE(withInfoBox(&g, QPoint(10, 10)), plain);
     }
 };
 

@@ -2,6 +2,20 @@
 #include "tests/support/testsupport.h"
 #include <QVector>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+const double infinite = std::numeric_limits<double>::infinity();
+const double notanumber = std::numeric_limits<double>::quiet_NaN();
+
+bool finite(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
+        && std::isfinite(r.height());
+}
+
+}
 
 class TestSceneGeometry : public QObject
 {
@@ -25,6 +39,15 @@ private slots:
                                             -400, -500, -600, -700, -800 };
         QTest::newRow("zero spacing") << 0.0 << 8.0 << QVector<double> {};
         QTest::newRow("spacing far too small") << 1e-300 << 8.0 << QVector<double> {};
+        QTest::newRow("infinite spacing") << infinite << 8.0 << QVector<double> {};
+        QTest::newRow("infinite offset") << 10.0 << -infinite << QVector<double> {};
+        QTest::newRow("offset not a number") << 10.0 << notanumber << QVector<double> {};
+        // 1e8 steps above zero is still a count an int holds; m = int(k - 1e8 - 1).
+        QTest::newRow("top at 1e308")
+            << 1e300 << 1e308
+            << QVector<double> { 1.00000001e308, 1e308, 9.9999999e307, 9.9999998e307, 9.9999997e307,
+                   9.9999996e307, 9.9999995e307, 9.9999994e307, 9.9999993e307, 9.9999992e307,
+                   9.9999991e307, 9.999999e307, 9.9999989e307 };
     }
 
     void elevationTicks()
@@ -33,7 +56,9 @@ private slots:
         QFETCH(double, o);
         QFETCH(QVector<double>, expected);
         const std::vector<double> ticks = scenegeometry::elevationTicks(t, o);
-        QCOMPARE(QVector<double>(ticks.begin(), ticks.end()), expected);
+        QCOMPARE(int(ticks.size()), expected.size());
+        for (int k = 0; k < expected.size(); ++k)
+            TOLVANE_COMPARE_ABS(ticks[size_t(k)], expected[k], std::abs(expected[k]) * 1e-12);
     }
 
     void tubeGeometry()
@@ -129,6 +154,131 @@ private slots:
         QVERIFY(!hover.contains(QPointF(408, 129)));
         // An empty area still has handles around its point.
         QCOMPARE(scenegeometry::moveHandle(QRectF(350, 179, 0, 0)), QRectF(343, 172, 14, 14));
+    }
+
+    void clampPixel_data()
+    {
+        QTest::addColumn<double>("v");
+        QTest::addColumn<double>("clamped");
+        QTest::addColumn<int>("pixel");
+        QTest::newRow("zero") << 0.0 << 0.0 << 0;
+        // Within the limit nothing changes; the int truncates toward zero as the drawing does.
+        QTest::newRow("on the canvas") << 350.7 << 350.7 << 350;
+        QTest::newRow("left of it") << -12.7 << -12.7 << -12;
+        QTest::newRow("at the limit") << 1e6 << 1e6 << 1000000;
+        QTest::newRow("past the limit") << 2e6 << 1e6 << 1000000;
+        QTest::newRow("a station 1e50 m down at 0.5 px/m") << 5e49 << 1e6 << 1000000;
+        QTest::newRow("far left") << -1e300 << -1e6 << -1000000;
+        QTest::newRow("infinite") << infinite << 1e6 << 1000000;
+        QTest::newRow("minus infinite") << -infinite << -1e6 << -1000000;
+        QTest::newRow("not a number") << notanumber << 0.0 << 0;
+    }
+
+    void clampPixel()
+    {
+        QFETCH(double, v);
+        QFETCH(double, clamped);
+        QFETCH(int, pixel);
+        QCOMPARE(scenegeometry::clampPixel(v), clamped);
+        QCOMPARE(scenegeometry::toPixel(v), pixel);
+        QCOMPARE(scenegeometry::clampPixel(QPointF(v, -v)), QPointF(clamped, -clamped));
+        QCOMPARE(scenegeometry::inPixelRange(QPointF(v, 0)), v == clamped && !std::isnan(v));
+    }
+
+    void clampRect_data()
+    {
+        QTest::addColumn<QRectF>("r");
+        QTest::addColumn<QRectF>("clamped");
+        QTest::newRow("within") << QRectF(300.5, 129, 100, 100) << QRectF(300.5, 129, 100, 100);
+        // A circle of radius 1e300 around (350, 179): its edges at the limit, so it still
+        // covers the canvas.
+        QTest::newRow("huge circle")
+            << QRectF(350 - 1e300, 179 - 1e300, 2e300, 2e300) << QRectF(-1e6, -1e6, 2e6, 2e6);
+        QTest::newRow("far below") << QRectF(300, 5e49, 100, 100) << QRectF(300, 1e6, 100, 0);
+        QTest::newRow("negative size")
+            << QRectF(400, 0, -3e6, 10) << QRectF(400, 0, -1e6 - 400, 10);
+        QTest::newRow("not a number") << QRectF(notanumber, 0, 10, 10) << QRectF(0, 0, 0, 10);
+    }
+
+    void clampRect()
+    {
+        QFETCH(QRectF, r);
+        QFETCH(QRectF, clamped);
+        const QRectF c = scenegeometry::clampPixel(r);
+        QCOMPARE(c.x(), clamped.x());
+        QCOMPARE(c.y(), clamped.y());
+        QCOMPARE(c.width(), clamped.width());
+        QCOMPARE(c.height(), clamped.height());
+    }
+
+    void clipLine_data()
+    {
+        QTest::addColumn<QLineF>("line");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<QLineF>("clipped");
+        QTest::newRow("within") << QLineF(100.5, 25, 350, 179) << true
+                                << QLineF(100.5, 25, 350, 179);
+        QTest::newRow("one end out")
+            << QLineF(-2e6, 100, 0, 100) << true << QLineF(-1e6, 100, 0, 100);
+        // Slope 1/20000: the cut ends lie on that line, at the left and right edges.
+        QTest::newRow("both ends out")
+            << QLineF(-2e6, 100, 2e6, 300) << true << QLineF(-1e6, 150, 1e6, 250);
+        // A station 1e50 m down at 0.5 px/m: the line keeps its direction, straight down.
+        QTest::newRow("steep") << QLineF(350, 25, 400, 5e49) << true << QLineF(350, 25, 350, 1e6);
+        // Cut from the end on the canvas, so the far end's size costs no precision.
+        QTest::newRow("far end first")
+            << QLineF(5e299, 105, 550, 145) << true << QLineF(1e6, 145, 550, 145);
+        QTest::newRow("both far, across")
+            << QLineF(-1e300, 100, 1e300, 100) << true << QLineF(-1e6, 100, 1e6, 100);
+        QTest::newRow("missing the range") << QLineF(2e6, 0, 3e6, 5) << false << QLineF();
+        QTest::newRow("past a corner") << QLineF(0, 3e6, 3e6, 0) << false << QLineF();
+        QTest::newRow("infinite end") << QLineF(0, 0, infinite, 0) << false << QLineF();
+        QTest::newRow("not a number") << QLineF(0, 0, 10, notanumber) << false << QLineF();
+    }
+
+    void clipLine()
+    {
+        QFETCH(QLineF, line);
+        QFETCH(bool, drawn);
+        QFETCH(QLineF, clipped);
+        QLineF l = line;
+        QCOMPARE(scenegeometry::clipLine(l), drawn);
+        if (!drawn)
+            return;
+        // Half a thousandth of a pixel is what the far ends may cost.
+        TOLVANE_COMPARE_ABS(l.x1(), clipped.x1(), 5e-4);
+        TOLVANE_COMPARE_ABS(l.y1(), clipped.y1(), 5e-4);
+        TOLVANE_COMPARE_ABS(l.x2(), clipped.x2(), 5e-4);
+        TOLVANE_COMPARE_ABS(l.y2(), clipped.y2(), 5e-4);
+        QVERIFY(scenegeometry::inPixelRange(l.p1()) && scenegeometry::inPixelRange(l.p2()));
+    }
+
+    void finitePixel()
+    {
+        QCOMPARE(scenegeometry::finitePixel(infinite), scenegeometry::farpixel);
+        QCOMPARE(scenegeometry::finitePixel(-infinite), -scenegeometry::farpixel);
+        QCOMPARE(scenegeometry::finitePixel(-1e308), -1e308);
+        QCOMPARE(scenegeometry::finitePixel(350.5), 350.5);
+        QVERIFY(std::isnan(scenegeometry::finitePixel(notanumber)));
+    }
+
+    void hostileGeometry()
+    {
+        // A tube of radius 1e300 pixels (the far pixel) at any angle stays finite; its cap
+        // widths are whole numbers as before.
+        for (double a : { 0.0, 0.3, M_PI / 2, 2.0 }) {
+            const scenegeometry::Tube t = scenegeometry::tube(scenegeometry::farpixel, a);
+            QVERIFY(finite(t.firstcap) && finite(t.secondcap) && finite(t.area));
+            QCOMPARE(t.firstcap.width(), std::trunc(t.firstcap.width()));
+        }
+        // Shifts of an extent beyond the range stop at the limit.
+        const std::pair<int, int> shifts = scenegeometry::prismShifts(1e300, M_PI / 2);
+        QCOMPARE(shifts.first, -1000000);
+        QCOMPARE(shifts.second, 1000000);
+        QCOMPARE(scenegeometry::prismShifts(notanumber, 1.0).first, 0);
+        // A vertex beyond the range, or not a number, is as far as a pixel distance goes.
+        QCOMPARE(scenegeometry::vertexDistance(QPointF(0, 0), QPointF(1e300, 0)), 1000000);
+        QCOMPARE(scenegeometry::vertexDistance(QPointF(0, 0), QPointF(notanumber, 0)), 1000000);
     }
 
     void distances()

@@ -216,21 +216,34 @@ private slots:
         mw->addObservationSet(set);
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
+        cs->resize(800, 700);
+        ProfileGraph* g = sectionparts::graph(cs);
+        // What the graph must show for the set's two stations and an axis.
+        const std::vector<double> modelled
+            = { set->getOffsetGravityEffect(0), set->getOffsetGravityEffect(1) };
+        auto picture = [&](const ProfileYAxis& axis) {
+            return sectionparts::profilePicture(sectionparts::picture(g).size(), { 0, 100 },
+                modelled, { 1e-5, 2e-5 }, 0, 100, axis);
+        };
         // Automatic: 1 to 2 mGal from the data.
-        TOLVANE_COMPARE(sectionparts::graph(cs)->getYMax(), 2e-5, 1e-12);
+        TOLVANE_COMPARE(cs->getYHigh(), 2e-5, 1e-12);
+        QCOMPARE(sectionparts::picture(g), picture(cs->getYAxis()));
         answer(true, { "-5", "45", "5", "20" });
         cs->openYAxisDialog();
-        ProfileGraph* g = sectionparts::graph(cs);
-        TOLVANE_COMPARE(g->getYMin(), -5e-5, 1e-12);
-        TOLVANE_COMPARE(g->getYMax(), 45e-5, 1e-12);
-        TOLVANE_COMPARE(g->getYTick0(), 5e-5, 1e-12);
-        TOLVANE_COMPARE(g->getYTickInterval(), 20e-5, 1e-12);
+        const ProfileYAxis manual { false, Units::displayToSiGrav(-5), Units::displayToSiGrav(45),
+            Units::displayToSiGrav(5), Units::displayToSiGrav(20) };
+        TOLVANE_COMPARE(manual.low, -5e-5, 1e-12);
+        TOLVANE_COMPARE(manual.high, 45e-5, 1e-12);
+        TOLVANE_COMPARE(manual.tick0, 5e-5, 1e-12);
+        TOLVANE_COMPARE(manual.tickinterval, 20e-5, 1e-12);
+        QCOMPARE(sectionparts::picture(g), picture(manual));
         // Back to automatic: the data decide again.
         answer(false, {});
         cs->openYAxisDialog();
-        TOLVANE_COMPARE(g->getYMax(), 2e-5, 1e-12);
+        TOLVANE_COMPARE(cs->getYHigh(), 2e-5, 1e-12);
         // Without bodies every modelled value is the offset.
-        TOLVANE_COMPARE(g->getYMin(), std::min(1e-5, set->getOffsetGravityEffect(0)), 1e-12);
+        TOLVANE_COMPARE(cs->getYLow(), std::min(1e-5, set->getOffsetGravityEffect(0)), 1e-12);
+        QCOMPARE(sectionparts::picture(g), picture(cs->getYAxis()));
     }
 
     void backToAutomatic()
