@@ -69,12 +69,12 @@ private slots:
     void setDataOnlyForEditRole()
     {
         Fixture f({ "a" });
-        QSignalSpy spy(f.testsupport::massIndexModel(mw), &QAbstractItemModel::dataChanged);
-        QVERIFY(!f.testsupport::massIndexModel(mw)->setData(
-            f.testsupport::massIndexModel(mw)->index(0), "x", Qt::DisplayRole));
+        QSignalSpy spy(testsupport::massIndexModel(f.mw), &QAbstractItemModel::dataChanged);
+        QVERIFY(!testsupport::massIndexModel(f.mw)->setData(
+            testsupport::massIndexModel(f.mw)->index(0), "x", Qt::DisplayRole));
         QCOMPARE(spy.count(), 0);
-        QVERIFY(f.testsupport::massIndexModel(mw)->setData(
-            f.testsupport::massIndexModel(mw)->index(0), "x", Qt::EditRole));
+        QVERIFY(testsupport::massIndexModel(f.mw)->setData(
+            testsupport::massIndexModel(f.mw)->index(0), "x", Qt::EditRole));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(f.bodies[0]->getName(), QString("a"));
     }
@@ -183,7 +183,7 @@ private slots:
         cloud->setName(QStringLiteral("Cloud"));
         cloud->setSource(gone);
         f.mw.addMassItem(cloud);
-        MassIndexModel* model = f.testsupport::massIndexModel(mw);
+        MassIndexModel* model = testsupport::massIndexModel(f.mw);
         const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
         QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(),
             QStringLiteral("File not found: ") + gone);
@@ -194,7 +194,7 @@ private slots:
 
         // The name is drawn in the grey: its darkest pixel is as light as the grey (antialiasing
         // only blends it with the lighter background), while other names are drawn dark.
-        f.testsupport::massIndexView(mw)->doItemsLayout();
+        testsupport::massIndexView(f.mw)->doItemsLayout();
         const QImage img = f.viewport()->grab().toImage();
         auto darkest = [&img](QRect r) {
             int lightness = 255;
@@ -224,13 +224,13 @@ private slots:
     {
         const QString name = QStringLiteral("Ore") + QString(10 * 1000 * 1000, QLatin1Char('x'));
         Fixture f({ "short", name });
-        MassIndexModel* model = f.testsupport::massIndexModel(mw);
+        MassIndexModel* model = testsupport::massIndexModel(f.mw);
         QCOMPARE(model->data(model->index(1), Qt::DisplayRole).toString(), name);
         QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(),
             name.left(999) + QChar(0x2026));
         QStyleOptionViewItem option;
         option.rect = f.row(1);
-        option.fontMetrics = f.testsupport::massIndexView(mw)->fontMetrics();
+        option.fontMetrics = testsupport::massIndexView(f.mw)->fontMetrics();
         const QString shown = MassIndexItemDelegate::nameText(name, option);
         QVERIFY(shown.startsWith(QStringLiteral("Orexx")));
         QVERIFY(shown.endsWith(QChar(0x2026)));

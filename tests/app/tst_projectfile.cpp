@@ -784,6 +784,7 @@ private slots:
             project[7],
             QStringLiteral("Reading Observation Set from file moved/line.txt ..."),
             QStringLiteral("Observation Set file could not be opened: moved/line.txt"),
+            QStringLiteral("\tObservationSet read from file: the file does not exist."),
             QStringLiteral("\tObservation set could not be loaded from moved/line.txt"),
             project[8],
             project[9],

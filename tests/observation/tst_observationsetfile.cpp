@@ -514,7 +514,7 @@ private slots:
             ObservationSet* set = mw.observationSets().front();
             QCOMPARE(
                 testsupport::obsIndexList(mw)->item(0)->text(), QStringLiteral("Line 7 north"));
-            QCOMPARE(mw.observationSetForItem(testsupport::obsIndexList(mw)->item(0)), set);
+            QCOMPARE(set->listWidgetItem(), testsupport::obsIndexList(mw)->item(0));
             QCOMPARE(set->getSourceFile(), file);
             QCOMPARE(set->getSize(), 2);
         }
