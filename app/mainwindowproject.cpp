@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSplitter>
 #include <algorithm>
 
 namespace {
@@ -210,6 +211,21 @@ void applyCrossSection(const CrossSectionRecord& record, CrossSection* cs)
         cs->setRealZOffset(*record.realzoffset);
 }
 
+// Qt would believe whatever counts and sizes the state holds; it only gets one that fits.
+void restoreSplitterChecked(CrossSection* cs, const QByteArray& state, int i)
+{
+    const auto* splitter = cs->findChild<QSplitter*>(QStringLiteral("splitter"));
+    const QString problem = splitter ? splitterStateProblem(state, splitter->count())
+                                     : QStringLiteral("the window has no splitter");
+    if (problem.isEmpty())
+        cs->restoreSplitter(state);
+    else
+        logline(QStringLiteral("Window state: the splitter state of cross section %1 is not "
+                               "restored: %2.")
+                    .arg(i)
+                    .arg(problem));
+}
+
 WindowState savedWindowState(const MainWindow& w)
 {
     WindowState state;
@@ -378,13 +394,14 @@ void MainWindow::openFromFile(QString file)
     setSaved(true);
     setCurrentProjectFile(file);
 
+    logLines(state.log);
     for (size_t i = 0; i < crosssections.size() && i < state.sections.size(); ++i) {
         CrossSection* cs = crosssections[i];
         const SectionWindowState& section = state.sections[i];
         if (section.geometry && cs->getWindow())
             cs->getWindow()->restoreGeometry(*section.geometry);
         if (section.splitterstate)
-            cs->restoreSplitter(*section.splitterstate);
+            restoreSplitterChecked(cs, *section.splitterstate, int(i));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "app/projectfile.h"
 #include <QBuffer>
 #include <QColor>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -29,6 +31,17 @@ bool parseInt(const QString& text, int& value)
     if (ok)
         value = v;
     return ok;
+}
+
+// A unit as the file stores it: one of the two values of its Units enum. Any other integer
+// would be read as a wrong conversion, or shown as no entry by the unit boxes.
+bool parseUnit(const QString& text, int& value)
+{
+    int v = 0;
+    if (!parseInt(text, v) || v < 0 || v > 1)
+        return false;
+    value = v;
+    return true;
 }
 
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
@@ -199,7 +212,7 @@ bool readBody(
     case BodyKind::Cloud:
         // The point file is read in the cloud's unit, so the unit comes before the source; the
         // messages about the later fields follow the point file's own.
-        if (!parseInt(f[6], body.distanceunit))
+        if (!parseUnit(f[6], body.distanceunit))
             log << prefix + QStringLiteral(": Distance unit could not be parsed.");
         body.source = f[5];
         body.pointmass = fields.number(
@@ -217,11 +230,7 @@ bool readObservationSet(const QStringList& f, QStringList& log, ObservationSetRe
             "\tObservationSet must have 4 parameters. This Observation Set could not be added.");
         return false;
     }
-    // Only the units the program knows; any other number would be read as a wrong conversion.
-    const bool ok = parseInt(f[3], set.gravityunit) && parseInt(f[4], set.distanceunit)
-        && (set.gravityunit == 0 || set.gravityunit == 1)
-        && (set.distanceunit == 0 || set.distanceunit == 1);
-    if (!ok) {
+    if (!parseUnit(f[3], set.gravityunit) || !parseUnit(f[4], set.distanceunit)) {
         log << QStringLiteral("\tImproper units in observation set ") + f[2];
         return false;
     }
@@ -230,19 +239,25 @@ bool readObservationSet(const QStringList& f, QStringList& log, ObservationSetRe
     return true;
 }
 
-bool readCrossSection(const QStringList& f, QStringList& log, CrossSectionRecord& cs)
+// `sets` is the number of set records read; the sets section comes before this one.
+bool readCrossSection(const QStringList& f, int sets, QStringList& log, CrossSectionRecord& cs)
 {
     if (f.size() != 15) {
         log << QStringLiteral(
             "CrossSection must have 14 parameters. This cross section could not be added.");
         return false;
     }
+    // A position outside the sets read cannot name one; the section then shows none.
     int index = 0;
-    if (parseInt(f[1], index))
+    const bool parsed = parseInt(f[1], index);
+    if (parsed && index >= -1 && index < sets) {
         cs.observationset = index;
-    else
+    } else {
         log << QStringLiteral(
             "CrossSection: The ObservationSet index could not be read as an int.");
+        if (parsed)
+            cs.observationset = -1;
+    }
     cs.automaticcrossbounds = f[2] == QLatin1String("true");
 
     // In the record's order; the message names the field.
@@ -269,14 +284,18 @@ bool readCrossSection(const QStringList& f, QStringList& log, CrossSectionRecord
     return true;
 }
 
-void readDisplayUnits(const QStringList& f, DisplayUnitsRecord& units)
+void readDisplayUnits(const QStringList& f, QStringList& log, DisplayUnitsRecord& units)
 {
-    // A short record sets the units it has.
+    // A short record sets the units it has; an empty field is a unit that was not written.
     std::optional<int>* fields[] = { &units.gravity, &units.distance, &units.density, &units.mass };
+    const char* names[] = { "Gravity", "Distance", "Density", "Mass" };
     for (int k = 0; k < 4 && k + 1 < f.size(); ++k) {
         int v = 0;
-        if (parseInt(f[k + 1], v))
+        if (parseUnit(f[k + 1], v))
             *fields[k] = v;
+        else if (!f[k + 1].isEmpty())
+            log << QStringLiteral("\tdisplayunits: %1 unit could not be parsed.")
+                       .arg(QLatin1String(names[k]));
     }
 }
 
@@ -401,7 +420,7 @@ ProjectFile readProject(QIODevice& device)
                 pending = QStringList { line };
                 state = MASS;
             } else if (f[0] == QLatin1String("displayunits")) {
-                readDisplayUnits(f, project.header.displayunits);
+                readDisplayUnits(f, pending, project.header.displayunits);
             } else if (f[0] == QLatin1String("offset")) {
                 readOffset(f, pending, project.header.offset);
             }
@@ -430,7 +449,8 @@ ProjectFile readProject(QIODevice& device)
         }
         case SECTIONS: {
             CrossSectionRecord cs;
-            if (f[0] == QLatin1String("CrossSection") && readCrossSection(f, pending, cs)) {
+            if (f[0] == QLatin1String("CrossSection")
+                && readCrossSection(f, int(project.observationsets.size()), pending, cs)) {
                 cs.log.swap(pending);
                 project.crosssections.push_back(std::move(cs));
             }
@@ -518,6 +538,40 @@ void readValue(const QSettings& settings, const QString& key, std::optional<T>& 
         value = settings.value(key).value<T>();
 }
 
+QString checksumKey(const QString& key)
+{
+    return key + QStringLiteral("checksum");
+}
+
+// An opaque state only with the checksum of its bytes beside it.
+void readState(const QSettings& settings, const QString& key, std::optional<QByteArray>& value,
+    QStringList& log)
+{
+    if (!settings.contains(key))
+        return;
+    const QByteArray state = settings.value(key).toByteArray();
+    const QString sumkey = checksumKey(key);
+    if (!settings.contains(sumkey)) {
+        log << QStringLiteral("Window state: \"%1\" has no checksum and is not restored.").arg(key);
+        return;
+    }
+    if (settings.value(sumkey).toByteArray() != stateChecksum(state)) {
+        log << QStringLiteral("Window state: \"%1\" does not match its checksum and is not "
+                              "restored.")
+                   .arg(key);
+        return;
+    }
+    value = state;
+}
+
+void writeState(QSettings& settings, const QString& key, const std::optional<QByteArray>& value)
+{
+    if (!value)
+        return;
+    settings.setValue(key, *value);
+    settings.setValue(checksumKey(key), QString::fromLatin1(stateChecksum(*value)));
+}
+
 template <typename T>
 void writeValue(QSettings& settings, const QString& key, const std::optional<T>& value)
 {
@@ -537,10 +591,10 @@ WindowState readWindowState(const QString& path, int sections)
     const QSettings settings(path, QSettings::IniFormat);
     readValue(settings, QStringLiteral("mwsize"), state.size);
     readValue(settings, QStringLiteral("mwpos"), state.pos);
-    readValue(settings, QStringLiteral("mwstate"), state.state);
+    readState(settings, QStringLiteral("mwstate"), state.state, state.log);
     for (int i = 0; i < int(state.sections.size()); ++i) {
         readValue(settings, geometryKey(i), state.sections[i].geometry);
-        readValue(settings, splitterKey(i), state.sections[i].splitterstate);
+        readState(settings, splitterKey(i), state.sections[i].splitterstate, state.log);
     }
     return state;
 }
@@ -550,11 +604,56 @@ bool writeWindowState(const QString& path, const WindowState& state)
     QSettings settings(path, QSettings::IniFormat);
     writeValue(settings, QStringLiteral("mwsize"), state.size);
     writeValue(settings, QStringLiteral("mwpos"), state.pos);
-    writeValue(settings, QStringLiteral("mwstate"), state.state);
+    writeState(settings, QStringLiteral("mwstate"), state.state);
     for (int i = 0; i < int(state.sections.size()); ++i) {
         writeValue(settings, geometryKey(i), state.sections[i].geometry);
-        writeValue(settings, splitterKey(i), state.sections[i].splitterstate);
+        writeState(settings, splitterKey(i), state.sections[i].splitterstate);
     }
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+QByteArray stateChecksum(const QByteArray& state)
+{
+    return QCryptographicHash::hash(state, QCryptographicHash::Sha256).toHex();
+}
+
+QString splitterStateProblem(const QByteArray& state, int widgets)
+{
+    // The layout of QSplitter::saveState in Qt 5: marker, version, the sizes as a QList<int>
+    // (a 32-bit count, then the values), children collapsible, handle width, opaque resize,
+    // orientation and, from version 1, whether opaque resize was set.
+    const qint32 marker = 0xff;
+    // Qt's largest widget size (QWIDGETSIZE_MAX); nothing on a screen is bigger.
+    const qint32 largest = (1 << 24) - 1;
+    QDataStream in(state);
+    in.setVersion(QDataStream::Qt_5_0);
+    qint32 mark = 0, version = 0;
+    in >> mark >> version;
+    if (in.status() != QDataStream::Ok || mark != marker || version < 0 || version > 1)
+        return QStringLiteral("not a splitter state");
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count != quint32(widgets))
+        return QStringLiteral("it holds sizes for another number of panes");
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 size = 0;
+        in >> size;
+        if (in.status() != QDataStream::Ok)
+            return QStringLiteral("it is cut short");
+        if (size < 0 || size > largest)
+            return QStringLiteral("a size is out of range");
+    }
+    qint32 handle = 0, orientation = 0;
+    bool collapsible = false, opaque = false, opaqueset = false;
+    in >> collapsible >> handle >> opaque >> orientation;
+    if (version >= 1)
+        in >> opaqueset;
+    if (in.status() != QDataStream::Ok)
+        return QStringLiteral("it is cut short");
+    if (handle < -1 || handle > 1000)
+        return QStringLiteral("the handle width is out of range");
+    if (orientation != Qt::Horizontal && orientation != Qt::Vertical)
+        return QStringLiteral("the orientation is unknown");
+    return QString();
 }

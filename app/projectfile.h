@@ -23,7 +23,8 @@ class QIODevice;
 // of the file.
 
 // The four display units (Units::displaygravunit, displaydistanceunit, displaydensityunit,
-// displaymassunit); a unit that is missing or unreadable leaves the program's setting alone.
+// displaymassunit); a unit that is missing, unreadable or not one of its unit's values leaves the
+// program's setting alone.
 struct DisplayUnitsRecord
 {
     std::optional<int> gravity;
@@ -88,7 +89,8 @@ struct ObservationSetRecord
 struct CrossSectionRecord
 {
     QStringList log;
-    std::optional<int> observationset; // position in the set list, -1 for none
+    // Position in the set list, -1 for none; a position outside the sets read is none.
+    std::optional<int> observationset;
     bool automaticcrossbounds = false;
     std::optional<double> x1, x2, y1, y2; // m
     bool yaxisautomatic = false;
@@ -118,18 +120,25 @@ QByteArray writeProject(const ProjectFile& project);
 QString bodyKeyword(BodyKind kind);
 
 // The window state kept beside a project; each value only if its key is in the file.
+//
+// Qt restores the dock and splitter states without checking them, and a damaged one can crash
+// it. So each of these opaque states is written with a checksum of its bytes, and read only when
+// that checksum is there and matches: a state from an older file or from another hand is left
+// out, with a log line. Size, position and geometry do not need it.
 struct SectionWindowState
 {
     std::optional<QByteArray> geometry; // the sub-window's saveGeometry
-    std::optional<QByteArray> splitterstate; // CrossSection::saveSplitter
+    std::optional<QByteArray> splitterstate; // CrossSection::saveSplitter, checksum matched
 };
 
 struct WindowState
 {
     std::optional<QSize> size;
     std::optional<QPoint> pos;
-    std::optional<QByteArray> state; // QMainWindow::saveState, version 0
+    std::optional<QByteArray> state; // QMainWindow::saveState, version 0, checksum matched
     std::vector<SectionWindowState> sections; // by position in the section list
+    // Reading: one line for each state left out.
+    QStringList log;
 };
 
 // Beside the project: same folder, the name up to its first dot, ".ini".
@@ -137,5 +146,13 @@ QString windowStatePath(const QString& projectfile);
 // The main window's values and those of the first `sections` cross sections. A file that is
 // not there gives no values.
 WindowState readWindowState(const QString& path, int sections);
-// Sets the values that are there; keys already in the file stay. False when it cannot be written.
+// Sets the values that are there, each opaque state with its checksum; keys already in the file
+// stay. False when it cannot be written.
 bool writeWindowState(const QString& path, const WindowState& state);
+// The checksum written beside an opaque state: the SHA-256 of its bytes, in hexadecimal.
+QByteArray stateChecksum(const QByteArray& state);
+
+// Why a splitter state (QSplitter::saveState of Qt 5) must not be handed to a splitter of
+// `widgets` widgets, or an empty string when it may. QSplitter::restoreState believes the count
+// of its size list and allocates it before reading, so the state is decoded here first.
+QString splitterStateProblem(const QByteArray& state, int widgets);

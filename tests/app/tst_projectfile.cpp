@@ -1,5 +1,6 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
+#include "app/projectfile.h"
 #include "crosssection/crosssection.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -12,11 +13,14 @@
 #include "tests/support/testsupport.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -519,7 +523,8 @@ private slots:
         QCOMPARE(QDir::currentPath(), QDir(QStringLiteral(TOLVANE_TEST_DATA)).canonicalPath());
         for (const QString& line : log.lines())
             QVERIFY2(!line.contains(QLatin1String("could not"))
-                    && !line.contains(QLatin1String("Warning")),
+                    && !line.contains(QLatin1String("Warning"))
+                    && !line.contains(QLatin1String("Window state")),
                 qPrintable(line));
     }
 
@@ -698,6 +703,17 @@ private slots:
             << QStringList { QStringLiteral(
                    "\tObservation set could not be loaded from moved/line.txt") }
             << QStringList();
+        QTest::newRow("cross section with the largest int as its set")
+            << head + sphere
+                + QStringLiteral(
+                    "OBSERVATION SETS\nObservationSet\tB\tproject_line_b.txt\t1\t0\nCROSS "
+                    "SECTIONS\nCrossSection\t2147483647\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001"
+                    "\t0\t1\t8\nCrossSection\t-2147483648\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001"
+                    "\t0\t1\t8\nEND\n")
+            << 1 << 1 << 2
+            << QStringList { QStringLiteral(
+                   "CrossSection: The ObservationSet index could not be read as an int.") }
+            << QStringList();
         QTest::newRow("cross section values") << head
                 + QStringLiteral(
                     "OBSERVATION SETS\nCROSS "
@@ -735,6 +751,101 @@ private slots:
             QCOMPARE(described.value(i), expectedbodies[i]);
         QVERIFY(w.isSaved());
         QCOMPARE(w.getCurrentProjectFile(), file);
+        // A set position that names no set leaves the section without one.
+        for (const CrossSection* cs : w.crossSections()) {
+            if (lines.contains(QStringLiteral(
+                    "CrossSection: The ObservationSet index could not be read as an int.")))
+                QCOMPARE(cs->getObservationSetIndex(), -1);
+        }
+    }
+
+    // Qt trusts the dock and splitter states it restores, and a damaged one can crash it. A state
+    // that was changed after saving, one that holds a size list that does not fit, and those of
+    // an older settings file without checksums are left out with a log line; the window's size
+    // and position still apply.
+    void damagedWindowState_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("docks");
+        QTest::addColumn<bool>("splitter");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("intact") << "" << true << true << QStringList();
+        QTest::newRow("dock state damaged")
+            << "mwstate" << false << true
+            << QStringList { "Window state: \"mwstate\" does not match its checksum and is not "
+                             "restored." };
+        QTest::newRow("splitter count 0x7fffffff")
+            << "splitter" << true << false
+            << QStringList { "Window state: the splitter state of cross section 0 is not "
+                             "restored: it holds sizes for another number of panes." };
+        QTest::newRow("older settings without checksums")
+            << "checksums" << false << false
+            << QStringList { "Window state: \"mwstate\" has no checksum and is not restored.",
+                   "Window state: \"crosssection0splitterstate\" has no checksum and is not "
+                   "restored." };
+    }
+
+    void damagedWindowState()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, docks);
+        QFETCH(bool, splitter);
+        QFETCH(QStringList, messages);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("state.gravproj"));
+        QByteArray savedsplitter;
+        QSize savedsize;
+        {
+            MainWindow w;
+            w.show();
+            CrossSection* cs = w.addCrossSectionSlot();
+            cs->getWindow()->setGeometry(40, 30, 700, 520);
+            cs->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({ 120, 300 });
+            w.findChild<QDockWidget*>(QStringLiteral("massdockwidget"))->hide();
+            w.resize(900, 700);
+            savedsplitter = cs->saveSplitter();
+            savedsize = w.size();
+            QVERIFY(w.saveToFile(file));
+        }
+        {
+            QSettings settings(windowStatePath(file), QSettings::IniFormat);
+            if (damage == QLatin1String("mwstate")) {
+                QByteArray state = settings.value(QStringLiteral("mwstate")).toByteArray();
+                QVERIFY(state.size() > 20);
+                state[state.size() / 2] = char(state[state.size() / 2] ^ 0x5a);
+                state.chop(3);
+                settings.setValue(QStringLiteral("mwstate"), state);
+            } else if (damage == QLatin1String("splitter")) {
+                // Crafted with a checksum that matches, as only a hand could write it.
+                QByteArray state;
+                QDataStream out(&state, QIODevice::WriteOnly);
+                out.setVersion(QDataStream::Qt_5_0);
+                out << qint32(0xff) << qint32(1) << quint32(0x7fffffff) << qint32(120)
+                    << qint32(300);
+                settings.setValue(QStringLiteral("crosssection0splitterstate"), state);
+                settings.setValue(QStringLiteral("crosssection0splitterstatechecksum"),
+                    QString::fromLatin1(stateChecksum(state)));
+            } else if (damage == QLatin1String("checksums")) {
+                QVERIFY(settings.contains(QStringLiteral("mwstatechecksum")));
+                settings.remove(QStringLiteral("mwstatechecksum"));
+                settings.remove(QStringLiteral("crosssection0splitterstatechecksum"));
+            }
+        }
+
+        MainWindow w;
+        w.show();
+        testsupport::LogCapture log;
+        w.openFromFile(file);
+        QCOMPARE(w.size(), savedsize);
+        QCOMPARE(int(w.crossSections().size()), 1);
+        QCOMPARE(w.findChild<QDockWidget*>(QStringLiteral("massdockwidget"))->isHidden(), docks);
+        QCOMPARE(w.crossSections()[0]->saveSplitter() == savedsplitter, splitter);
+        QStringList windowlines;
+        for (const QString& line : log.lines()) {
+            if (line.startsWith(QLatin1String("Window state")))
+                windowlines << line;
+        }
+        QCOMPARE(windowlines, messages);
     }
 
     // The lines of the files read while the project is applied stand between the project's own:
@@ -834,6 +945,12 @@ private slots:
                                       << QVector<int> { 0, 1, 0, 0 } << 1 << 1 << 2 << 2e-5 << ab;
         QTest::newRow("units: one unparsable")
             << "displayunits\tx\t1\t0\t0" << QVector<int> { 1, 1, 0, 0 } << 2 << 0 << 0 << 0.0
+            << ab;
+        QTest::newRow("units: out of range")
+            << "displayunits\t2147483647\t-2147483648\t99\t-1" << QVector<int> { 1, 0, 1, 1 } << 2
+            << 0 << 0 << 0.0 << ab;
+        QTest::newRow("units: some out of range")
+            << "displayunits\t0\t2\t0\t-1" << QVector<int> { 0, 0, 0, 1 } << 2 << 0 << 0 << 0.0
             << ab;
         QTest::newRow("offset: three fields")
             << "offset\t1\t1\t3" << QVector<int> { 1, 0, 1, 1 } << 1 << -1 << 0 << 0.0 << ab;

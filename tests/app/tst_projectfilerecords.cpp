@@ -1,7 +1,9 @@
 #include "app/projectfile.h"
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -270,6 +272,22 @@ ProjectFile edgeRecords()
     return p;
 }
 
+// A splitter state laid out by hand, field by field, as Qt 5's QSplitter::saveState writes it.
+QByteArray splitterBytes(qint32 marker, qint32 version, quint32 count, const QList<qint32>& sizes,
+    qint32 handle = -1, qint32 orientation = 2)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_0);
+    out << marker << version << count;
+    for (qint32 size : sizes)
+        out << size;
+    out << true << handle << true << orientation;
+    if (version >= 1)
+        out << false;
+    return bytes;
+}
+
 QString describeWindow(const WindowState& s)
 {
     auto bytes = [](const std::optional<QByteArray>& b) {
@@ -395,6 +413,20 @@ private slots:
                       QStringLiteral(">> \tCloudItem L: Center coordinate could not be converted "
                                      "to doubles.") }
                 + taillog;
+        // Only metres (0) and feet (1); the file would otherwise be read in no unit at all.
+        for (const char* unit : { "2", "-1", "2147483647" }) {
+            const QString line
+                = QStringLiteral("CloudItem\tL\ttrue\ttrue\t#000000\tpts.txt\t%1\t5\t1\t2\t3")
+                      .arg(QLatin1String(unit));
+            QTest::newRow(qPrintable(QStringLiteral("cloud unit %1").arg(QLatin1String(unit))))
+                << head + line + QLatin1Char('\n') + tail
+                << header + logged(QStringLiteral("MASS\n") + line)
+                    + QStringList { QStringLiteral(
+                                        "> \tCloudItem L: Distance unit could not be parsed."),
+                          QStringLiteral("CloudItem name=[L] active=1 visible=1 color=#000000 "
+                                         "source=[pts.txt] unit=0 pointmass=5 center=(1 2 3)") }
+                    + taillog;
+        }
         QTest::newRow("cloud in feet") << head
                 + QStringLiteral(
                     "CloudItem\tL\tfalse\ttrue\t#aa5500\t../pts.txt\t1\t2.5e6\t1\t2\t-3\n")
@@ -457,6 +489,7 @@ private slots:
                 + QStringLiteral("OBSERVATION SETS\nObservationSet\tLine A\tmoved/line.txt\t1\t0\n"
                                  "ObservationSet\tA\tproject_line_a."
                                  "txt\tmgal\t0\nObservationSet\tA\tb.txt\t1\t5\n"
+                                 "ObservationSet\tC\tc.txt\t-1\t0\n"
                                  "ObservationSet\tB\tsub/b.txt\t0\t1\nCROSS SECTIONS\nEND\n")
                                           << header
                 + logged(QStringLiteral(
@@ -466,6 +499,8 @@ private slots:
                       "> \tImproper units in observation set project_line_a.txt",
                       "> ObservationSet\tA\tb.txt\t1\t5",
                       "> \tImproper units in observation set b.txt",
+                      "> ObservationSet\tC\tc.txt\t-1\t0",
+                      "> \tImproper units in observation set c.txt",
                       "> ObservationSet\tB\tsub/b.txt\t0\t1",
                       "ObservationSet name=[B] source=[sub/b.txt] units=0 1" }
                 + logged(QStringLiteral("CROSS SECTIONS\nEND"));
@@ -535,12 +570,33 @@ private slots:
         QTest::newRow("units: keyword only") << "displayunits"
                                              << "- - - -"
                                              << "2 0 0 0" << QStringList();
-        QTest::newRow("units: one unparsable") << "displayunits\tx\t1\t0\t0"
-                                               << "- 1 0 0"
-                                               << "2 0 0 0" << QStringList();
-        QTest::newRow("units: a second record") << "displayunits\t1\t1\t1\t1\ndisplayunits\t0\tx"
-                                                << "0 1 1 1"
-                                                << "2 0 0 0" << QStringList();
+        QTest::newRow("units: one unparsable")
+            << "displayunits\tx\t1\t0\t0"
+            << "- 1 0 0"
+            << "2 0 0 0" << QStringList { "\tdisplayunits: Gravity unit could not be parsed." };
+        QTest::newRow("units: a second record")
+            << "displayunits\t1\t1\t1\t1\ndisplayunits\t0\tx"
+            << "0 1 1 1"
+            << "2 0 0 0" << QStringList { "\tdisplayunits: Distance unit could not be parsed." };
+        // Each unit has two values, 0 and 1; any other integer is no unit at all.
+        QTest::newRow("units: out of range")
+            << "displayunits\t2147483647\t-2147483648\t99\t-1"
+            << "- - - -"
+            << "2 0 0 0"
+            << QStringList { "\tdisplayunits: Gravity unit could not be parsed.",
+                   "\tdisplayunits: Distance unit could not be parsed.",
+                   "\tdisplayunits: Density unit could not be parsed.",
+                   "\tdisplayunits: Mass unit could not be parsed." };
+        QTest::newRow("units: just out of range")
+            << "displayunits\t2\t1\t0\t-1"
+            << "- 1 0 -"
+            << "2 0 0 0"
+            << QStringList { "\tdisplayunits: Gravity unit could not be parsed.",
+                   "\tdisplayunits: Mass unit could not be parsed." };
+        // The writer leaves a unit it does not have empty; reading that is not a problem.
+        QTest::newRow("units: empty fields") << "displayunits\t\t1\t\t0"
+                                             << "- 1 - 0"
+                                             << "2 0 0 0" << QStringList();
         QTest::newRow("offset: type only") << "offset\t0"
                                            << "- - - -"
                                            << "0 0 0 0" << QStringList();
@@ -551,6 +607,15 @@ private slots:
             << "offset\t7\t0\t1\t0"
             << "- - - -"
             << "2 0 1 0" << QStringList { "\tWarning: unknown offset type 7; best fit is used." };
+        QTest::newRow("offset: negative type")
+            << "offset\t-1\t0\t1\t0"
+            << "- - - -"
+            << "2 0 1 0" << QStringList { "\tWarning: unknown offset type -1; best fit is used." };
+        QTest::newRow("offset: largest int as type")
+            << "offset\t2147483647\t0\t0\t0"
+            << "- - - -"
+            << "2 0 0 0"
+            << QStringList { "\tWarning: unknown offset type 2147483647; best fit is used." };
         QTest::newRow("offset: unparsable fields") << "offset\tx\t0\t1\tnan"
                                                    << "- - - -"
                                                    << "2 0 1 0" << QStringList();
@@ -574,6 +639,62 @@ private slots:
             + QStringList { QStringLiteral("units ") + units, QStringLiteral("offset ") + offset }
             + logged(QStringLiteral("MASS\nOBSERVATION SETS\nCROSS SECTIONS\nEND"));
         QCOMPARE(describe(p), expected);
+    }
+
+    // The set of a cross section is a position among the sets read before it; a position that
+    // names none of them (or that is not a number) gets the message of a bad value.
+    void crossSectionSet_data()
+    {
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("none") << 0 << "-1"
+                              << "-1" << false;
+        QTest::newRow("first of one") << 1 << "0"
+                                      << "0" << false;
+        QTest::newRow("second of two") << 2 << "1"
+                                       << "1" << false;
+        QTest::newRow("past the last set") << 1 << "1"
+                                           << "-1" << true;
+        QTest::newRow("largest int") << 1 << "2147483647"
+                                     << "-1" << true;
+        QTest::newRow("below none") << 0 << "-2"
+                                    << "-1" << true;
+        QTest::newRow("smallest int") << 2 << "-2147483648"
+                                      << "-1" << true;
+        QTest::newRow("beyond int") << 2 << "2147483648"
+                                    << "-" << true;
+        QTest::newRow("not a number") << 2 << "one"
+                                      << "-" << true;
+    }
+
+    void crossSectionSet()
+    {
+        QFETCH(int, sets);
+        QFETCH(QString, field);
+        QFETCH(QString, set);
+        QFETCH(bool, message);
+        QString text = QStringLiteral("HEADER\nMASS\nOBSERVATION SETS\n");
+        for (int i = 0; i < sets; ++i)
+            text += QStringLiteral("ObservationSet\tS\ts%1.txt\t0\t0\n").arg(i);
+        const QString line
+            = QStringLiteral("CrossSection\t%1\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t1\t0\t1\t8")
+                  .arg(field);
+        text += QStringLiteral("CROSS SECTIONS\n") + line + QStringLiteral("\nEND\n");
+        const ProjectFile p = readProject(text.toUtf8());
+        QCOMPARE(int(p.observationsets.size()), sets);
+        QCOMPARE(int(p.crosssections.size()), 1);
+        const CrossSectionRecord& cs = p.crosssections[0];
+        QCOMPARE(opt(cs.observationset), set);
+        QStringList expected { line };
+        if (message)
+            expected << QStringLiteral(
+                "CrossSection: The ObservationSet index could not be read as an int.");
+        QCOMPARE(cs.log.mid(cs.log.size() - expected.size()), expected);
+        QCOMPARE(cs.log.count(expected.last()), 1);
+        // The other fields are read as before.
+        QCOMPARE(opt(cs.realzoffset), QStringLiteral("8"));
     }
 
     // Records in, exact text out.
@@ -725,6 +846,122 @@ private slots:
         QVERIFY(writeWindowState(path, later));
         QCOMPARE(describeWindow(readWindowState(path, 2)),
             QStringLiteral("size=800x600 pos=30,-40 state=docks [g0b s0b] [- s1]"));
+        QVERIFY(readWindowState(path, 2).log.isEmpty());
+
+        // Each opaque state has the SHA-256 of its bytes beside it; the hash of "docks" is
+        // that of the standard tools (sha256sum).
+        const QSettings settings(path, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("mwstatechecksum")).toString(),
+            QStringLiteral("861aa5f15b1233baeeeaaa2d508b974efecabfae6750df2e80a808b9cb8fc7ff"));
+        QCOMPARE(settings.value(QStringLiteral("crosssection0splitterstatechecksum")).toByteArray(),
+            stateChecksum("s0b"));
+        QVERIFY(settings.contains(QStringLiteral("crosssection1splitterstatechecksum")));
+        QVERIFY(!settings.contains(QStringLiteral("crosssection0geometrychecksum")));
+        QVERIFY(!settings.contains(QStringLiteral("mwsizechecksum")));
+    }
+
+    // An opaque state is only read with a checksum that matches its bytes; the plain values
+    // are read either way.
+    void windowStateChecksums_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("message");
+        const QString full = QStringLiteral("size=700x500 pos=30,-40 state=docks [g0 s0]");
+        QTest::newRow("as written") << QString() << QVariant() << full << QString();
+        QTest::newRow("older file: no dock state checksum")
+            << "mwstatechecksum" << QVariant() << "size=700x500 pos=30,-40 state=- [g0 s0]"
+            << "Window state: \"mwstate\" has no checksum and is not restored.";
+        QTest::newRow("older file: no splitter checksum")
+            << "crosssection0splitterstatechecksum" << QVariant()
+            << "size=700x500 pos=30,-40 state=docks [g0 -]"
+            << "Window state: \"crosssection0splitterstate\" has no checksum and is not "
+               "restored.";
+        QTest::newRow("dock state damaged")
+            << "mwstate" << QVariant(QByteArray("dockz"))
+            << "size=700x500 pos=30,-40 state=- [g0 s0]"
+            << "Window state: \"mwstate\" does not match its checksum and is not restored.";
+        QTest::newRow("splitter state replaced")
+            << "crosssection0splitterstate" << QVariant(QByteArray("s1"))
+            << "size=700x500 pos=30,-40 state=docks [g0 -]"
+            << "Window state: \"crosssection0splitterstate\" does not match its checksum and "
+               "is not restored.";
+        QTest::newRow("checksum damaged")
+            << "mwstatechecksum" << QVariant(QStringLiteral("00"))
+            << "size=700x500 pos=30,-40 state=- [g0 s0]"
+            << "Window state: \"mwstate\" does not match its checksum and is not restored.";
+    }
+
+    void windowStateChecksums()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.ini"));
+        WindowState state;
+        state.size = QSize(700, 500);
+        state.pos = QPoint(30, -40);
+        state.state = QByteArray("docks");
+        state.sections = { { QByteArray("g0"), QByteArray("s0") } };
+        QVERIFY(writeWindowState(path, state));
+        if (!key.isEmpty()) {
+            QSettings settings(path, QSettings::IniFormat);
+            QVERIFY(settings.contains(key));
+            if (value.isValid())
+                settings.setValue(key, value);
+            else
+                settings.remove(key);
+        }
+        const WindowState read = readWindowState(path, 1);
+        QCOMPARE(describeWindow(read), expected);
+        QCOMPARE(read.log, message.isEmpty() ? QStringList() : QStringList { message });
+    }
+
+    // A splitter state is decoded before Qt sees it: the marker, a version Qt 5 knows, one size
+    // for each pane, sizes and a handle width a screen can hold, a known orientation, and
+    // every field present.
+    void splitterState_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("problem");
+        const QString panes = QStringLiteral("it holds sizes for another number of panes");
+        const QString size = QStringLiteral("a size is out of range");
+        const QString notstate = QStringLiteral("not a splitter state");
+        const QString cut = QStringLiteral("it is cut short");
+        QTest::newRow("as Qt 5 writes it") << splitterBytes(0xff, 1, 2, { 100, 150 }) << QString();
+        QTest::newRow("version 0") << splitterBytes(0xff, 0, 2, { 100, 150 }) << QString();
+        QTest::newRow("a collapsed pane") << splitterBytes(0xff, 1, 2, { 0, 250 }) << QString();
+        QTest::newRow("horizontal") << splitterBytes(0xff, 1, 2, { 1, 2 }, 5, 1) << QString();
+        QTest::newRow("count 0x7fffffff")
+            << splitterBytes(0xff, 1, 0x7fffffff, { 100, 150 }) << panes;
+        QTest::newRow("count 0xffffffff")
+            << splitterBytes(0xff, 1, 0xffffffffu, { 100, 150 }) << panes;
+        QTest::newRow("three sizes") << splitterBytes(0xff, 1, 3, { 1, 2, 3 }) << panes;
+        QTest::newRow("one size") << splitterBytes(0xff, 1, 1, { 100 }) << panes;
+        QTest::newRow("negative size") << splitterBytes(0xff, 1, 2, { -5, 150 }) << size;
+        QTest::newRow("absurd size") << splitterBytes(0xff, 1, 2, { 100, 0x7fffffff }) << size;
+        QTest::newRow("just too big") << splitterBytes(0xff, 1, 2, { 16777216, 1 }) << size;
+        QTest::newRow("largest widget") << splitterBytes(0xff, 1, 2, { 16777215, 1 }) << QString();
+        QTest::newRow("other marker") << splitterBytes(0xfe, 1, 2, { 100, 150 }) << notstate;
+        QTest::newRow("newer version") << splitterBytes(0xff, 2, 2, { 100, 150 }) << notstate;
+        QTest::newRow("empty") << QByteArray() << notstate;
+        QTest::newRow("marker only") << QByteArray("\0\0\0\xff", 4) << notstate;
+        QTest::newRow("sizes cut short") << splitterBytes(0xff, 1, 2, { 100, 150 }).left(14) << cut;
+        QTest::newRow("tail cut short") << splitterBytes(0xff, 1, 2, { 100, 150 }).left(25) << cut;
+        QTest::newRow("huge handle") << splitterBytes(0xff, 1, 2, { 100, 150 }, 1 << 30)
+                                     << "the handle width is out of range";
+        QTest::newRow("unknown orientation")
+            << splitterBytes(0xff, 1, 2, { 100, 150 }, -1, 7) << "the orientation is unknown";
+    }
+
+    void splitterState()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QString, problem);
+        QCOMPARE(splitterStateProblem(state, 2), problem);
     }
 
     void windowStateWithoutFile()

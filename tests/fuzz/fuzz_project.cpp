@@ -1,0 +1,22 @@
+// Reads any bytes as a project file, writes the records back and reads that text again; the same
+// bytes also serve as a window-state file and as a splitter state.
+#include "app/projectfile.h"
+#include "tests/fuzz/fuzzsupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzsupport::initialize(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    const ProjectFile project = readProject(bytes);
+    const QByteArray text = writeProject(project);
+    (void)writeProject(readProject(text));
+    (void)readWindowState(fuzzsupport::writeInput(data, size), int(project.crosssections.size()));
+    (void)splitterStateProblem(bytes, 2);
+    fuzzsupport::trimLog();
+    return 0;
+}
