@@ -4,12 +4,14 @@
 #include <vector>
 
 // A cloud of equal point masses read from a tab-separated file, placed relative to center.
-class CloudItem : public MassItem {
+class CloudItem : public MassItem
+{
 public:
     explicit CloudItem(MainWindow* mainwindow);
 
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
+    void computeEffects(const Point* points, std::size_t count, double* effects) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Cloud; }
 
