@@ -47,6 +47,13 @@ struct CylinderArgs
     double density;
 };
 
+// With the stations' section coordinates and the vertex coordinates inside these bounds (or 0), no
+// product or quotient in the prism's edge term overflows or leaves the normal range, so its
+// direct form is the one getGravityEffect takes too; further out that switches to a rescaled form,
+// and the kernel leaves such stations (or the whole polygon) to it.
+constexpr double prismmin = 1e-60;
+constexpr double prismmax = 1e60;
+
 // The vertices without consecutive repeats; scale is (G + G) * density, negated for a
 // counter-clockwise outline.
 struct PrismArgs

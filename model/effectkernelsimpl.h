@@ -15,11 +15,8 @@ using effectkernels::CylinderArgs;
 using effectkernels::PrismArgs;
 using effectkernels::SphereArgs;
 
-// Inside these bounds (or at 0) for the stations and the vertices, no product or quotient in the
-// prism's edge term overflows or leaves the normal range, so its direct form is the one the
-// reference takes too; further out the reference switches to its rescaled form.
-constexpr double prismmax = 1e60;
-constexpr double prismmin = 1e-60;
+using effectkernels::prismmax;
+using effectkernels::prismmin;
 // r^3 of a point mass is used only between these bounds: beyond them the reference's pow may
 // round to 0 or to infinity where the product r^2 sqrt(r^2) does not.
 constexpr double r3min = 1e-300;
@@ -141,11 +138,10 @@ template <class Ops> struct Kernels
     // rounding error is smallest: far from the prism the differences are tiny.
     static V logScale(V r2)
     {
-        using I = decltype(V {} < V {});
-        I bits;
+        M bits;
         __builtin_memcpy(&bits, &r2, sizeof bits);
-        const I exponent = bits & (0x7ffLL << 52);
-        const I scalebits = (0x7feLL << 52) - exponent;
+        const M exponent = bits & (0x7ffLL << 52);
+        const M scalebits = (0x7feLL << 52) - exponent;
         V scale;
         __builtin_memcpy(&scale, &scalebits, sizeof scale);
         return scale;

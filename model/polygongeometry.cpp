@@ -3,12 +3,13 @@
 
 double twiceSignedArea(const std::vector<Point>& polygon)
 {
+    if (polygon.empty())
+        return 0;
     double sum = 0;
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point& a = polygon[i];
-        const Point& b = polygon[(i + 1) % n];
-        sum += a.x * b.y - b.x * a.y;
+    const Point* a = &polygon.back();
+    for (const Point& b : polygon) {
+        sum += a->x * b.y - b.x * a->y;
+        a = &b;
     }
     return sum;
 }

@@ -140,11 +140,10 @@ double PolygonPrismItem::getGravityEffect(Point p)
 
 namespace {
 
-// Whether every vertex coordinate lies where the kernels' edge term cannot over- or underflow.
 bool withinKernelRange(double c)
 {
     const double m = std::fabs(c);
-    return m == 0 || (m >= 1e-60 && m <= 1e60);
+    return m == 0 || (m >= effectkernels::prismmin && m <= effectkernels::prismmax);
 }
 
 }
