@@ -2,6 +2,7 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
 #include "model/displayname.h"
+#include "model/effectkernels.h"
 #include "model/units.h"
 #include <QFile>
 #include <QTextStream>
@@ -142,4 +143,29 @@ double CloudItem::getGravityEffect(Point p)
             sum += dz * gravconstant * pointmass / r3;
     }
     return sum;
+}
+
+void CloudItem::computeEffects(const Point* stations, std::size_t count, double* effects)
+{
+    if (points.empty()) {
+        MassItem::computeEffects(stations, count, effects);
+        return;
+    }
+    // The kernel reads the point masses as three plain arrays.
+    std::vector<double> xs, ys, zs;
+    xs.reserve(points.size());
+    ys.reserve(points.size());
+    zs.reserve(points.size());
+    for (const Point& q : points) {
+        xs.push_back(q.x);
+        ys.push_back(q.y);
+        zs.push_back(q.z);
+    }
+    const effectkernels::CloudArgs args { xs.data(), ys.data(), zs.data(), points.size(),
+        gravconstant, pointmass };
+    const effectkernels::KernelSet& kernels = effectkernels::active();
+    computeInBlocks(
+        stations, count, effects, points.size(), [&](const Point* p, std::size_t n, double* out) {
+            return kernels.cloud(args, { p, n, center.x, center.y, center.z }, out);
+        });
 }

@@ -15,6 +15,7 @@ public:
 
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
+    void computeEffects(const Point* stations, std::size_t count, double* effects) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Cloud; }
 

@@ -1,4 +1,5 @@
 #include "model/cylinderitem.h"
+#include "model/effectkernels.h"
 #include <cmath>
 #include <limits>
 
@@ -55,4 +56,14 @@ double CylinderItem::getGravityEffect(Point p)
         return dz * (k * radius * radius) * density / r2;
     }
     return dz * k * density;
+}
+
+void CylinderItem::computeEffects(const Point* points, std::size_t count, double* effects)
+{
+    const effectkernels::CylinderArgs args { sinazimuth, cosazimuth, gravconstant, pi, radius,
+        density };
+    const effectkernels::KernelSet& kernels = effectkernels::active();
+    computeInBlocks(points, count, effects, 1, [&](const Point* p, std::size_t n, double* out) {
+        return kernels.cylinder(args, { p, n, center.x, center.y, center.z }, out);
+    });
 }

@@ -3,12 +3,14 @@
 #include "model/massitem.h"
 
 // Infinitely long horizontal cylinder whose axis runs through center along the azimuth.
-class CylinderItem : public MassItem {
+class CylinderItem : public MassItem
+{
 public:
     explicit CylinderItem(MainWindow* mainwindow);
 
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
+    void computeEffects(const Point* points, std::size_t count, double* effects) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Cylinder; }
 

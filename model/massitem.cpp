@@ -1,5 +1,10 @@
 #include "model/massitem.h"
 #include "app/mainwindow.h"
+#include "model/effectkernels.h"
+#include "model/parallelblocks.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 MassItem::MassItem(MainWindow* mainwindow)
     : mainwindow(mainwindow)
@@ -53,4 +58,47 @@ void MassItem::nameChanged()
 {
     if (mainwindow)
         mainwindow->massItemNameHasChanged(this);
+}
+
+void MassItem::computeEffects(const Point* points, std::size_t count, double* effects)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        effects[i] = getGravityEffect(points[i]);
+}
+
+// The kernels read an array of Point as packed x, y, z triples.
+static_assert(sizeof(Point) == 3 * sizeof(double), "Point must be three packed doubles");
+
+void MassItem::computeInBlocks(const Point* points, std::size_t count, double* effects,
+    std::size_t cost, const BlockKernel& kernel)
+{
+    // Below this many station-edges (or station-point pairs) a call is over before the thread
+    // pool would have woken up.
+    constexpr double parallelwork = 4096;
+    // About this much work per block: enough blocks to share out, each long enough to be worth it.
+    constexpr std::size_t blockwork = 16384;
+    constexpr std::size_t lanes = effectkernels::maxlanes;
+    if (count == 0)
+        return;
+    const std::size_t block
+        = std::max(blockwork / std::max<std::size_t>(cost, 1) / lanes, std::size_t(1)) * lanes;
+    const std::size_t blocks = (count + block - 1) / block;
+    // Which blocks hold stations left to getGravityEffect.
+    std::vector<unsigned char> flagged(blocks);
+    forEachBlock(blocks, double(count) * double(cost) >= parallelwork,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t b = first; b < last; ++b) {
+                const std::size_t begin = b * block;
+                flagged[b]
+                    = kernel(points + begin, std::min(block, count - begin), effects + begin);
+            }
+        });
+    for (std::size_t b = 0; b < blocks; ++b) {
+        if (!flagged[b])
+            continue;
+        for (std::size_t i = b * block; i < std::min(count, (b + 1) * block); ++i) {
+            if (std::isnan(effects[i]))
+                effects[i] = getGravityEffect(points[i]);
+        }
+    }
 }

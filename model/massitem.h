@@ -4,6 +4,8 @@
 #include "model/point.h"
 #include <QColor>
 #include <QString>
+#include <cstddef>
+#include <functional>
 
 class MainWindow;
 
@@ -21,6 +23,9 @@ public:
     MassItem* cloneDetached();
     // Vertical attraction at p in m/s^2, positive when the mass lies below p.
     virtual double getGravityEffect(Point p) = 0;
+    // effects[i] = getGravityEffect(points[i]) for i < count, up to rounding. This loops over
+    // getGravityEffect; the kinds compute whole arrays with vector instructions and threads.
+    virtual void computeEffects(const Point* points, std::size_t count, double* effects);
     virtual Point getCenter() = 0;
     // The kind, for the places that draw, edit or store a body differently per kind.
     virtual BodyKind kind() const = 0;
@@ -41,6 +46,16 @@ public:
 
 protected:
     void nameChanged();
+
+    // Computes the effects at n stations into out, NaN where getGravityEffect must give the value
+    // instead; true when it left any.
+    using BlockKernel = std::function<bool(const Point* stations, std::size_t n, double* out)>;
+    // The shared frame of the kinds' computeEffects: splits the points into blocks, runs them on
+    // this thread or, for large calls, over the thread pool, then recomputes the points left as
+    // NaN through getGravityEffect on this thread (it may write to the log). cost is the work per
+    // station in edges or point masses.
+    void computeInBlocks(const Point* points, std::size_t count, double* effects, std::size_t cost,
+        const BlockKernel& kernel);
 
     MainWindow* mainwindow;
     double gravconstant = 6.67408e-11;

@@ -1,5 +1,7 @@
 #include "model/polygonprismitem.h"
 #include "app/logconsole.h"
+#include "model/effectkernels.h"
+#include "model/polygongeometry.h"
 #include <cmath>
 
 PolygonPrismItem::PolygonPrismItem(MainWindow* mainwindow)
@@ -78,7 +80,9 @@ static double scaledEdgeTerm(double x1, double z1, double x2, double z2, double 
     return std::isfinite(term) ? term : 0;
 }
 
-// Talwani's line integral around the polygon, in the plane across the prism.
+// Talwani's line integral around the polygon, in the plane across the prism. The sum runs the
+// way the vertices were entered; a counter-clockwise outline turns its sign, which is put right
+// at the end, so the effect does not depend on the direction of entry.
 double PolygonPrismItem::getGravityEffect(Point p)
 {
     const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
@@ -129,5 +133,55 @@ double PolygonPrismItem::getGravityEffect(Point p)
             logline(QStringLiteral("PolygonPrism line sum, critical error. %1").arg(name));
         sum += term;
     }
+    if (twiceSignedArea(vertices) > 0)
+        sum = -sum;
     return (gravconstant + gravconstant) * density * sum;
+}
+
+namespace {
+
+bool withinKernelRange(double c)
+{
+    const double m = std::fabs(c);
+    return m == 0 || (m >= effectkernels::prismmin && m <= effectkernels::prismmax);
+}
+
+}
+
+void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, double* effects)
+{
+    // An edge between two equal vertices adds exactly 0: dropping it spares the kernel a 0 / 0.
+    std::vector<double> xs, ys;
+    bool inrange = true;
+    for (const Point& v : vertices) {
+        inrange = inrange && withinKernelRange(v.x) && withinKernelRange(v.y);
+        if (xs.empty() || v.x != xs.back() || v.y != ys.back()) {
+            xs.push_back(v.x);
+            ys.push_back(v.y);
+        }
+    }
+    while (xs.size() > 1 && xs.front() == xs.back() && ys.front() == ys.back()) {
+        xs.pop_back();
+        ys.pop_back();
+    }
+    // Fewer than two distinct vertices give 0 at once; coordinates out of range need the
+    // rescaled terms of the point-by-point path.
+    if (xs.size() < 2 || !inrange) {
+        MassItem::computeEffects(points, count, effects);
+        return;
+    }
+    const double factor = gravconstant + gravconstant;
+    effectkernels::PrismArgs args;
+    args.x = xs.data();
+    args.y = ys.data();
+    args.n = xs.size();
+    args.sinazimuth = sinazimuth;
+    args.cosazimuth = cosazimuth;
+    args.twopi = 2 * pi;
+    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
+    const effectkernels::KernelSet& kernels = effectkernels::active();
+    computeInBlocks(
+        points, count, effects, xs.size(), [&](const Point* p, std::size_t n, double* out) {
+            return kernels.prism(args, { p, n, center.x, center.y, center.z }, out);
+        });
 }

@@ -4,13 +4,15 @@
 #include <vector>
 
 // Infinitely long prism with a polygonal cross-section. Vertices are (across, up) offsets from
-// the axis point, listed clockwise as seen looking along the azimuth.
-class PolygonPrismItem : public MassItem {
+// the axis point as seen looking along the azimuth, listed in either direction around the outline.
+class PolygonPrismItem : public MassItem
+{
 public:
     explicit PolygonPrismItem(MainWindow* mainwindow);
 
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
+    void computeEffects(const Point* points, std::size_t count, double* effects) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::PolygonPrism; }
 

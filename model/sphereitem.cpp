@@ -1,4 +1,5 @@
 #include "model/sphereitem.h"
+#include "model/effectkernels.h"
 #include <cmath>
 
 SphereItem::SphereItem(MainWindow* mainwindow)
@@ -39,4 +40,14 @@ double SphereItem::getGravityEffect(Point p)
         return dz * gravconstant * volume * density / r3;
     }
     return dz * gravconstant * 4 / 3 * pi * density;
+}
+
+void SphereItem::computeEffects(const Point* points, std::size_t count, double* effects)
+{
+    const effectkernels::SphereArgs args { radius * radius * radius, gravconstant, volume, density,
+        pi };
+    const effectkernels::KernelSet& kernels = effectkernels::active();
+    computeInBlocks(points, count, effects, 1, [&](const Point* p, std::size_t n, double* out) {
+        return kernels.sphere(args, { p, n, center.x, center.y, center.z }, out);
+    });
 }

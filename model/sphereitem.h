@@ -3,12 +3,14 @@
 #include "model/massitem.h"
 
 // Homogeneous sphere: a point mass outside, a linearly growing field inside.
-class SphereItem : public MassItem {
+class SphereItem : public MassItem
+{
 public:
     explicit SphereItem(MainWindow* mainwindow);
 
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
+    void computeEffects(const Point* points, std::size_t count, double* effects) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Sphere; }
 

@@ -385,10 +385,14 @@ void ObservationSet::calculateGravityEffects()
     gravityeffects.resize(points.size());
     if (mainwindow) {
         const std::vector<MassItem*>& items = mainwindow->massItemList();
-        for (size_t r = 0; r < points.size(); ++r) {
-            gravityeffects[r].resize(items.size());
-            for (size_t i = 0; i < items.size(); ++i)
-                gravityeffects[r][i] = items[i]->getGravityEffect(points[r]);
+        for (auto& row : gravityeffects)
+            row.resize(items.size());
+        // A body computes its whole column at once.
+        std::vector<double> column(points.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->computeEffects(points.data(), points.size(), column.data());
+            for (size_t r = 0; r < points.size(); ++r)
+                gravityeffects[r][i] = column[r];
         }
     }
     updateTable();
@@ -401,10 +405,12 @@ void ObservationSet::calculateGravityEffect(int i)
     const std::vector<MassItem*>& items = mainwindow->massItemList();
     if (i < 0 || i >= int(items.size()))
         return;
-    MassItem* item = items[i];
-    for (size_t r = 0; r < points.size() && r < gravityeffects.size(); ++r) {
+    const size_t rows = std::min(points.size(), gravityeffects.size());
+    std::vector<double> column(rows);
+    items[i]->computeEffects(points.data(), rows, column.data());
+    for (size_t r = 0; r < rows; ++r) {
         if (i < int(gravityeffects[r].size()))
-            gravityeffects[r][i] = item->getGravityEffect(points[r]);
+            gravityeffects[r][i] = column[r];
     }
     updateTable();
 }

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
+#include "model/simdpath.h"
 #include "tests/support/testsupport.h"
 #include <algorithm>
 #include <cmath>
@@ -110,8 +111,9 @@ private slots:
         QTest::newRow("square below, other start vertex")
             << pts({ { 1, -3 }, { -1, -3 }, { -1, -1 }, { 1, -1 } }) << 0.0 << 0.0
             << rectangle(-1, 1, -3, -1, 0, 0);
+        // The direction in which the vertices run does not matter.
         QTest::newRow("square counter-clockwise")
-            << reversed(square) << 0.0 << 0.0 << -rectangle(-1, 1, -3, -1, 0, 0);
+            << reversed(square) << 0.0 << 0.0 << rectangle(-1, 1, -3, -1, 0, 0);
         QTest::newRow("symmetric square left")
             << pts({ { -3, 1 }, { -1, 1 }, { -1, -1 }, { -3, -1 } }) << 0.0 << 0.0 << 0.0;
         QTest::newRow("symmetric square right")
@@ -124,7 +126,7 @@ private slots:
                                                << 0.0 << 0.0 << rectangle(1, 3, -1, 2, 0, 0);
         QTest::newRow("crossing square right, reversed")
             << reversed(pts({ { 1, 2 }, { 3, 2 }, { 3, -1 }, { 1, -1 } })) << 0.0 << 0.0
-            << -rectangle(1, 3, -1, 2, 0, 0);
+            << rectangle(1, 3, -1, 2, 0, 0);
         QTest::newRow("square above") << square << 0.5 << -7.0 << rectangle(-1, 1, -3, -1, 0.5, -7);
         QTest::newRow("inside the square")
             << square << 0.0 << -1.5 << rectangle(-1, 1, -3, -1, 0, -1.5);
@@ -159,11 +161,58 @@ private slots:
     void quotedValues()
     {
         TOLVANE_COMPARE(effect(square, 0, 0), 2.6284e-7, 5e-5);
-        TOLVANE_COMPARE(effect(reversed(square), 0, 0), -2.6284e-7, 5e-5);
+        TOLVANE_COMPARE(effect(reversed(square), 0, 0), 2.6284e-7, 5e-5);
         TOLVANE_COMPARE(
             effect(pts({ { -3, 2 }, { -1, 2 }, { -1, -1 }, { -3, -1 } }), 0, 0), -6.808e-8, 5e-5);
         TOLVANE_COMPARE(
             effect(pts({ { 1, 2 }, { 3, 2 }, { 3, -1 }, { 1, -1 } }), 0, 0), -6.808e-8, 5e-5);
+    }
+
+    // A positive density gives a high above the body whichever way the outline was entered, on
+    // the point-by-point path and on every batched one; the vertices stay in the order entered.
+    void directionOfEntry_data()
+    {
+        QTest::addColumn<std::vector<Point>>("clockwise");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<double>("v");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("square above") << square << 0.0 << 0.0 << rectangle(-1, 1, -3, -1, 0, 0);
+        QTest::newRow("square, inside")
+            << square << 0.3 << -2.7 << rectangle(-1, 1, -3, -1, 0.3, -2.7);
+        QTest::newRow("crossing square left")
+            << pts({ { -3, 2 }, { -1, 2 }, { -1, -1 }, { -3, -1 } }) << 0.0 << 0.0
+            << rectangle(-3, -1, -1, 2, 0, 0);
+        QTest::newRow("L shape, in the notch") << lpoly << 4.0 << -2.0 << lShape(4, -2);
+        QTest::newRow("L shape, below") << lpoly << 3.0 << -20.0 << lShape(3, -20);
+    }
+    void directionOfEntry()
+    {
+        QFETCH(std::vector<Point>, clockwise);
+        QFETCH(double, h);
+        QFETCH(double, v);
+        QFETCH(double, expected);
+        QVERIFY(expected != 0);
+        for (const std::vector<Point>& vertices : { clockwise, reversed(clockwise) }) {
+            PolygonPrismItem p(nullptr);
+            p.setDensity(RHO);
+            p.setVertices(vertices);
+            const Point station(h, 55.5, v);
+            TOLVANE_COMPARE(p.getGravityEffect(station), expected, 1e-11);
+            for (SimdPath path : { SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512 }) {
+                if (!setSimdPath(path))
+                    continue;
+                double g = 0;
+                p.computeEffects(&station, 1, &g);
+                TOLVANE_COMPARE(g, expected, 1e-11);
+            }
+            setSimdPath(bestSimdPath());
+            const std::vector<Point> stored = p.getVertices();
+            QCOMPARE(stored.size(), vertices.size());
+            for (std::size_t i = 0; i < stored.size(); ++i) {
+                QCOMPARE(stored[i].x, vertices[i].x);
+                QCOMPARE(stored[i].y, vertices[i].y);
+            }
+        }
     }
 
     // Outside its circumscribed circle a regular n-gon differs from the line mass of its area only

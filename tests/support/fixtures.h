@@ -26,6 +26,11 @@ public:
         ++evaluations;
         return effect + slope * p.x;
     }
+    // Point by point, so every value comes from the formula above and is counted.
+    void computeEffects(const Point* points, std::size_t count, double* effects) override
+    {
+        MassItem::computeEffects(points, count, effects);
+    }
     void setEffect(double e)
     {
         effect = e;

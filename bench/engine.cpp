@@ -1,0 +1,199 @@
+// The batched gravity engine against the point-by-point reference: for every kind,
+// computeEffects over 100000 stations (10000 for the cloud of 10000 point masses) paired with a
+// loop of getGravityEffect over the same stations in the same run, so the ratio Scalar / Batch
+// is the speed-up. Wall-clock times: the batch spreads large calls over all cores. The prism
+// also runs on each instruction set and on one thread; its counter is the time per
+// station-edge, the cloud's per station-point pair.
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "model/simdpath.h"
+#include "model/sphereitem.h"
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <tbb/global_control.h>
+#include <vector>
+
+namespace {
+
+const double PI = 3.141592653589793;
+
+// Stations 1 m above ground, scattered over 4 km by 4 km around the bodies.
+std::vector<Point> stations(int count)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-2000, 2000);
+    std::vector<Point> pts;
+    for (int i = 0; i < count; ++i)
+        pts.emplace_back(u(rng), u(rng), 1);
+    return pts;
+}
+
+// An irregular clockwise polygon about 200 m across, its top 100 m down.
+std::vector<Point> prismVertices(int n)
+{
+    std::vector<Point> v;
+    for (int i = 0; i < n; ++i) {
+        const double a = -2 * PI * i / n;
+        const double r = 100 + 30 * std::sin(3 * a);
+        v.emplace_back(r * std::cos(a), -230 + r * std::sin(a), 0);
+    }
+    return v;
+}
+
+std::vector<Point> cloudPoints(int count)
+{
+    std::mt19937 rng(7);
+    std::normal_distribution<double> d(0, 80);
+    std::vector<Point> v;
+    for (int i = 0; i < count; ++i)
+        v.emplace_back(d(rng), d(rng), -300 + d(rng));
+    return v;
+}
+
+std::unique_ptr<MassItem> sphere()
+{
+    auto s = std::make_unique<SphereItem>(nullptr);
+    s->setRadius(50);
+    s->setDensity(400);
+    s->setCenter(Point(30, -20, -150));
+    return s;
+}
+
+std::unique_ptr<MassItem> cylinder()
+{
+    auto c = std::make_unique<CylinderItem>(nullptr);
+    c->setRadius(40);
+    c->setDensity(400);
+    c->setAzimuth(35);
+    c->setCenter(Point(30, -20, -150));
+    return c;
+}
+
+std::unique_ptr<MassItem> prism(int vertices)
+{
+    auto p = std::make_unique<PolygonPrismItem>(nullptr);
+    p->setDensity(400);
+    p->setAzimuth(35);
+    p->setCenter(Point(30, -20, 0));
+    p->setVertices(prismVertices(vertices));
+    return p;
+}
+
+std::unique_ptr<MassItem> cloud()
+{
+    auto c = std::make_unique<CloudItem>(nullptr);
+    c->setPointmass(1e9);
+    c->setCenter(Point(30, -20, 0));
+    c->setPoints(cloudPoints(10000));
+    return c;
+}
+
+// work: the station-edges (or station-point pairs) of one pass, for the time-per-unit counter.
+void report(benchmark::State& state, std::size_t stationcount, double work, const char* unit)
+{
+    state.SetItemsProcessed(state.iterations() * int64_t(stationcount));
+    if (unit)
+        state.counters[unit] = benchmark::Counter(
+            work, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void runBatch(benchmark::State& state, MassItem& body, const std::vector<Point>& pts, double work,
+    const char* unit)
+{
+    std::vector<double> effects(pts.size());
+    for (auto _ : state) {
+        body.computeEffects(pts.data(), pts.size(), effects.data());
+        benchmark::DoNotOptimize(effects.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, pts.size(), work, unit);
+}
+
+void runScalar(benchmark::State& state, MassItem& body, const std::vector<Point>& pts, double work,
+    const char* unit)
+{
+    std::vector<double> effects(pts.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            effects[i] = body.getGravityEffect(pts[i]);
+        benchmark::DoNotOptimize(effects.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, pts.size(), work, unit);
+}
+
+const int count = 100000;
+
+void BM_Sphere_Batch(benchmark::State& state)
+{
+    runBatch(state, *sphere(), stations(count), count, nullptr);
+}
+void BM_Sphere_Scalar(benchmark::State& state)
+{
+    runScalar(state, *sphere(), stations(count), count, nullptr);
+}
+
+void BM_Cylinder_Batch(benchmark::State& state)
+{
+    runBatch(state, *cylinder(), stations(count), count, nullptr);
+}
+void BM_Cylinder_Scalar(benchmark::State& state)
+{
+    runScalar(state, *cylinder(), stations(count), count, nullptr);
+}
+
+// Argument: the number of vertices.
+void BM_Prism_Batch(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    runBatch(state, *prism(n), stations(count), double(count) * n, "per_station_edge");
+}
+void BM_Prism_Scalar(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    runScalar(state, *prism(n), stations(count), double(count) * n, "per_station_edge");
+}
+
+// Arguments: the vertices and the instruction set (a SimdPath), on one thread.
+void BM_Prism_BatchOneThread(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const SimdPath path = SimdPath(state.range(1));
+    if (!setSimdPath(path)) {
+        state.SkipWithError("instruction set not supported here");
+        return;
+    }
+    tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    runBatch(state, *prism(n), stations(count), double(count) * n, "per_station_edge");
+    setSimdPath(bestSimdPath());
+}
+
+// 10000 point masses over 10000 stations.
+void BM_Cloud_Batch(benchmark::State& state)
+{
+    runBatch(state, *cloud(), stations(10000), 1e8, "per_pair");
+}
+void BM_Cloud_Scalar(benchmark::State& state)
+{
+    runScalar(state, *cloud(), stations(10000), 1e8, "per_pair");
+}
+
+}
+
+BENCHMARK(BM_Sphere_Batch)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sphere_Scalar)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cylinder_Batch)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cylinder_Scalar)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Prism_Batch)->Arg(20)->Arg(360)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prism_Scalar)->Arg(20)->Arg(360)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prism_BatchOneThread)
+    ->ArgsProduct({ { 20 }, { int(SimdPath::Sse2), int(SimdPath::Avx2), int(SimdPath::Avx512) } })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cloud_Batch)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cloud_Scalar)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

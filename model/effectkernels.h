@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+
+// The vectorised inner loops of the four body kinds, compiled once per instruction set. A kernel
+// computes the effect at n stations (an array of Point) into out, or NaN where the station must
+// be left to the body's getGravityEffect (points on a vertex or an edge, inside a prism, on a point
+// mass, or where the formula's intermediate values leave the safe range of double), and tells
+// whether it left any. Every value is computed in the order of operations of getGravityEffect, so
+// what a kernel returns differs from it only by the rounding of its square roots, logarithms and
+// arctangents.
+//
+// This header is shared by translation units built for different processors: it must declare
+// only plain data and functions, never inline code.
+namespace effectkernels {
+
+// The widest vector, in doubles.
+constexpr std::size_t maxlanes = 8;
+
+// Stations as laid out in an array of Point (three doubles each), and the body's reference point
+// they are taken relative to.
+struct Stations
+{
+    const void* xyz;
+    std::size_t n;
+    double originx;
+    double originy;
+    double originz;
+};
+
+struct SphereArgs
+{
+    double radiuscubed;
+    double gravconstant;
+    double volume;
+    double density;
+    double pi;
+};
+
+struct CylinderArgs
+{
+    double sinazimuth;
+    double cosazimuth;
+    double gravconstant;
+    double pi;
+    double radius;
+    double density;
+};
+
+// With the stations' section coordinates and the vertex coordinates inside these bounds (or 0), no
+// product or quotient in the prism's edge term overflows or leaves the normal range, so its
+// direct form is the one getGravityEffect takes too; further out that switches to a rescaled form,
+// and the kernel leaves such stations (or the whole polygon) to it.
+constexpr double prismmin = 1e-60;
+constexpr double prismmax = 1e60;
+
+// The vertices without consecutive repeats; scale is (G + G) * density, negated for a
+// counter-clockwise outline.
+struct PrismArgs
+{
+    const double* x;
+    const double* y;
+    std::size_t n;
+    double sinazimuth;
+    double cosazimuth;
+    double twopi;
+    double scale;
+};
+
+// The point masses relative to the cloud's centre.
+struct CloudArgs
+{
+    const double* x;
+    const double* y;
+    const double* z;
+    std::size_t n;
+    double gravconstant;
+    double pointmass;
+};
+
+template <class Args>
+using Kernel = bool (*)(const Args& args, const Stations& stations, double* out);
+
+struct KernelSet
+{
+    Kernel<SphereArgs> sphere;
+    Kernel<CylinderArgs> cylinder;
+    Kernel<PrismArgs> prism;
+    Kernel<CloudArgs> cloud;
+};
+
+extern const KernelSet sse2;
+extern const KernelSet avx2;
+extern const KernelSet avx512;
+
+// The set for the current SimdPath.
+const KernelSet& active();
+
+}

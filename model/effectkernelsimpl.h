@@ -1,0 +1,241 @@
+#pragma once
+
+// The kernels, written once over a vector type. Only the per-instruction-set sources include this
+// header; each defines an Ops type (the vector type V, its square root, logarithm and arctangent)
+// and fills its KernelSet from Kernels<Ops>. Everything here has internal linkage, so the linker
+// can never hand code built for one processor to another.
+
+#include "model/effectkernels.h"
+#include <cfloat>
+
+namespace {
+
+using effectkernels::CloudArgs;
+using effectkernels::CylinderArgs;
+using effectkernels::PrismArgs;
+using effectkernels::SphereArgs;
+
+using effectkernels::prismmax;
+using effectkernels::prismmin;
+// r^3 of a point mass is used only between these bounds: beyond them the reference's pow may
+// round to 0 or to infinity where the product r^2 sqrt(r^2) does not.
+constexpr double r3min = 1e-300;
+constexpr double r3max = 1e300;
+// A prism's edge term this close to -999 is left to the reference, which reports an exact -999.
+constexpr double criticalwidth = 1e-6;
+
+template <class Ops> struct Kernels
+{
+    using V = typename Ops::V;
+    using M = decltype(V {} < V {});
+    static constexpr std::size_t lanes = sizeof(V) / sizeof(double);
+
+    static V load(const char* p)
+    {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
+    // d - 0 keeps the sign of a zero, d + 0 would not.
+    static V splat(double d) { return d - V {}; }
+    // Marks the stations left to the reference.
+    static V orNan(M flagged, V a) { return flagged ? splat(__builtin_nan("")) : a; }
+    static M finite(V a) { return (a <= splat(DBL_MAX)) & (a >= splat(-DBL_MAX)); }
+    static M within(V a, double lo, double hi)
+    {
+        const V m = a < V {} ? -a : a;
+        return (m <= splat(hi)) & ((m >= splat(lo)) | (m == V {}));
+    }
+
+    // Coordinate c of the stations in the three vectors a, b, d that hold them as x, y, z, x, ...
+    static V component(V a, V b, V d, std::size_t c)
+    {
+        M first {}, second {};
+        for (std::size_t i = 0; i < lanes; ++i) {
+            const std::size_t e = 3 * i + c;
+            first[i] = e < 2 * lanes ? e : 0;
+            second[i] = e < 2 * lanes ? i : e - lanes;
+        }
+        return __builtin_shuffle(__builtin_shuffle(a, b, first), d, second);
+    }
+
+    // Calls f(dx, dy, dz) for every whole vector of stations relative to the origin and stores
+    // what it returns; the last, partial vector is filled up with copies of the last station.
+    // True when any result is NaN.
+    template <class F> static bool forStations(const effectkernels::Stations& s, double* out, F f)
+    {
+        const char* p = static_cast<const char*>(s.xyz);
+        const V ox = splat(s.originx), oy = splat(s.originy), oz = splat(s.originz);
+        constexpr std::size_t stride = 3 * sizeof(double);
+        M nan {};
+        auto one = [&](const char* q) {
+            const V a = load(q), b = load(q + sizeof(V)), d = load(q + 2 * sizeof(V));
+            const V r = f(
+                component(a, b, d, 0) - ox, component(a, b, d, 1) - oy, component(a, b, d, 2) - oz);
+            nan |= r != r;
+            return r;
+        };
+        std::size_t j = 0;
+        for (; j + lanes <= s.n; j += lanes)
+            store(out + j, one(p + j * stride));
+        if (j < s.n) {
+            char tail[lanes * stride];
+            for (std::size_t i = 0; i < lanes; ++i)
+                __builtin_memcpy(
+                    tail + i * stride, p + (j + i < s.n ? j + i : s.n - 1) * stride, stride);
+            double rest[lanes];
+            store(rest, one(tail));
+            for (std::size_t i = 0; j + i < s.n; ++i)
+                out[j + i] = rest[i];
+        }
+        for (std::size_t i = 0; i < lanes; ++i) {
+            if (nan[i])
+                return true;
+        }
+        return false;
+    }
+
+    static bool sphere(const SphereArgs& a, const effectkernels::Stations& s, double* out)
+    {
+        const V g = splat(a.gravconstant), volume = splat(a.volume), density = splat(a.density);
+        const V pi = splat(a.pi), four = splat(4), three = splat(3);
+        const V radiuscubed = splat(a.radiuscubed);
+        return forStations(s, out, [&](V x, V y, V z) {
+            const V r2 = z * z + (y * y + x * x);
+            const V r3 = r2 * Ops::sqrt(r2);
+            const V outside = z * g * volume * density / r3;
+            const V inside = z * g * four / three * pi * density;
+            const M trusted = (r3 >= splat(r3min)) & (r3 <= splat(r3max));
+            return orNan(~trusted, r3 >= radiuscubed ? outside : inside);
+        });
+    }
+
+    // The same operations as the reference in the same order: the results are identical, the
+    // guards included, so no station needs to go back to it.
+    static bool cylinder(const CylinderArgs& a, const effectkernels::Stations& s, double* out)
+    {
+        const V sn = splat(a.sinazimuth), c = splat(a.cosazimuth), density = splat(a.density);
+        const double k = (a.gravconstant + a.gravconstant) * a.pi;
+        const V kv = splat(k), line = splat(k * a.radius * a.radius);
+        const V radius2 = splat(a.radius * a.radius), zero {};
+        return forStations(s, out, [&](V x, V y, V z) {
+            const V along = c * y + sn * x;
+            const V r2 = z * z + (y * y + x * x - along * along);
+            const V outside = r2 <= zero ? zero : z * line * density / r2;
+            const V g = r2 >= radius2 ? outside : z * kv * density;
+            return r2 <= splat(DBL_MAX) ? g : zero;
+        });
+    }
+
+    struct Vertex
+    {
+        V x, z, lnr, theta;
+    };
+
+    // The logarithms enter only as differences, so each station's squared distances are scaled
+    // by one power of two (exactly) that brings the first near 1, where the logarithm's
+    // rounding error is smallest: far from the prism the differences are tiny.
+    static V logScale(V r2)
+    {
+        M bits;
+        __builtin_memcpy(&bits, &r2, sizeof bits);
+        const M exponent = bits & (0x7ffLL << 52);
+        const M scalebits = (0x7feLL << 52) - exponent;
+        V scale;
+        __builtin_memcpy(&scale, &scalebits, sizeof scale);
+        return scale;
+    }
+
+    static Vertex vertex(double vx, double vy, V h, V v, V r2scale)
+    {
+        Vertex p;
+        p.x = vx - h;
+        p.z = v - splat(vy);
+        p.lnr = splat(0.5) * Ops::log((p.z * p.z + p.x * p.x) * r2scale);
+        p.theta = Ops::atan2(p.z, p.x);
+        return p;
+    }
+
+    // Talwani's edge term with one division; its vertical-edge case needs no branch. left
+    // toggles for every edge that crosses the station's level to its left, so it ends set for
+    // a station inside the outline.
+    static void edge(const Vertex& p, const Vertex& q, V twopi, V& sum, M& left, M& special)
+    {
+        const V zero {};
+        const V t = p.x * q.z - p.z * q.x;
+        const V ex = q.x - p.x;
+        const V ez = q.z - p.z;
+        const M below1 = p.z < zero;
+        const M below2 = q.z < zero;
+        // Keep the angle continuous where the edge crosses the level on the left of the station.
+        const M fix1 = below1 & ~below2 & (t < zero);
+        const M fix2 = below2 & ~below1 & (t > zero);
+        const V th1 = fix1 ? p.theta + twopi : p.theta;
+        const V th2 = fix2 ? q.theta + twopi : q.theta;
+        const V term = ((q.lnr - p.lnr) * ez + (th1 - th2) * ex) * t / (ex * ex + ez * ez);
+        sum += term;
+        left ^= fix1 | fix2;
+        const V critical = term + splat(999);
+        const M onedge = (t == zero) & (p.x * q.x + p.z * q.z <= zero);
+        special
+            |= onedge | ((critical < splat(criticalwidth)) & (critical > splat(-criticalwidth)));
+    }
+
+    static bool prism(const PrismArgs& a, const effectkernels::Stations& s, double* out)
+    {
+        const V c = splat(a.cosazimuth), sn = splat(a.sinazimuth), twopi = splat(a.twopi);
+        const V scale = splat(a.scale);
+        return forStations(s, out, [&](V x, V y, V z) {
+            const V h = c * x - sn * y;
+            const V v = z;
+            M special = ~(within(h, prismmin, prismmax) & within(v, prismmin, prismmax));
+            M left {};
+            V sum {};
+            const V x0 = splat(a.x[0]) - h;
+            const V z0 = v - splat(a.y[0]);
+            const V r2scale = logScale(z0 * z0 + x0 * x0);
+            // Each vertex's logarithm and angle serve the two edges that meet there.
+            const Vertex first = vertex(a.x[0], a.y[0], h, v, r2scale);
+            Vertex prev = first;
+            for (std::size_t k = 1; k < a.n; ++k) {
+                const Vertex next = vertex(a.x[k], a.y[k], h, v, r2scale);
+                edge(prev, next, twopi, sum, left, special);
+                prev = next;
+            }
+            edge(prev, first, twopi, sum, left, special);
+            // On a vertex the logarithm is -inf and the sum is not finite.
+            special |= left | ~finite(sum);
+            return orNan(special, scale * sum);
+        });
+    }
+
+    static bool cloud(const CloudArgs& a, const effectkernels::Stations& s, double* out)
+    {
+        const V g = splat(a.gravconstant), mass = splat(a.pointmass);
+        const V lo = splat(r3min), hi = splat(r3max);
+        return forStations(s, out, [&](V px, V py, V pz) {
+            V sum {};
+            M ok = ~M {};
+            // Stations across the lanes, point masses in list order: each station sums its
+            // terms in the order of the reference.
+            for (std::size_t q = 0; q < a.n; ++q) {
+                const V z = pz - splat(a.z[q]);
+                const V y = py - splat(a.y[q]);
+                const V x = px - splat(a.x[q]);
+                const V r2 = z * z + (y * y + x * x);
+                const V r3 = r2 * Ops::sqrt(r2);
+                sum += z * g * mass / r3;
+                ok &= (r3 >= lo) & (r3 <= hi);
+            }
+            return orNan(~ok, sum);
+        });
+    }
+
+    static constexpr effectkernels::KernelSet table()
+    {
+        return { &sphere, &cylinder, &prism, &cloud };
+    }
+};
+
+}
