@@ -1,16 +1,48 @@
 #include "app/mainwindow.h"
+#include "app/gravityoffset.h"
 #include "app/logconsole.h"
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/massindexitemdelegate.h"
+#include "app/offsetui.h"
+#include "app/projectfile.h"
+#include "app/projectmodel.h"
+#include "crosssection/crosssection.h"
+#include "editors/editclouditemui.h"
+#include "editors/editcylinderitemui.h"
+#include "editors/editorsupport.h"
+#include "editors/editpolygonprismitemui.h"
+#include "editors/numberfield.h"
+#include "model/bodykind.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/displayname.h"
+#include "model/massitem.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
 #include "model/units.h"
+#include "observation/observationset.h"
+#include "observation/observationsettable.h"
+#include "observation/pathtypequestion.h"
+#include "observation/saveresultsui.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSaveFile>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTableWidget>
+#include <algorithm>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
 static void initResources()
@@ -226,4 +258,861 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+// Index of a body by pointer identity, or -1.
+static int indexOf(const std::vector<MassItem*>& items, MassItem* item)
+{
+    auto it = std::find(items.begin(), items.end(), item);
+    return it == items.end() ? -1 : int(it - items.begin());
+}
+
+ObservationSet* MainWindow::observationSetForItem(QListWidgetItem* item) const
+{
+    auto it = obslistitems.find(item);
+    return it == obslistitems.end() ? nullptr : it->second;
+}
+
+void MainWindow::recalculate()
+{
+    calculateGravityOffset();
+    for (CrossSection* cs : crosssections)
+        cs->updateCrossSection();
+    // Tables were refreshed when their columns changed, before the new offset; show it now.
+    for (ObservationSet* set : observationsets)
+        set->updateTable();
+}
+
+void MainWindow::refreshAll()
+{
+    for (CrossSection* cs : crosssections) {
+        cs->updateCrossSection();
+        cs->syncUI();
+    }
+    for (ObservationSet* set : observationsets)
+        set->updateTable();
+}
+
+void MainWindow::addMassItem(MassItem* item)
+{
+    const int n = int(massitems.size());
+    massindexmodel.beginInsertItems(n, 1);
+    massitems.push_back(item);
+    massindexmodel.endInsertItems();
+    massindexmodel.setData(massindexmodel.index(n), item->getName(), Qt::EditRole);
+    for (ObservationSet* set : observationsets)
+        set->addMassItemGravityEffect(n);
+    markUnsaved();
+}
+
+void MainWindow::addObservationSet(ObservationSet* set)
+{
+    observationsets.push_back(set);
+    QListWidgetItem* entry = new QListWidgetItem(&obsindexlist);
+    set->setListWidgetItem(entry);
+    obslistitems[entry] = set;
+    // The new measurements enter the best fit; every view shows the new offset at once.
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+CrossSection* MainWindow::addCrossSectionSlot()
+{
+    CrossSection* section = new CrossSection(this, nullptr);
+    crosssections.push_back(section);
+    QMdiSubWindow* window = workspace.addSubWindow(section);
+    section->setWindow(window);
+    const QRect g = window->geometry();
+    window->setGeometry(QRect(QPoint(g.left(), g.top()), QPoint(g.right(), g.top() + 599)));
+    window->show();
+    return section;
+}
+
+void MainWindow::removeCrossSection(CrossSection* section)
+{
+    auto it = std::find(crosssections.begin(), crosssections.end(), section);
+    if (it == crosssections.end())
+        return;
+    crosssections.erase(it);
+    markUnsaved();
+}
+
+void MainWindow::massItemHasChanged(MassItem* item)
+{
+    const int i = indexOf(massitems, item);
+    if (i >= 0) {
+        for (ObservationSet* set : observationsets)
+            set->calculateGravityEffect(i);
+        recalculate();
+        massindexmodel.refreshRow(i);
+    }
+    markUnsaved();
+}
+
+void MainWindow::massItemNameHasChanged(MassItem* item)
+{
+    const int i = indexOf(massitems, item);
+    if (i >= 0) {
+        for (CrossSection* cs : crosssections)
+            cs->updateCrossSection();
+        massindexmodel.refreshRow(i);
+    }
+    markUnsaved();
+}
+
+void MainWindow::pushUiGravityUpdate()
+{
+    refreshAll();
+}
+
+void MainWindow::removeMassItemSlot()
+{
+    const QModelIndex current = massindexview.currentIndex();
+    if (current.isValid() && current.row() < int(massitems.size())) {
+        const int i = current.row();
+        MassItem* item = massitems[i];
+        massindexmodel.beginRemoveItems(i, 1);
+        massitems.erase(massitems.begin() + i);
+        massindexmodel.endRemoveItems();
+        for (ObservationSet* set : observationsets)
+            set->removeMassItemGravityEffect(i);
+        recalculate();
+        // Every view now draws from the updated list, so nothing points to the body any more.
+        delete item;
+    }
+    markUnsaved();
+}
+
+void MainWindow::sendMassItemUpSlot()
+{
+    const QModelIndex current = massindexview.currentIndex();
+    if (current.isValid() && current.row() < int(massitems.size())) {
+        const int i = current.row();
+        if (i == 0)
+            return;
+        std::swap(massitems[i - 1], massitems[i]);
+        for (ObservationSet* set : observationsets)
+            set->calculateGravityEffects();
+        recalculate();
+        massindexmodel.refreshRow(i - 1);
+        massindexmodel.refreshRow(i);
+    }
+    markUnsaved();
+}
+
+void MainWindow::sendMassItemDownSlot()
+{
+    const QModelIndex current = massindexview.currentIndex();
+    if (current.isValid() && current.row() < int(massitems.size())) {
+        const int i = current.row();
+        if (i == int(massitems.size()) - 1)
+            return;
+        std::swap(massitems[i], massitems[i + 1]);
+        for (ObservationSet* set : observationsets)
+            set->calculateGravityEffects();
+        recalculate();
+        massindexmodel.refreshRow(i);
+        massindexmodel.refreshRow(i + 1);
+    }
+    markUnsaved();
+}
+
+void MainWindow::duplicateMassItemSlot()
+{
+    const QModelIndex current = massindexview.currentIndex();
+    if (current.isValid() && current.row() < int(massitems.size())) {
+        const int i = current.row();
+        MassItem* copy = massitems[i]->clone();
+        massindexmodel.beginInsertItems(i + 1, 1);
+        massitems.insert(massitems.begin() + i + 1, copy);
+        massindexmodel.endInsertItems();
+        massindexmodel.setData(massindexmodel.index(i + 1), copy->getName(), Qt::EditRole);
+        // One new column is enough to keep every row aligned with the body list.
+        for (ObservationSet* set : observationsets)
+            set->addMassItemGravityEffect(i + 1);
+        recalculate();
+    }
+    markUnsaved();
+}
+
+void MainWindow::reloadObservationSetSlot()
+{
+    ObservationSet* set = observationSetForItem(obsindexlist.currentItem());
+    if (!set)
+        return;
+    set->initializeFromFile(set->getSourceFile());
+    set->calculateGravityEffects();
+    recalculate();
+    markUnsaved();
+}
+
+void MainWindow::removeObservationSetSlot()
+{
+    ObservationSet* set = observationSetForItem(obsindexlist.currentItem());
+    if (!set) {
+        markUnsaved();
+        return;
+    }
+    if (set == offsetanchorset) {
+        QMessageBox box;
+        box.setText(QStringLiteral(
+            "Your model's offset is currently anchored to this observation set. If you remove "
+            "this observation set, a best-fit offset will be applied. (You can edit your offset "
+            "parameters from Model->Offset options)"));
+        box.setInformativeText(QStringLiteral("Remove this observation set?"));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) {
+            markUnsaved();
+            return;
+        }
+        setOffsetType(BESTFIT);
+        offsetanchorset = nullptr;
+    }
+    QListWidgetItem* entry = obsindexlist.takeItem(obsindexlist.row(set->listWidgetItem()));
+    set->closeTable();
+    observationsets.erase(std::find(observationsets.begin(), observationsets.end(), set));
+    for (CrossSection* cs : crosssections)
+        cs->clearObservationSet(set);
+    obslistitems.erase(entry);
+    delete entry;
+    delete set;
+    // Without the set's measurements the best fit changes; nothing may show the old one.
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+void MainWindow::calculateObservationSetGravityEffects()
+{
+    if (ObservationSet* set = observationSetForItem(obsindexlist.currentItem()))
+        set->calculateGravityEffects();
+}
+
+void MainWindow::clearApplication()
+{
+    // Close the section windows now; they are destroyed later by the event loop and must not
+    // reach back into sets and bodies that are already gone.
+    const std::vector<CrossSection*> sections = crosssections;
+    crosssections.clear();
+    for (CrossSection* cs : sections) {
+        cs->clearObservationSet(cs->getObservationSet());
+        cs->closeWindow();
+    }
+    for (ObservationSet* set : observationsets) {
+        set->closeTable();
+        delete set;
+    }
+    observationsets.clear();
+    obslistitems.clear();
+    obsindexlist.clear();
+    offsetanchorset = nullptr;
+    const std::vector<MassItem*> items = massitems;
+    if (!items.empty()) {
+        massindexmodel.beginRemoveItems(0, int(items.size()));
+        massitems.clear();
+        massindexmodel.endRemoveItems();
+    }
+    for (MassItem* item : items)
+        delete item;
+    saved = true;
+    updateMainWindowTitle();
+    setCurrentProjectFile(QString());
+}
+
+namespace {
+
+// Asks for one existing file; empty when the dialog was cancelled.
+QString chooseFile(QWidget* parent, const QString& caption, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setFileMode(mode);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void showRefusal(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("refusalbox"));
+    box.exec();
+}
+
+}
+
+void MainWindow::createObservationSetFileSlot()
+{
+    const QString file
+        = chooseFile(this, QStringLiteral("Open Observation Set"), QFileDialog::ExistingFiles);
+    if (file.isEmpty())
+        return;
+    const QString title = QStringLiteral("Observation set not added");
+    // Before any question about the file: a file that cannot be read is refused at once.
+    const ReadResult check = ReadResult::checkFile(file);
+    if (check.refused) {
+        showRefusal(this, title,
+            QStringLiteral("%1 was not added as an observation set: %2.").arg(file, check.reason));
+        return;
+    }
+    if (ObservationSet* loaded = observationSetForFile(file)) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Observation set already loaded"),
+            QStringLiteral("%1 is already loaded as the observation set \"%2\".")
+                .arg(file, DisplayName::cut(loaded->getName(), DisplayName::listlimit)),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box.setInformativeText(QStringLiteral("Load it again as another set?"));
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return;
+    }
+    ObservationSet* set = new ObservationSet(file, this);
+    if (!set->hasUnits()) {
+        delete set;
+        return;
+    }
+    if (set->lastRead().refused) {
+        const QString reason = set->lastRead().reason;
+        delete set;
+        showRefusal(this, title,
+            QStringLiteral("%1 was not added as an observation set: %2.").arg(file, reason));
+        return;
+    }
+    addObservationSet(set);
+    for (CrossSection* section : crosssections)
+        section->updateObservationSetCombo();
+}
+
+ObservationSet* MainWindow::observationSetForFile(const QString& file) const
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (canonical.isEmpty())
+        return nullptr;
+    for (ObservationSet* set : observationsets) {
+        if (QFileInfo(set->getSourceFile()).canonicalFilePath() == canonical)
+            return set;
+    }
+    return nullptr;
+}
+
+ReadResult MainWindow::locateObservationSet(ObservationSet* set, const QString& file)
+{
+    const ReadResult result = set->locate(file);
+    if (!result.refused) {
+        calculateGravityOffset();
+        refreshAll();
+        markUnsaved();
+    }
+    return result;
+}
+
+void MainWindow::locateObservationSetSlot()
+{
+    ObservationSet* set = observationSetForItem(obsindexlist.currentItem());
+    if (!set)
+        return;
+    const QString chosen
+        = chooseFile(this, QStringLiteral("Locate Observation Set"), QFileDialog::ExistingFile);
+    if (chosen.isEmpty())
+        return;
+    QString file = chosen;
+    if (!currentprojectfile.isEmpty()
+        && PathTypeQuestion::askRelativePath(this, PathTypeQuestion::ObservationFile))
+        file = QDir(QDir::currentPath()).relativeFilePath(chosen);
+    const ReadResult result = locateObservationSet(set, file);
+    if (result.refused)
+        showRefusal(this, QStringLiteral("Observation set not located"),
+            QStringLiteral("%1 could not be read for the observation set \"%2\": %3.")
+                .arg(
+                    chosen, DisplayName::cut(set->label(), DisplayName::listlimit), result.reason));
+}
+
+void MainWindow::openObservationSetTable()
+{
+    ObservationSet* set = observationSetForItem(obsindexlist.currentItem());
+    if (!set || set->getTable())
+        return;
+    ObservationSetTable* table = new ObservationSetTable(this);
+    QMdiSubWindow* window = workspace.addSubWindow(table);
+    set->setTable(table, window);
+    table->setObservationSet(set);
+    // Once, at opening: the columns fit their headers and the first rows instead of eliding them.
+    table->tableWidget()->resizeColumnsToContents();
+    window->show();
+}
+
+void MainWindow::outputGravityResultsFromIndex()
+{
+    if (ObservationSet* set = observationSetForItem(obsindexlist.currentItem()))
+        saveGravityResultsFor(set);
+}
+
+void MainWindow::saveGravityResultsFor(ObservationSet* set)
+{
+    if (!set)
+        return;
+    SaveResultsUI* dialog = new SaveResultsUI(this, set);
+    dialog->show();
+}
+
+void MainWindow::calculateGravityOffset()
+{
+    switch (offsettype) {
+    case BESTFIT: {
+        BestFitOffset bestfit;
+        for (ObservationSet* set : observationsets) {
+            const std::vector<double>& values = set->empGravityList();
+            for (size_t i = 0; i < values.size(); ++i)
+                bestfit.add(values[i], set->getSumGravityEffect(int(i)));
+        }
+        gravityoffset = bestfit.value();
+        break;
+    }
+    case ANCHOR: {
+        if (!offsetanchorset || offsetanchorindex < 0
+            || offsetanchorindex >= offsetanchorset->getSize())
+            return;
+        const std::optional<double> offset
+            = anchorOffset(offsetanchorset->empGravityList()[offsetanchorindex],
+                offsetanchorset->getSumGravityEffect(offsetanchorindex));
+        if (!offset) {
+            logline(QStringLiteral(
+                "Cannot set anchor point to Observation Set \"%1\" point %2 because there is no "
+                "empirical data at this point.\n  Gravity offset set to 0.0.")
+                        .arg(offsetanchorset->getName())
+                        .arg(offsetanchorindex));
+        }
+        gravityoffset = offset.value_or(0);
+        break;
+    }
+    case MANUAL:
+        gravityoffset = manualoffset;
+        break;
+    }
+}
+
+void MainWindow::setOffsetType(MainWindow::Offsettype type)
+{
+    offsettype = type;
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+void MainWindow::setOffsetAnchor(ObservationSet* set, int index)
+{
+    offsetanchorset = set;
+    offsetanchorindex = index;
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+void MainWindow::openOffsetDialog()
+{
+    OffsetUI dialog(this);
+    dialog.setSettings({ offsettype, offsetanchorset, offsetanchorindex, manualoffset });
+    if (dialog.exec() == QDialog::Accepted) {
+        const OffsetSettings chosen = dialog.settings();
+        offsettype = chosen.type;
+        offsetanchorset = chosen.anchorset;
+        offsetanchorindex = chosen.anchorindex;
+        manualoffset = chosen.manualoffset;
+        if (!dialog.manualOffsetParses())
+            logline(QStringLiteral("Manual gravity offset could not be parsed as a double."));
+        markUnsaved();
+    }
+    calculateGravityOffset();
+    refreshAll();
+}
+
+void MainWindow::createMassItemSlot()
+{
+    QDialog* chooser = new QDialog(this);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setModal(true);
+    createmassui.setupUi(chooser);
+    // The body's editor runs while the chooser is still open; the chooser closes after it.
+    const struct
+    {
+        QPushButton* button;
+        void (MainWindow::*slot)();
+    } buttons[] = {
+        { createmassui.createSphere, &MainWindow::createSphereItemSlot },
+        { createmassui.createCylinder, &MainWindow::createCylinderItemSlot },
+        { createmassui.createCloud, &MainWindow::createCloudItemSlot },
+        { createmassui.createPolygonPrism, &MainWindow::createPolygonPrismItemSlot },
+    };
+    for (const auto& b : buttons) {
+        connect(b.button, &QPushButton::clicked, this, b.slot);
+        connect(b.button, &QPushButton::clicked, chooser, &QDialog::close);
+    }
+    chooser->show();
+}
+
+void MainWindow::createSphereItemSlot()
+{
+    SphereItem* item = new SphereItem(this);
+    addMassItem(item);
+    editSphereItemSlot(item);
+}
+
+void MainWindow::createCylinderItemSlot()
+{
+    CylinderItem* item = new CylinderItem(this);
+    addMassItem(item);
+    editCylinderItemSlot(item);
+}
+
+void MainWindow::createPolygonPrismItemSlot()
+{
+    PolygonPrismItem* item = new PolygonPrismItem(this);
+    addMassItem(item);
+    editPolygonPrismItemSlot(item);
+}
+
+void MainWindow::createCloudItemSlot()
+{
+    CloudItem* item = new CloudItem(this);
+    addMassItem(item);
+    editCloudItemSlot(item);
+}
+
+void MainWindow::editMassItemSlot()
+{
+    const QModelIndex index = massindexview.currentIndex();
+    if (!index.isValid() || index.row() >= int(massitems.size()))
+        return;
+    MassItem* item = massitems[index.row()];
+    switch (item->kind()) {
+    case BodyKind::Sphere:
+        editSphereItemSlot(static_cast<SphereItem*>(item));
+        break;
+    case BodyKind::Cylinder:
+        editCylinderItemSlot(static_cast<CylinderItem*>(item));
+        break;
+    case BodyKind::PolygonPrism:
+        editPolygonPrismItemSlot(static_cast<PolygonPrismItem*>(item));
+        break;
+    case BodyKind::Cloud:
+        editCloudItemSlot(static_cast<CloudItem*>(item));
+        break;
+    }
+}
+
+void MainWindow::editSphereItemSlot(SphereItem* item)
+{
+    if (!item)
+        return;
+    QDialog dialog(this);
+    dialog.setModal(true);
+    editsphereui.setupUi(&dialog);
+    EditorSupport::watchSolid(editsphereui);
+    NumberField::watch(editsphereui.radius, QStringLiteral("radius"), 0, EditorSupport::fieldlimit);
+    const QList<QLineEdit*> numbers = EditorSupport::solidFields(editsphereui)
+        << editsphereui.radius;
+    // "Apply" accepts only while every number field holds a number.
+    connect(editsphereui.applybutton, &QPushButton::clicked, &dialog, [&dialog, &numbers]() {
+        if (NumberField::check(&dialog, numbers))
+            dialog.accept();
+    });
+    connect(editsphereui.cancelbutton, &QPushButton::clicked, &dialog, &QDialog::reject);
+
+    EditorSupport::showSolidUnits(editsphereui);
+    editsphereui.radiusu->setText(Units::distanceSuffix());
+
+    // The pending colour lives as long as this editor; selectColorSlot writes into it.
+    QColor pending;
+    EditorSupport::showSolid(editsphereui, item, &pending);
+    editsphereui.radius->setText(
+        NumberField::format(Units::siToDisplayDistance(item->getRadius())));
+    selectedcolor = &pending;
+    colorbutton = editsphereui.color;
+    colordialog->setCurrentColor(pending);
+    connect(editsphereui.color, &QPushButton::clicked, this, &MainWindow::selectColorSlot);
+
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    selectedcolor = nullptr;
+    colorbutton = nullptr;
+    if (!accepted || !NumberField::allValid(numbers))
+        return;
+    EditorSupport::applySolid(editsphereui, item, pending);
+    item->setRadius(Units::displayToSiDistance(NumberField::value(editsphereui.radius)));
+}
+
+void MainWindow::editCylinderItemSlot(CylinderItem* item)
+{
+    EditCylinderItemUI dialog(this, item, this);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void MainWindow::editPolygonPrismItemSlot(PolygonPrismItem* item)
+{
+    EditPolygonPrismItemUI dialog(this, item, this);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void MainWindow::editCloudItemSlot(CloudItem* item)
+{
+    EditCloudItemUI dialog(this, item, this);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void MainWindow::selectColorSlot()
+{
+    // Only a running sphere editor has a pending colour to choose.
+    if (!selectedcolor || !colorbutton)
+        return;
+    if (colordialog->exec() != QDialog::Accepted)
+        return;
+    *selectedcolor = colordialog->selectedColor();
+    colorbutton->setIcon(EditorSupport::colorIcon(*selectedcolor));
+}
+
+void MainWindow::openUnitsDialog()
+{
+    QDialog dialog(this);
+    unitsui.setupUi(&dialog);
+    connect(unitsui.applybutton, &QPushButton::clicked, &dialog, &QDialog::accept);
+    connect(unitsui.cancelbutton, &QPushButton::clicked, &dialog, &QDialog::reject);
+
+    const struct
+    {
+        QComboBox* combo;
+        const char* si;
+        const char* other;
+        int current;
+    } boxes[] = {
+        { unitsui.acceleration, "m/s^2", "mGal", Units::displaygravunit },
+        { unitsui.distance, "m", "ft", Units::displaydistanceunit },
+        { unitsui.density, "kg/m^3", "g/cm^3", Units::displaydensityunit },
+        { unitsui.mass, "kg", "lb", Units::displaymassunit },
+    };
+    for (const auto& b : boxes) {
+        b.combo->clear();
+        b.combo->addItem(QString::fromLatin1(b.si));
+        b.combo->addItem(QString::fromLatin1(b.other));
+        b.combo->setCurrentIndex(b.current);
+    }
+
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Units::setGravityDisplayUnit(Units::GravityUnit(unitsui.acceleration->currentIndex()));
+    Units::setDistanceDisplayUnit(Units::DistanceUnit(unitsui.distance->currentIndex()));
+    Units::setDensityDisplayUnit(Units::DensityUnit(unitsui.density->currentIndex()));
+    Units::setMassDisplayUnit(Units::MassUnit(unitsui.mass->currentIndex()));
+    refreshAll();
+    // The units are part of the project file, so even an unchanged choice is a change to save.
+    markUnsaved();
+}
+
+void MainWindow::helpSlot()
+{
+    QDialog dialog(this);
+    infoui.setupUi(&dialog);
+    dialog.setModal(true);
+    // The wrapped texts need more height than the form's size in some fonts; grow rather than
+    // clip them.
+    dialog.layout()->activate();
+    const int height = dialog.layout()->totalHeightForWidth(dialog.width());
+    if (height > dialog.height())
+        dialog.resize(dialog.width(), height);
+    dialog.exec();
+}
+
+namespace {
+
+const QString projectfilter = QStringLiteral("Project files (*.gravproj)");
+
+}
+
+void MainWindow::newSlot()
+{
+    if (!maybeSave(
+            QStringLiteral("Do you want to save your changes before starting a new project?")))
+        return;
+    clearApplication();
+}
+
+void MainWindow::saveSlot()
+{
+    if (currentprojectfile.isEmpty())
+        saveAsSlot();
+    else
+        saveToFile(currentprojectfile);
+}
+
+void MainWindow::saveAsSlot()
+{
+    QFileDialog dialog(this, QStringLiteral("Save Project As..."));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
+    dialog.setNameFilter(projectfilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString file = dialog.selectedFiles().first();
+    if (!file.endsWith(QLatin1String(".gravproj")))
+        file += QStringLiteral(".gravproj");
+    saveToFile(file);
+}
+
+void MainWindow::openSlot()
+{
+    if (!maybeSave(QStringLiteral("Do you want to save your work before opening another project?")))
+        return;
+    clearApplication();
+    QFileDialog dialog(this, QStringLiteral("Open Project"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(projectfilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openFromFile(dialog.selectedFiles().first());
+}
+
+bool MainWindow::saveToFile(QString file)
+{
+    const QDir target = QFileInfo(file).absoluteDir();
+    const ProjectFile project = projectRecords(*this, target);
+    const QByteArray text = writeProject(project);
+    // Written beside the old file and renamed over it only when complete, so a failed save
+    // leaves the previous version intact. The explicit flush reports what the device buffered
+    // and could not write; commit alone would not.
+    QSaveFile out(file);
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Text)
+        && out.write(text) == text.size() && out.flush() && out.commit();
+    if (!written) {
+        logline(QStringLiteral("Could not save project file to %1").arg(file));
+        QMessageBox::warning(this, QStringLiteral("Save Project"),
+            QStringLiteral("The project could not be saved to %1.\n%2")
+                .arg(file, out.errorString()));
+        return false;
+    }
+
+    // The current directory is about to follow the project; keep every relative path pointing
+    // at the same file, as the records just written give them.
+    for (size_t i = 0; i < observationsets.size(); ++i)
+        observationsets[i]->setSourceFile(project.observationsets[i].source);
+    for (size_t i = 0; i < massitems.size(); ++i) {
+        switch (massitems[i]->kind()) {
+        case BodyKind::Cloud:
+            static_cast<CloudItem*>(massitems[i])->renameSource(project.bodies[i].source);
+            break;
+        case BodyKind::Sphere:
+        case BodyKind::Cylinder:
+        case BodyKind::PolygonPrism:
+            break;
+        }
+    }
+    setSaved(true);
+    setCurrentProjectFile(file);
+
+    const QString ini = windowStatePath(file);
+    if (!writeWindowState(ini, savedWindowState(*this)))
+        logline(QStringLiteral("Could not save the window state to %1").arg(ini));
+    return true;
+}
+
+void MainWindow::openFromFile(QString file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        logline(QStringLiteral("Could not open project file ") + file);
+        return;
+    }
+    // Reading the text changes nothing yet; the records are applied below, in file order.
+    const ProjectFile project = readProject(in);
+    in.close();
+
+    // Relative source paths in the file resolve in the project's folder.
+    setCurrentProjectFile(file);
+    const WindowState state = readWindowState(
+        windowStatePath(file), int(crosssections.size() + project.crosssections.size()));
+    if (state.size)
+        resize(*state.size);
+    if (state.pos)
+        move(*state.pos);
+    if (state.state)
+        restoreState(*state.state, 0);
+
+    logline(QStringLiteral("Reading project from %1 ...").arg(file));
+    logLines(project.header.log);
+    const DisplayUnitsRecord& units = project.header.displayunits;
+    Units::displaygravunit = units.gravity.value_or(Units::displaygravunit);
+    Units::displaydistanceunit = units.distance.value_or(Units::displaydistanceunit);
+    Units::displaydensityunit = units.density.value_or(Units::displaydensityunit);
+    Units::displaymassunit = units.mass.value_or(Units::displaymassunit);
+
+    for (const BodyRecord& record : project.bodies)
+        addMassItem(makeBody(record, this));
+    for (const ObservationSetRecord& record : project.observationsets) {
+        logLines(record.log);
+        // Read from its file and computed against every body already loaded.
+        auto* set = new ObservationSet(record.source, Units::GravityUnit(record.gravityunit),
+            Units::DistanceUnit(record.distanceunit), this);
+        if (set->isValid()) {
+            addObservationSet(set);
+        } else {
+            logline(QStringLiteral("\tObservation set could not be loaded from ") + record.source);
+            delete set;
+        }
+    }
+    // The anchor can only be placed once its set exists.
+    if (!project.empty)
+        applyOffsetRecord(project.header.offset);
+    for (const CrossSectionRecord& record : project.crosssections) {
+        logLines(record.log);
+        CrossSection* cs = addCrossSectionSlot();
+        applyCrossSection(record, cs);
+        cs->syncUI();
+        cs->updateCrossSection();
+    }
+    logLines(project.endlog);
+
+    calculateGravityOffset();
+    for (CrossSection* cs : crosssections) {
+        cs->syncUI();
+        cs->updateCrossSection();
+    }
+    setSaved(true);
+    setCurrentProjectFile(file);
+
+    logLines(state.log);
+    for (size_t i = 0; i < crosssections.size() && i < state.sections.size(); ++i) {
+        CrossSection* cs = crosssections[i];
+        const SectionWindowState& section = state.sections[i];
+        if (section.geometry && cs->getWindow())
+            cs->getWindow()->restoreGeometry(*section.geometry);
+        if (section.splitterstate)
+            restoreSplitterChecked(cs, *section.splitterstate, int(i));
+    }
+}
+
+// The type and the manual value as read; the anchor only when its set and point exist, otherwise
+// it stays as it was.
+void MainWindow::applyOffsetRecord(const OffsetRecord& offset)
+{
+    offsettype = Offsettype(offset.type);
+    manualoffset = offset.manual;
+    if (offset.anchorset >= 0 && offset.anchorset < int(observationsets.size())
+        && offset.anchorindex >= 0
+        && offset.anchorindex < observationsets[offset.anchorset]->getSize()) {
+        offsetanchorset = observationsets[offset.anchorset];
+        offsetanchorindex = offset.anchorindex;
+    }
+}
+
+void MainWindow::setCurrentProjectFile(QString file)
+{
+    currentprojectfile = file;
+    if (!file.isEmpty()) {
+        // Relative paths of observation and point files are resolved in the project's folder.
+        if (!QDir::setCurrent(QFileInfo(file).absoluteDir().absolutePath()))
+            logline(QStringLiteral("QDir failed to change the current directory."));
+    }
+    updateMainWindowTitle();
 }
