@@ -1059,6 +1059,11 @@ void MainWindow::openFromFile(QString file)
         } else {
             logline(QStringLiteral("\tObservation set could not be loaded from ") + record.source);
             delete set;
+            // Kept as a placeholder, so that saving writes the record back and the set can be
+            // located later.
+            addObservationSet(ObservationSet::placeholder(record.name, record.source,
+                Units::GravityUnit(record.gravityunit), Units::DistanceUnit(record.distanceunit),
+                this));
         }
     }
     // The anchor can only be placed once its set exists.
@@ -1080,6 +1085,26 @@ void MainWindow::openFromFile(QString file)
     }
     setSaved(true);
     setCurrentProjectFile(file);
+
+    int missing = 0;
+    for (const ObservationSet* set : observationsets)
+        missing += set->isMissing() ? 1 : 0;
+    for (MassItem* item : massitems) {
+        switch (item->kind()) {
+        case BodyKind::Cloud:
+            missing += static_cast<CloudItem*>(item)->isMissing() ? 1 : 0;
+            break;
+        case BodyKind::Sphere:
+        case BodyKind::Cylinder:
+        case BodyKind::PolygonPrism:
+            break;
+        }
+    }
+    if (missing > 0)
+        reportProblem(QStringLiteral("%1: %2 data file%3 missing, see Log")
+                          .arg(QFileInfo(file).fileName())
+                          .arg(missing)
+                          .arg(missing == 1 ? QString() : QStringLiteral("s")));
 
     logLines(state.log);
     for (size_t i = 0; i < crosssections.size() && i < state.sections.size(); ++i) {

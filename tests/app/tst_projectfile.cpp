@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -699,7 +700,7 @@ private slots:
                     "ObservationSet\tA\tproject_line_a.txt\tmgal\t0\n"
                     "ObservationSet\tB\tproject_line_b.txt\t1\t0\nCROSS SECTIONS\n"
                     "CrossSection\t0\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001\t0\t1\t8\nEND\n")
-            << 1 << 1 << 1
+            << 1 << 2 << 1
             << QStringList { QStringLiteral(
                    "\tObservation set could not be loaded from moved/line.txt") }
             << QStringList();
@@ -904,8 +905,42 @@ private slots:
         };
         QCOMPARE(log.lines(), expected);
         QCOMPARE(int(w.massItems().size()), 1);
-        QCOMPARE(int(w.observationSets().size()), 1);
+        // The set whose file moved stays, as a placeholder.
+        QCOMPARE(int(w.observationSets().size()), 2);
         QCOMPARE(int(w.crossSections().size()), 1);
+    }
+
+    // Data files that cannot be found cost nothing: their sets and clouds stay as placeholders,
+    // the user is told, and saving writes their records back as they were.
+    void missingFilesStayInTheProject()
+    {
+        QTemporaryDir dir;
+        const QStringList project {
+            QStringLiteral("HEADER"),
+            QStringLiteral("displayunits\t1\t0\t0\t0"),
+            QStringLiteral("offset\t2\t0\t0\t0"),
+            QStringLiteral("MASS"),
+            QStringLiteral("CloudItem\tL\ttrue\ttrue\t#000000\tgone/pts.txt\t0\t1000\t1\t2\t-3"),
+            QStringLiteral("OBSERVATION SETS"),
+            QStringLiteral("ObservationSet\tLine A\tgone/line.txt\t1\t0"),
+            QStringLiteral("CROSS SECTIONS"),
+            QStringLiteral("END"),
+        };
+        const QString file = dir.filePath(QStringLiteral("moved.gravproj"));
+        writeAll(file, (project.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        MainWindow w;
+        w.openFromFile(file);
+        QCOMPARE(int(w.observationSets().size()), 1);
+        QVERIFY(w.observationSets().front()->isMissing());
+        QCOMPARE(w.observationSets().front()->getName(), QStringLiteral("Line A"));
+        QCOMPARE(w.statusBar()->currentMessage(),
+            QStringLiteral("moved.gravproj: 2 data files missing, see Log"));
+        QVERIFY(w.isSaved());
+        const QString copy = dir.filePath(QStringLiteral("copy.gravproj"));
+        QVERIFY(w.saveToFile(copy));
+        const QString written = QString::fromUtf8(readAll(copy));
+        QVERIFY2(written.contains(project[4] + QLatin1Char('\n')), qPrintable(written));
+        QVERIFY2(written.contains(project[6] + QLatin1Char('\n')), qPrintable(written));
     }
 
     // A file without a single line leaves the offset settings of the window as they were.
