@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 // The kernels, written once over a vector type. Only the per-instruction-set sources include this
 // header; each defines an Ops type (the vector type V, its square root, logarithm and arctangent)
 // and fills its KernelSet from Kernels<Ops>. Everything here has internal linkage, so the linker
@@ -51,6 +53,17 @@ template <class Ops> struct Kernels
     // Coordinate c of the stations in the three vectors a, b, d that hold them as x, y, z, x, ...
     static V component(V a, V b, V d, std::size_t c)
     {
+#if defined(__clang__)
+        // Clang has no two-vector shuffle with run-time indices; gather through memory.
+        double all[3 * lanes];
+        std::memcpy(all, &a, sizeof(V));
+        std::memcpy(all + lanes, &b, sizeof(V));
+        std::memcpy(all + 2 * lanes, &d, sizeof(V));
+        V r {};
+        for (std::size_t i = 0; i < lanes; ++i)
+            r[i] = all[3 * i + c];
+        return r;
+#else
         M first {}, second {};
         for (std::size_t i = 0; i < lanes; ++i) {
             const std::size_t e = 3 * i + c;
@@ -58,6 +71,7 @@ template <class Ops> struct Kernels
             second[i] = e < 2 * lanes ? i : e - lanes;
         }
         return __builtin_shuffle(__builtin_shuffle(a, b, first), d, second);
+#endif
     }
 
     // Calls f(dx, dy, dz) for every whole vector of stations relative to the origin and stores
