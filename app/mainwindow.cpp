@@ -340,6 +340,10 @@ void MainWindow::removeCrossSection(CrossSection* section)
 
 void MainWindow::massItemHasChanged(MassItem* item)
 {
+    if (interactiveedits > 0) {
+        previewMassItemChange(item);
+        return;
+    }
     const int i = indexOf(massitems, item);
     if (i >= 0) {
         for (ObservationSet* set : observationsets)
@@ -348,6 +352,79 @@ void MainWindow::massItemHasChanged(MassItem* item)
         massindexmodel.refreshRow(i);
     }
     markUnsaved();
+}
+
+void MainWindow::beginInteractiveEdit()
+{
+    if (interactiveedits++ == 0)
+        previewoffset = gravityoffset;
+}
+
+void MainWindow::endInteractiveEdit()
+{
+    if (interactiveedits == 0 || --interactiveedits > 0)
+        return;
+    std::vector<MassItem*> changed;
+    changed.swap(previewedbodies);
+    // The same steps as a change made at once, so that the numbers are the same to the bit. A
+    // body removed during the edit is no longer in the list and needs nothing.
+    for (MassItem* item : changed) {
+        const int i = indexOf(massitems, item);
+        if (i >= 0) {
+            for (ObservationSet* set : observationsets)
+                set->calculateGravityEffect(i);
+        }
+    }
+    if (!changed.empty())
+        recalculate();
+}
+
+void MainWindow::previewMassItemChange(MassItem* item)
+{
+    const int i = indexOf(massitems, item);
+    if (i >= 0) {
+        if (std::find(previewedbodies.begin(), previewedbodies.end(), item)
+            == previewedbodies.end())
+            previewedbodies.push_back(item);
+        previewoffset = estimatePreviewOffset();
+        // Stored columns, tables and the offset keep the exact state of the edit's start.
+        for (CrossSection* cs : crosssections)
+            cs->updateCrossSection();
+        massindexmodel.refreshRow(i);
+    }
+    markUnsaved();
+}
+
+double MainWindow::estimatePreviewOffset() const
+{
+    switch (offsettype) {
+    case BESTFIT: {
+        // The best fit moves against the mean change of the modelled values over the measured
+        // points; a sample of each set, weighted by the set's measured points, estimates it.
+        constexpr int samples = 256;
+        double shift = 0;
+        double weight = 0;
+        for (ObservationSet* set : observationsets) {
+            int measured = 0;
+            const double change = set->previewMeanChange(previewedbodies, samples, measured);
+            shift += change * measured;
+            weight += measured;
+        }
+        return weight > 0 ? gravityoffset - shift / weight : gravityoffset;
+    }
+    case ANCHOR: {
+        if (!offsetanchorset || offsetanchorindex < 0
+            || offsetanchorindex >= offsetanchorset->getSize())
+            return gravityoffset;
+        const std::vector<double> sum
+            = offsetanchorset->previewSums({ offsetanchorindex }, previewedbodies);
+        return anchorOffset(offsetanchorset->empGravityList()[size_t(offsetanchorindex)], sum[0])
+            .value_or(0);
+    }
+    case MANUAL:
+        return manualoffset;
+    }
+    return gravityoffset;
 }
 
 void MainWindow::massItemNameHasChanged(MassItem* item)

@@ -75,6 +75,17 @@ public:
     // is recomputed, every view refreshed and the project marked unsaved.
     ReadResult locateObservationSet(ObservationSet* set, const QString& file);
 
+    // A drag on a canvas: between the first begin and the matching end (calls nest), a body
+    // change is only previewed in the section windows at their resolution; the end computes
+    // every set, the offset and the tables exactly, as the same change made at once would.
+    void beginInteractiveEdit();
+    void endInteractiveEdit();
+    bool isInteractiveEdit() const { return interactiveedits > 0; }
+    // The bodies changed since the edit began, whose stored columns are not yet recomputed.
+    const std::vector<MassItem*>& previewedBodies() const { return previewedbodies; }
+    // The offset the preview estimates for the changed bodies.
+    double getPreviewOffset() const { return previewoffset; }
+
 public slots:
     // Project.
     void newSlot();
@@ -135,6 +146,8 @@ private:
     void refreshAll();
     // Sets the offset settings read from a project file, once its observation sets exist.
     void applyOffsetRecord(const OffsetRecord& offset);
+    void previewMassItemChange(MassItem* item);
+    double estimatePreviewOffset() const;
 
     QMdiArea workspace;
     QListView massindexview;
@@ -156,6 +169,9 @@ private:
     double gravityoffset = 0;
     bool saved = true;
     Offsettype offsettype = BESTFIT;
+    int interactiveedits = 0;
+    std::vector<MassItem*> previewedbodies;
+    double previewoffset = 0;
     Ui_CreateMassUIClass createmassui;
     Ui_EditSphereUIClass editsphereui;
     Ui_UnitsUIClass unitsui;

@@ -1,6 +1,7 @@
 // Dragging a prism vertex in a cross section: each pointer move changes the body, recomputes
 // its column in a 5000-point set, refreshes the section and repaints canvas and profile. The
-// reference is the column recomputation alone, so the ratio shows what the rest costs.
+// reference is the column recomputation alone, so the ratio shows what the rest costs. Then the
+// same on a large model, where a drag previews and the release settles.
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
@@ -197,11 +198,238 @@ void BM_GraphRepaint(benchmark::State& state)
         double(moves), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The large model: 50 bodies (30 twenty-vertex prisms, 10 cylinders, 9 spheres and a
+// 5000-point cloud) over a 100000-point line shown in a section window. A drag previews the
+// profile at the window's resolution and settles to the exact numbers at the release.
+constexpr int largepoints = 100000;
+
+struct LargeModel
+{
+    QTemporaryDir dir;
+    MainWindow mw;
+    ObservationSet* set = nullptr;
+    CrossSection* cs = nullptr;
+    CrossSectionScene* scene = nullptr;
+    ProfileGraph* graph = nullptr;
+    PolygonPrismItem* prism = nullptr;
+    CloudItem* cloud = nullptr;
+
+    LargeModel()
+    {
+        mw.resize(1400, 1000);
+        mw.show();
+        // Along 10 km, all below the line.
+        for (int b = 0; b < 49; ++b) {
+            const double x = 100 + b * 200;
+            if (b < 30) {
+                auto* p = new PolygonPrismItem(&mw);
+                p->setCenter(Point(x, 0, -300 - 5 * b));
+                p->setAzimuth(0);
+                std::vector<Point> v;
+                for (int k = 0; k < 20; ++k)
+                    v.emplace_back(80 * std::cos(-k * M_PI / 10), 50 * std::sin(-k * M_PI / 10), 0);
+                p->setVertices(v);
+                p->setDensity(b % 2 ? 250 : -150);
+                mw.addMassItem(p);
+                if (b == 15)
+                    prism = p;
+            } else if (b < 40) {
+                auto* c = new CylinderItem(&mw);
+                c->setCenter(Point(x, 0, -400));
+                c->setRadius(70);
+                c->setAzimuth(20);
+                c->setDensity(-200);
+                mw.addMassItem(c);
+            } else {
+                auto* s = new SphereItem(&mw);
+                s->setCenter(Point(x, 0, -350));
+                s->setRadius(90);
+                s->setDensity(300);
+                mw.addMassItem(s);
+            }
+        }
+        // In opposite pairs, so that the cloud's handle sits on its centre.
+        cloud = new CloudItem(&mw);
+        cloud->setCenter(Point(5000, 0, -600));
+        std::vector<Point> points;
+        for (int k = 0; k < 2500; ++k) {
+            const Point q(
+                150 * std::sin(k * 0.7), 150 * std::cos(k * 1.3), 100 * std::sin(k * 0.11));
+            points.push_back(q);
+            points.emplace_back(-q.x, -q.y, -q.z);
+        }
+        cloud->setPoints(points);
+        cloud->setPointmass(2e8);
+        mw.addMassItem(cloud);
+
+        QFile f(dir.filePath(QStringLiteral("line.txt")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            f.write("line\n");
+            for (int k = 0; k < largepoints; ++k)
+                f.write(QByteArray::number(k * 0.1) + "\t0\t0\t"
+                    + QByteArray::number(std::sin(k * 0.0001)) + "\n");
+            f.close();
+        }
+        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
+        mw.addObservationSet(set);
+        cs = mw.addCrossSectionSlot();
+        cs->getWindow()->resize(1000, 700);
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        QApplication::processEvents();
+        scene = cs->findChild<CrossSectionScene*>();
+        graph = cs->findChild<ProfileGraph*>(QStringLiteral("profilegraph"));
+        scene->repaint();
+    }
+
+    QPoint cloudHandle() const
+    {
+        const Point c = cloud->getCenter();
+        return cs->getCrossSectionPoint(cs->projectOntoCrossSection(c.x, c.y), c.z).toPoint();
+    }
+
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent e(type, p, scene->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(scene, &e);
+    }
+    void repaint()
+    {
+        scene->repaint();
+        graph->repaint();
+    }
+};
+
+LargeModel& largeModel()
+{
+    static std::unique_ptr<LargeModel> m;
+    if (!m)
+        m = std::make_unique<LargeModel>();
+    return *m;
+}
+
+// One pointer move of a drag that is already under way, both panes repainted; the press, and
+// the first move that chooses the preview's stations, stay outside the timing.
+void previewMoves(benchmark::State& state, QPoint start)
+{
+    LargeModel& m = largeModel();
+    m.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    m.send(QEvent::MouseMove, start + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+    int k = 0;
+    for (auto _ : state) {
+        ++k;
+        m.send(QEvent::MouseMove, start + QPoint(k % 9, k % 5), Qt::NoButton, Qt::LeftButton);
+        m.repaint();
+    }
+    m.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+}
+
+void BM_LargeDragVertexMove(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    previewMoves(state, m.scene->vertexPixel(m.prism, 5, true).toPoint());
+}
+
+void BM_LargeDragCloudMove(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    previewMoves(state, m.cloudHandle());
+}
+
+// The parts of a preview move: the body change with the preview alone, and each pane's repaint
+// while the preview shows.
+void BM_LargeCloudPreviewOnly(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const Point c = m.cloud->getCenter();
+    m.mw.beginInteractiveEdit();
+    int k = 0;
+    for (auto _ : state)
+        m.cloud->setCenter(Point(c.x + (++k % 7), c.y, c.z));
+    m.cloud->setCenter(c);
+    m.mw.endInteractiveEdit();
+}
+
+void BM_LargePreviewCanvasRepaint(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const Point c = m.cloud->getCenter();
+    m.mw.beginInteractiveEdit();
+    m.cloud->setCenter(Point(c.x + 1, c.y, c.z));
+    for (auto _ : state)
+        m.scene->repaint();
+    m.cloud->setCenter(c);
+    m.mw.endInteractiveEdit();
+}
+
+void BM_LargePreviewGraphRepaint(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const Point c = m.cloud->getCenter();
+    m.mw.beginInteractiveEdit();
+    m.cloud->setCenter(Point(c.x + 1, c.y, c.z));
+    for (auto _ : state)
+        m.graph->repaint();
+    m.cloud->setCenter(c);
+    m.mw.endInteractiveEdit();
+}
+
+// From the release of a drag to the exact state on screen: every column of the dragged body,
+// the offset, the table and the section, with both panes repainted.
+void settle(benchmark::State& state, QPoint start)
+{
+    LargeModel& m = largeModel();
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QPoint to = start + QPoint(++k % 2 ? 3 : 0, 0);
+        m.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        m.send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        m.repaint();
+        state.ResumeTiming();
+        m.send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        m.repaint();
+    }
+}
+
+void BM_LargeSettleVertex(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    settle(state, m.scene->vertexPixel(m.prism, 5, true).toPoint());
+}
+
+void BM_LargeSettleCloud(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    settle(state, m.cloudHandle());
+}
+
+// Reference: the dragged bodies' exact columns alone, the arithmetic the settling cannot avoid.
+void BM_LargeColumnOnly(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const std::vector<Point>& points = m.set->pointList();
+    std::vector<double> column(points.size());
+    for (auto _ : state) {
+        m.prism->computeEffects(points.data(), points.size(), column.data());
+        m.cloud->computeEffects(points.data(), points.size(), column.data());
+        benchmark::DoNotOptimize(column.data());
+    }
+}
+
 BENCHMARK(BM_DragVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSetterOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeDragVertexMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeDragCloudMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeCloudPreviewOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargePreviewCanvasRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargePreviewGraphRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeSettleVertex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeSettleCloud)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeColumnOnly)->Unit(benchmark::kMillisecond);
 
 }
 

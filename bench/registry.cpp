@@ -1,5 +1,7 @@
-// What one body change costs the registry, and what reading an observation file costs.
+// What one body change costs the registry, and what reading an observation file costs against
+// converting its numbers alone.
 #include "app/logconsole.h"
+#include "app/logview.h"
 #include "app/mainwindow.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
@@ -7,8 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include "app/logview.h"
 #include <QTextStream>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -102,21 +104,31 @@ void BM_BodyChange_Reference(benchmark::State& state)
     }
 }
 
+constexpr int readlines = 2000000;
+
+const QString& readFile()
+{
+    static const QString file = writeLine("read.txt", readlines);
+    return file;
+}
+
+// The program's reader: every line checked, converted to SI and echoed to the Log.
 void BM_ReadFile_Reader(benchmark::State& state)
 {
-    static const QString file = writeLine("read.txt", 100000);
-    MainWindow& mw = model().mw;
+    const QString& file = readFile();
+    model();
     for (auto _ : state) {
         ObservationSet set(file, Units::MGAL, Units::METER, nullptr);
         benchmark::DoNotOptimize(set.getSize());
-        Q_UNUSED(mw);
     }
+    state.counters["ns_per_line"] = benchmark::Counter(double(readlines) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The same reading with nowhere to log: what the console costs.
 void BM_ReadFile_ReaderWithoutConsole(benchmark::State& state)
 {
-    static const QString file = writeLine("read.txt", 100000);
+    const QString& file = readFile();
     model();
     LogView* console = LogConsole::globalconsole;
     LogConsole::globalconsole = nullptr;
@@ -125,28 +137,38 @@ void BM_ReadFile_ReaderWithoutConsole(benchmark::State& state)
         benchmark::DoNotOptimize(set.getSize());
     }
     LogConsole::globalconsole = console;
+    state.counters["ns_per_line"] = benchmark::Counter(double(readlines) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Only opening and parsing the same file.
+// Reference: the file's bytes into four numbers a line, nothing else (no checks, no log).
 void BM_ReadFile_Reference(benchmark::State& state)
 {
-    static const QString file = writeLine("read.txt", 100000);
+    const QString& file = readFile();
     for (auto _ : state) {
         QFile f(file);
-        f.open(QIODevice::ReadOnly | QIODevice::Text);
-        QTextStream in(&f);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
         std::vector<Point> points;
         std::vector<double> values;
-        in.readLine();
-        while (!in.atEnd()) {
-            const QStringList fields = in.readLine().split(QLatin1Char('\t'));
-            if (fields.size() != 4)
-                break;
-            points.emplace_back(fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble());
-            values.push_back(fields[3].toDouble() * 1e-5);
+        const char* p = bytes.constData();
+        const char* end = p + bytes.size();
+        p = std::find(p, end, '\n') + 1; // the name
+        double v[4];
+        while (p < end) {
+            for (int k = 0; k < 4; ++k) {
+                const char* e = std::find(p, end, k < 3 ? '\t' : '\n');
+                v[k] = QByteArray::fromRawData(p, int(e - p)).toDouble();
+                p = e + 1;
+            }
+            points.emplace_back(v[0], v[1], v[2]);
+            values.push_back(v[3] * 1e-5);
         }
         benchmark::DoNotOptimize(points.data());
+        benchmark::DoNotOptimize(values.data());
     }
+    state.counters["ns_per_line"] = benchmark::Counter(double(readlines) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }

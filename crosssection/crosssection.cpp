@@ -4,6 +4,7 @@
 #include "crosssection/panemargins.h"
 #include "crosssection/profilegraph.h"
 #include "crosssection/yaxisui.h"
+#include "model/massitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QAction>
@@ -77,12 +78,15 @@ CrossSection::CrossSection(MainWindow* mainwindow, QWidget* parent)
 CrossSection::~CrossSection()
 {
     window = nullptr;
+    endCanvasEdit();
     if (mainwindow)
         mainwindow->removeCrossSection(this);
 }
 
 void CrossSection::closeWindow()
 {
+    // The window may be destroyed after the main window; a drag on it ends now.
+    endCanvasEdit();
     if (window) {
         QMdiSubWindow* w = window;
         window = nullptr;
@@ -328,6 +332,22 @@ void CrossSection::updateCrossSection()
     // The canvas is built before the form and may ask for an update before there is one.
     if (!graph)
         return;
+    // While a drag has changed bodies, the stored columns are those of its start.
+    const bool preview = observationset && observationset->isValid() && mainwindow
+        && !mainwindow->previewedBodies().empty();
+    graph->setPreview(preview);
+    // The info box reads the set's rows by the graph's indices, which a preview does not keep.
+    graph->setObservationSet(preview ? nullptr : observationset);
+    if (preview) {
+        updatePreview();
+        mainwindow->setSaved(false);
+        scene.update();
+        return;
+    }
+    previewkey.clear();
+    previewrows.clear();
+    previewbyposition.clear();
+    previewdistances.clear();
     const bool box = ui.automaticcrossbounds->isChecked();
     if (observationset && observationset->isValid()) {
         const int n = observationset->getSize();
@@ -378,6 +398,94 @@ void CrossSection::updateCrossSection()
     if (mainwindow)
         mainwindow->setSaved(false);
     scene.update();
+}
+
+void CrossSection::choosePreviewRows()
+{
+    previewdistances = projectObservationSet();
+    const size_t n = previewdistances.size();
+    const int columns
+        = std::max(1, ui.profilegraph->width() - panemargins::left - panemargins::right);
+    const std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
+    std::vector<int> best(size_t(columns), -1);
+    std::vector<double> gap(size_t(columns), 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        const double t = (previewdistances[k] - r.first) / (r.second - r.first) * columns;
+        if (!std::isfinite(t))
+            continue;
+        const size_t c = size_t(std::max(0.0, std::min(double(columns - 1), std::floor(t))));
+        const double g = std::abs(t - (double(c) + 0.5));
+        if (best[c] < 0 || g < gap[c]) {
+            best[c] = int(k);
+            gap[c] = g;
+        }
+    }
+    previewrows.clear();
+    // The ends of the line keep the curve's extent.
+    if (n > 0)
+        previewrows = { 0, int(n) - 1 };
+    for (const int k : best) {
+        if (k >= 0)
+            previewrows.push_back(k);
+    }
+    std::sort(previewrows.begin(), previewrows.end());
+    previewrows.erase(std::unique(previewrows.begin(), previewrows.end()), previewrows.end());
+    previewbyposition.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        previewbyposition[k] = int(k);
+    std::stable_sort(previewbyposition.begin(), previewbyposition.end(),
+        [this](int a, int b) { return previewdistances[size_t(a)] < previewdistances[size_t(b)]; });
+}
+
+void CrossSection::updatePreview()
+{
+    ProfileGraph* graph = ui.profilegraph;
+    const std::vector<double> key = { double(quintptr(observationset)),
+        double(observationset->getSize()), x1, y1, x2, y2, double(graph->width()) };
+    if (key != previewkey) {
+        choosePreviewRows();
+        previewkey = key;
+    }
+    // Where a body changes the profile fastest, the measured points themselves: those nearest
+    // each changed body along the section.
+    constexpr int nearrows = 16;
+    std::vector<int> rows = previewrows;
+    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    for (MassItem* item : mainwindow->previewedBodies()) {
+        if (std::find(items.begin(), items.end(), item) == items.end())
+            continue;
+        const Point c = item->getCenter();
+        const double d = projectOntoCrossSection(c.x, c.y);
+        const auto at = std::lower_bound(previewbyposition.begin(), previewbyposition.end(), d,
+            [this](int k, double v) { return previewdistances[size_t(k)] < v; });
+        const auto first = at - std::min<std::ptrdiff_t>(nearrows, at - previewbyposition.begin());
+        const auto last = at + std::min<std::ptrdiff_t>(nearrows, previewbyposition.end() - at);
+        rows.insert(rows.end(), first, last);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+
+    const std::vector<double> sums
+        = observationset->previewSums(rows, mainwindow->previewedBodies());
+    const double offset = mainwindow->getPreviewOffset();
+    const std::vector<double>& measured = observationset->empGravityList();
+    std::vector<double> x(rows.size());
+    std::vector<double> ymod(rows.size());
+    std::vector<double> emp(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const size_t r = size_t(rows[k]);
+        x[k] = previewdistances[r];
+        ymod[k] = sums[k] + offset;
+        emp[k] = measured[r];
+    }
+    if (yaxisautomatic) {
+        assignYAxis(profilerange::automaticYAxis(measured, ymod));
+        graph->setYMinMax(ylow, yhigh);
+        graph->setYTick0(ytick0);
+        graph->setYTickInterval(ytickinterval);
+    }
+    graph->setModeledPoints(std::move(x), std::move(ymod));
+    graph->setEmpiricalPoints(std::move(emp));
 }
 
 // Projection and mapping.

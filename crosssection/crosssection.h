@@ -92,6 +92,10 @@ public:
     void updateMassItemFromPosition(int i, QPointF p);
     void updateMassItemFromRadius(int i, double d);
     void updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p);
+    // A press on the canvas opens an interactive edit of the model and its end closes it; at
+    // most one is open per window, whatever order presses and releases come in.
+    void beginCanvasEdit();
+    void endCanvasEdit();
 
     // The arithmetic behind the members above, callable with plain numbers.
     // Distance along the line (x1, y1)-(x2, y2) of (x, y), in single precision as drawn; 0 for
@@ -140,6 +144,11 @@ private:
     // The vertex (across the strike, up; metres from the prism's axis point) that puts a vertex
     // of the prism at the canvas pixel p.
     QPointF vertexAtPixel(PolygonPrismItem* prism, QPointF p) const;
+    // During a drag: the profile at display resolution, from the set's preview sums.
+    void updatePreview();
+    // The rows a drag previews whatever the bodies: the one nearest the middle of each pixel
+    // column of the profile; and every row ordered by distance along the section.
+    void choosePreviewRows();
 
     MainWindow* mainwindow;
     ObservationSet* observationset = nullptr;
@@ -169,4 +178,10 @@ private:
     std::vector<int> edgeindices;
     QPoint menuposition;
     int anchorindex = -1;
+    bool canvasedit = false;
+    // Chosen once per drag, for this set, line and width; empty between drags.
+    std::vector<int> previewrows;
+    std::vector<int> previewbyposition;
+    std::vector<double> previewdistances;
+    std::vector<double> previewkey;
 };

@@ -114,6 +114,23 @@ void CrossSection::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPoin
     prism->setVertex(k, uv.x(), uv.y());
 }
 
+void CrossSection::beginCanvasEdit()
+{
+    if (canvasedit || !mainwindow)
+        return;
+    canvasedit = true;
+    mainwindow->beginInteractiveEdit();
+}
+
+void CrossSection::endCanvasEdit()
+{
+    if (!canvasedit)
+        return;
+    canvasedit = false;
+    if (mainwindow)
+        mainwindow->endInteractiveEdit();
+}
+
 QPointF CrossSection::vertexAtPixel(PolygonPrismItem* prism, QPointF p) const
 {
     const QPointF target = getRealXZfromCrossSectionPoint(p);

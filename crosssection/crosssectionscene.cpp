@@ -465,6 +465,8 @@ std::vector<int> CrossSectionScene::checkForEdge(
 
 void CrossSectionScene::cancelPress()
 {
+    if (section)
+        section->endCanvasEdit();
     pressed = false;
     vertexdrag = false;
     scrolling = false;
@@ -479,6 +481,7 @@ void CrossSectionScene::mousePressEvent(QMouseEvent* event)
     pressed = true;
     if (!section || !mainwindow)
         return;
+    section->beginCanvasEdit();
     const std::pair<int, int> handle = handleCheck(p);
     if (handle.first >= 0) {
         grabbedindex = handle.first;

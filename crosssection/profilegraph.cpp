@@ -109,6 +109,14 @@ void ProfileGraph::setModeledPoints(std::vector<double> x, std::vector<double> v
     update();
 }
 
+void ProfileGraph::setPreview(bool on)
+{
+    if (on != preview) {
+        preview = on;
+        update();
+    }
+}
+
 void ProfileGraph::setXMinMax(double min, double max)
 {
     xmin = min;
@@ -376,7 +384,8 @@ void ProfileGraph::paintEvent(QPaintEvent*)
         QPen axespen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         QPen tickpen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         QPen emppen(Qt::darkGray, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        QPen modpen(Qt::blue, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        QPen modpen(preview ? QColor(150, 150, 255) : QColor(Qt::blue), 1, Qt::SolidLine,
+            Qt::SquareCap, Qt::BevelJoin);
 
         auto drawSeries = [&painter](const QVector<QLineF>& lines) {
             for (QLineF line : lines) {

@@ -34,6 +34,9 @@ public:
     void setYMinMax(double min, double max);
     void setYTick0(double tick0) { ytick0 = tick0; }
     void setYTickInterval(double interval) { ytickinterval = interval; }
+    // The modelled values are a preview of a drag, drawn lighter until the exact ones arrive.
+    void setPreview(bool on);
+    bool isPreview() const { return preview; }
 
     double getXTickInterval() const { return xtickinterval; }
 
@@ -103,4 +106,5 @@ private:
     double ytick0 = 0;
     double ytickinterval = 20;
     QImage infobox;
+    bool preview = false;
 };

@@ -458,6 +458,68 @@ double ObservationSet::getSumGravityEffect(int r) const
     return sum;
 }
 
+std::vector<double> ObservationSet::previewSums(
+    const std::vector<int>& rows, const std::vector<MassItem*>& changed) const
+{
+    std::vector<double> sums(rows.size(), 0.0);
+    if (!mainwindow)
+        return sums;
+    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    std::vector<Point> at;
+    at.reserve(rows.size());
+    for (const int r : rows)
+        at.push_back(size_t(r) < points.size() ? points[size_t(r)] : Point());
+    // Fresh columns of the changed bodies at these rows only, by position in the body list.
+    std::vector<std::vector<double>> fresh(items.size());
+    for (MassItem* item : changed) {
+        const auto it = std::find(items.begin(), items.end(), item);
+        if (it == items.end() || !item->isActive())
+            continue;
+        std::vector<double>& column = fresh[size_t(it - items.begin())];
+        column.resize(at.size());
+        item->computeEffects(at.data(), at.size(), column.data());
+    }
+    // Summed in body order, as getSumGravityEffect does.
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const size_t r = size_t(rows[k]);
+        if (r >= gravityeffects.size())
+            continue;
+        const std::vector<double>& row = gravityeffects[r];
+        double sum = 0.0;
+        for (size_t i = 0; i < items.size() && i < row.size(); ++i) {
+            if (items[i]->isActive())
+                sum += fresh[i].empty() ? row[i] : fresh[i][k];
+        }
+        sums[k] = sum;
+    }
+    return sums;
+}
+
+double ObservationSet::previewMeanChange(
+    const std::vector<MassItem*>& changed, int samples, int& measured) const
+{
+    const size_t n = std::min(empgravityvals.size(), gravityeffects.size());
+    measured = 0;
+    for (size_t r = 0; r < n; ++r) {
+        if (empgravityvals[r] != nodata)
+            ++measured;
+    }
+    if (measured == 0 || samples < 1)
+        return 0;
+    const int step = std::max(1, measured / samples);
+    std::vector<int> rows;
+    int ordinal = 0;
+    for (size_t r = 0; r < n; ++r) {
+        if (empgravityvals[r] != nodata && ordinal++ % step == 0)
+            rows.push_back(int(r));
+    }
+    const std::vector<double> sums = previewSums(rows, changed);
+    double change = 0;
+    for (size_t k = 0; k < rows.size(); ++k)
+        change += sums[k] - getSumGravityEffect(rows[k]);
+    return change / double(rows.size());
+}
+
 double ObservationSet::getOffsetGravityEffect(int r) const
 {
     const double sum = getSumGravityEffect(r);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class MainWindow;
+class MassItem;
 class QListWidgetItem;
 
 // Survey points with their measured values and the effect of every body at every point: one
@@ -78,6 +79,16 @@ public:
     double getSumGravityEffect(int r) const;
     double getOffsetGravityEffect(int r) const;
     const std::vector<std::vector<double>>& gravityEffects() const { return gravityeffects; }
+
+    // For the preview of a drag: the modelled sums at the given rows with the changed bodies'
+    // effects computed afresh there and every other body's taken from its stored column.
+    // Nothing stored changes; a body no longer in the model is left out.
+    std::vector<double> previewSums(
+        const std::vector<int>& rows, const std::vector<MassItem*>& changed) const;
+    // The mean change of the modelled sums that previewSums gives over an even sample of at
+    // most `samples` measured points; `measured` is how many measured points the set holds.
+    double previewMeanChange(
+        const std::vector<MassItem*>& changed, int samples, int& measured) const;
 
     void setTable(ObservationSetTable* table, QMdiSubWindow* window);
     void updateTable();

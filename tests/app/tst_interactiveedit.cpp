@@ -1,0 +1,393 @@
+#include "app/mainwindow.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/crosssectionscene.h"
+#include "crosssection/profilegraph.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "observation/observationsettable.h"
+#include "tests/crosssection/sectionparts.h"
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr int stations = 3000;
+
+// The observation file: a line due east from 0 to 1000 m at the surface, every fifth value
+// missing, the others a smooth made-up survey.
+QByteArray surveyLines()
+{
+    QByteArray lines = "survey\n";
+    for (int k = 0; k < stations; ++k) {
+        const double x = 1000.0 * k / (stations - 1);
+        const QByteArray value = k % 5 == 4 ? QByteArray("-999999")
+                                            : QByteArray::number(0.5 * std::sin(x / 150), 'g', 17);
+        lines += QByteArray::number(x, 'g', 17) + "\t0\t0\t" + value + "\n";
+    }
+    return lines;
+}
+
+// One model in its own window: a section due east from (0, 0) to (1000, 0) on a canvas 620
+// pixels wide (0.5 pixel per metre, column 100 at distance 0, row 25 at elevation 8) showing the
+// survey, a fixed profile axis, the set's table open, and four bodies apart from each other.
+struct Model
+{
+    MainWindow mw;
+    ObservationSet* set = nullptr;
+    CrossSection* cs = nullptr;
+    CrossSectionScene* scene = nullptr;
+    ProfileGraph* graph = nullptr;
+    ObservationSetTable* table = nullptr;
+    SphereItem* sphere = nullptr;
+    CylinderItem* cylinder = nullptr;
+    PolygonPrismItem* prism = nullptr;
+    CloudItem* cloud = nullptr;
+
+    Model(const QString& file, MainWindow::Offsettype offset)
+    {
+        mw.resize(1400, 1000);
+        mw.show();
+        // Sphere: centre pixel (225, 179), scale handle 30 pixels right of it.
+        sphere = new SphereItem(&mw);
+        sphere->setCenter(Point(250, 0, -300));
+        sphere->setRadius(60);
+        sphere->setDensity(800);
+        mw.addMassItem(sphere);
+        // Cylinder: centre pixel (475, 179).
+        cylinder = new CylinderItem(&mw);
+        cylinder->setCenter(Point(750, 0, -300));
+        cylinder->setRadius(60);
+        cylinder->setAzimuth(0);
+        cylinder->setDensity(-500);
+        mw.addMassItem(cylinder);
+        // Prism: a square with corners at columns 300 and 400, rows 179 and 229.
+        prism = new PolygonPrismItem(&mw);
+        prism->setCenter(Point(500, 0, -300));
+        prism->setAzimuth(0);
+        prism->setVertices(
+            { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
+        prism->setDensity(1500);
+        mw.addMassItem(prism);
+        // Cloud: centre pixel (540, 129).
+        cloud = new CloudItem(&mw);
+        cloud->setCenter(Point(880, 0, -200));
+        // In opposite pairs, so that the cloud's area (and its handle) centres on its centre.
+        std::vector<Point> points;
+        for (int k = 0; k < 20; ++k) {
+            const Point p(20 * std::sin(k), 20 * std::cos(k), 15 * std::sin(2.5 * k));
+            points.push_back(p);
+            points.emplace_back(-p.x, -p.y, -p.z);
+        }
+        cloud->setPoints(points);
+        cloud->setPointmass(1e7);
+        mw.addMassItem(cloud);
+
+        set = new ObservationSet(file, Units::MGAL, Units::METRE, &mw);
+        mw.addObservationSet(set);
+        if (offset == MainWindow::ANCHOR)
+            mw.setOffsetAnchor(set, 2998);
+        mw.setOffsetType(offset);
+
+        cs = mw.addCrossSectionSlot();
+        scene = sectionparts::canvas(cs);
+        graph = sectionparts::graph(cs);
+        scene->setFixedSize(620, 400);
+        cs->getWindow()->resize(700, 800);
+        sectionparts::boundsBox(cs)->setChecked(false);
+        cs->automaticCheck();
+        cs->setX1(0);
+        cs->setX2(1000);
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        cs->setYAxisAutomatic(false);
+        cs->setYLow(-0.5e-5);
+        cs->setYHigh(0.5e-5);
+        cs->setYTickInterval(0.1e-5);
+
+        table = new ObservationSetTable();
+        set->setTable(table, nullptr);
+        QApplication::processEvents();
+        scene->repaint();
+    }
+    ~Model()
+    {
+        set->setTable(nullptr, nullptr);
+        delete table;
+    }
+
+    void press(QPoint p) { QTest::mousePress(scene, Qt::LeftButton, Qt::NoModifier, p); }
+    void move(QPoint p)
+    {
+        QMouseEvent e(QEvent::MouseMove, p, scene->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(scene, &e);
+    }
+    void release(QPoint p) { QTest::mouseRelease(scene, Qt::LeftButton, Qt::NoModifier, p); }
+
+    QStringList modelledColumn() const
+    {
+        QStringList cells;
+        for (int r = 0; r < table->tableWidget()->rowCount(); ++r)
+            cells << table->tableWidget()->item(r, 2)->data(Qt::DisplayRole).toString();
+        return cells;
+    }
+    std::vector<double> offsetSums() const
+    {
+        std::vector<double> sums;
+        for (int r = 0; r < set->getSize(); ++r)
+            sums.push_back(set->getOffsetGravityEffect(r));
+        return sums;
+    }
+};
+
+enum Edit { VertexDrag, SphereMove, SphereResize, CylinderMove, CloudMove };
+
+// Where a drag of this kind starts on the canvas.
+QPoint grabPoint(Model& m, Edit edit)
+{
+    switch (edit) {
+    case VertexDrag:
+        return m.scene->vertexPixel(m.prism, 2, true).toPoint();
+    case SphereMove:
+        return QPoint(225, 179);
+    case SphereResize:
+        return QPoint(255, 179);
+    case CylinderMove:
+        return QPoint(475, 179);
+    case CloudMove:
+        return QPoint(540, 129);
+    }
+    return QPoint();
+}
+
+// Gives the other model's edited body the state the dragged one has now, in one change.
+void copyEdit(Model& from, Model& to, Edit edit)
+{
+    switch (edit) {
+    case VertexDrag: {
+        const Point v = from.prism->vertexList().at(2);
+        to.prism->setVertex(2, v.x, v.y);
+        break;
+    }
+    case SphereMove:
+        to.sphere->setCenter(from.sphere->getCenter());
+        break;
+    case SphereResize:
+        to.sphere->setRadius(from.sphere->getRadius());
+        break;
+    case CylinderMove:
+        to.cylinder->setCenter(from.cylinder->getCenter());
+        break;
+    case CloudMove:
+        to.cloud->setCenter(from.cloud->getCenter());
+        break;
+    }
+}
+
+// Everything that counts as a result: the columns, the offset, the sums and the table.
+void compareResults(const Model& a, const Model& b)
+{
+    QVERIFY(a.set->gravityEffects() == b.set->gravityEffects());
+    QVERIFY(a.mw.getGravityOffset() == b.mw.getGravityOffset());
+    QVERIFY(a.offsetSums() == b.offsetSums());
+    QCOMPARE(a.modelledColumn(), b.modelledColumn());
+    QCOMPARE(a.graph->getModeledGraphPoints(), b.graph->getModeledGraphPoints());
+}
+
+}
+
+class TestInteractiveEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dragSettlesToTheSameNumbers_data();
+    void dragSettlesToTheSameNumbers();
+    void nestedEditsSettleAtTheLastEnd();
+    void rightClickEndsTheEdit();
+    void pressWithoutChangeKeepsTheNumbers();
+
+private:
+    QTemporaryDir dir;
+    QString file;
+};
+
+void TestInteractiveEdit::initTestCase()
+{
+    Units::setDistanceDisplayUnit(Units::METRE);
+    file = dir.filePath(QStringLiteral("survey.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    f.write(surveyLines());
+}
+
+void TestInteractiveEdit::dragSettlesToTheSameNumbers_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QPoint>("shift");
+    QTest::newRow("vertex, best fit")
+        << int(VertexDrag) << int(MainWindow::BESTFIT) << QPoint(40, 30);
+    QTest::newRow("vertex, anchor")
+        << int(VertexDrag) << int(MainWindow::ANCHOR) << QPoint(-60, 40);
+    QTest::newRow("sphere move, best fit")
+        << int(SphereMove) << int(MainWindow::BESTFIT) << QPoint(20, -60);
+    QTest::newRow("sphere resize, manual")
+        << int(SphereResize) << int(MainWindow::MANUAL) << QPoint(15, 0);
+    QTest::newRow("cylinder move, anchor")
+        << int(CylinderMove) << int(MainWindow::ANCHOR) << QPoint(-40, 10);
+    QTest::newRow("cloud move, best fit")
+        << int(CloudMove) << int(MainWindow::BESTFIT) << QPoint(-60, 40);
+}
+
+void TestInteractiveEdit::dragSettlesToTheSameNumbers()
+{
+    QFETCH(int, edit);
+    QFETCH(int, offset);
+    QFETCH(QPoint, shift);
+    Model dragged(file, MainWindow::Offsettype(offset));
+    Model direct(file, MainWindow::Offsettype(offset));
+    const auto columns = dragged.set->gravityEffects();
+    const double offsetbefore = dragged.mw.getGravityOffset();
+    const QStringList tablebefore = dragged.modelledColumn();
+    const std::vector<double> sumsbefore = dragged.offsetSums();
+    QVERIFY(!dragged.graph->isPreview());
+    std::map<double, double> before;
+    for (const QPointF& p : dragged.graph->getModeledGraphPoints())
+        before[p.x()] = p.y();
+
+    const QPoint start = grabPoint(dragged, Edit(edit));
+    dragged.press(start);
+    QVERIFY(dragged.mw.isInteractiveEdit());
+    for (int k = 1; k <= 4; ++k)
+        dragged.move(start + shift * k / 4);
+
+    // Mid-drag: the section previews, at fewer stations than the set holds...
+    QVERIFY(dragged.graph->isPreview());
+    const QList<QPointF> preview = dragged.graph->getModeledGraphPoints();
+    QVERIFY(preview.size() > 300);
+    QVERIFY(preview.size() < stations);
+    // ...while the columns, the offset, the sums every export reads and the table keep the
+    // exact numbers of the drag's start.
+    QVERIFY(dragged.set->gravityEffects() == columns);
+    QVERIFY(dragged.mw.getGravityOffset() == offsetbefore);
+    QVERIFY(dragged.offsetSums() == sumsbefore);
+    QCOMPARE(dragged.modelledColumn(), tablebefore);
+
+    // The preview agrees with the exact profile of the same body state, drawn at the same
+    // distances, to within a pixel (the best fit is estimated from a sample).
+    copyEdit(dragged, direct, Edit(edit));
+    std::map<double, double> exact;
+    for (const QPointF& p : direct.graph->getModeledGraphPoints())
+        exact[p.x()] = p.y();
+    QVERIFY(exact.size() > 1000);
+    for (const QPointF& p : preview) {
+        const auto it = exact.find(p.x());
+        QVERIFY(it != exact.end());
+        QVERIFY2(std::abs(it->second - p.y()) < 1.0,
+            qPrintable(QStringLiteral("preview %1, exact %2").arg(p.y()).arg(it->second)));
+    }
+    // The drag moved the profile by much more than that tolerance somewhere.
+    double moved = 0;
+    for (const QPointF& p : preview)
+        moved = std::max(moved, std::abs(before.at(p.x()) - p.y()));
+    QVERIFY2(moved > 5, qPrintable(QString::number(moved)));
+
+    dragged.release(start + shift);
+    QVERIFY(!dragged.mw.isInteractiveEdit());
+    QVERIFY(!dragged.graph->isPreview());
+    // The same change made at once gives the same numbers, to the bit.
+    copyEdit(dragged, direct, Edit(edit));
+    compareResults(dragged, direct);
+}
+
+void TestInteractiveEdit::nestedEditsSettleAtTheLastEnd()
+{
+    Model nested(file, MainWindow::BESTFIT);
+    Model direct(file, MainWindow::BESTFIT);
+    const auto columns = nested.set->gravityEffects();
+    nested.mw.beginInteractiveEdit();
+    nested.mw.beginInteractiveEdit();
+    nested.sphere->setCenter(Point(300, 0, -250));
+    nested.mw.endInteractiveEdit();
+    nested.cloud->setCenter(Point(800, 0, -150));
+    // One edit is still open: only a preview so far.
+    QVERIFY(nested.mw.isInteractiveEdit());
+    QVERIFY(nested.graph->isPreview());
+    QVERIFY(nested.set->gravityEffects() == columns);
+    nested.mw.endInteractiveEdit();
+    QVERIFY(!nested.mw.isInteractiveEdit());
+    // An end without a begin is ignored rather than counted below zero.
+    nested.mw.endInteractiveEdit();
+    nested.mw.beginInteractiveEdit();
+    QVERIFY(nested.mw.isInteractiveEdit());
+    nested.mw.endInteractiveEdit();
+
+    direct.sphere->setCenter(Point(300, 0, -250));
+    direct.cloud->setCenter(Point(800, 0, -150));
+    compareResults(nested, direct);
+}
+
+void TestInteractiveEdit::rightClickEndsTheEdit()
+{
+    Model m(file, MainWindow::BESTFIT);
+    Model direct(file, MainWindow::BESTFIT);
+    const QPoint start = grabPoint(m, VertexDrag);
+    m.press(start);
+    m.move(start + QPoint(10, 10));
+    m.move(start + QPoint(20, 20));
+    QVERIFY(m.mw.isInteractiveEdit());
+    // A right press during the drag opens the canvas menu, which takes the mouse.
+    QTest::mousePress(m.scene, Qt::RightButton, Qt::NoModifier, start + QPoint(20, 20));
+    bool opened = false;
+    QTimer::singleShot(0, [&]() {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = true;
+            menu->close();
+        }
+    });
+    const QPoint at = start + QPoint(20, 20);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, m.scene->mapToGlobal(at));
+    QApplication::sendEvent(m.scene, &e);
+    QVERIFY(opened);
+    QVERIFY(!m.mw.isInteractiveEdit());
+    QVERIFY(!m.graph->isPreview());
+    copyEdit(m, direct, VertexDrag);
+    compareResults(m, direct);
+    // The releases that follow find no edit to end; the next drag opens one again.
+    QTest::mouseRelease(m.scene, Qt::RightButton, Qt::NoModifier, at);
+    m.release(at);
+    QVERIFY(!m.mw.isInteractiveEdit());
+    m.press(start);
+    QVERIFY(m.mw.isInteractiveEdit());
+    m.release(start);
+    QVERIFY(!m.mw.isInteractiveEdit());
+}
+
+void TestInteractiveEdit::pressWithoutChangeKeepsTheNumbers()
+{
+    Model m(file, MainWindow::BESTFIT);
+    Model untouched(file, MainWindow::BESTFIT);
+    // A press and release on empty canvas, and one on a handle without a move.
+    m.press(QPoint(150, 350));
+    m.release(QPoint(150, 350));
+    m.press(QPoint(225, 179));
+    m.release(QPoint(225, 179));
+    QVERIFY(!m.graph->isPreview());
+    compareResults(m, untouched);
+}
+
+QTEST_MAIN(TestInteractiveEdit)
+#include "tst_interactiveedit.moc"
