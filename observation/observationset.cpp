@@ -43,7 +43,7 @@ private:
 };
 
 // A finite number in C-locale notation; "nan" and "inf" would poison every sum downstream.
-double parseNumber(const QString& text, bool* ok)
+double parseNumber(const QStringRef& text, bool* ok)
 {
     const double v = text.toDouble(ok);
     if (*ok && !std::isfinite(v))
@@ -187,6 +187,9 @@ QString nameLineProblem(const QByteArray& bytes, QString* name)
     return QString();
 }
 
+// Lines echoed to the log per insertion while a file is read.
+constexpr int echoblock = 16384;
+
 ReadResult refuse(const QString& reason, bool notreadable)
 {
     logline(QStringLiteral("\tObservationSet read from file: ") + reason + QStringLiteral("."));
@@ -197,7 +200,8 @@ ReadResult refuse(const QString& reason, bool notreadable)
 // or logs why the line is skipped and returns false.
 bool readDataLine(const QString& line, FileContent& content)
 {
-    const QStringList fields = line.split(QLatin1Char('\t'));
+    // Views into the line: a file of millions of lines is read without a string per field.
+    const QVector<QStringRef> fields = line.splitRef(QLatin1Char('\t'));
     if (fields.size() != 4) {
         logline(QStringLiteral("\tObservationSet read from file: 4 data expected. Line skipped."));
         return false;
@@ -211,10 +215,10 @@ bool readDataLine(const QString& line, FileContent& content)
     if (!pointok)
         logline(QStringLiteral("\tObservationSet read from file: \"%1 %2 %3\" Not all point "
                                "components could be converted to double.")
-                    .arg(fields[0], fields[1], fields[2]));
+                    .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
     if (!okg)
         logline(QStringLiteral("\tObservationSet read from file: empirical gravity value \"")
-            + fields[3] + QStringLiteral("\" could not be converted to double."));
+            + fields[3].toString() + QStringLiteral("\" could not be converted to double."));
     // A point without its value (or a value without its point) would shift every later value
     // onto the wrong point, so such a line is dropped whole.
     if (!pointok || !okg)
@@ -228,12 +232,13 @@ bool readDataLine(const QString& line, FileContent& content)
             && std::abs(p.z) <= ObservationSet::maxcoordinate)) {
         logline(QStringLiteral("\tObservationSet read from file: \"%1 %2 %3\" Coordinate out of "
                                "range (more than 1e8 m). Line skipped.")
-                    .arg(fields[0], fields[1], fields[2]));
+                    .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
         inrange = false;
     }
     if (value != ObservationSet::nodata && !(std::abs(value) <= ObservationSet::maxgravity)) {
         logline(QStringLiteral("\tObservationSet read from file: empirical gravity value \"")
-            + fields[3] + QStringLiteral("\" out of range (more than 1000 m/s^2). Line skipped."));
+            + fields[3].toString()
+            + QStringLiteral("\" out of range (more than 1000 m/s^2). Line skipped."));
         inrange = false;
     }
     if (!inrange)
@@ -278,6 +283,7 @@ ReadResult readObservationFile(const QString& file, FileContent& content)
 
     QTextStream in(&f);
     in.setCodec("UTF-8");
+    int echoed = 0;
     while (!in.atEnd()) {
         const QString data = in.readLine();
         logline(data);
@@ -285,6 +291,10 @@ ReadResult readObservationFile(const QString& file, FileContent& content)
             ++result.linesread;
         else
             ++result.linesskipped;
+        // The echoed lines go to the log in blocks: held to the end of a long file, every line
+        // read would stay in memory at once, and the reading would wait on fresh memory.
+        if (++echoed % echoblock == 0)
+            LogConsole::flush();
     }
     if (content.points.empty()) {
         ReadResult refused = refuse(
