@@ -338,6 +338,18 @@ void BM_LargeDragCloudMove(benchmark::State& state)
 
 // The parts of a preview move: the body change with the preview alone, and each pane's repaint
 // while the preview shows.
+void BM_LargeVertexPreviewOnly(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const Point v = m.prism->vertexList().at(5);
+    m.mw.beginInteractiveEdit();
+    int k = 0;
+    for (auto _ : state)
+        m.prism->setVertex(5, v.x + (++k % 7), v.y);
+    m.prism->setVertex(5, v.x, v.y);
+    m.mw.endInteractiveEdit();
+}
+
 void BM_LargeCloudPreviewOnly(benchmark::State& state)
 {
     LargeModel& m = largeModel();
@@ -424,6 +436,7 @@ BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDragVertexMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDragCloudMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeVertexPreviewOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeCloudPreviewOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePreviewCanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePreviewGraphRepaint)->Unit(benchmark::kMillisecond);

@@ -478,12 +478,11 @@ void CrossSection::updatePreview()
         ymod[k] = sums[k] + offset;
         emp[k] = measured[r];
     }
-    if (yaxisautomatic) {
+    if (yaxisautomatic)
         assignYAxis(profilerange::automaticYAxis(measured, ymod));
-        graph->setYMinMax(ylow, yhigh);
-        graph->setYTick0(ytick0);
-        graph->setYTickInterval(ytickinterval);
-    }
+    graph->setYMinMax(ylow, yhigh);
+    graph->setYTick0(ytick0);
+    graph->setYTickInterval(ytickinterval);
     graph->setModeledPoints(std::move(x), std::move(ymod));
     graph->setEmpiricalPoints(std::move(emp));
 }

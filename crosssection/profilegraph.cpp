@@ -384,8 +384,10 @@ void ProfileGraph::paintEvent(QPaintEvent*)
         QPen axespen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         QPen tickpen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         QPen emppen(Qt::darkGray, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        QPen modpen(preview ? QColor(150, 150, 255) : QColor(Qt::blue), 1, Qt::SolidLine,
-            Qt::SquareCap, Qt::BevelJoin);
+        // A preview's curve and points are drawn lighter than the exact ones.
+        const QColor modcolor = preview ? QColor(150, 150, 255) : QColor(Qt::blue);
+        const QColor moddots = preview ? modcolor : QColor(Qt::black);
+        QPen modpen(modcolor, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 
         auto drawSeries = [&painter](const QVector<QLineF>& lines) {
             for (QLineF line : lines) {
@@ -410,7 +412,7 @@ void ProfileGraph::paintEvent(QPaintEvent*)
         drawSeries(linesFromPoints(xpositions, modeledvalues));
         for (size_t i = 0; i < nm; ++i) {
             if (dotRect(mapToPixel(f, xpositions[i], modeledvalues[i]), r))
-                painter.fillRect(r, Qt::black);
+                painter.fillRect(r, moddots);
         }
 
         // The series may run past the plot; the margins hide it, except at the top.
