@@ -7,6 +7,7 @@
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
+#include "observation/misfit.h"
 #include "observation/observationset.h"
 #include "observation/observationsettable.h"
 #include "tests/crosssection/sectionparts.h"
@@ -196,9 +197,28 @@ void copyEdit(Model& from, Model& to, Edit edit)
     }
 }
 
-// Everything that counts as a result: the columns, the offset, the sums and the table.
+bool sameMisfit(const Misfit& a, const Misfit& b)
+{
+    return a.count == b.count && a.rms == b.rms && a.mean == b.mean && a.maxAbs == b.maxAbs;
+}
+
+// Whether the graph shows any pixel of the colour a preview draws its modelled values in.
+bool showsPreviewColour(ProfileGraph* graph)
+{
+    const QImage image = sectionparts::picture(graph);
+    const QRgb preview = QColor(150, 150, 255).rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == preview)
+                return true;
+    return false;
+}
+
+// Everything that counts as a result: the columns, the offset, the sums every export reads, the
+// misfit and the table.
 void compareResults(const Model& a, const Model& b)
 {
+    QVERIFY(sameMisfit(computeMisfit(*a.set), computeMisfit(*b.set)));
     QVERIFY(a.set->gravityEffects() == b.set->gravityEffects());
     QVERIFY(a.mw.getGravityOffset() == b.mw.getGravityOffset());
     QVERIFY(a.offsetSums() == b.offsetSums());
@@ -263,7 +283,9 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     const double offsetbefore = dragged.mw.getGravityOffset();
     const QStringList tablebefore = dragged.modelledColumn();
     const std::vector<double> sumsbefore = dragged.offsetSums();
+    const Misfit misfitbefore = computeMisfit(*dragged.set);
     QVERIFY(!dragged.graph->isPreview());
+    QVERIFY(!showsPreviewColour(dragged.graph));
     std::map<double, double> before;
     for (const QPointF& p : dragged.graph->getModeledGraphPoints())
         before[p.x()] = p.y();
@@ -274,16 +296,18 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     for (int k = 1; k <= 4; ++k)
         dragged.move(start + shift * k / 4);
 
-    // Mid-drag: the section previews, at fewer stations than the set holds...
+    // Mid-drag: the section previews, drawn lighter, at fewer stations than the set holds...
     QVERIFY(dragged.graph->isPreview());
+    QVERIFY(showsPreviewColour(dragged.graph));
     const QList<QPointF> preview = dragged.graph->getModeledGraphPoints();
     QVERIFY(preview.size() > 300);
     QVERIFY(preview.size() < stations);
-    // ...while the columns, the offset, the sums every export reads and the table keep the
-    // exact numbers of the drag's start.
+    // ...while the columns, the offset, the sums every export reads, the misfit and the table
+    // keep the exact numbers of the drag's start.
     QVERIFY(dragged.set->gravityEffects() == columns);
     QVERIFY(dragged.mw.getGravityOffset() == offsetbefore);
     QVERIFY(dragged.offsetSums() == sumsbefore);
+    QVERIFY(sameMisfit(computeMisfit(*dragged.set), misfitbefore));
     QCOMPARE(dragged.modelledColumn(), tablebefore);
 
     // The preview agrees with the exact profile of the same body state, drawn at the same
@@ -308,6 +332,7 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     dragged.release(start + shift);
     QVERIFY(!dragged.mw.isInteractiveEdit());
     QVERIFY(!dragged.graph->isPreview());
+    QVERIFY(!showsPreviewColour(dragged.graph));
     // The same change made at once gives the same numbers, to the bit.
     copyEdit(dragged, direct, Edit(edit));
     compareResults(dragged, direct);
