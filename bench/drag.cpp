@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -26,7 +27,8 @@ namespace {
 constexpr int moves = 200;
 constexpr int points = 5000;
 
-struct Model
+// The main window with a section window showing one line of points.
+struct Window
 {
     QTemporaryDir dir;
     MainWindow mw;
@@ -35,13 +37,49 @@ struct Model
     // The window's two panes, found once so that the timed loops do not search for them.
     CrossSectionScene* scene = nullptr;
     ProfileGraph* graph = nullptr;
+
+    Window()
+    {
+        mw.resize(1400, 1000);
+        mw.show();
+    }
+
+    // Reads a set of count points, data line k being line(k), and shows it in a new section.
+    void showLine(int count, const std::function<QByteArray(int)>& line)
+    {
+        QFile f(dir.filePath(QStringLiteral("line.txt")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            f.write("line\n");
+            for (int k = 0; k < count; ++k)
+                f.write(line(k));
+            f.close();
+        }
+        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
+        mw.addObservationSet(set);
+        cs = mw.addCrossSectionSlot();
+        cs->getWindow()->resize(1000, 700);
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        QApplication::processEvents();
+        scene = cs->findChild<CrossSectionScene*>();
+        graph = cs->findChild<ProfileGraph*>(QStringLiteral("profilegraph"));
+        scene->repaint();
+    }
+
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent e(type, p, scene->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(scene, &e);
+    }
+};
+
+struct Model : Window
+{
     PolygonPrismItem* dragged = nullptr;
     int draggedindex = 0;
 
     Model()
     {
-        mw.resize(1400, 1000);
-        mw.show();
         for (int b = 0; b < 20; ++b) {
             const double x = 200 + b * 230;
             switch (b % 4) {
@@ -92,40 +130,21 @@ struct Model
             }
             }
         }
-        QFile f(dir.filePath(QStringLiteral("line.txt")));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            f.write("line\n");
-            for (int k = 0; k < points; ++k)
-                f.write(QByteArray::number(k) + "\t0\t"
-                    + QByteArray::number(10 * std::sin(k * 0.01)) + "\t"
-                    + QByteArray::number(std::cos(k * 0.003)) + "\n");
-            f.close();
-        }
-        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
-        mw.addObservationSet(set);
-        cs = mw.addCrossSectionSlot();
-        cs->getWindow()->resize(1000, 700);
-        cs->updateObservationSetCombo();
-        cs->setObservationSet(1);
-        QApplication::processEvents();
-        scene = cs->findChild<CrossSectionScene*>();
-        graph = cs->findChild<ProfileGraph*>(QStringLiteral("profilegraph"));
-        scene->repaint();
-    }
-
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QMouseEvent e(type, p, scene->mapToGlobal(p), button, held, Qt::NoModifier);
-        QApplication::sendEvent(scene, &e);
+        showLine(points, [](int k) {
+            return QByteArray::number(k) + "\t0\t" + QByteArray::number(10 * std::sin(k * 0.01))
+                + "\t" + QByteArray::number(std::cos(k * 0.003)) + "\n";
+        });
     }
 };
 
+// Built on first use; main deletes them while the application still exists.
+std::unique_ptr<Model> smallmodel;
+
 Model& model()
 {
-    static std::unique_ptr<Model> m;
-    if (!m)
-        m = std::make_unique<Model>();
-    return *m;
+    if (!smallmodel)
+        smallmodel = std::make_unique<Model>();
+    return *smallmodel;
 }
 
 // One iteration: press on the vertex, 200 moves out and back with both panes repainted after
@@ -203,21 +222,13 @@ void BM_GraphRepaint(benchmark::State& state)
 // profile at the window's resolution and settles to the exact numbers at the release.
 constexpr int largepoints = 100000;
 
-struct LargeModel
+struct LargeModel : Window
 {
-    QTemporaryDir dir;
-    MainWindow mw;
-    ObservationSet* set = nullptr;
-    CrossSection* cs = nullptr;
-    CrossSectionScene* scene = nullptr;
-    ProfileGraph* graph = nullptr;
     PolygonPrismItem* prism = nullptr;
     CloudItem* cloud = nullptr;
 
     LargeModel()
     {
-        mw.resize(1400, 1000);
-        mw.show();
         // Along 10 km, all below the line.
         for (int b = 0; b < 49; ++b) {
             const double x = 100 + b * 200;
@@ -262,24 +273,10 @@ struct LargeModel
         cloud->setPointmass(2e8);
         mw.addMassItem(cloud);
 
-        QFile f(dir.filePath(QStringLiteral("line.txt")));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            f.write("line\n");
-            for (int k = 0; k < largepoints; ++k)
-                f.write(QByteArray::number(k * 0.1) + "\t0\t0\t"
-                    + QByteArray::number(std::sin(k * 0.0001)) + "\n");
-            f.close();
-        }
-        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
-        mw.addObservationSet(set);
-        cs = mw.addCrossSectionSlot();
-        cs->getWindow()->resize(1000, 700);
-        cs->updateObservationSetCombo();
-        cs->setObservationSet(1);
-        QApplication::processEvents();
-        scene = cs->findChild<CrossSectionScene*>();
-        graph = cs->findChild<ProfileGraph*>(QStringLiteral("profilegraph"));
-        scene->repaint();
+        showLine(largepoints, [](int k) {
+            return QByteArray::number(k * 0.1) + "\t0\t0\t"
+                + QByteArray::number(std::sin(k * 0.0001)) + "\n";
+        });
     }
 
     QPoint cloudHandle() const
@@ -288,11 +285,6 @@ struct LargeModel
         return cs->getCrossSectionPoint(cs->projectOntoCrossSection(c.x, c.y), c.z).toPoint();
     }
 
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QMouseEvent e(type, p, scene->mapToGlobal(p), button, held, Qt::NoModifier);
-        QApplication::sendEvent(scene, &e);
-    }
     void repaint()
     {
         scene->repaint();
@@ -300,12 +292,13 @@ struct LargeModel
     }
 };
 
+std::unique_ptr<LargeModel> largemodel;
+
 LargeModel& largeModel()
 {
-    static std::unique_ptr<LargeModel> m;
-    if (!m)
-        m = std::make_unique<LargeModel>();
-    return *m;
+    if (!largemodel)
+        largemodel = std::make_unique<LargeModel>();
+    return *largemodel;
 }
 
 // One pointer move of a drag that is already under way, both panes repainted; the press, and
@@ -336,54 +329,53 @@ void BM_LargeDragCloudMove(benchmark::State& state)
     previewMoves(state, m.cloudHandle());
 }
 
-// The parts of a preview move: the body change with the preview alone, and each pane's repaint
-// while the preview shows.
-void BM_LargeVertexPreviewOnly(benchmark::State& state)
+// The parts of a preview move: the body change with the preview alone (change(d) moves the
+// body d metres, change(0) puts it back), and each pane's repaint while the preview shows.
+void previewOnly(benchmark::State& state, const std::function<void(int)>& change)
 {
     LargeModel& m = largeModel();
-    const Point v = m.prism->vertexList().at(5);
     m.mw.beginInteractiveEdit();
     int k = 0;
     for (auto _ : state)
-        m.prism->setVertex(5, v.x + (++k % 7), v.y);
-    m.prism->setVertex(5, v.x, v.y);
+        change(++k % 7 + 1);
+    change(0);
     m.mw.endInteractiveEdit();
+}
+
+void BM_LargeVertexPreviewOnly(benchmark::State& state)
+{
+    PolygonPrismItem* prism = largeModel().prism;
+    const Point v = prism->vertexList().at(5);
+    previewOnly(state, [&](int d) { prism->setVertex(5, v.x + d, v.y); });
 }
 
 void BM_LargeCloudPreviewOnly(benchmark::State& state)
 {
+    CloudItem* cloud = largeModel().cloud;
+    const Point c = cloud->getCenter();
+    previewOnly(state, [&](int d) { cloud->setCenter(Point(c.x + d, c.y, c.z)); });
+}
+
+void previewRepaint(benchmark::State& state, QWidget* pane)
+{
     LargeModel& m = largeModel();
     const Point c = m.cloud->getCenter();
     m.mw.beginInteractiveEdit();
-    int k = 0;
+    m.cloud->setCenter(Point(c.x + 1, c.y, c.z));
     for (auto _ : state)
-        m.cloud->setCenter(Point(c.x + (++k % 7), c.y, c.z));
+        pane->repaint();
     m.cloud->setCenter(c);
     m.mw.endInteractiveEdit();
 }
 
 void BM_LargePreviewCanvasRepaint(benchmark::State& state)
 {
-    LargeModel& m = largeModel();
-    const Point c = m.cloud->getCenter();
-    m.mw.beginInteractiveEdit();
-    m.cloud->setCenter(Point(c.x + 1, c.y, c.z));
-    for (auto _ : state)
-        m.scene->repaint();
-    m.cloud->setCenter(c);
-    m.mw.endInteractiveEdit();
+    previewRepaint(state, largeModel().scene);
 }
 
 void BM_LargePreviewGraphRepaint(benchmark::State& state)
 {
-    LargeModel& m = largeModel();
-    const Point c = m.cloud->getCenter();
-    m.mw.beginInteractiveEdit();
-    m.cloud->setCenter(Point(c.x + 1, c.y, c.z));
-    for (auto _ : state)
-        m.graph->repaint();
-    m.cloud->setCenter(c);
-    m.mw.endInteractiveEdit();
+    previewRepaint(state, largeModel().graph);
 }
 
 // From the release of a drag to the exact state on screen: every column of the dragged body,
@@ -453,5 +445,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    largemodel.reset();
+    smallmodel.reset();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -71,10 +72,14 @@ struct Model
     }
 };
 
+// Built on first use; main deletes it while the application still exists.
+std::unique_ptr<Model> registrymodel;
+
 Model& model()
 {
-    static Model m;
-    return m;
+    if (!registrymodel)
+        registrymodel = std::make_unique<Model>();
+    return *registrymodel;
 }
 
 void BM_BodyChange_Registry(benchmark::State& state)
@@ -184,6 +189,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    registrymodel.reset();
     benchmark::Shutdown();
     return 0;
 }
