@@ -317,6 +317,23 @@ void previewMoves(benchmark::State& state, QPoint start)
     m.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
 }
 
+// The first move of a drag, which also chooses the stations the preview computes.
+void BM_LargeDragFirstMove(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const QPoint start = m.scene->vertexPixel(m.prism, 5, true).toPoint();
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        state.ResumeTiming();
+        m.send(QEvent::MouseMove, start + QPoint(2, 1), Qt::NoButton, Qt::LeftButton);
+        m.repaint();
+        state.PauseTiming();
+        m.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+        state.ResumeTiming();
+    }
+}
+
 void BM_LargeDragVertexMove(benchmark::State& state)
 {
     LargeModel& m = largeModel();
@@ -426,6 +443,7 @@ BENCHMARK(BM_ColumnOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSetterOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeDragFirstMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDragVertexMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDragCloudMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeVertexPreviewOnly)->Unit(benchmark::kMillisecond);
