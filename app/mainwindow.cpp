@@ -4,6 +4,7 @@
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/massindexitemdelegate.h"
+#include "app/missingfilesdialog.h"
 #include "app/offsetui.h"
 #include "app/projectfile.h"
 #include "app/projectmodel.h"
@@ -492,6 +493,9 @@ void MainWindow::calculateObservationSetGravityEffects()
 
 void MainWindow::clearApplication()
 {
+    // A missing-files dialog of the project being closed must not locate into the next one.
+    for (MissingFilesDialog* dialog : findChildren<MissingFilesDialog*>())
+        delete dialog;
     // Close the section windows now; they are destroyed later by the event loop and must not
     // reach back into sets and bodies that are already gone.
     const std::vector<CrossSection*> sections = crosssections;
@@ -604,6 +608,19 @@ ReadResult MainWindow::locateObservationSet(ObservationSet* set, const QString& 
         refreshAll();
         markUnsaved();
     }
+    return result;
+}
+
+ReadResult MainWindow::locateCloud(CloudItem* cloud, const QString& file)
+{
+    const QString old = cloud->getSource();
+    const ReadResult result = cloud->setSource(file);
+    if (result.refused) {
+        cloud->renameSource(old);
+        return result;
+    }
+    massItemHasChanged(cloud);
+    markUnsaved();
     return result;
 }
 
@@ -1086,25 +1103,36 @@ void MainWindow::openFromFile(QString file)
     setSaved(true);
     setCurrentProjectFile(file);
 
-    int missing = 0;
-    for (const ObservationSet* set : observationsets)
-        missing += set->isMissing() ? 1 : 0;
+    QList<MissingFilesDialog::Entry> missing;
+    for (ObservationSet* set : observationsets)
+        if (set->isMissing())
+            missing.append({ set->label(), set->getSourceFile(), set, nullptr });
     for (MassItem* item : massitems) {
         switch (item->kind()) {
-        case BodyKind::Cloud:
-            missing += static_cast<CloudItem*>(item)->isMissing() ? 1 : 0;
+        case BodyKind::Cloud: {
+            auto* cloud = static_cast<CloudItem*>(item);
+            if (cloud->isMissing())
+                missing.append(
+                    { cloud->getName().isEmpty() ? QStringLiteral("Point cloud") : cloud->getName(),
+                        cloud->getSource(), nullptr, cloud });
             break;
+        }
         case BodyKind::Sphere:
         case BodyKind::Cylinder:
         case BodyKind::PolygonPrism:
             break;
         }
     }
-    if (missing > 0)
+    if (!missing.isEmpty()) {
+        const QString name = QFileInfo(file).fileName();
         reportProblem(QStringLiteral("%1: %2 data file%3 missing, see Log")
-                          .arg(QFileInfo(file).fileName())
-                          .arg(missing)
-                          .arg(missing == 1 ? QString() : QStringLiteral("s")));
+                          .arg(name)
+                          .arg(missing.size())
+                          .arg(missing.size() == 1 ? QString() : QStringLiteral("s")));
+        // Not modal: the project is open behind it, and nothing waits for the answers.
+        auto* dialog = new MissingFilesDialog(this, name, missing);
+        dialog->show();
+    }
 
     logLines(state.log);
     for (size_t i = 0; i < crosssections.size() && i < state.sections.size(); ++i) {

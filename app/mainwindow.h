@@ -74,6 +74,8 @@ public:
     // Reads a set (typically a missing one) from another path; when the file is taken, the offset
     // is recomputed, every view refreshed and the project marked unsaved.
     ReadResult locateObservationSet(ObservationSet* set, const QString& file);
+    // The same for a cloud: a file that is refused leaves the cloud as it was, path included.
+    ReadResult locateCloud(CloudItem* cloud, const QString& file);
 
 public slots:
     // Project.
