@@ -1,6 +1,6 @@
 // Reading a survey of 2 000 000 points through the program, with every line echoed to the log.
 // Run one case at a time under /usr/bin/time -v for its peak memory, e.g.
-//   /usr/bin/time -v build/bench/bench_largefile --benchmark_filter=LogShown
+//   /usr/bin/time -v build/bench/bench_largefile --benchmark_filter='^LogShown/'
 // Each case also reports the process's peak resident size so far (peak_rss_mb).
 #include "app/mainwindow.h"
 #include "observation/observationset.h"
@@ -71,15 +71,16 @@ void readSurvey(benchmark::State& state, bool logshown, int reloads)
 
 void LogHidden(benchmark::State& state) { readSurvey(state, false, 0); }
 void LogShown(benchmark::State& state) { readSurvey(state, true, 0); }
-void LogHiddenThreeReloads(benchmark::State& state) { readSurvey(state, false, 3); }
-void LogShownThreeReloads(benchmark::State& state) { readSurvey(state, true, 3); }
+// The argument is the number of reloads; memory must not grow with it.
+void LogHiddenReloads(benchmark::State& state) { readSurvey(state, false, int(state.range(0))); }
+void LogShownReloads(benchmark::State& state) { readSurvey(state, true, int(state.range(0))); }
 
 }
 
 BENCHMARK(LogHidden)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LogShown)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(LogHiddenThreeReloads)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(LogShownThreeReloads)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LogHiddenReloads)->Arg(1)->Arg(3)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LogShownReloads)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
