@@ -1,4 +1,5 @@
 #include "observation/misfit.h"
+#include "model/units.h"
 #include "observation/observationset.h"
 #include <cmath>
 
@@ -34,4 +35,18 @@ Misfit computeMisfit(const ObservationSet& set)
             modelled[i] = set.getOffsetGravityEffect(int(i));
     }
     return misfitOf(measured, modelled);
+}
+
+QString misfitText(const Misfit& misfit)
+{
+    if (misfit.count == 0)
+        return QStringLiteral("No measured values to compare with");
+    // Three significant digits: the misfit is judged, not computed with.
+    auto grav = [](double v) {
+        return QString::number(Units::siToDisplayGrav(v), 'g', 3) + QLatin1Char(' ')
+            + Units::gravSuffix();
+    };
+    return QStringLiteral("RMS %1, mean %2, max |residual| %3, n = %4")
+        .arg(grav(misfit.rms), grav(misfit.mean), grav(misfit.maxAbs))
+        .arg(misfit.count);
 }
