@@ -22,8 +22,6 @@ double fittedValue(const MassItem* body)
     return 0;
 }
 
-namespace {
-
 void setFittedValue(MassItem* body, double value)
 {
     switch (body->kind()) {
@@ -37,6 +35,8 @@ void setFittedValue(MassItem* body, double value)
         break;
     }
 }
+
+namespace {
 
 struct MeasuredPoint
 {
