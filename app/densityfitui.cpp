@@ -133,6 +133,10 @@ void DensityFitUI::fillBodies()
     }
     showCurrentValues();
     ui.bodies->resizeColumnsToContents();
+    // A line edit asks for more room than a bound needs; leave the rest to the results.
+    const int boundwidth = fontMetrics().horizontalAdvance(QStringLiteral("-0000.0000")) + 12;
+    ui.bodies->setColumnWidth(LowerColumn, boundwidth);
+    ui.bodies->setColumnWidth(UpperColumn, boundwidth);
     ui.bodies->horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -281,6 +285,7 @@ void DensityFitUI::computeSlot()
             ->setText(QStringLiteral("± ")
                 + QString::number(toDisplay(body, fit.standardErrors[size_t(j)]), 'g', 3));
     }
+    ui.bodies->resizeColumnToContents(FittedColumn);
     const QString offset = request.fitOffset
         ? QStringLiteral("Offset %1 ± %2 (fitted).")
               .arg(grav(fit.offset), grav(fit.offsetStandardError))

@@ -46,7 +46,9 @@ QString misfitText(const Misfit& misfit)
         return QString::number(Units::siToDisplayGrav(v), 'g', 3) + QLatin1Char(' ')
             + Units::gravSuffix();
     };
+    // A mean that is rounding noise against the residuals themselves (after a best fit) reads 0.
+    const double mean = std::abs(misfit.mean) <= 1e-9 * misfit.rms ? 0.0 : misfit.mean;
     return QStringLiteral("RMS %1, mean %2, max |residual| %3, n = %4")
-        .arg(grav(misfit.rms), grav(misfit.mean), grav(misfit.maxAbs))
+        .arg(grav(misfit.rms), grav(mean), grav(misfit.maxAbs))
         .arg(misfit.count);
 }

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "model/sphereitem.h"
+#include "observation/misfit.h"
 #include "observation/observationset.h"
 #include "observation/observationsettable.h"
 #include "tests/support/fixtures.h"
@@ -298,7 +299,8 @@ private slots:
         QCOMPARE(entry->toolTip(), QStringLiteral("File not found: ") + gone);
         QCOMPARE(entry->foreground().color(), grey);
         QVERIFY(!normal->data(Qt::ForegroundRole).isValid());
-        QCOMPARE(normal->toolTip(), QString());
+        // A short name needs no line of its own; the tip holds only the set's misfit.
+        QCOMPARE(normal->toolTip(), misfitText(computeMisfit(*mw.observationSets()[0])));
 
         // A file that is refused changes nothing.
         const QString spaces
