@@ -1,8 +1,8 @@
 // The least-squares fit of 50 densities (and the offset) over 100 000 measured points, against
 // the reference of computing those 50 effect columns once, measured in the same run: the fit
 // should cost a small multiple of what one recalculation of the bodies costs.
-#include "app/boundedleastsquares.h"
 #include "app/densityfit.h"
+#include "app/boundedleastsquares.h"
 #include "app/mainwindow.h"
 #include "model/sphereitem.h"
 #include "observation/observationset.h"
@@ -94,8 +94,8 @@ void BM_FitDensities(benchmark::State& state)
     }
 }
 
-// The solver's share: the same size of problem handed to it directly (50 columns and the
-// offset's).
+// For comparison: a problem of the same size handed to the solver whole, one row per point,
+// instead of folded block by block into its triangle as the fit does.
 void BM_SolverOnly(benchmark::State& state)
 {
     const Eigen::MatrixXd A = Eigen::MatrixXd::Random(points, bodies + 1);
