@@ -327,7 +327,9 @@ private slots:
         // Residuals 0, 1 and 6 mGal.
         TOLVANE_COMPARE(mw.getGravityOffset(), 7e-5 / 3, 1e-12);
         QCOMPARE(entry->text(), QStringLiteral("Found"));
-        QCOMPARE(entry->toolTip(), QString());
+        // No longer the missing file's tip, only the misfit: 7 - (1 + 7 / 3) = 11 / 3 mGal.
+        QCOMPARE(entry->toolTip(),
+            QStringLiteral("RMS 3.67 mGal, mean 3.67 mGal, max |residual| 3.67 mGal, n = 1"));
         QVERIFY(!entry->data(Qt::ForegroundRole).isValid());
         QVERIFY(!mw.isSaved());
     }
