@@ -1,10 +1,13 @@
 #include "app/mainwindow.h"
+#include "app/densityfit.h"
+#include "app/densityfitui.h"
 #include "app/gravityoffset.h"
 #include "app/logconsole.h"
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/massindexitemdelegate.h"
 #include "app/missingfilesdialog.h"
+#include "app/observationlistitem.h"
 #include "app/offsetui.h"
 #include "app/projectfile.h"
 #include "app/projectmodel.h"
@@ -35,6 +38,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -113,6 +117,15 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
         connect(action, &QAction::triggered, this, a.slot);
         obsindexlist.addAction(action);
     }
+    // Whether the current set counts in the best fit; the check follows the current set.
+    bestfitaction = new QAction(QStringLiteral("Use in best fit"), &obsindexlist);
+    bestfitaction->setObjectName(QStringLiteral("usebestfitaction"));
+    bestfitaction->setCheckable(true);
+    bestfitaction->setChecked(true);
+    connect(bestfitaction, &QAction::triggered, this, &MainWindow::useInBestFitSlot);
+    obsindexlist.addAction(bestfitaction);
+    connect(&obsindexlist, &QListWidget::currentItemChanged, this, &MainWindow::syncBestFitAction);
+    syncBestFitAction();
     // Every set is recomputed whenever a body changes, so a manual recalculation is never needed;
     // the action exists but is not offered in the menu.
     QAction* recalc = new QAction(QStringLiteral("Recalculate gravity effects"), &obsindexlist);
@@ -140,6 +153,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     QMenu* modelmenu = new QMenu(QStringLiteral("&Model"), this);
     modelmenu->addAction(QStringLiteral("&Offset options..."), this, &MainWindow::openOffsetDialog);
     modelmenu->addAction(QStringLiteral("&Display units..."), this, &MainWindow::openUnitsDialog);
+    modelmenu->addAction(QStringLiteral("&Fit Densities..."), this, &MainWindow::fitDensitiesSlot);
     QMenu* addmenu = new QMenu(QStringLiteral("&Add"), this);
     addmenu->addAction(QStringLiteral("&Mass Item"), this, &MainWindow::createMassItemSlot);
     addmenu->addAction(
@@ -184,6 +198,9 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     toolbar.setObjectName(QStringLiteral("toolbar"));
 
     statusBar()->setObjectName(QStringLiteral("statusbar"));
+    offsetlabel = new QLabel(this);
+    offsetlabel->setObjectName(QStringLiteral("offsetlabel"));
+    statusBar()->addPermanentWidget(offsetlabel);
 
     saved = true;
     updateMainWindowTitle();
@@ -292,6 +309,8 @@ void MainWindow::refreshAll()
     }
     for (ObservationSet* set : observationsets)
         set->updateTable();
+    // The display units may have changed.
+    updateOffsetLabel();
 }
 
 void MainWindow::addMassItem(MassItem* item)
@@ -309,7 +328,7 @@ void MainWindow::addMassItem(MassItem* item)
 void MainWindow::addObservationSet(ObservationSet* set)
 {
     observationsets.push_back(set);
-    QListWidgetItem* entry = new QListWidgetItem(&obsindexlist);
+    QListWidgetItem* entry = new ObservationListItem(set, &obsindexlist);
     set->setListWidgetItem(entry);
     obslistitems[entry] = set;
     // The new measurements enter the best fit; every view shows the new offset at once.
@@ -341,6 +360,10 @@ void MainWindow::removeCrossSection(CrossSection* section)
 
 void MainWindow::massItemHasChanged(MassItem* item)
 {
+    if (holdrecalculation) {
+        heldchanges.push_back(item);
+        return;
+    }
     const int i = indexOf(massitems, item);
     if (i >= 0) {
         for (ObservationSet* set : observationsets)
@@ -679,6 +702,8 @@ void MainWindow::calculateGravityOffset()
     case BESTFIT: {
         BestFitOffset bestfit;
         for (ObservationSet* set : observationsets) {
+            if (!set->isUsedInBestFit())
+                continue;
             const std::vector<double>& values = set->empGravityList();
             for (size_t i = 0; i < values.size(); ++i)
                 bestfit.add(values[i], set->getSumGravityEffect(int(i)));
@@ -689,7 +714,7 @@ void MainWindow::calculateGravityOffset()
     case ANCHOR: {
         if (!offsetanchorset || offsetanchorindex < 0
             || offsetanchorindex >= offsetanchorset->getSize())
-            return;
+            break;
         const std::optional<double> offset
             = anchorOffset(offsetanchorset->empGravityList()[offsetanchorindex],
                 offsetanchorset->getSumGravityEffect(offsetanchorindex));
@@ -707,6 +732,7 @@ void MainWindow::calculateGravityOffset()
         gravityoffset = manualoffset;
         break;
     }
+    updateOffsetLabel();
 }
 
 void MainWindow::setOffsetType(MainWindow::Offsettype type)
@@ -1072,15 +1098,18 @@ void MainWindow::openFromFile(QString file)
         auto* set = new ObservationSet(record.source, Units::GravityUnit(record.gravityunit),
             Units::DistanceUnit(record.distanceunit), this);
         if (set->isValid()) {
+            set->setUsedInBestFit(record.useinbestfit);
             addObservationSet(set);
         } else {
             logline(QStringLiteral("\tObservation set could not be loaded from ") + record.source);
             delete set;
             // Kept as a placeholder, so that saving writes the record back and the set can be
             // located later.
-            addObservationSet(ObservationSet::placeholder(record.name, record.source,
+            ObservationSet* placeholder = ObservationSet::placeholder(record.name, record.source,
                 Units::GravityUnit(record.gravityunit), Units::DistanceUnit(record.distanceunit),
-                this));
+                this);
+            placeholder->setUsedInBestFit(record.useinbestfit);
+            addObservationSet(placeholder);
         }
     }
     // The anchor can only be placed once its set exists.
@@ -1168,4 +1197,75 @@ void MainWindow::setCurrentProjectFile(QString file)
             logline(QStringLiteral("QDir failed to change the current directory."));
     }
     updateMainWindowTitle();
+}
+
+void MainWindow::updateOffsetLabel()
+{
+    if (offsetlabel)
+        offsetlabel->setText(
+            QStringLiteral("Offset ") + OffsetUI::offsetInUseText(gravityoffset, offsettype));
+}
+
+void MainWindow::syncBestFitAction()
+{
+    const ObservationSet* set = observationSetForItem(obsindexlist.currentItem());
+    bestfitaction->setEnabled(set != nullptr);
+    bestfitaction->setChecked(!set || set->isUsedInBestFit());
+}
+
+void MainWindow::useInBestFitSlot(bool use)
+{
+    if (ObservationSet* set = observationSetForItem(obsindexlist.currentItem()))
+        setUsedInBestFit(set, use);
+}
+
+void MainWindow::setUsedInBestFit(ObservationSet* set, bool use)
+{
+    if (!set || set->isUsedInBestFit() == use)
+        return;
+    set->setUsedInBestFit(use);
+    if (auto* entry = dynamic_cast<ObservationListItem*>(set->listWidgetItem()))
+        entry->refresh();
+    syncBestFitAction();
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+void MainWindow::applyFittedValues(
+    const QList<MassItem*>& bodies, const std::vector<double>& values, std::optional<double> offset)
+{
+    // Each setter reports its body; the columns, the offset and the views are redone once, after
+    // every body has its value.
+    holdrecalculation = true;
+    for (int j = 0; j < bodies.size() && j < int(values.size()); ++j) {
+        if (indexOf(massitems, bodies[j]) >= 0)
+            setFittedValue(bodies[j], values[size_t(j)]);
+    }
+    holdrecalculation = false;
+    std::vector<MassItem*> changed;
+    changed.swap(heldchanges);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (MassItem* item : changed) {
+        const int i = indexOf(massitems, item);
+        if (i < 0)
+            continue;
+        for (ObservationSet* set : observationsets)
+            set->calculateGravityEffect(i);
+        massindexmodel.refreshRow(i);
+    }
+    if (offset) {
+        offsettype = MANUAL;
+        manualoffset = *offset;
+    }
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+void MainWindow::fitDensitiesSlot()
+{
+    DensityFitUI dialog(this);
+    dialog.exec();
 }

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QToolBar>
 #include <map>
+#include <optional>
 #include <vector>
 
 class MassItem;
@@ -24,6 +25,7 @@ class CrossSection;
 struct OffsetRecord;
 class QAbstractButton;
 class QColorDialog;
+class QLabel;
 class QCloseEvent;
 
 // The window and the owner of the model: bodies, observation sets and cross sections. Every body
@@ -77,6 +79,15 @@ public:
     // The same for a cloud: a file that is refused leaves the cloud as it was, path included.
     ReadResult locateCloud(CloudItem* cloud, const QString& file);
 
+    // Switches a set's measurements into or out of the best-fit offset; the offset and every view
+    // follow, and the project is marked unsaved.
+    void setUsedInBestFit(ObservationSet* set, bool use);
+    // Gives the bodies the fitted values (density, or point mass for clouds; SI) and recomputes
+    // the model once. With an offset, the offset becomes that manual offset; without one, the
+    // offset settings stay and the offset follows its mode.
+    void applyFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values,
+        std::optional<double> offset);
+
 public slots:
     // Project.
     void newSlot();
@@ -109,6 +120,7 @@ public slots:
     void setOffsetType(MainWindow::Offsettype type);
     void setOffsetAnchor(ObservationSet* set, int index);
     void openOffsetDialog();
+    void fitDensitiesSlot();
 
     // Creation, editing, units and help.
     void createMassItemSlot();
@@ -137,6 +149,11 @@ private:
     void refreshAll();
     // Sets the offset settings read from a project file, once its observation sets exist.
     void applyOffsetRecord(const OffsetRecord& offset);
+    // The offset in force, in the status bar.
+    void updateOffsetLabel();
+    // The context menu's best-fit switch, for the current set.
+    void useInBestFitSlot(bool use);
+    void syncBestFitAction();
 
     QMdiArea workspace;
     QListView massindexview;
@@ -158,6 +175,11 @@ private:
     double gravityoffset = 0;
     bool saved = true;
     Offsettype offsettype = BESTFIT;
+    QLabel* offsetlabel = nullptr;
+    QAction* bestfitaction = nullptr;
+    // While fitted values are applied, body changes are collected and recomputed together.
+    bool holdrecalculation = false;
+    std::vector<MassItem*> heldchanges;
     Ui_CreateMassUIClass createmassui;
     Ui_EditSphereUIClass editsphereui;
     Ui_UnitsUIClass unitsui;

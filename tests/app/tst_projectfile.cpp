@@ -582,6 +582,39 @@ private slots:
             reopened->crossSections()[1]->saveSplitter(), w.crossSections()[1]->saveSplitter());
     }
 
+    // A set switched off in the best fit comes back switched off, with the same offset; once
+    // every set is on again the file is byte for byte the one saved before the switch.
+    void bestFitSwitchRoundTrip()
+    {
+        QTemporaryDir dir;
+        MainWindow w;
+        buildFullModel(w, QDir(dir.path()));
+        w.setOffsetType(MainWindow::BESTFIT);
+        const QString plainfile = dir.filePath(QStringLiteral("plain.gravproj"));
+        QVERIFY(w.saveToFile(plainfile));
+        const QByteArray plain = readAll(plainfile);
+        QVERIFY(!plain.contains("ObservationSetBestFit"));
+        const double allsets = w.getGravityOffset();
+
+        ObservationSet* first = w.observationSets()[0];
+        w.setUsedInBestFit(first, false);
+        QVERIFY(w.getGravityOffset() != allsets);
+        const QStringList before = testsupport::describeProject(w);
+        const double offset = w.getGravityOffset();
+        const QString file = dir.filePath(QStringLiteral("switched.gravproj"));
+        std::unique_ptr<MainWindow> reopened = testsupport::saveAndReopen(w, file);
+        QVERIFY(reopened);
+        QCOMPARE(readAll(file).count("ObservationSetBestFit\tfalse\n"), 1);
+        compareDescriptions(testsupport::describeProject(*reopened), before);
+        QVERIFY(!reopened->observationSets()[0]->isUsedInBestFit());
+        QVERIFY(reopened->observationSets()[1]->isUsedInBestFit());
+        TOLVANE_COMPARE(reopened->getGravityOffset(), offset, 1e-12);
+
+        w.setUsedInBestFit(first, true);
+        QVERIFY(w.saveToFile(plainfile));
+        QCOMPARE(readAll(plainfile), plain);
+    }
+
     void settingsFileNames_data()
     {
         QTest::addColumn<QString>("typed");
