@@ -22,8 +22,6 @@ double fittedValue(const MassItem* body)
     return 0;
 }
 
-namespace {
-
 void setFittedValue(MassItem* body, double value)
 {
     switch (body->kind()) {
@@ -37,6 +35,8 @@ void setFittedValue(MassItem* body, double value)
         break;
     }
 }
+
+namespace {
 
 struct MeasuredPoint
 {
@@ -95,51 +95,81 @@ DensityFitResult fitDensities(MainWindow* window, const DensityFitRequest& reque
     }
 
     const Eigen::Index m = Eigen::Index(points.size());
-    Eigen::MatrixXd A(m, unknowns);
-    Eigen::VectorXd b(m);
     const double offset = window->getGravityOffset();
-    double before = 0;
-    for (Eigen::Index k = 0; k < m; ++k) {
-        const MeasuredPoint& p = points[std::size_t(k)];
-        const double measured = p.set->empGravityList()[std::size_t(p.row)];
-        const double modelled = p.set->getOffsetGravityEffect(p.row);
-        before += (measured - modelled) * (measured - modelled);
-        // What the fitted values have to explain: the measurement less everything held.
-        double held = modelled - (request.fitOffset ? offset : 0);
-        for (int c : columns)
-            held -= p.set->gravityEffects()[std::size_t(p.row)][std::size_t(c)];
-        b[k] = measured - held;
-    }
-    result.rmsBefore = std::sqrt(before / double(m));
 
     // The effect is linear in the value, so a body's column at value 1 is its stored column
     // divided by its value; a body at value 0 is evaluated once as a detached copy at value 1.
+    std::vector<double> divisors(static_cast<std::size_t>(nbodies), 1.0);
+    std::vector<std::vector<double>> unitcolumns(static_cast<std::size_t>(nbodies));
     for (int j = 0; j < nbodies; ++j) {
         MassItem* body = request.bodies[j];
         const double value = fittedValue(body);
         if (value != 0 && std::isfinite(value)) {
-            for (Eigen::Index k = 0; k < m; ++k) {
-                const MeasuredPoint& p = points[std::size_t(k)];
-                A(k, j)
-                    = p.set->gravityEffects()[std::size_t(p.row)][std::size_t(columns[j])] / value;
-            }
-        } else {
-            std::unique_ptr<MassItem> unit(body->cloneDetached());
-            setFittedValue(unit.get(), 1.0);
-            for (Eigen::Index k = 0; k < m; ++k) {
-                const MeasuredPoint& p = points[std::size_t(k)];
-                A(k, j) = unit->getGravityEffect(p.set->pointList()[std::size_t(p.row)]);
-            }
+            divisors[std::size_t(j)] = value;
+            continue;
         }
-        if (A.col(j).cwiseAbs().maxCoeff() == 0) {
+        std::unique_ptr<MassItem> unit(body->cloneDetached());
+        setFittedValue(unit.get(), 1.0);
+        std::vector<Point> where;
+        where.reserve(points.size());
+        for (const MeasuredPoint& p : points)
+            where.push_back(p.set->pointList()[std::size_t(p.row)]);
+        std::vector<double>& column = unitcolumns[std::size_t(j)];
+        column.resize(points.size());
+        unit->computeEffects(where.data(), where.size(), column.data());
+    }
+
+    // The rows [A b] are folded block by block into the triangle of their QR factorisation
+    // (A = QR, Q^T b = (c, rho)): |A x - b|^2 = |R x - c|^2 + rho^2 for every x. The solver then
+    // works on unknowns + 1 rows instead of one per point, and each block is factorised while it
+    // is in the cache.
+    const Eigen::Index width = unknowns + 1;
+    const Eigen::Index blockrows = 2048;
+    Eigen::MatrixXd triangle = Eigen::MatrixXd::Zero(width, width);
+    Eigen::MatrixXd block(width + blockrows, width);
+    Eigen::VectorXd largest = Eigen::VectorXd::Zero(unknowns);
+    double before = 0;
+    for (Eigen::Index first = 0; first < m; first += blockrows) {
+        const Eigen::Index rows = std::min(blockrows, m - first);
+        block.resize(width + rows, width);
+        block.topRows(width) = triangle;
+        for (Eigen::Index k = 0; k < rows; ++k) {
+            const std::size_t index = std::size_t(first + k);
+            const MeasuredPoint& p = points[index];
+            const double measured = p.set->empGravityList()[std::size_t(p.row)];
+            const double modelled = p.set->getOffsetGravityEffect(p.row);
+            before += (measured - modelled) * (measured - modelled);
+            const std::vector<double>& effects = p.set->gravityEffects()[std::size_t(p.row)];
+            // What the fitted values have to explain: the measurement less everything held.
+            double held = modelled - (request.fitOffset ? offset : 0);
+            for (int j = 0; j < nbodies; ++j) {
+                const double effect = effects[std::size_t(columns[std::size_t(j)])];
+                held -= effect;
+                const std::vector<double>& unitcolumn = unitcolumns[std::size_t(j)];
+                const double a
+                    = unitcolumn.empty() ? effect / divisors[std::size_t(j)] : unitcolumn[index];
+                block(width + k, j) = a;
+                largest[j] = std::max(largest[j], std::abs(a));
+            }
+            if (request.fitOffset)
+                block(width + k, nbodies) = 1;
+            block(width + k, unknowns) = measured - held;
+        }
+        Eigen::HouseholderQR<Eigen::Ref<Eigen::MatrixXd>> qr(block);
+        triangle = block.topRows(width).triangularView<Eigen::Upper>();
+    }
+    result.rmsBefore = std::sqrt(before / double(m));
+    for (int j = 0; j < nbodies; ++j) {
+        if (largest[j] == 0) {
             result.message = QStringLiteral("\"%1\" has no effect at any measured point of the "
                                             "chosen sets, so its value cannot be fitted.")
-                                 .arg(body->getName());
+                                 .arg(request.bodies[j]->getName());
             return result;
         }
     }
-    if (request.fitOffset)
-        A.col(nbodies).setOnes();
+    // Fewer points than columns leave the triangle short of rows; they are zero.
+    const Eigen::MatrixXd A = triangle.topLeftCorner(width, unknowns);
+    const Eigen::VectorXd b = triangle.col(unknowns);
 
     Eigen::VectorXd lower = Eigen::VectorXd::Constant(unknowns, -inf);
     Eigen::VectorXd upper = Eigen::VectorXd::Constant(unknowns, inf);
@@ -156,12 +186,19 @@ DensityFitResult fitDensities(MainWindow* window, const DensityFitRequest& reque
         return result;
     }
     result.ok = true;
+    // The solver counts its own rows in the degrees of freedom; the fit has one per point.
+    int free = 0;
+    for (bool held : solution.atBound)
+        free += held ? 0 : 1;
+    const double dof = double(m - free), solverdof = double(width - free);
+    const double errorscale = dof > 0 ? std::sqrt(solverdof / dof) : 0.0;
     for (int j = 0; j < nbodies; ++j) {
         result.values.push_back(solution.x[j]);
-        result.standardErrors.push_back(solution.standardErrors[j]);
+        result.standardErrors.push_back(solution.standardErrors[j] * errorscale);
     }
     result.offset = request.fitOffset ? solution.x[nbodies] : offset;
-    result.offsetStandardError = request.fitOffset ? solution.standardErrors[nbodies] : 0;
+    result.offsetStandardError
+        = request.fitOffset ? solution.standardErrors[nbodies] * errorscale : 0;
     result.rmsAfter = std::sqrt(solution.residualSumOfSquares / double(m));
     return result;
 }

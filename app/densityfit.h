@@ -31,6 +31,8 @@ struct DensityFitResult
 
 // The value a fit changes: a cloud's point mass, every other kind's density.
 double fittedValue(const MassItem* body);
+// Sets that value through the body's setter, so the model hears of it.
+void setFittedValue(MassItem* body, double value);
 
 // The bounded least-squares values over the measured points of the requested sets, the effect of
 // every body being linear in its value. The active bodies not in the request keep their values

@@ -1,9 +1,13 @@
 #include "app/mainwindow.h"
+#include "app/densityfit.h"
+#include "app/densityfitui.h"
 #include "app/gravityoffset.h"
 #include "app/logconsole.h"
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/massindexitemdelegate.h"
+#include "app/missingfilesdialog.h"
+#include "app/observationlistitem.h"
 #include "app/offsetui.h"
 #include "app/projectfile.h"
 #include "app/projectmodel.h"
@@ -34,6 +38,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -112,6 +117,15 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
         connect(action, &QAction::triggered, this, a.slot);
         obsindexlist.addAction(action);
     }
+    // Whether the current set counts in the best fit; the check follows the current set.
+    bestfitaction = new QAction(QStringLiteral("Use in best fit"), &obsindexlist);
+    bestfitaction->setObjectName(QStringLiteral("usebestfitaction"));
+    bestfitaction->setCheckable(true);
+    bestfitaction->setChecked(true);
+    connect(bestfitaction, &QAction::triggered, this, &MainWindow::useInBestFitSlot);
+    obsindexlist.addAction(bestfitaction);
+    connect(&obsindexlist, &QListWidget::currentItemChanged, this, &MainWindow::syncBestFitAction);
+    syncBestFitAction();
     // Every set is recomputed whenever a body changes, so a manual recalculation is never needed;
     // the action exists but is not offered in the menu.
     QAction* recalc = new QAction(QStringLiteral("Recalculate gravity effects"), &obsindexlist);
@@ -139,6 +153,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     QMenu* modelmenu = new QMenu(QStringLiteral("&Model"), this);
     modelmenu->addAction(QStringLiteral("&Offset options..."), this, &MainWindow::openOffsetDialog);
     modelmenu->addAction(QStringLiteral("&Display units..."), this, &MainWindow::openUnitsDialog);
+    modelmenu->addAction(QStringLiteral("&Fit Densities..."), this, &MainWindow::fitDensitiesSlot);
     QMenu* addmenu = new QMenu(QStringLiteral("&Add"), this);
     addmenu->addAction(QStringLiteral("&Mass Item"), this, &MainWindow::createMassItemSlot);
     addmenu->addAction(
@@ -183,6 +198,9 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     toolbar.setObjectName(QStringLiteral("toolbar"));
 
     statusBar()->setObjectName(QStringLiteral("statusbar"));
+    offsetlabel = new QLabel(this);
+    offsetlabel->setObjectName(QStringLiteral("offsetlabel"));
+    statusBar()->addPermanentWidget(offsetlabel);
 
     saved = true;
     updateMainWindowTitle();
@@ -291,6 +309,8 @@ void MainWindow::refreshAll()
     }
     for (ObservationSet* set : observationsets)
         set->updateTable();
+    // The display units may have changed.
+    updateOffsetLabel();
 }
 
 void MainWindow::addMassItem(MassItem* item)
@@ -308,7 +328,7 @@ void MainWindow::addMassItem(MassItem* item)
 void MainWindow::addObservationSet(ObservationSet* set)
 {
     observationsets.push_back(set);
-    QListWidgetItem* entry = new QListWidgetItem(&obsindexlist);
+    QListWidgetItem* entry = new ObservationListItem(set, &obsindexlist);
     set->setListWidgetItem(entry);
     obslistitems[entry] = set;
     // The new measurements enter the best fit; every view shows the new offset at once.
@@ -340,6 +360,10 @@ void MainWindow::removeCrossSection(CrossSection* section)
 
 void MainWindow::massItemHasChanged(MassItem* item)
 {
+    if (holdrecalculation) {
+        heldchanges.push_back(item);
+        return;
+    }
     if (interactiveedits > 0) {
         previewMassItemChange(item);
         return;
@@ -405,6 +429,8 @@ double MainWindow::estimatePreviewOffset() const
         double shift = 0;
         double weight = 0;
         for (ObservationSet* set : observationsets) {
+            if (!set->isUsedInBestFit())
+                continue;
             int measured = 0;
             const double change = set->previewMeanChange(previewedbodies, samples, measured);
             shift += change * measured;
@@ -569,6 +595,9 @@ void MainWindow::calculateObservationSetGravityEffects()
 
 void MainWindow::clearApplication()
 {
+    // A missing-files dialog of the project being closed must not locate into the next one.
+    for (MissingFilesDialog* dialog : findChildren<MissingFilesDialog*>())
+        delete dialog;
     // Close the section windows now; they are destroyed later by the event loop and must not
     // reach back into sets and bodies that are already gone.
     const std::vector<CrossSection*> sections = crosssections;
@@ -684,6 +713,19 @@ ReadResult MainWindow::locateObservationSet(ObservationSet* set, const QString& 
     return result;
 }
 
+ReadResult MainWindow::locateCloud(CloudItem* cloud, const QString& file)
+{
+    const QString old = cloud->getSource();
+    const ReadResult result = cloud->setSource(file);
+    if (result.refused) {
+        cloud->renameSource(old);
+        return result;
+    }
+    massItemHasChanged(cloud);
+    markUnsaved();
+    return result;
+}
+
 void MainWindow::locateObservationSetSlot()
 {
     ObservationSet* set = observationSetForItem(obsindexlist.currentItem());
@@ -739,6 +781,8 @@ void MainWindow::calculateGravityOffset()
     case BESTFIT: {
         BestFitOffset bestfit;
         for (ObservationSet* set : observationsets) {
+            if (!set->isUsedInBestFit())
+                continue;
             const std::vector<double>& values = set->empGravityList();
             for (size_t i = 0; i < values.size(); ++i)
                 bestfit.add(values[i], set->getSumGravityEffect(int(i)));
@@ -749,7 +793,7 @@ void MainWindow::calculateGravityOffset()
     case ANCHOR: {
         if (!offsetanchorset || offsetanchorindex < 0
             || offsetanchorindex >= offsetanchorset->getSize())
-            return;
+            break;
         const std::optional<double> offset
             = anchorOffset(offsetanchorset->empGravityList()[offsetanchorindex],
                 offsetanchorset->getSumGravityEffect(offsetanchorindex));
@@ -767,6 +811,7 @@ void MainWindow::calculateGravityOffset()
         gravityoffset = manualoffset;
         break;
     }
+    updateOffsetLabel();
 }
 
 void MainWindow::setOffsetType(MainWindow::Offsettype type)
@@ -1132,15 +1177,18 @@ void MainWindow::openFromFile(QString file)
         auto* set = new ObservationSet(record.source, Units::GravityUnit(record.gravityunit),
             Units::DistanceUnit(record.distanceunit), this);
         if (set->isValid()) {
+            set->setUsedInBestFit(record.useinbestfit);
             addObservationSet(set);
         } else {
             logline(QStringLiteral("\tObservation set could not be loaded from ") + record.source);
             delete set;
             // Kept as a placeholder, so that saving writes the record back and the set can be
             // located later.
-            addObservationSet(ObservationSet::placeholder(record.name, record.source,
+            ObservationSet* placeholder = ObservationSet::placeholder(record.name, record.source,
                 Units::GravityUnit(record.gravityunit), Units::DistanceUnit(record.distanceunit),
-                this));
+                this);
+            placeholder->setUsedInBestFit(record.useinbestfit);
+            addObservationSet(placeholder);
         }
     }
     // The anchor can only be placed once its set exists.
@@ -1163,25 +1211,36 @@ void MainWindow::openFromFile(QString file)
     setSaved(true);
     setCurrentProjectFile(file);
 
-    int missing = 0;
-    for (const ObservationSet* set : observationsets)
-        missing += set->isMissing() ? 1 : 0;
+    QList<MissingFilesDialog::Entry> missing;
+    for (ObservationSet* set : observationsets)
+        if (set->isMissing())
+            missing.append({ set->label(), set->getSourceFile(), set, nullptr });
     for (MassItem* item : massitems) {
         switch (item->kind()) {
-        case BodyKind::Cloud:
-            missing += static_cast<CloudItem*>(item)->isMissing() ? 1 : 0;
+        case BodyKind::Cloud: {
+            auto* cloud = static_cast<CloudItem*>(item);
+            if (cloud->isMissing())
+                missing.append(
+                    { cloud->getName().isEmpty() ? QStringLiteral("Point cloud") : cloud->getName(),
+                        cloud->getSource(), nullptr, cloud });
             break;
+        }
         case BodyKind::Sphere:
         case BodyKind::Cylinder:
         case BodyKind::PolygonPrism:
             break;
         }
     }
-    if (missing > 0)
+    if (!missing.isEmpty()) {
+        const QString name = QFileInfo(file).fileName();
         reportProblem(QStringLiteral("%1: %2 data file%3 missing, see Log")
-                          .arg(QFileInfo(file).fileName())
-                          .arg(missing)
-                          .arg(missing == 1 ? QString() : QStringLiteral("s")));
+                          .arg(name)
+                          .arg(missing.size())
+                          .arg(missing.size() == 1 ? QString() : QStringLiteral("s")));
+        // Not modal: the project is open behind it, and nothing waits for the answers.
+        auto* dialog = new MissingFilesDialog(this, name, missing);
+        dialog->show();
+    }
 
     logLines(state.log);
     for (size_t i = 0; i < crosssections.size() && i < state.sections.size(); ++i) {
@@ -1217,4 +1276,75 @@ void MainWindow::setCurrentProjectFile(QString file)
             logline(QStringLiteral("QDir failed to change the current directory."));
     }
     updateMainWindowTitle();
+}
+
+void MainWindow::updateOffsetLabel()
+{
+    if (offsetlabel)
+        offsetlabel->setText(
+            QStringLiteral("Offset ") + OffsetUI::offsetInUseText(gravityoffset, offsettype));
+}
+
+void MainWindow::syncBestFitAction()
+{
+    const ObservationSet* set = observationSetForItem(obsindexlist.currentItem());
+    bestfitaction->setEnabled(set != nullptr);
+    bestfitaction->setChecked(!set || set->isUsedInBestFit());
+}
+
+void MainWindow::useInBestFitSlot(bool use)
+{
+    if (ObservationSet* set = observationSetForItem(obsindexlist.currentItem()))
+        setUsedInBestFit(set, use);
+}
+
+void MainWindow::setUsedInBestFit(ObservationSet* set, bool use)
+{
+    if (!set || set->isUsedInBestFit() == use)
+        return;
+    set->setUsedInBestFit(use);
+    if (auto* entry = dynamic_cast<ObservationListItem*>(set->listWidgetItem()))
+        entry->refresh();
+    syncBestFitAction();
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+void MainWindow::applyFittedValues(
+    const QList<MassItem*>& bodies, const std::vector<double>& values, std::optional<double> offset)
+{
+    // Each setter reports its body; the columns, the offset and the views are redone once, after
+    // every body has its value.
+    holdrecalculation = true;
+    for (int j = 0; j < bodies.size() && j < int(values.size()); ++j) {
+        if (indexOf(massitems, bodies[j]) >= 0)
+            setFittedValue(bodies[j], values[size_t(j)]);
+    }
+    holdrecalculation = false;
+    std::vector<MassItem*> changed;
+    changed.swap(heldchanges);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (MassItem* item : changed) {
+        const int i = indexOf(massitems, item);
+        if (i < 0)
+            continue;
+        for (ObservationSet* set : observationsets)
+            set->calculateGravityEffect(i);
+        massindexmodel.refreshRow(i);
+    }
+    if (offset) {
+        offsettype = MANUAL;
+        manualoffset = *offset;
+    }
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+void MainWindow::fitDensitiesSlot()
+{
+    DensityFitUI dialog(this);
+    dialog.exec();
 }

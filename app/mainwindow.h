@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QToolBar>
 #include <map>
+#include <optional>
 #include <vector>
 
 class MassItem;
@@ -24,6 +25,7 @@ class CrossSection;
 struct OffsetRecord;
 class QAbstractButton;
 class QColorDialog;
+class QLabel;
 class QCloseEvent;
 
 // The window and the owner of the model: bodies, observation sets and cross sections. Every body
@@ -74,6 +76,17 @@ public:
     // Reads a set (typically a missing one) from another path; when the file is taken, the offset
     // is recomputed, every view refreshed and the project marked unsaved.
     ReadResult locateObservationSet(ObservationSet* set, const QString& file);
+    // The same for a cloud: a file that is refused leaves the cloud as it was, path included.
+    ReadResult locateCloud(CloudItem* cloud, const QString& file);
+
+    // Switches a set's measurements into or out of the best-fit offset; the offset and every view
+    // follow, and the project is marked unsaved.
+    void setUsedInBestFit(ObservationSet* set, bool use);
+    // Gives the bodies the fitted values (density, or point mass for clouds; SI) and recomputes
+    // the model once. With an offset, the offset becomes that manual offset; without one, the
+    // offset settings stay and the offset follows its mode.
+    void applyFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values,
+        std::optional<double> offset);
 
     // A drag on a canvas: between the first begin and the matching end (calls nest), a body
     // change is only previewed in the section windows at their resolution; the end computes
@@ -118,6 +131,7 @@ public slots:
     void setOffsetType(MainWindow::Offsettype type);
     void setOffsetAnchor(ObservationSet* set, int index);
     void openOffsetDialog();
+    void fitDensitiesSlot();
 
     // Creation, editing, units and help.
     void createMassItemSlot();
@@ -148,6 +162,11 @@ private:
     void applyOffsetRecord(const OffsetRecord& offset);
     void previewMassItemChange(MassItem* item);
     double estimatePreviewOffset() const;
+    // The offset in force, in the status bar.
+    void updateOffsetLabel();
+    // The context menu's best-fit switch, for the current set.
+    void useInBestFitSlot(bool use);
+    void syncBestFitAction();
 
     QMdiArea workspace;
     QListView massindexview;
@@ -172,6 +191,11 @@ private:
     int interactiveedits = 0;
     std::vector<MassItem*> previewedbodies;
     double previewoffset = 0;
+    QLabel* offsetlabel = nullptr;
+    QAction* bestfitaction = nullptr;
+    // While fitted values are applied, body changes are collected and recomputed together.
+    bool holdrecalculation = false;
+    std::vector<MassItem*> heldchanges;
     Ui_CreateMassUIClass createmassui;
     Ui_EditSphereUIClass editsphereui;
     Ui_UnitsUIClass unitsui;

@@ -21,6 +21,27 @@ OffsetUI::OffsetUI(MainWindow* mainwindow)
     NumberField::watch(ui.manualoffset, QStringLiteral("manual offset"));
     connect(ui.anchorset, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &OffsetUI::anchorsetChanged);
+    // What the model adds now, before any choice made here is applied.
+    ui.offsetinuse->setText(QStringLiteral("Offset in use: ")
+        + offsetInUseText(mainwindow->getGravityOffset(), mainwindow->getOffsetType()));
+}
+
+QString OffsetUI::offsetInUseText(double offset, MainWindow::Offsettype type)
+{
+    QString mode;
+    switch (type) {
+    case MainWindow::MANUAL:
+        mode = QStringLiteral("manual");
+        break;
+    case MainWindow::ANCHOR:
+        mode = QStringLiteral("anchor point");
+        break;
+    case MainWindow::BESTFIT:
+        mode = QStringLiteral("best fit");
+        break;
+    }
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(QString::number(Units::siToDisplayGrav(offset), 'g', 6), Units::gravSuffix(), mode);
 }
 
 int OffsetUI::leadingNumber(const QString& text)

@@ -30,6 +30,8 @@ public:
     bool manualOffsetParses() const;
     // The point index at the start of an anchor point entry ("3  (100, ...)"), or -1.
     static int leadingNumber(const QString& text);
+    // The offset in force and where it comes from, in display units: "0.123 mGal (best fit)".
+    static QString offsetInUseText(double offset, MainWindow::Offsettype type);
 
 public slots:
     void applySlot();

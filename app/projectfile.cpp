@@ -44,6 +44,9 @@ bool parseUnit(const QString& text, int& value)
     return true;
 }
 
+// The line after a set record that takes the set out of the best fit.
+const QString bestfitkeyword = QStringLiteral("ObservationSetBestFit");
+
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
                                          "single line that says \"endvertices\".");
 
@@ -400,6 +403,8 @@ ProjectFile readProject(QIODevice& device)
     State state = EXPECTHEADER;
     // Every line the loop reads is logged, with its messages; they wait for the next record.
     QStringList pending;
+    // Whether the line before was a set record that was kept: a set's own option lines follow it.
+    bool afterset = false;
 
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -438,13 +443,25 @@ ProjectFile readProject(QIODevice& device)
         }
         case SETS: {
             ObservationSetRecord set;
+            const bool option = f[0] == bestfitkeyword;
             if (line == QLatin1String("CROSS SECTIONS")) {
                 state = SECTIONS;
             } else if (f[0] == QLatin1String("ObservationSet")
                 && readObservationSet(f, pending, set)) {
                 set.log.swap(pending);
                 project.observationsets.push_back(std::move(set));
+                afterset = true;
+                break;
+            } else if (option && afterset) {
+                project.observationsets.back().useinbestfit
+                    = f.size() > 1 && f[1] == QLatin1String("true");
+                break;
+            } else if (option) {
+                pending << QStringLiteral("\t%1: no observation set before this line; it is "
+                                          "ignored.")
+                               .arg(bestfitkeyword);
             }
+            afterset = false;
             break;
         }
         case SECTIONS: {
@@ -494,6 +511,8 @@ QByteArray writeProject(const ProjectFile& project)
     for (const ObservationSetRecord& set : project.observationsets) {
         out << "ObservationSet\t" << field(set.name) << '\t' << field(set.source) << '\t'
             << set.gravityunit << '\t' << set.distanceunit << '\n';
+        if (!set.useinbestfit)
+            out << bestfitkeyword << "\tfalse\n";
     }
     out << "CROSS SECTIONS\n";
     for (const CrossSectionRecord& cs : project.crosssections) {

@@ -83,6 +83,11 @@ struct ObservationSetRecord
     QString source; // absolute, or relative to the project's folder
     int gravityunit = 0;
     int distanceunit = 0;
+    // Whether its measurements count in the best-fit offset. A set switched off is followed by
+    // the line "ObservationSetBestFit<tab>false"; a reader that does not know that line skips
+    // it like any other unknown line of the section, so the file stays readable everywhere and a
+    // project with every set switched on is written as before.
+    bool useinbestfit = true;
 };
 
 // One cross section; a value that is missing or unreadable keeps the new section's own.

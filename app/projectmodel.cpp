@@ -160,6 +160,7 @@ ProjectFile projectRecords(const MainWindow& w, const QDir& target)
         record.source = rebasePath(set->getSourceFile(), target);
         record.gravityunit = int(set->getGravityUnit());
         record.distanceunit = int(set->getDistanceUnit());
+        record.useinbestfit = set->isUsedInBestFit();
         project.observationsets.push_back(record);
     }
     for (const CrossSection* cs : w.crossSections())

@@ -1,8 +1,10 @@
 #include "editors/editpolygonprismitemui.h"
+#include "app/logconsole.h"
 #include "editors/azimuthsnap.h"
 #include "editors/editorsupport.h"
 #include "editors/numbercelldelegate.h"
 #include "editors/numberfield.h"
+#include "model/polygongeometry.h"
 #include "model/polygonprismitem.h"
 #include "model/units.h"
 #include <QAction>
@@ -74,6 +76,7 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     deleteaction->setObjectName(QStringLiteral("deleterows"));
     connect(deleteaction, &QAction::triggered, this, &EditPolygonPrismItemUI::deleteRows);
     ui.vertices->addAction(deleteaction);
+    showCrossing();
 }
 
 void EditPolygonPrismItemUI::validateCell(int i, int j)
@@ -86,6 +89,27 @@ void EditPolygonPrismItemUI::validateCell(int i, int j)
     const QString problem = NumberField::problem(cell->text());
     if (cell->toolTip() != problem)
         cell->setToolTip(problem);
+    showCrossing();
+}
+
+std::vector<Point> EditPolygonPrismItemUI::typedVertices() const
+{
+    std::vector<Point> vertices;
+    const int rows = ui.vertices->rowCount();
+    vertices.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        const std::optional<double> x = NumberField::parse(cellText(ui.vertices, i, 0));
+        const std::optional<double> y = NumberField::parse(cellText(ui.vertices, i, 1));
+        if (!x || !y)
+            return {};
+        vertices.emplace_back(Units::displayToSiDistance(*x), Units::displayToSiDistance(*y), 0);
+    }
+    return vertices;
+}
+
+void EditPolygonPrismItemUI::showCrossing()
+{
+    ui.crossing->setVisible(isSelfIntersecting(typedVertices()));
 }
 
 void EditPolygonPrismItemUI::addVertex()
@@ -116,6 +140,7 @@ void EditPolygonPrismItemUI::deleteRows()
     for (int r : rows)
         ui.vertices->removeRow(r);
     ui.vertices->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 0), false);
+    showCrossing();
 }
 
 void EditPolygonPrismItemUI::selectColorSlot()
@@ -164,13 +189,10 @@ void EditPolygonPrismItemUI::applySlot()
     EditorSupport::applySolid(ui, item, pendingcolor);
     item->setAzimuth(NumberField::value(ui.azimuth));
 
-    std::vector<Point> vertices;
-    const int rows = ui.vertices->rowCount();
-    vertices.reserve(rows);
-    for (int i = 0; i < rows; ++i) {
-        const double x = *NumberField::parse(cellText(ui.vertices, i, 0));
-        const double y = *NumberField::parse(cellText(ui.vertices, i, 1));
-        vertices.emplace_back(Units::displayToSiDistance(x), Units::displayToSiDistance(y), 0);
-    }
+    const std::vector<Point> vertices = typedVertices();
+    if (isSelfIntersecting(vertices))
+        logline(QStringLiteral("PolygonPrismItem %1: the outline crosses itself; its effect is "
+                               "computed edge by edge, which is not the effect of a simple body.")
+                    .arg(item->getName()));
     item->setVertices(vertices);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/point.h"
+#include <vector>
+
 #include "ui_editpolygonprismui.h"
 #include <QColor>
 #include <QDialog>
@@ -34,6 +37,10 @@ private:
     QList<QLineEdit*> numberFields() const;
     // The first vertex cell whose text is no number, or an invalid position.
     QModelIndex firstBadCell() const;
+    // The vertices as typed, in SI; empty while a cell holds no number.
+    std::vector<Point> typedVertices() const;
+    // Shows or hides the warning that the typed outline crosses itself.
+    void showCrossing();
 
     PolygonPrismItem* item;
     MainWindow* mainwindow;

@@ -1,4 +1,5 @@
 #include "observation/misfit.h"
+#include "model/units.h"
 #include "observation/observationset.h"
 #include <cmath>
 
@@ -34,4 +35,20 @@ Misfit computeMisfit(const ObservationSet& set)
             modelled[i] = set.getOffsetGravityEffect(int(i));
     }
     return misfitOf(measured, modelled);
+}
+
+QString misfitText(const Misfit& misfit)
+{
+    if (misfit.count == 0)
+        return QStringLiteral("No measured values to compare with");
+    // Three significant digits: the misfit is judged, not computed with.
+    auto grav = [](double v) {
+        return QString::number(Units::siToDisplayGrav(v), 'g', 3) + QLatin1Char(' ')
+            + Units::gravSuffix();
+    };
+    // A mean that is rounding noise against the residuals themselves (after a best fit) reads 0.
+    const double mean = std::abs(misfit.mean) <= 1e-9 * misfit.rms ? 0.0 : misfit.mean;
+    return QStringLiteral("RMS %1, mean %2, max |residual| %3, n = %4")
+        .arg(grav(misfit.rms), grav(mean), grav(misfit.maxAbs))
+        .arg(misfit.count);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <vector>
 
 class ObservationSet;
@@ -17,3 +18,7 @@ struct Misfit
 Misfit misfitOf(const std::vector<double>& measured, const std::vector<double>& modelled);
 // The misfit of a set against what its table shows: the active bodies plus the offset.
 Misfit computeMisfit(const ObservationSet& set);
+// The figures in display units, as the table and the set list show them:
+// "RMS 0.0421 mGal, mean -0.001 mGal, max |residual| 0.12 mGal, n = 41", or a sentence saying
+// that there is no measured value to compare with.
+QString misfitText(const Misfit& misfit);

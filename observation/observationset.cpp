@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "model/displayname.h"
 #include "model/massitem.h"
+#include "observation/misfit.h"
 #include "observation/observationtableitem.h"
 #include "observation/pathtypequestion.h"
 #include <QDialog>
@@ -575,10 +576,12 @@ void ObservationSet::updateTable()
     QAbstractItemModel* model = w->model();
     const int n = int(points.size());
     const bool sorting = w->isSortingEnabled();
+    // What the table shows as modelled, for the misfit figures above it.
+    std::vector<double> modelled;
     w->setSortingEnabled(false);
 
-    if (w->rowCount() != n || w->columnCount() != 3) {
-        table->setRowColumnCount(n, 3);
+    if (w->rowCount() != n || w->columnCount() != 4) {
+        table->setRowColumnCount(n, 4);
         tablestaticvalid = false;
     }
     // Location and empirical cells change only with the points or the display units.
@@ -587,7 +590,7 @@ void ObservationSet::updateTable()
 
     // The cells format their numbers when painted; the view is told once about the block of
     // cells that changed instead of once per cell.
-    int firstrow = n, lastrow = -1, firstcolumn = 3, lastcolumn = -1;
+    int firstrow = n, lastrow = -1, firstcolumn = 4, lastcolumn = -1;
     auto changed = [&](int r, int c) {
         firstrow = std::min(firstrow, r);
         lastrow = std::max(lastrow, r);
@@ -597,6 +600,7 @@ void ObservationSet::updateTable()
     {
         const QSignalBlocker blocker(model);
         const double offset = mainwindow ? mainwindow->getGravityOffset() : 0.0;
+        modelled.resize(size_t(n));
         for (int r = 0; r < n; ++r) {
             if (refreshstatic) {
                 const Point& p = points[size_t(r)];
@@ -609,10 +613,18 @@ void ObservationSet::updateTable()
                                   : empcell->setValue(Units::siToDisplayGrav(emp)))
                     changed(r, 1);
             }
-            if (cell(w, r, 2)->setValue(Units::siToDisplayGrav(getSumGravityEffect(r) + offset)))
+            const double mod = getSumGravityEffect(r) + offset;
+            modelled[size_t(r)] = mod;
+            if (cell(w, r, 2)->setValue(Units::siToDisplayGrav(mod)))
                 changed(r, 2);
+            const double emp = empgravityvals[size_t(r)];
+            ObservationTableItem* rescell = cell(w, r, 3);
+            if (emp == nodata ? rescell->setEmpty()
+                              : rescell->setValue(Units::siToDisplayGrav(emp - mod)))
+                changed(r, 3);
         }
     }
+    table->setMisfit(misfitOf(empgravityvals, modelled));
     if (lastrow >= 0)
         emit model->dataChanged(
             model->index(firstrow, firstcolumn), model->index(lastrow, lastcolumn));
@@ -622,7 +634,8 @@ void ObservationSet::updateTable()
 
     table->setColumnHeaders({ QStringLiteral("Location (%1)").arg(Units::distanceSuffix()),
         QStringLiteral("Empirical (%1)").arg(Units::gravSuffix()),
-        QStringLiteral("Modeled (%1)").arg(Units::gravSuffix()) });
+        QStringLiteral("Modeled (%1)").arg(Units::gravSuffix()),
+        QStringLiteral("Residual (%1)").arg(Units::gravSuffix()) });
     w->setSortingEnabled(sorting);
 }
 

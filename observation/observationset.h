@@ -71,6 +71,10 @@ public:
     void updateListEntry();
     // The name, or the file name for a set that has none, for messages and summaries.
     QString label() const;
+    // Whether the set's measurements count in the best-fit offset (and are offered to a density
+    // fit). The owner recomputes the offset when it changes.
+    bool isUsedInBestFit() const { return useinbestfit; }
+    void setUsedInBestFit(bool use) { useinbestfit = use; }
 
     void calculateGravityEffects();
     void calculateGravityEffect(int i);
@@ -111,6 +115,7 @@ private:
     bool hasunits = false;
     bool valid = true;
     bool missing = false;
+    bool useinbestfit = true;
     ReadResult lastread;
     std::vector<Point> points;
     std::vector<double> empgravityvals;

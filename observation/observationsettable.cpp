@@ -1,4 +1,5 @@
 #include "observation/observationsettable.h"
+#include "observation/misfit.h"
 #include "observation/observationset.h"
 
 ObservationSetTable::ObservationSetTable(QWidget* parent)
@@ -45,4 +46,9 @@ void ObservationSetTable::setRowColumnCount(int rows, int columns)
 void ObservationSetTable::setItem(int row, int column, QTableWidgetItem* item)
 {
     ui.table->setItem(row, column, item);
+}
+
+void ObservationSetTable::setMisfit(const Misfit& misfit)
+{
+    ui.misfitlabel->setText(misfitText(misfit));
 }

@@ -5,11 +5,13 @@
 #include <QWidget>
 
 class ObservationSet;
+struct Misfit;
 class QTableWidget;
 class QTableWidgetItem;
 
-// Read-only table of one observation set: location, measured and modelled gravity per point.
-// The set fills it; the table only remembers which set to tell when it goes away.
+// Read-only table of one observation set: location, measured and modelled gravity and their
+// difference per point, with the misfit figures above. The set fills it; the table only remembers
+// which set to tell when it goes away.
 class ObservationSetTable : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     void setColumnHeaders(QStringList headers);
     void setRowColumnCount(int rows, int columns);
     void setItem(int row, int column, QTableWidgetItem* item);
+    // Shows the figures of the residual column (SI values, shown in display units).
+    void setMisfit(const Misfit& misfit);
 
     QTableWidget* tableWidget() const { return ui.table; }
 

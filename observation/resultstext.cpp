@@ -16,11 +16,15 @@ QString ResultsText::build(const Options& options, const std::vector<Row>& rows)
     text += QStringLiteral("Acceleration unit: ") + options.gravityunit + nl;
     text += QStringLiteral("Nodata value: ") + options.nodata + nl;
     text += QStringLiteral("x") + d + QStringLiteral("y") + d + QStringLiteral("z") + d
-        + QStringLiteral("emp") + d + QStringLiteral("mod") + nl;
+        + QStringLiteral("emp") + d + QStringLiteral("mod")
+        + (options.residual ? d + QStringLiteral("res") : QString()) + nl;
     for (const Row& r : rows) {
         const QString measured = r.measured ? number(*r.measured) : options.nodata;
         text += number(r.x) + d + number(r.y) + d + number(r.z) + d + measured + d
-            + number(r.modelled) + nl;
+            + number(r.modelled);
+        if (options.residual)
+            text += d + (r.measured ? number(*r.measured - r.modelled) : options.nodata);
+        text += nl;
     }
     return text;
 }

@@ -18,6 +18,9 @@ public:
         QString nodata;
         QString distanceunit;
         QString gravityunit;
+        // Adds a column "res", measured - modelled, with the nodata text where nothing was
+        // measured.
+        bool residual = false;
     };
 
     // One observation point: its location, the measured value if there is one, and the modelled

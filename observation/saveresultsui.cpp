@@ -21,6 +21,7 @@ SaveResultsUI::SaveResultsUI(QWidget* parent, ObservationSet* set)
         connect(edit, &QLineEdit::textChanged, this, &SaveResultsUI::updatePreview);
     for (QRadioButton* button : { ui.tab, ui.semicolon, ui.comma, ui.space, ui.other })
         connect(button, &QRadioButton::clicked, this, &SaveResultsUI::updatePreview);
+    connect(ui.residual, &QCheckBox::toggled, this, &SaveResultsUI::updatePreview);
     if (set) {
         // A dialog whose set has left the model has nothing left to save.
         connect(set, &QObject::destroyed, this, &QWidget::close);
@@ -54,6 +55,7 @@ void SaveResultsUI::updatePreview()
     options.nodata = ui.nodata->text();
     options.distanceunit = Units::distanceSuffix();
     options.gravityunit = Units::gravSuffix();
+    options.residual = ui.residual->isChecked();
     std::vector<ResultsText::Row> rows;
     if (observationset) {
         const std::vector<Point>& points = observationset->pointList();

@@ -125,6 +125,75 @@ private slots:
         TOLVANE_COMPARE(r.values[1], trueCylinder, 1e-6);
     }
 
+    // Standard errors against the closed forms of a straight-line regression, measured = a +
+    // rho * g with g the effect of the sphere at unit density: SE(rho) = s / sqrt(Sxx) and
+    // SE(a) = s * sqrt(1 / n + mean(g)^2 / Sxx), with s^2 = RSS / (n - 2). The measurements
+    // carry a known scatter so that the errors are not zero. With the offset alone, SE = s /
+    // sqrt(n) with s^2 = RSS / (n - 1).
+    void standardErrors()
+    {
+        QTemporaryDir dir;
+        MainWindow mw;
+        mw.setManualOffset(0);
+        mw.setOffsetType(MainWindow::MANUAL);
+        auto* sphere = new SphereItem(&mw);
+        sphere->setCenter(Point(0, 0, -300));
+        sphere->setRadius(150);
+        sphere->setDensity(1);
+        mw.addMassItem(sphere);
+        const int n = 9;
+        const double scatter[n] = { 1, -2, 0.5, 3, -1, -0.5, 2, -2.5, 0 };
+        std::vector<testsupport::ObservationRow> rows;
+        std::vector<double> g, y;
+        for (int i = 0; i < n; ++i) {
+            const Point p(-800 + 200.0 * i, 0, 0);
+            g.push_back(sphere->getGravityEffect(p));
+            y.push_back(1e-5 + 400 * g.back() + 1e-7 * scatter[i]);
+            rows.push_back({ p.x, p.y, p.z, y.back() * 1e5 });
+        }
+        ObservationSet* set
+            = testsupport::loadSet(&mw, testsupport::writeObservationRows(dir, "line", rows));
+        mw.addObservationSet(set);
+
+        double gm = 0, ym = 0;
+        for (int i = 0; i < n; ++i) {
+            gm += g[i] / n;
+            ym += set->empGravityList()[i] / n;
+        }
+        double sxx = 0, sxy = 0;
+        for (int i = 0; i < n; ++i) {
+            sxx += (g[i] - gm) * (g[i] - gm);
+            sxy += (g[i] - gm) * (set->empGravityList()[i] - ym);
+        }
+        const double slope = sxy / sxx, intercept = ym - slope * gm;
+        double rss = 0, rssmean = 0;
+        for (int i = 0; i < n; ++i) {
+            const double y0 = set->empGravityList()[i];
+            rss += std::pow(y0 - intercept - slope * g[i], 2);
+            rssmean += std::pow(y0 - ym, 2);
+        }
+        const double s = std::sqrt(rss / (n - 2));
+
+        DensityFitRequest request;
+        request.bodies = { sphere };
+        request.sets = { set };
+        const DensityFitResult r = fitDensities(&mw, request);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        TOLVANE_COMPARE(r.values[0], slope, 1e-9);
+        TOLVANE_COMPARE(r.offset, intercept, 1e-9);
+        TOLVANE_COMPARE(r.standardErrors[0], s / std::sqrt(sxx), 1e-7);
+        TOLVANE_COMPARE(r.offsetStandardError, s * std::sqrt(1.0 / n + gm * gm / sxx), 1e-7);
+
+        // The offset alone, the sphere switched off: the mean and its standard error.
+        sphere->setActive(false);
+        DensityFitRequest offsetonly;
+        offsetonly.sets = { set };
+        const DensityFitResult o = fitDensities(&mw, offsetonly);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        TOLVANE_COMPARE(o.offset, ym, 1e-12);
+        TOLVANE_COMPARE(o.offsetStandardError, std::sqrt(rssmean / (n - 1) / n), 1e-9);
+    }
+
     // A bound that excludes the true value holds the value at the bound.
     void boundHolds()
     {

@@ -83,7 +83,8 @@ private slots:
             (QStringList {
                 "Edit...", "Remove", "Move item up", "Move item down", "Duplicate item" }));
         QCOMPARE(obsactions,
-            (QStringList { "Reload", "Locate...", "Remove", "Open table", "Save results as..." }));
+            (QStringList { "Reload", "Locate...", "Remove", "Open table", "Save results as...",
+                "Use in best fit" }));
     }
 
     void icons()

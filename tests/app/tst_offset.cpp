@@ -6,8 +6,11 @@
 #include "tests/support/fieldinput.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -292,6 +295,141 @@ private slots:
         QCOMPARE(mw.getManualOffset(), 1e-5);
         // No section is open, so nothing marks the project.
         QVERIFY(mw.isSaved());
+    }
+
+    // Only the sets switched on count; with none, there is nothing to fit and the offset is 0.
+    // Modelled 4 and 6 mGal against measured 10 and 20 mGal (see bestFitIsTheMeanResidual).
+    void bestFitUsesTheSetsSwitchedOn_data()
+    {
+        QTest::addColumn<bool>("usea");
+        QTest::addColumn<bool>("useb");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("both") << true << true << 10e-5;
+        QTest::newRow("a only") << true << false << 6e-5;
+        QTest::newRow("b only") << false << true << 14e-5;
+        QTest::newRow("none") << false << false << 0.0;
+    }
+
+    void bestFitUsesTheSetsSwitchedOn()
+    {
+        QFETCH(bool, usea);
+        QFETCH(bool, useb);
+        QFETCH(double, offset);
+        MainWindow mw;
+        ConstantItem* body = new ConstantItem(&mw, 4e-5);
+        body->slope = 0.2e-5;
+        mw.addMassItem(body);
+        ObservationSet* a = set(mw, "a", { "10" });
+        ObservationSet* b = testsupport::loadSet(
+            &mw, testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
+        mw.addObservationSet(b);
+        mw.setSaved(true);
+        mw.setUsedInBestFit(a, usea);
+        mw.setUsedInBestFit(b, useb);
+        QCOMPARE(a->isUsedInBestFit(), usea);
+        QCOMPARE(b->isUsedInBestFit(), useb);
+        TOLVANE_COMPARE_ABS(mw.getGravityOffset(), offset, 1e-17);
+        // Every view shows the new offset: the modelled value of b is 6 mGal plus it.
+        TOLVANE_COMPARE_ABS(b->getOffsetGravityEffect(0), 6e-5 + offset, 1e-17);
+        QCOMPARE(mw.isSaved(), usea && useb);
+        // Switched on again, both count.
+        mw.setUsedInBestFit(a, true);
+        mw.setUsedInBestFit(b, true);
+        TOLVANE_COMPARE(mw.getGravityOffset(), 10e-5, 1e-12);
+    }
+
+    // The switch of the list's context menu works on the current set and shows its state; a set
+    // switched off is in italics and says so in its tool tip.
+    void switchInTheSetList()
+    {
+        MainWindow mw;
+        mw.addMassItem(new ConstantItem(&mw, 4e-5));
+        ObservationSet* a = set(mw, "a", { "10" });
+        ObservationSet* b = set(mw, "b", { "20" });
+        auto* list = mw.findChild<QListWidget*>("obsindexlist");
+        auto* action = mw.findChild<QAction*>("usebestfitaction");
+        QVERIFY(list && action);
+        QVERIFY(list->actions().contains(action));
+        QVERIFY(action->isCheckable());
+        list->setCurrentItem(b->listWidgetItem());
+        QVERIFY(action->isChecked());
+        action->trigger();
+        QVERIFY(!b->isUsedInBestFit());
+        QVERIFY(a->isUsedInBestFit());
+        // Residual of a alone: 10 - 4 = 6 mGal.
+        TOLVANE_COMPARE(mw.getGravityOffset(), 6e-5, 1e-12);
+        QVERIFY(b->listWidgetItem()->font().italic());
+        QVERIFY(!a->listWidgetItem()->font().italic());
+        QVERIFY(b->listWidgetItem()->toolTip().contains("Not used in the best fit"));
+        QVERIFY(!a->listWidgetItem()->toolTip().contains("Not used in the best fit"));
+        // The check follows the current set.
+        list->setCurrentItem(a->listWidgetItem());
+        QVERIFY(action->isChecked());
+        list->setCurrentItem(b->listWidgetItem());
+        QVERIFY(!action->isChecked());
+        action->trigger();
+        QVERIFY(b->isUsedInBestFit());
+        QVERIFY(!b->listWidgetItem()->font().italic());
+    }
+
+    // The list's tool tip gives the misfit of the model as it is when asked. Measured 10 and
+    // 20 mGal against a body of 4 mGal and a manual offset of 1 mGal: residuals 5 and 15, mean
+    // 10, RMS sqrt((25 + 225) / 2) = 11.18, largest 15.
+    void misfitInTheSetList()
+    {
+        MainWindow mw;
+        ConstantItem* body = new ConstantItem(&mw, 4e-5);
+        mw.addMassItem(body);
+        mw.setManualOffset(1e-5);
+        mw.setOffsetType(MainWindow::MANUAL);
+        ObservationSet* a = set(mw, "a", { "10", "-999999", "20" });
+        QCOMPARE(a->listWidgetItem()->toolTip(),
+            QString("RMS 11.2 mGal, mean 10 mGal, max |residual| 15 mGal, n = 2"));
+        // The body at 9 mGal: residuals 0 and 10, mean 5, RMS sqrt(50) = 7.07.
+        body->setEffect(9e-5);
+        QCOMPARE(a->listWidgetItem()->toolTip(),
+            QString("RMS 7.07 mGal, mean 5 mGal, max |residual| 10 mGal, n = 2"));
+        ObservationSet* none = set(mw, "none", { "-999999" });
+        QCOMPARE(none->listWidgetItem()->toolTip(), QString("No measured values to compare with"));
+    }
+
+    // The offset in force is always in the status bar, in the display unit, with its mode; the
+    // offset dialog shows it too.
+    void offsetInUseIsShown()
+    {
+        MainWindow mw;
+        auto* label = mw.findChild<QLabel*>("offsetlabel");
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString("Offset 0 mGal (best fit)"));
+        ConstantItem* body = new ConstantItem(&mw, 4e-5);
+        body->slope = 0.2e-5;
+        mw.addMassItem(body);
+        set(mw, "a", { "10", "20" });
+        // Residuals 6 and 14.
+        QCOMPARE(label->text(), QString("Offset 10 mGal (best fit)"));
+        body->setEffect(5e-5);
+        QCOMPARE(label->text(), QString("Offset 9 mGal (best fit)"));
+        mw.setManualOffset(0.25e-5);
+        mw.setOffsetType(MainWindow::MANUAL);
+        QCOMPARE(label->text(), QString("Offset 0.25 mGal (manual)"));
+        Units::setGravityDisplayUnit(Units::MPS2);
+        mw.pushUiGravityUpdate();
+        QCOMPARE(label->text(), QString("Offset 2.5e-06 m/s^2 (manual)"));
+        Units::setGravityDisplayUnit(Units::MGAL);
+        mw.setOffsetType(MainWindow::ANCHOR);
+        mw.setOffsetAnchor(mw.observationSets()[0], 1);
+        // 20 - (5 + 0.2 * 10) = 13.
+        QCOMPARE(label->text(), QString("Offset 13 mGal (anchor point)"));
+
+        QString shown;
+        testsupport::answerModal([&shown](QWidget* w) {
+            auto* d = qobject_cast<OffsetUI*>(w);
+            QVERIFY(d);
+            shown = d->findChild<QLabel*>("offsetinuse")->text();
+            testsupport::clickButton(d, "cancelbutton");
+        });
+        mw.openOffsetDialog();
+        QCOMPARE(shown, QString("Offset in use: 13 mGal (anchor point)"));
     }
 };
 

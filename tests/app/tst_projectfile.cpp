@@ -1,5 +1,6 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
+#include "app/missingfilesdialog.h"
 #include "app/projectfile.h"
 #include "crosssection/crosssection.h"
 #include "model/clouditem.h"
@@ -8,6 +9,7 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/testsupport.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -579,6 +582,39 @@ private slots:
             reopened->crossSections()[1]->saveSplitter(), w.crossSections()[1]->saveSplitter());
     }
 
+    // A set switched off in the best fit comes back switched off, with the same offset; once
+    // every set is on again the file is byte for byte the one saved before the switch.
+    void bestFitSwitchRoundTrip()
+    {
+        QTemporaryDir dir;
+        MainWindow w;
+        buildFullModel(w, QDir(dir.path()));
+        w.setOffsetType(MainWindow::BESTFIT);
+        const QString plainfile = dir.filePath(QStringLiteral("plain.gravproj"));
+        QVERIFY(w.saveToFile(plainfile));
+        const QByteArray plain = readAll(plainfile);
+        QVERIFY(!plain.contains("ObservationSetBestFit"));
+        const double allsets = w.getGravityOffset();
+
+        ObservationSet* first = w.observationSets()[0];
+        w.setUsedInBestFit(first, false);
+        QVERIFY(w.getGravityOffset() != allsets);
+        const QStringList before = testsupport::describeProject(w);
+        const double offset = w.getGravityOffset();
+        const QString file = dir.filePath(QStringLiteral("switched.gravproj"));
+        std::unique_ptr<MainWindow> reopened = testsupport::saveAndReopen(w, file);
+        QVERIFY(reopened);
+        QCOMPARE(readAll(file).count("ObservationSetBestFit\tfalse\n"), 1);
+        compareDescriptions(testsupport::describeProject(*reopened), before);
+        QVERIFY(!reopened->observationSets()[0]->isUsedInBestFit());
+        QVERIFY(reopened->observationSets()[1]->isUsedInBestFit());
+        TOLVANE_COMPARE(reopened->getGravityOffset(), offset, 1e-12);
+
+        w.setUsedInBestFit(first, true);
+        QVERIFY(w.saveToFile(plainfile));
+        QCOMPARE(readAll(plainfile), plain);
+    }
+
     void settingsFileNames_data()
     {
         QTest::addColumn<QString>("typed");
@@ -941,6 +977,74 @@ private slots:
         const QString written = QString::fromUtf8(readAll(copy));
         QVERIFY2(written.contains(project[4] + QLatin1Char('\n')), qPrintable(written));
         QVERIFY2(written.contains(project[6] + QLatin1Char('\n')), qPrintable(written));
+    }
+
+    // The same project asks about its missing files in one dialog: "Locate..." reads a chosen
+    // file into the set (and marks the project unsaved), a file that cannot be used leaves the
+    // row open, "Skip" keeps the placeholder, and the dialog goes once every row is answered.
+    void missingFilesDialogLocatesAndSkips()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("moved.gravproj"));
+        writeAll(file,
+            QByteArrayLiteral("HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
+                              "CloudItem\tL\ttrue\ttrue\t#000000\tgone/pts.txt\t0\t1000\t1\t2\t-3\n"
+                              "OBSERVATION SETS\nObservationSet\tLine A\tgone/line.txt\t1\t0\n"
+                              "CROSS SECTIONS\nEND\n"));
+        MainWindow w;
+        w.openFromFile(file);
+        QPointer<MissingFilesDialog> dialog = w.findChild<MissingFilesDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->count(), 2);
+        QVERIFY(w.isSaved());
+
+        // The set, through its button: the file dialog, then the path question.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("found")));
+        const QString found = testsupport::writeObservationFile(
+            dir.filePath(QStringLiteral("found")), "line.txt", "Line A", { "0\t0\t0\t7" });
+        testsupport::answerModal([found](QWidget* m) {
+            auto* fd = qobject_cast<QFileDialog*>(m);
+            QVERIFY(fd);
+            testsupport::answerModal([](QWidget* q) {
+                if (auto* d = qobject_cast<QDialog*>(q))
+                    d->accept();
+            });
+            fd->selectFile(found);
+            static_cast<QDialog*>(fd)->accept();
+        });
+        testsupport::clickButton(dialog, "locate0");
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        ObservationSet* set = w.observationSets().front();
+        QVERIFY(!set->isMissing());
+        QCOMPARE(set->getSize(), 1);
+        QVERIFY(!w.isSaved());
+        QVERIFY(w.windowTitle().contains(QLatin1Char('*')));
+        TOLVANE_COMPARE(w.getGravityOffset(), 7e-5, 1e-12);
+
+        // The cloud: a file that does not exist is refused with a message and changes nothing.
+        auto* cloud = static_cast<CloudItem*>(w.massItems().front());
+        QString message;
+        testsupport::answerModal([&message](QWidget* m) {
+            if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        QVERIFY(!dialog->locate(1, dir.filePath(QStringLiteral("nowhere.txt"))));
+        QVERIFY2(message.contains(QStringLiteral("nowhere.txt")), qPrintable(message));
+        QVERIFY(cloud->isMissing());
+        QCOMPARE(cloud->getSource(), QStringLiteral("gone/pts.txt"));
+        QVERIFY(dialog->isVisible());
+
+        testsupport::clickButton(dialog, "skip1");
+        QTRY_VERIFY(!dialog);
+        QVERIFY(cloud->isMissing());
+        const QString copy = dir.filePath(QStringLiteral("copy.gravproj"));
+        QVERIFY(w.saveToFile(copy));
+        QVERIFY(QString::fromUtf8(readAll(copy))
+                    .contains(QStringLiteral(
+                        "CloudItem\tL\ttrue\ttrue\t#000000\tgone/pts.txt\t0\t1000\t1\t2\t-3\n")));
     }
 
     // A file without a single line leaves the offset settings of the window as they were.

@@ -120,10 +120,11 @@ QStringList describe(const ProjectFile& p, bool logs = true)
     }
     for (const ObservationSetRecord& s : p.observationsets) {
         log(s.log, "> ");
-        d << QStringLiteral("ObservationSet name=[%1] source=[%2] units=%3 %4")
+        d << QStringLiteral("ObservationSet name=[%1] source=[%2] units=%3 %4%5")
                  .arg(s.name, s.source)
                  .arg(s.gravityunit)
-                 .arg(s.distanceunit);
+                 .arg(s.distanceunit)
+                 .arg(s.useinbestfit ? QString() : QStringLiteral(" bestfit=off"));
     }
     for (const CrossSectionRecord& c : p.crosssections) {
         log(c.log, "> ");
@@ -504,6 +505,35 @@ private slots:
                       "> ObservationSet\tB\tsub/b.txt\t0\t1",
                       "ObservationSet name=[B] source=[sub/b.txt] units=0 1" }
                 + logged(QStringLiteral("CROSS SECTIONS\nEND"));
+        // A set left out of the best fit is followed by its switch line. The line belongs to the
+        // set before it; with none there (or a record that was skipped), it is reported and left
+        // alone. Anything but "true" is off.
+        QTest::newRow("best-fit switch") << head
+                + QStringLiteral("OBSERVATION SETS\nObservationSetBestFit\tfalse\n"
+                                 "ObservationSet\tA\ta.txt\t1\t0\nObservationSetBestFit\tfalse\n"
+                                 "ObservationSet\tB\tb.txt\t0\t0\nObservationSetBestFit\ttrue\n"
+                                 "ObservationSet\tC\tc.txt\t0\t0\nObservationSetBestFit\tno\n"
+                                 "ObservationSet\tD\n"
+                                 "ObservationSetBestFit\tfalse\nCROSS SECTIONS\nEND\n")
+                                         << header
+                + logged(QStringLiteral("MASS\nOBSERVATION SETS\nObservationSetBestFit\tfalse"))
+                + QStringList { "> \tObservationSetBestFit: no observation set before this line; "
+                                "it is "
+                                "ignored.",
+                      "> ObservationSet\tA\ta.txt\t1\t0",
+                      "ObservationSet name=[A] source=[a.txt] units=1 0 bestfit=off",
+                      "> ObservationSetBestFit\tfalse", "> ObservationSet\tB\tb.txt\t0\t0",
+                      "ObservationSet name=[B] source=[b.txt] units=0 0",
+                      "> ObservationSetBestFit\ttrue", "> ObservationSet\tC\tc.txt\t0\t0",
+                      "ObservationSet name=[C] source=[c.txt] units=0 0 bestfit=off" }
+                + logged(QStringLiteral("ObservationSetBestFit\tno\nObservationSet\tD"))
+                + QStringList { "> \tObservationSet must have 4 parameters. This Observation Set "
+                                "could not "
+                                "be added.",
+                      "> ObservationSetBestFit\tfalse",
+                      "> \tObservationSetBestFit: no observation set before this line; it is "
+                      "ignored." }
+                + logged(QStringLiteral("CROSS SECTIONS\nEND"));
         QTest::newRow("cross section values") << head
                 + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nCrossSection\tq\tfalse\tx\t1\t"
                                  "2\t3\tfalse\ta\tb\tc\td\te\tf\tg\nCrossSection\t-1\ttrue\t0\t1"
@@ -777,6 +807,46 @@ private slots:
             QStringList { QStringLiteral("CloudItem\tLens\tfalse\ttrue\t#aa5500\tproject_cloud."
                                          "txt\t0\t2500000\t900\t500\t-80") });
         QCOMPARE(p.observationsets[0].log.first(), QStringLiteral("OBSERVATION SETS"));
+    }
+
+    // The best-fit switch is written only for a set switched off, on the line after its record.
+    void writerBestFitSwitch()
+    {
+        ProjectFile p = emptyRecords();
+        p.observationsets = { set("A", "a.txt", 1, 0), set("B", "b.txt", 0, 1) };
+        const QByteArray allon = writeProject(p);
+        QVERIFY(!allon.contains("ObservationSetBestFit"));
+        p.observationsets[1].useinbestfit = false;
+        const QByteArray text = writeProject(p);
+        QString expected = QString::fromUtf8(allon);
+        expected.replace(QStringLiteral("b.txt\t0\t1\n"),
+            QStringLiteral("b.txt\t0\t1\nObservationSetBestFit\tfalse\n"));
+        QCOMPARE(QString::fromUtf8(text), expected);
+        const ProjectFile back = readProject(text);
+        QCOMPARE(describe(back, false), describe(p, false));
+    }
+
+    // A reader of the format before the switch keeps a set section's records only from lines
+    // whose first field is "ObservationSet" and skips every other line there. The switch line is
+    // such a line: the file gives the same records as without it, only with the set switched off.
+    void switchLineIsSkippableByOlderReaders()
+    {
+        const QByteArray text = readAll(dataPath(QStringLiteral("project_full.gravproj")));
+        QByteArray withswitch = text;
+        withswitch.replace("project_line_a.txt\t1\t0\n",
+            "project_line_a.txt\t1\t0\nObservationSetBestFit\tfalse\n");
+        QVERIFY(withswitch != text);
+        ProjectFile switched = readProject(withswitch);
+        QVERIFY(!switched.observationsets[0].useinbestfit);
+        switched.observationsets[0].useinbestfit = true;
+        QCOMPARE(describe(switched, false), describe(readProject(text), false));
+        // The rule an older reader applies to the switch line, seen on a line this reader does
+        // not know either: skipped, every record kept.
+        QByteArray unknown = text;
+        unknown.replace("project_line_a.txt\t1\t0\n",
+            "project_line_a.txt\t1\t0\nObservationSetColour\t#ff0000\n");
+        QVERIFY(unknown != text);
+        QCOMPARE(describe(readProject(unknown), false), describe(readProject(text), false));
     }
 
     // Text that the writer could have written comes back byte for byte.

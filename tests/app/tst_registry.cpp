@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "model/sphereitem.h"
+#include "observation/misfit.h"
 #include "observation/observationset.h"
 #include "observation/observationsettable.h"
 #include "tests/support/fixtures.h"
@@ -298,7 +299,8 @@ private slots:
         QCOMPARE(entry->toolTip(), QStringLiteral("File not found: ") + gone);
         QCOMPARE(entry->foreground().color(), grey);
         QVERIFY(!normal->data(Qt::ForegroundRole).isValid());
-        QCOMPARE(normal->toolTip(), QString());
+        // A short name needs no line of its own; the tip holds only the set's misfit.
+        QCOMPARE(normal->toolTip(), misfitText(computeMisfit(*mw.observationSets()[0])));
 
         // A file that is refused changes nothing.
         const QString spaces
@@ -325,7 +327,9 @@ private slots:
         // Residuals 0, 1 and 6 mGal.
         TOLVANE_COMPARE(mw.getGravityOffset(), 7e-5 / 3, 1e-12);
         QCOMPARE(entry->text(), QStringLiteral("Found"));
-        QCOMPARE(entry->toolTip(), QString());
+        // No longer the missing file's tip, only the misfit: 7 - (1 + 7 / 3) = 11 / 3 mGal.
+        QCOMPARE(entry->toolTip(),
+            QStringLiteral("RMS 3.67 mGal, mean 3.67 mGal, max |residual| 3.67 mGal, n = 1"));
         QVERIFY(!entry->data(Qt::ForegroundRole).isValid());
         QVERIFY(!mw.isSaved());
     }

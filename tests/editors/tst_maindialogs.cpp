@@ -180,7 +180,9 @@ private slots:
                 combo->findText(i == 0 ? QStringLiteral("a") : QStringLiteral("b")));
             QVERIFY(sections[i]->getObservationSet() == (i == 0 ? a : b));
         }
-        QCOMPARE(headers(a), QStringList({ "Location (m)", "Empirical (mGal)", "Modeled (mGal)" }));
+        QCOMPARE(headers(a),
+            QStringList(
+                { "Location (m)", "Empirical (mGal)", "Modeled (mGal)", "Residual (mGal)" }));
         w.setSaved(true);
 
         answer([](QDialog* d) {
@@ -201,7 +203,8 @@ private slots:
         QVERIFY(!w.isSaved());
         for (ObservationSet* set : { a, b })
             QCOMPARE(headers(set),
-                QStringList({ "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)" }));
+                QStringList({ "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)",
+                    "Residual (m/s^2)" }));
         QCOMPARE(
             a->getTable()->tableWidget()->item(1, 0)->text(), QStringLiteral("(3280.84, 0, 0)"));
         QCOMPARE(b->getTable()->tableWidget()->item(0, 0)->text(),

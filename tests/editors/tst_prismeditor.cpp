@@ -1,6 +1,7 @@
 #include "editors/editpolygonprismitemui.h"
 #include "editortest.h"
 #include "model/polygonprismitem.h"
+#include "tests/support/roundtrip.h"
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QColorDialog>
@@ -190,6 +191,35 @@ private slots:
             QStringLiteral("Vertices are relative to the axis point. They may run clockwise or "
                            "anticlockwise: either order gives the same effect."));
         QVERIFY(note->wordWrap());
+    }
+
+    // An outline that crosses itself is pointed out while it is typed, and logged on Apply; its
+    // effect is still applied.
+    void crossingOutlineIsReported()
+    {
+        MainWindow w;
+        PolygonPrismItem* p
+            = prism(w, { Point(0, -1, 0), Point(10, -1, 0), Point(10, -11, 0), Point(0, -11, 0) });
+        testsupport::LogCapture log;
+        bool shownfirst = true, shownafter = false;
+        answer([&](QDialog* d) {
+            QLabel* crossing = d->findChild<QLabel*>(QStringLiteral("crossing"));
+            QVERIFY(crossing);
+            shownfirst = !crossing->isHidden();
+            // Swapping the x of the last two vertices makes a bow tie.
+            table(d)->item(2, 0)->setText(QStringLiteral("0"));
+            table(d)->item(3, 0)->setText(QStringLiteral("10"));
+            shownafter = !crossing->isHidden();
+            testsupport::clickButton(d, "applybutton");
+            testsupport::clickButton(d, "cancelbutton");
+        });
+        w.editPolygonPrismItemSlot(p);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!shownfirst);
+        QVERIFY(shownafter);
+        QCOMPARE(p->getVertices()[2].x, 0.0);
+        const QString logged = log.lines().join(QLatin1Char('\n'));
+        QVERIFY2(logged.contains(QStringLiteral("the outline crosses itself")), qPrintable(logged));
     }
 
     void addVertex()

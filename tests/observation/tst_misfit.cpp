@@ -15,6 +15,46 @@ class TestMisfit : public QObject
     Q_OBJECT
 
 private slots:
+    // The figures as the table and the set list show them, in the display unit.
+    void text_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("rms");
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<double>("maxabs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mGal") << int(Units::MGAL) << 2 << 1.118e-5 << -0.5e-5 << 1.5e-5
+                              << "RMS 1.12 mGal, mean -0.5 mGal, max |residual| 1.5 mGal, n = 2";
+        QTest::newRow("m/s^2")
+            << int(Units::MPS2) << 41 << 4.2e-8 << 1e-8 << 0.12e-6
+            << "RMS 4.2e-08 m/s^2, mean 1e-08 m/s^2, max |residual| 1.2e-07 m/s^2, n = 41";
+        // After a best fit the mean is 0 but for rounding.
+        QTest::newRow("rounding noise in the mean")
+            << int(Units::MGAL) << 3 << 2e-5 << 3e-21 << 4e-5
+            << "RMS 2 mGal, mean 0 mGal, max |residual| 4 mGal, n = 3";
+        QTest::newRow("nothing measured")
+            << int(Units::MGAL) << 0 << 0.0 << 0.0 << 0.0 << "No measured values to compare with";
+    }
+
+    void text()
+    {
+        QFETCH(int, unit);
+        QFETCH(int, count);
+        QFETCH(double, rms);
+        QFETCH(double, mean);
+        QFETCH(double, maxabs);
+        QFETCH(QString, text);
+        Units::setGravityDisplayUnit(Units::GravityUnit(unit));
+        Misfit m;
+        m.count = count;
+        m.rms = rms;
+        m.mean = mean;
+        m.maxAbs = maxabs;
+        QCOMPARE(misfitText(m), text);
+        Units::setGravityDisplayUnit(Units::MGAL);
+    }
+
     void arithmetic_data()
     {
         QTest::addColumn<std::vector<double>>("measured");

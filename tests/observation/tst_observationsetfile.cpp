@@ -668,7 +668,9 @@ private slots:
             "\tObservationSet read from file: name cut to 1000 characters (it had 10485760).")));
         QListWidgetItem* entry = testsupport::obsIndexList(mw)->item(0);
         QCOMPARE(entry->text(), name.left(199) + QChar(0x2026));
-        QCOMPARE(entry->toolTip(), name);
+        // The whole name first, then the misfit: one point, matched by the best-fit offset.
+        QCOMPARE(entry->toolTip(),
+            name + QStringLiteral("\nRMS 0 mGal, mean 0 mGal, max |residual| 0 mGal, n = 1"));
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
         QVERIFY(!testsupport::obsIndexList(mw)->viewport()->grab().isNull());

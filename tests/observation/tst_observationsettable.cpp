@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// Rows of expected cell texts: location, empirical, modelled.
+// Rows of expected cell texts: location, empirical, modelled, residual.
 using Cells = QVector<QStringList>;
 
 class TestObservationSetTable : public QObject
@@ -72,6 +72,11 @@ class TestObservationSetTable : public QObject
         return out;
     }
 
+    static QString misfitLabel(ObservationSet* s)
+    {
+        return s->getTable()->findChild<QLabel*>(QStringLiteral("misfitlabel"))->text();
+    }
+
     QTableWidget* openTable(ObservationSet* s)
     {
         select(s);
@@ -112,25 +117,28 @@ private slots:
         QTest::addColumn<Cells>("cells");
         QTest::newRow("m, mGal") << int(Units::METER) << int(Units::MGAL)
                                  << QStringList { "Location (m)", "Empirical (mGal)",
-                                        "Modeled (mGal)" }
-                                 << Cells { { "(1250, -300, 12.5)", "3.214", "1.5" },
-                                        { "(100, 0, -10)", "", "1.5" } };
+                                        "Modeled (mGal)", "Residual (mGal)" }
+                                 << Cells { { "(1250, -300, 12.5)", "3.214", "1.5", "1.714" },
+                                        { "(100, 0, -10)", "", "1.5", "" } };
         // 1250 m = 4101.0499 ft, -300 m = -984.2520 ft, 12.5 m = 41.0105 ft, six digits.
         QTest::newRow("ft, mGal") << int(Units::FOOT) << int(Units::MGAL)
                                   << QStringList { "Location (ft)", "Empirical (mGal)",
-                                         "Modeled (mGal)" }
-                                  << Cells { { "(4101.05, -984.252, 41.0105)", "3.214", "1.5" },
-                                         { "(328.084, 0, -32.8084)", "", "1.5" } };
+                                         "Modeled (mGal)", "Residual (mGal)" }
+                                  << Cells { { "(4101.05, -984.252, 41.0105)", "3.214", "1.5",
+                                                 "1.714" },
+                                         { "(328.084, 0, -32.8084)", "", "1.5", "" } };
         QTest::newRow("m, m/s^2") << int(Units::METER) << int(Units::MPS2)
                                   << QStringList { "Location (m)", "Empirical (m/s^2)",
-                                         "Modeled (m/s^2)" }
-                                  << Cells { { "(1250, -300, 12.5)", "3.214e-05", "1.5e-05" },
-                                         { "(100, 0, -10)", "", "1.5e-05" } };
+                                         "Modeled (m/s^2)", "Residual (m/s^2)" }
+                                  << Cells { { "(1250, -300, 12.5)", "3.214e-05", "1.5e-05",
+                                                 "1.714e-05" },
+                                         { "(100, 0, -10)", "", "1.5e-05", "" } };
         QTest::newRow("ft, m/s^2")
             << int(Units::FOOT) << int(Units::MPS2)
-            << QStringList { "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)" }
-            << Cells { { "(4101.05, -984.252, 41.0105)", "3.214e-05", "1.5e-05" },
-                   { "(328.084, 0, -32.8084)", "", "1.5e-05" } };
+            << QStringList { "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)",
+                   "Residual (m/s^2)" }
+            << Cells { { "(4101.05, -984.252, 41.0105)", "3.214e-05", "1.5e-05", "1.714e-05" },
+                   { "(328.084, 0, -32.8084)", "", "1.5e-05", "" } };
     }
 
     // The table is opened in metres and mGal, then the units change and the table is refreshed,
@@ -144,7 +152,7 @@ private slots:
         QCOMPARE(set->getTable()->findChild<QLabel*>(QStringLiteral("titlelabel"))->text(),
             QStringLiteral("Line A"));
         QCOMPARE(set->getTable()->windowTitle(), QStringLiteral("Data Table"));
-        QCOMPARE(t->columnCount(), 3);
+        QCOMPARE(t->columnCount(), 4);
 
         Units::displaydistanceunit = distance;
         Units::displaygravunit = grav;
@@ -152,7 +160,7 @@ private slots:
         QTEST(headers(t), "headers");
         QTEST(cells(t), "cells");
         for (int r = 0; r < t->rowCount(); ++r)
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 4; ++c)
                 QVERIFY(!(t->item(r, c)->flags() & Qt::ItemIsEditable));
     }
 
@@ -172,7 +180,10 @@ private slots:
         QTableWidget* t = openTable(empty);
         QVERIFY(t);
         QCOMPARE(t->rowCount(), 0);
-        QCOMPARE(headers(t), QStringList({ "Location (m)", "Empirical (mGal)", "Modeled (mGal)" }));
+        QCOMPARE(headers(t),
+            QStringList(
+                { "Location (m)", "Empirical (mGal)", "Modeled (mGal)", "Residual (mGal)" }));
+        QCOMPARE(misfitLabel(empty), QStringLiteral("No measured values to compare with"));
     }
 
     // A body change refreshes only the modelled column; a reload with new points must still
@@ -183,33 +194,60 @@ private slots:
         QSignalSpy spy(t->model(), &QAbstractItemModel::dataChanged);
         body->setEffect(2e-5);
         QCOMPARE(cells(t),
-            Cells({ { "(1250, -300, 12.5)", "3.214", "2.5" }, { "(100, 0, -10)", "", "2.5" } }));
-        // The view must hear of every changed cell, or it keeps painting the old texts.
+            Cells({ { "(1250, -300, 12.5)", "3.214", "2.5", "0.714" },
+                { "(100, 0, -10)", "", "2.5", "" } }));
+        // The view must hear of every changed cell, or it keeps painting the old texts: the
+        // modelled cells of both rows and the residual of the measured one.
         bool covered[2] = { false, false };
+        bool residualcovered = false;
         for (const QList<QVariant>& signal : spy) {
             const QModelIndex tl = signal[0].toModelIndex(), br = signal[1].toModelIndex();
             for (int r = 0; r < 2; ++r)
                 covered[r] = covered[r]
                     || (tl.row() <= r && r <= br.row() && tl.column() <= 2 && 2 <= br.column());
+            residualcovered = residualcovered
+                || (tl.row() <= 0 && 0 <= br.row() && tl.column() <= 3 && 3 <= br.column());
         }
         QVERIFY(covered[0] && covered[1]);
+        QVERIFY(residualcovered);
         mw->setManualOffset(-1e-5);
         mw->setOffsetType(MainWindow::MANUAL);
         QCOMPARE(cells(t),
-            Cells({ { "(1250, -300, 12.5)", "3.214", "1" }, { "(100, 0, -10)", "", "1" } }));
+            Cells({ { "(1250, -300, 12.5)", "3.214", "1", "2.214" },
+                { "(100, 0, -10)", "", "1", "" } }));
 
         testsupport::writeObservationFile(dir.path(), QStringLiteral("a.txt"),
             QStringLiteral("Line B"), { "1\t2\t3\t-999999", "4\t5\t6\t7" });
         select(set);
         mw->reloadObservationSetSlot();
-        QCOMPARE(cells(t), Cells({ { "(1, 2, 3)", "", "1" }, { "(4, 5, 6)", "7", "1" } }));
+        QCOMPARE(cells(t), Cells({ { "(1, 2, 3)", "", "1", "" }, { "(4, 5, 6)", "7", "1", "6" } }));
 
         testsupport::writeObservationFile(dir.path(), QStringLiteral("a.txt"),
             QStringLiteral("Line C"), { "8\t9\t10\t11", "12\t13\t14\t15", "16\t17\t18\t-999999" });
         mw->reloadObservationSetSlot();
         QCOMPARE(cells(t),
-            Cells({ { "(8, 9, 10)", "11", "1" }, { "(12, 13, 14)", "15", "1" },
-                { "(16, 17, 18)", "", "1" } }));
+            Cells({ { "(8, 9, 10)", "11", "1", "10" }, { "(12, 13, 14)", "15", "1", "14" },
+                { "(16, 17, 18)", "", "1", "" } }));
+    }
+
+    // The figures above the table follow every change, in the display units. Measured 2 and 0
+    // against a modelled 1.5: residuals 0.5 and -1.5, mean -0.5, RMS sqrt(1.25) = 1.118, largest
+    // 1.5. With the body at 2 mGal: residuals -0.5 and -2.5, mean -1.5, RMS sqrt(3.25) = 1.803.
+    void misfitFigures()
+    {
+        ObservationSet* two = addSet(QStringLiteral("two.txt"),
+            { "0\t0\t0\t2", "1\t0\t0\t-999999", "2\t0\t0\t0" }, QStringLiteral("Two"));
+        QVERIFY(openTable(two));
+        QCOMPARE(misfitLabel(two),
+            QStringLiteral("RMS 1.12 mGal, mean -0.5 mGal, max |residual| 1.5 mGal, n = 2"));
+        body->setEffect(2e-5);
+        QCOMPARE(misfitLabel(two),
+            QStringLiteral("RMS 1.8 mGal, mean -1.5 mGal, max |residual| 2.5 mGal, n = 2"));
+        Units::displaygravunit = Units::MPS2;
+        mw->pushUiGravityUpdate();
+        QCOMPARE(misfitLabel(two),
+            QStringLiteral(
+                "RMS 1.8e-05 m/s^2, mean -1.5e-05 m/s^2, max |residual| 2.5e-05 m/s^2, n = 2"));
     }
 
     void openTwiceOpensOneWindow()
@@ -243,7 +281,8 @@ private slots:
         QVERIFY(again);
         QCOMPARE(testsupport::workspace(*mw)->subWindowList().size(), 1);
         QCOMPARE(cells(again),
-            Cells({ { "(1250, -300, 12.5)", "3.214", "3.5" }, { "(100, 0, -10)", "", "3.5" } }));
+            Cells({ { "(1250, -300, 12.5)", "3.214", "3.5", "-0.286" },
+                { "(100, 0, -10)", "", "3.5", "" } }));
     }
 
     // Every order of the three ways the link can end: the sanitizer build turns any dangling

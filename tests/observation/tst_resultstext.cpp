@@ -148,6 +148,50 @@ private slots:
         QCOMPARE(ResultsText::build(options, rows), expected);
     }
 
+    // The residual column, when asked for: measured - modelled, the nodata text where nothing was
+    // measured. 1.25 - 1.3125 = -0.0625; 2 - 2.5 = -0.5.
+    void residualColumn_data()
+    {
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QString>("nodata");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QString>("expected");
+        const QString heading
+            = QStringLiteral("H\nLength unit: m\nAcceleration unit: mGal\nNodata value: ");
+        QTest::newRow("tab") << "\t"
+                             << "-999999" << example()
+                             << heading
+                + "-999999\nx\ty\tz\temp\tmod\tres\n"
+                  "0\t0\t-10\t1.25\t1.3125\t-0.0625\n"
+                  "100\t0\t-10\t-999999\t0.8\t-999999\n";
+        QTest::newRow("comma, nodata words")
+            << ","
+            << "n/a" << Rows { row(1, 2, 3, 2, 2.5), row(4, 5, 6, std::nullopt, 1) }
+            << heading
+                + "n/a\nx,y,z,emp,mod,res\n"
+                  "1,2,3,2,2.5,-0.5\n"
+                  "4,5,6,n/a,1,n/a\n";
+        QTest::newRow("no points")
+            << "\t"
+            << "-999999" << Rows {} << heading + "-999999\nx\ty\tz\temp\tmod\tres\n";
+    }
+
+    void residualColumn()
+    {
+        QFETCH(QString, delimiter);
+        QFETCH(QString, nodata);
+        QFETCH(Rows, rows);
+        QFETCH(QString, expected);
+        ResultsText::Options options;
+        options.header = QStringLiteral("H");
+        options.delimiter = delimiter;
+        options.nodata = nodata;
+        options.distanceunit = QStringLiteral("m");
+        options.gravityunit = QStringLiteral("mGal");
+        options.residual = true;
+        QCOMPARE(ResultsText::build(options, rows), expected);
+    }
+
     void number_data()
     {
         QTest::addColumn<double>("value");

@@ -8,6 +8,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -146,6 +147,27 @@ private slots:
         QCOMPARE(edit(d, "nodata")->text(), QStringLiteral("-999999"));
         QVERIFY(d->findChild<QRadioButton*>(QStringLiteral("tab"))->isChecked());
         QCOMPARE(preview(d), exampleText(QStringLiteral("\t"), QStringLiteral("-999999")));
+    }
+
+    // Off at first, so an export is what it always was; on, every line gets the residual.
+    void residualColumn()
+    {
+        SaveResultsUI* d = openDialog(set);
+        QCheckBox* residual = d->findChild<QCheckBox*>(QStringLiteral("residual"));
+        QVERIFY(residual);
+        QVERIFY(!residual->isChecked());
+        const QString plain = exampleText(QStringLiteral("\t"), QStringLiteral("-999999"));
+        QCOMPARE(preview(d), plain);
+        QTest::mouseClick(residual, Qt::LeftButton);
+        QVERIFY(residual->isChecked());
+        // 1.25 - 1.3125 = -0.0625 at the measured point; the nodata text at the other.
+        QString expected = plain;
+        expected.replace(QStringLiteral("emp\tmod\n"), QStringLiteral("emp\tmod\tres\n"));
+        expected.replace(QStringLiteral("1.3125\n"), QStringLiteral("1.3125\t-0.0625\n"));
+        expected.replace(QStringLiteral("0.8\n"), QStringLiteral("0.8\t-999999\n"));
+        QCOMPARE(preview(d), expected);
+        QTest::mouseClick(residual, Qt::LeftButton);
+        QCOMPARE(preview(d), plain);
     }
 
     void delimiters_data()

@@ -94,6 +94,8 @@ QStringList describeProject(const MainWindow& w)
                         .arg(int(set->getDistanceUnit()));
         for (int i = 0; i < set->getSize(); ++i)
             s += point(set->pointList()[i]) + QLatin1Char('=') + num(set->empGravityList()[i]);
+        if (!set->isUsedInBestFit())
+            s += QStringLiteral(" bestfit=off");
         lines << s;
     }
     for (CrossSection* cs : w.crossSections()) {

@@ -1,0 +1,314 @@
+#include "app/densityfitui.h"
+#include "editors/numberfield.h"
+#include "model/bodykind.h"
+#include "model/massitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QTableWidgetItem>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isCloud(const MassItem* body)
+{
+    switch (body->kind()) {
+    case BodyKind::Cloud:
+        return true;
+    case BodyKind::Sphere:
+    case BodyKind::Cylinder:
+    case BodyKind::PolygonPrism:
+        return false;
+    }
+    return false;
+}
+
+// A fitted value of the body in display units: a cloud's point mass, any other body's density.
+double toDisplay(const MassItem* body, double si)
+{
+    return isCloud(body) ? Units::siToDisplayMass(si) : Units::siToDisplayDensity(si);
+}
+
+double toSi(const MassItem* body, double display)
+{
+    return isCloud(body) ? Units::displayToSiMass(display) : Units::displayToSiDensity(display);
+}
+
+QString unitOf(const MassItem* body)
+{
+    return isCloud(body) ? Units::massSuffix() : Units::densitySuffix();
+}
+
+QTableWidgetItem* textItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+QString grav(double si)
+{
+    return QString::number(Units::siToDisplayGrav(si), 'g', 4) + QLatin1Char(' ')
+        + Units::gravSuffix();
+}
+
+}
+
+DensityFitUI::DensityFitUI(MainWindow* mainwindow)
+    : QDialog(mainwindow)
+    , mainwindow(mainwindow)
+{
+    ui.setupUi(this);
+    connect(ui.computebutton, &QPushButton::clicked, this, &DensityFitUI::computeSlot);
+    connect(ui.applybutton, &QPushButton::clicked, this, &DensityFitUI::applySlot);
+    connect(ui.closebutton, &QPushButton::clicked, this, &QDialog::reject);
+
+    fillBodies();
+    for (ObservationSet* set : mainwindow->observationSets()) {
+        auto* item = new QListWidgetItem(set->label(), ui.sets);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(set->isUsedInBestFit() ? Qt::Checked : Qt::Unchecked);
+    }
+    // An anchored offset is tied to its point; fitting it would leave the anchor.
+    ui.fitoffset->setChecked(mainwindow->getOffsetType() != MainWindow::ANCHOR);
+
+    connect(ui.bodies, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() == NameColumn)
+            invalidate();
+    });
+    connect(ui.sets, &QListWidget::itemChanged, this, [this]() {
+        invalidate();
+        updateOffsetNote();
+    });
+    connect(ui.fitoffset, &QCheckBox::toggled, this, [this]() {
+        invalidate();
+        updateOffsetNote();
+    });
+    ui.applybutton->setEnabled(false);
+    updateOffsetNote();
+}
+
+void DensityFitUI::fillBodies()
+{
+    const std::vector<MassItem*>& bodies = mainwindow->massItemList();
+    ui.bodies->setColumnCount(ColumnCount);
+    ui.bodies->setRowCount(int(bodies.size()));
+    ui.bodies->setHorizontalHeaderLabels({ QStringLiteral("Body"), QStringLiteral("Unit"),
+        QStringLiteral("Current"), QStringLiteral("Lower bound"), QStringLiteral("Upper bound"),
+        QStringLiteral("Fitted"), QStringLiteral("Std. error") });
+    ui.bodies->verticalHeader()->hide();
+    for (int r = 0; r < int(bodies.size()); ++r) {
+        MassItem* body = bodies[size_t(r)];
+        rowbodies << body;
+        auto* name = new QTableWidgetItem(body->getName());
+        if (body->isActive()) {
+            name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            name->setCheckState(Qt::Checked);
+        } else {
+            // Its effect is not in the model, so no measurement can tell its value.
+            name->setFlags(Qt::ItemIsUserCheckable);
+            name->setCheckState(Qt::Unchecked);
+            name->setToolTip(QStringLiteral("Inactive: switch it on to fit it"));
+        }
+        ui.bodies->setItem(r, NameColumn, name);
+        ui.bodies->setItem(r, UnitColumn, textItem(unitOf(body)));
+        for (int c : { LowerColumn, UpperColumn }) {
+            auto* edit = new QLineEdit();
+            edit->setObjectName(c == LowerColumn ? QStringLiteral("lower%1").arg(r)
+                                                 : QStringLiteral("upper%1").arg(r));
+            edit->setPlaceholderText(QStringLiteral("none"));
+            // An empty field is no bound; anything else must be a number.
+            connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
+                NumberField::mark(
+                    edit, text.trimmed().isEmpty() ? QString() : NumberField::problem(text));
+                invalidate();
+            });
+            ui.bodies->setCellWidget(r, c, edit);
+        }
+        ui.bodies->setItem(r, FittedColumn, textItem(QString()));
+        ui.bodies->setItem(r, ErrorColumn, textItem(QString()));
+    }
+    showCurrentValues();
+    ui.bodies->resizeColumnsToContents();
+    // A line edit asks for more room than a bound needs; leave the rest to the results.
+    const int boundwidth = fontMetrics().horizontalAdvance(QStringLiteral("-0000.0000")) + 12;
+    ui.bodies->setColumnWidth(LowerColumn, boundwidth);
+    ui.bodies->setColumnWidth(UpperColumn, boundwidth);
+    ui.bodies->horizontalHeader()->setStretchLastSection(true);
+}
+
+void DensityFitUI::showCurrentValues()
+{
+    for (int r = 0; r < rowbodies.size(); ++r)
+        ui.bodies->setItem(r, CurrentColumn,
+            textItem(QString::number(toDisplay(rowbodies[r], fittedValue(rowbodies[r])), 'g', 6)));
+}
+
+QLineEdit* DensityFitUI::boundField(int row, int column) const
+{
+    return qobject_cast<QLineEdit*>(ui.bodies->cellWidget(row, column));
+}
+
+QList<ObservationSet*> DensityFitUI::checkedSets() const
+{
+    QList<ObservationSet*> chosen;
+    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    for (int i = 0; i < ui.sets->count() && i < int(sets.size()); ++i) {
+        if (ui.sets->item(i)->checkState() == Qt::Checked)
+            chosen << sets[size_t(i)];
+    }
+    return chosen;
+}
+
+bool DensityFitUI::setsAreBestFitSets() const
+{
+    const QList<ObservationSet*> chosen = checkedSets();
+    // A set without points adds nothing either way.
+    for (ObservationSet* set : mainwindow->observationSets()) {
+        if (set->getSize() > 0 && set->isUsedInBestFit() != chosen.contains(set))
+            return false;
+    }
+    return true;
+}
+
+std::optional<double> DensityFitUI::offsetToApply(
+    MainWindow::Offsettype mode, bool fitoffset, bool bestfitsets, double fitted)
+{
+    if (!fitoffset)
+        return std::nullopt;
+    if (mode == MainWindow::BESTFIT && bestfitsets)
+        return std::nullopt;
+    return fitted;
+}
+
+void DensityFitUI::updateOffsetNote()
+{
+    const MainWindow::Offsettype mode = mainwindow->getOffsetType();
+    QString note;
+    if (!ui.fitoffset->isChecked()) {
+        switch (mode) {
+        case MainWindow::MANUAL:
+            note = QStringLiteral("The offset is held at its manual value.");
+            break;
+        case MainWindow::ANCHOR:
+            note = QStringLiteral("The offset is held at its value in use; after Apply the anchor "
+                                  "point sets it again.");
+            break;
+        case MainWindow::BESTFIT:
+            note = QStringLiteral("The offset is held at its value in use; after Apply the best "
+                                  "fit recomputes it.");
+            break;
+        }
+    } else if (!offsetToApply(mode, true, setsAreBestFitSets(), 0)) {
+        note = QStringLiteral("The fitted offset is the best-fit offset of these sets; the offset "
+                              "stays in best-fit mode.");
+    } else {
+        note = QStringLiteral("Apply makes the fitted offset the manual offset.");
+    }
+    ui.offsetnote->setText(note);
+}
+
+void DensityFitUI::invalidate()
+{
+    if (!result)
+        return;
+    result.reset();
+    ui.applybutton->setEnabled(false);
+    for (int r = 0; r < rowbodies.size(); ++r) {
+        ui.bodies->item(r, FittedColumn)->setText(QString());
+        ui.bodies->item(r, ErrorColumn)->setText(QString());
+    }
+    ui.resultlabel->setText(QStringLiteral("The choices changed: compute again."));
+}
+
+void DensityFitUI::computeSlot()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    DensityFitRequest request;
+    for (int r = 0; r < rowbodies.size(); ++r) {
+        if (ui.bodies->item(r, NameColumn)->checkState() != Qt::Checked)
+            continue;
+        MassItem* body = rowbodies[r];
+        double bounds[2] = { -inf, inf };
+        for (int k = 0; k < 2; ++k) {
+            QLineEdit* edit = boundField(r, k == 0 ? LowerColumn : UpperColumn);
+            const QString text = edit->text().trimmed();
+            if (text.isEmpty())
+                continue;
+            const std::optional<double> v = NumberField::parse(text);
+            if (!v) {
+                ui.resultlabel->setText(
+                    QStringLiteral("The %1 bound of \"%2\" is not a number.")
+                        .arg(k == 0 ? QStringLiteral("lower") : QStringLiteral("upper"),
+                            body->getName()));
+                edit->setFocus();
+                return;
+            }
+            bounds[k] = toSi(body, *v);
+        }
+        if (bounds[0] > bounds[1]) {
+            ui.resultlabel->setText(
+                QStringLiteral("The lower bound of \"%1\" is above its upper bound.")
+                    .arg(body->getName()));
+            return;
+        }
+        request.bodies << body;
+        request.lower.push_back(bounds[0]);
+        request.upper.push_back(bounds[1]);
+    }
+    request.fitOffset = ui.fitoffset->isChecked();
+    request.sets = checkedSets();
+
+    const DensityFitResult fit = fitDensities(mainwindow, request);
+    // Filling the cells must not count as a change of the choices.
+    const QSignalBlocker blocker(ui.bodies);
+    for (int r = 0; r < rowbodies.size(); ++r) {
+        ui.bodies->item(r, FittedColumn)->setText(QString());
+        ui.bodies->item(r, ErrorColumn)->setText(QString());
+    }
+    ui.bodies->viewport()->update();
+    if (!fit.ok) {
+        result.reset();
+        ui.applybutton->setEnabled(false);
+        ui.resultlabel->setText(fit.message);
+        return;
+    }
+    for (int j = 0; j < request.bodies.size(); ++j) {
+        MassItem* body = request.bodies[j];
+        const int r = rowbodies.indexOf(body);
+        ui.bodies->item(r, FittedColumn)
+            ->setText(QString::number(toDisplay(body, fit.values[size_t(j)]), 'g', 6));
+        ui.bodies->item(r, ErrorColumn)
+            ->setText(QStringLiteral("± ")
+                + QString::number(toDisplay(body, fit.standardErrors[size_t(j)]), 'g', 3));
+    }
+    ui.bodies->resizeColumnToContents(FittedColumn);
+    const QString offset = request.fitOffset
+        ? QStringLiteral("Offset %1 ± %2 (fitted).")
+              .arg(grav(fit.offset), grav(fit.offsetStandardError))
+        : QStringLiteral("Offset %1 (held).").arg(grav(fit.offset));
+    ui.resultlabel->setText(QStringLiteral("RMS over %1 measured points: before %2, after %3.\n%4")
+                                .arg(fit.points)
+                                .arg(grav(fit.rmsBefore), grav(fit.rmsAfter), offset));
+    result = fit;
+    fittedbodies = request.bodies;
+    fittedoffset = request.fitOffset;
+    fittedbestfitsets = setsAreBestFitSets();
+    ui.applybutton->setEnabled(true);
+}
+
+void DensityFitUI::applySlot()
+{
+    if (!result)
+        return;
+    const std::optional<double> offset = offsetToApply(
+        mainwindow->getOffsetType(), fittedoffset, fittedbestfitsets, result->offset);
+    mainwindow->applyFittedValues(fittedbodies, result->values, offset);
+    result.reset();
+    ui.applybutton->setEnabled(false);
+    showCurrentValues();
+    ui.resultlabel->setText(ui.resultlabel->text() + QStringLiteral("\nApplied."));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/densityfit.h"
+#include "app/mainwindow.h"
+#include "ui_densityfitui.h"
+#include <QDialog>
+#include <QList>
+#include <optional>
+
+class QLineEdit;
+
+// "Fit Densities": the bodies to fit with optional bounds, the sets to fit to and whether the
+// offset is fitted; Compute shows the least-squares values and Apply gives them to the model.
+class DensityFitUI : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit DensityFitUI(MainWindow* mainwindow);
+
+    // The offset that Apply puts in force for a fit that found fitted, or none when the offset
+    // settings stay. A fitted offset over exactly the sets of the best fit is the best-fit offset
+    // of the new model (the mean residual, which a free constant always matches at the
+    // least-squares optimum), so a best-fit mode keeps following the model. Any other fitted
+    // offset, and any fitted offset under an anchor or a manual offset, becomes the manual
+    // offset: an anchored offset cannot take a fitted value. Without a fitted offset the mode
+    // stays; a best-fit or anchored offset is then recomputed for the new bodies.
+    static std::optional<double> offsetToApply(
+        MainWindow::Offsettype mode, bool fitoffset, bool bestfitsets, double fitted);
+
+    // Columns of the body table.
+    enum Column {
+        NameColumn,
+        UnitColumn,
+        CurrentColumn,
+        LowerColumn,
+        UpperColumn,
+        FittedColumn,
+        ErrorColumn,
+        ColumnCount
+    };
+
+public slots:
+    void computeSlot();
+    void applySlot();
+
+private:
+    void fillBodies();
+    void showCurrentValues();
+    // The shown result no longer fits the inputs: Apply waits for the next Compute.
+    void invalidate();
+    void updateOffsetNote();
+    // The checked sets are exactly those the best fit uses.
+    bool setsAreBestFitSets() const;
+    QList<ObservationSet*> checkedSets() const;
+    QLineEdit* boundField(int row, int column) const;
+
+    MainWindow* mainwindow;
+    QList<MassItem*> rowbodies;
+    // What the last Compute fitted, for Apply.
+    QList<MassItem*> fittedbodies;
+    std::optional<DensityFitResult> result;
+    bool fittedoffset = false;
+    bool fittedbestfitsets = false;
+    Ui_DensityFitUIClass ui;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class CloudItem;
+class MainWindow;
+class ObservationSet;
+class QLabel;
+class QPushButton;
+
+// Lists the data files of an opened project that could not be read, each with "Locate..." and
+// "Skip". A skipped file stays a placeholder that is saved unchanged. The dialog does not block:
+// the project is already open and usable behind it, and it closes itself once every file is
+// located or skipped.
+class MissingFilesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Exactly one of set and cloud is given.
+    struct Entry
+    {
+        QString name;
+        QString path;
+        ObservationSet* set = nullptr;
+        CloudItem* cloud = nullptr;
+    };
+
+    MissingFilesDialog(MainWindow* window, const QString& project, const QList<Entry>& entries);
+
+    int count() const { return int(rows.size()); }
+    // Reads the row's set or cloud from file; true when the file was taken. A file that cannot be
+    // used is named in a message and the row stays open.
+    bool locate(int row, const QString& file);
+    void skip(int row);
+
+private:
+    struct Row
+    {
+        Entry entry;
+        QLabel* status = nullptr;
+        QPushButton* locatebutton = nullptr;
+        QPushButton* skipbutton = nullptr;
+        bool settled = false;
+    };
+
+    void chooseAndLocate(int row);
+    void settle(int row, const QString& status);
+
+    MainWindow* window;
+    QList<Row> rows;
+};

@@ -1,0 +1,45 @@
+#include "app/densityfitui.h"
+#include "app/mainwindow.h"
+#include "gallery/gallery.h"
+#include "observation/observationset.h"
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+// The example project with its fit computed: fitted values, errors and the RMS before and after.
+static GalleryEntry densityfit("fit densities dialog", [](const GalleryContext& g) {
+    MainWindow w;
+    w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+    DensityFitUI d(&w);
+    if (auto* upper = d.findChild<QLineEdit*>(QStringLiteral("upper0")))
+        upper->setText(QStringLiteral("3"));
+    d.show();
+    if (auto* compute = d.findChild<QPushButton*>(QStringLiteral("computebutton")))
+        compute->click();
+    QApplication::processEvents();
+    g.save(&d, QStringLiteral("dialog-densityfit"));
+});
+
+// The misfit where the user sees it: a set's table with its residual column and figures, and
+// the main window with a set left out of the best fit and the offset in the status bar.
+static GalleryEntry misfit("misfit table and set list", [](const GalleryContext& g) {
+    MainWindow w;
+    w.resize(1200, 800);
+    w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+    if (w.observationSets().size() < 2)
+        return;
+    auto* list = w.findChild<QListWidget*>(QStringLiteral("obsindexlist"));
+    list->setCurrentItem(w.observationSets()[0]->listWidgetItem());
+    w.openObservationSetTable();
+    if (QMdiSubWindow* table = w.observationSets()[0]->getTableWindow()) {
+        table->resize(620, 420);
+        g.save(table, QStringLiteral("table-misfit"));
+    }
+    w.setUsedInBestFit(w.observationSets()[1], false);
+    QApplication::processEvents();
+    g.save(&w, QStringLiteral("mainwindow-bestfitswitch"));
+});

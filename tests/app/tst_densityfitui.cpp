@@ -1,0 +1,324 @@
+#include "app/densityfitui.h"
+#include "app/mainwindow.h"
+#include "model/clouditem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/fieldinput.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
+#include "tests/support/testsupport.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+// The dialog on its real widgets, over a synthetic survey made from known values.
+class TestDensityFitUI : public QObject
+{
+    Q_OBJECT
+
+    // kg/m^3 and kg; the offset in m/s^2.
+    const double trueSphere = 300, trueCloud = 2e9, trueOffset = 0.7e-5;
+
+    struct Model
+    {
+        QTemporaryDir dir;
+        MainWindow mw;
+        SphereItem* sphere = nullptr;
+        CloudItem* cloud = nullptr;
+        SphereItem* inactive = nullptr;
+        ObservationSet* set = nullptr;
+        ObservationSet* other = nullptr;
+        std::vector<Point> stations;
+    };
+
+    // A sphere and a cloud under a 21-point line measured at the true values plus the true
+    // offset, with an inactive sphere beside them; then the values are spoilt. The offset is a
+    // manual 0.
+    std::unique_ptr<Model> makeModel()
+    {
+        auto m = std::make_unique<Model>();
+        m->sphere = new SphereItem(&m->mw);
+        m->sphere->setName(QStringLiteral("Sphere"));
+        m->sphere->setCenter(Point(-200, 0, -300));
+        m->sphere->setRadius(120);
+        m->sphere->setDensity(trueSphere);
+        m->cloud = new CloudItem(&m->mw);
+        m->cloud->setName(QStringLiteral("Cloud"));
+        m->cloud->setPoints({ Point(0, 0, 0), Point(30, 0, -10), Point(-30, 5, 10) });
+        m->cloud->setCenter(Point(250, 0, -150));
+        m->cloud->setPointmass(trueCloud);
+        m->inactive = new SphereItem(&m->mw);
+        m->inactive->setName(QStringLiteral("Off"));
+        m->inactive->setCenter(Point(0, 0, -100));
+        m->inactive->setRadius(50);
+        m->inactive->setDensity(500);
+        m->inactive->setActive(false);
+        for (MassItem* b : std::initializer_list<MassItem*> { m->sphere, m->cloud, m->inactive })
+            m->mw.addMassItem(b);
+        std::vector<testsupport::ObservationRow> rows;
+        for (int i = 0; i < 21; ++i) {
+            const Point p(-1000 + 100.0 * i, 0, 0);
+            m->stations.push_back(p);
+            const double g
+                = m->sphere->getGravityEffect(p) + m->cloud->getGravityEffect(p) + trueOffset;
+            rows.push_back({ p.x, p.y, p.z, g * 1e5 });
+        }
+        m->set
+            = testsupport::loadSet(&m->mw, testsupport::writeObservationRows(m->dir, "line", rows));
+        m->mw.addObservationSet(m->set);
+        // A second line far off the model, measured at 5 mGal everywhere.
+        m->other = testsupport::loadSet(&m->mw,
+            testsupport::writeObservationRows(
+                m->dir, "far", { { 0, 5000, 0, 5 }, { 0, 6000, 0, 5 } }));
+        m->mw.addObservationSet(m->other);
+        m->mw.setManualOffset(0);
+        m->mw.setOffsetType(MainWindow::MANUAL);
+        m->sphere->setDensity(100);
+        m->cloud->setPointmass(5e8);
+        return m;
+    }
+
+    static QTableWidget* bodies(DensityFitUI& d)
+    {
+        return d.findChild<QTableWidget*>(QStringLiteral("bodies"));
+    }
+
+    static QString cell(DensityFitUI& d, int row, int column)
+    {
+        QTableWidgetItem* item = bodies(d)->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    static QString result(DensityFitUI& d)
+    {
+        return d.findChild<QLabel*>(QStringLiteral("resultlabel"))->text();
+    }
+
+    static void click(DensityFitUI& d, const char* button)
+    {
+        QPushButton* b = d.findChild<QPushButton*>(QLatin1String(button));
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    static void setSetChecked(DensityFitUI& d, int row, bool checked)
+    {
+        d.findChild<QListWidget*>(QStringLiteral("sets"))
+            ->item(row)
+            ->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+
+private slots:
+    void init()
+    {
+        Units::setGravityDisplayUnit(Units::MGAL);
+        Units::setDensityDisplayUnit(Units::GPCM3);
+        Units::setMassDisplayUnit(Units::KG);
+    }
+
+    // What the dialog shows at first: every body with its current value in display units, the
+    // active ones checked; the sets checked as the best fit uses them.
+    void initialState()
+    {
+        auto m = makeModel();
+        m->mw.setUsedInBestFit(m->other, false);
+        DensityFitUI d(&m->mw);
+        QCOMPARE(bodies(d)->rowCount(), 3);
+        QCOMPARE(cell(d, 0, DensityFitUI::NameColumn), QStringLiteral("Sphere"));
+        QCOMPARE(cell(d, 0, DensityFitUI::UnitColumn), QStringLiteral("g/cm^3"));
+        // 100 kg/m^3 = 0.1 g/cm^3.
+        QCOMPARE(cell(d, 0, DensityFitUI::CurrentColumn), QStringLiteral("0.1"));
+        QCOMPARE(cell(d, 1, DensityFitUI::UnitColumn), QStringLiteral("kg"));
+        QCOMPARE(cell(d, 1, DensityFitUI::CurrentColumn), QStringLiteral("5e+08"));
+        QCOMPARE(bodies(d)->item(0, 0)->checkState(), Qt::Checked);
+        QCOMPARE(bodies(d)->item(1, 0)->checkState(), Qt::Checked);
+        QCOMPARE(bodies(d)->item(2, 0)->checkState(), Qt::Unchecked);
+        QVERIFY(!(bodies(d)->item(2, 0)->flags() & Qt::ItemIsEnabled));
+        auto* sets = d.findChild<QListWidget*>(QStringLiteral("sets"));
+        QCOMPARE(sets->count(), 2);
+        QCOMPARE(sets->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(sets->item(1)->checkState(), Qt::Unchecked);
+        QVERIFY(d.findChild<QCheckBox*>(QStringLiteral("fitoffset"))->isChecked());
+        QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
+    }
+
+    // Compute shows the true values again, in display units, and the RMS before, worked out
+    // here from the point-by-point formula; Apply gives them to the bodies, and the fitted
+    // offset becomes the manual offset.
+    void computeAndApply()
+    {
+        auto m = makeModel();
+        DensityFitUI d(&m->mw);
+        setSetChecked(d, 1, false);
+        click(d, "computebutton");
+        const QString shown = result(d);
+        // 300 kg/m^3 = 0.3 g/cm^3.
+        TOLVANE_COMPARE(cell(d, 0, DensityFitUI::FittedColumn).toDouble(), 0.3, 1e-5);
+        TOLVANE_COMPARE(cell(d, 1, DensityFitUI::FittedColumn).toDouble(), trueCloud, 1e-5);
+        QVERIFY(cell(d, 0, DensityFitUI::ErrorColumn).startsWith(QStringLiteral("± ")));
+        QCOMPARE(cell(d, 2, DensityFitUI::FittedColumn), QString());
+
+        // Before: the measured values against the spoilt bodies and no offset. Each effect is
+        // linear in its value, so the residual is what the spoilt values leave out.
+        double squares = 0;
+        for (const Point& p : m->stations) {
+            const double r = (trueSphere - 100) / 100 * m->sphere->getGravityEffect(p)
+                + (trueCloud - 5e8) / 5e8 * m->cloud->getGravityEffect(p) + trueOffset;
+            squares += r * r;
+        }
+        const double before = std::sqrt(squares / m->stations.size()) * 1e5;
+        QVERIFY2(
+            shown.startsWith(QStringLiteral("RMS over 21 measured points: before %1 mGal, after ")
+                                 .arg(QString::number(before, 'g', 4))),
+            qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Offset 0.7 mGal ± ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("(fitted)")), qPrintable(shown));
+
+        QVERIFY(d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
+        click(d, "applybutton");
+        TOLVANE_COMPARE(m->sphere->getDensity(), trueSphere, 1e-6);
+        TOLVANE_COMPARE(m->cloud->getPointmass(), trueCloud, 1e-6);
+        QCOMPARE(m->inactive->getDensity(), 500.0);
+        QCOMPARE(m->mw.getOffsetType(), MainWindow::MANUAL);
+        TOLVANE_COMPARE(m->mw.getManualOffset(), trueOffset, 1e-6);
+        TOLVANE_COMPARE(m->set->getOffsetGravityEffect(3),
+            m->sphere->getGravityEffect(m->stations[3]) + m->cloud->getGravityEffect(m->stations[3])
+                + trueOffset,
+            1e-6);
+        QVERIFY(!m->mw.isSaved());
+        QCOMPARE(cell(d, 0, DensityFitUI::CurrentColumn), QStringLiteral("0.3"));
+        QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
+    }
+
+    // An upper bound below the true value holds the value at the bound; an unreadable bound is
+    // refused before anything is fitted.
+    void bounds()
+    {
+        auto m = makeModel();
+        DensityFitUI d(&m->mw);
+        setSetChecked(d, 1, false);
+        auto* upper = d.findChild<QLineEdit*>(QStringLiteral("upper0"));
+        QVERIFY(upper);
+        testsupport::typeInto(upper, QStringLiteral("0.25"));
+        click(d, "computebutton");
+        QCOMPARE(cell(d, 0, DensityFitUI::FittedColumn), QStringLiteral("0.25"));
+        click(d, "applybutton");
+        TOLVANE_COMPARE(m->sphere->getDensity(), 250, 1e-12);
+
+        testsupport::typeInto(upper, QStringLiteral("0.2x"));
+        QVERIFY(testsupport::isMarked(upper));
+        click(d, "computebutton");
+        QCOMPARE(result(d), QStringLiteral("The upper bound of \"Sphere\" is not a number."));
+        QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
+        testsupport::typeInto(upper, QString());
+        QVERIFY(!testsupport::isMarked(upper));
+    }
+
+    // Without a measured point among the chosen sets there is nothing to fit: the refusal is
+    // shown and nothing can be applied. A change of the choices after Compute withdraws Apply.
+    void refusalAndStaleResult()
+    {
+        auto m = makeModel();
+        DensityFitUI d(&m->mw);
+        setSetChecked(d, 0, false);
+        setSetChecked(d, 1, false);
+        click(d, "computebutton");
+        QCOMPARE(result(d),
+            QStringLiteral("The fit needs at least as many measured points as values to fit: 0 "
+                           "points for 3 values."));
+        QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
+
+        setSetChecked(d, 0, true);
+        click(d, "computebutton");
+        QVERIFY(d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
+        d.findChild<QCheckBox*>(QStringLiteral("fitoffset"))->click();
+        QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
+        QCOMPARE(cell(d, 0, DensityFitUI::FittedColumn), QString());
+        QCOMPARE(m->sphere->getDensity(), 100.0);
+    }
+
+    // What Apply does with the offset in each mode.
+    void offsetToApply_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("fitoffset");
+        QTest::addColumn<bool>("bestfitsets");
+        QTest::addColumn<std::optional<double>>("expected");
+        const std::optional<double> none;
+        const std::optional<double> fitted = 3.0;
+        QTest::newRow("held, best fit") << int(MainWindow::BESTFIT) << false << true << none;
+        QTest::newRow("held, manual") << int(MainWindow::MANUAL) << false << true << none;
+        QTest::newRow("held, anchor") << int(MainWindow::ANCHOR) << false << false << none;
+        QTest::newRow("best fit over its own sets")
+            << int(MainWindow::BESTFIT) << true << true << none;
+        QTest::newRow("best fit over other sets")
+            << int(MainWindow::BESTFIT) << true << false << fitted;
+        QTest::newRow("manual") << int(MainWindow::MANUAL) << true << true << fitted;
+        QTest::newRow("anchor") << int(MainWindow::ANCHOR) << true << true << fitted;
+    }
+
+    void offsetToApply()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, fitoffset);
+        QFETCH(bool, bestfitsets);
+        QFETCH(std::optional<double>, expected);
+        QCOMPARE(
+            DensityFitUI::offsetToApply(MainWindow::Offsettype(mode), fitoffset, bestfitsets, 3.0),
+            expected);
+    }
+
+    // In best-fit mode over the sets of the best fit, the fitted offset is the best-fit offset
+    // of the new model: Apply keeps the mode and the offset comes out as fitted.
+    void bestFitModeKeepsFollowing()
+    {
+        auto m = makeModel();
+        m->mw.setUsedInBestFit(m->other, false);
+        m->mw.setOffsetType(MainWindow::BESTFIT);
+        DensityFitUI d(&m->mw);
+        click(d, "computebutton");
+        click(d, "applybutton");
+        QCOMPARE(m->mw.getOffsetType(), MainWindow::BESTFIT);
+        TOLVANE_COMPARE(m->mw.getGravityOffset(), trueOffset, 1e-6);
+    }
+
+    // The menu entry opens the dialog.
+    void menuEntry()
+    {
+        MainWindow mw;
+        QAction* entry = nullptr;
+        for (QAction* menu : mw.menuBar()->actions()) {
+            if (menu->text() != QStringLiteral("&Model"))
+                continue;
+            for (QAction* a : menu->menu()->actions()) {
+                if (a->text() == QStringLiteral("&Fit Densities..."))
+                    entry = a;
+            }
+        }
+        QVERIFY(entry);
+        bool opened = false;
+        testsupport::answerModal([&opened](QWidget* w) {
+            auto* d = qobject_cast<DensityFitUI*>(w);
+            opened = d != nullptr;
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Fit Densities"));
+            testsupport::clickButton(d, "closebutton");
+        });
+        entry->trigger();
+        QVERIFY(opened);
+    }
+};
+
+QTEST_MAIN(TestDensityFitUI)
+#include "tst_densityfitui.moc"
