@@ -355,6 +355,7 @@ void CrossSection::updateCrossSection()
 
         if (yaxisautomatic)
             assignYAxis(profilerange::automaticYAxis(emp, ymod));
+        graph->setAutomaticYTicks(yaxisautomatic);
         graph->setYMinMax(ylow, yhigh);
         graph->setYTick0(ytick0);
         graph->setYTickInterval(ytickinterval);
@@ -373,6 +374,7 @@ void CrossSection::updateCrossSection()
         graph->setYMinMax(axis.low, axis.high);
         graph->setYTick0(axis.tick0);
         graph->setYTickInterval(axis.tickinterval);
+        graph->setAutomaticYTicks(yaxisautomatic);
         pushUnitUpdate();
     }
     if (mainwindow)

@@ -1,7 +1,9 @@
 #include "crosssection/crosssectionscene.h"
 #include "app/mainwindow.h"
+#include "crosssection/axisticks.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/panemargins.h"
+#include "crosssection/polylinereduction.h"
 #include "crosssection/scenegeometry.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -11,6 +13,7 @@
 #include "observation/observationset.h"
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +25,8 @@ using scenegeometry::toPixel;
 namespace {
 
 const QColor marginColor(240, 240, 250);
-constexpr int marginheight = 700;
+// Label height (pixels) that ticks leave room for.
+constexpr int labelheight = 14;
 
 // The body as a prism, the one kind whose vertices the canvas edits; null for the others.
 PolygonPrismItem* asPrism(MassItem* item)
@@ -183,11 +187,12 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
         drawCommonMarks(painter, i, item);
     }
 
-    const int w = width();
-    painter.fillRect(QRect(0, 0, panemargins::left, marginheight), marginColor);
+    const int w = width(), h = height();
+    painter.fillRect(QRect(0, 0, panemargins::left, h), marginColor);
+    painter.fillRect(QRectF(w - panemargins::right, 0, panemargins::right, h), marginColor);
+    painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), marginColor);
     drawScale(painter);
-    painter.fillRect(
-        QRectF(w - panemargins::right, 0, panemargins::right, marginheight), marginColor);
+    drawDistanceAxis(painter);
 }
 
 void CrossSectionScene::drawObservations(QPainter& painter)
@@ -196,35 +201,45 @@ void CrossSectionScene::drawObservations(QPainter& painter)
     if (!set)
         return;
     const std::vector<Point>& points = set->pointList();
-    const int n = int(points.size());
-    obspixels.resize(n);
-    bool inrange = true;
-    for (int k = 0; k < n; ++k) {
+    const int count = int(points.size());
+    obspixels.resize(count);
+    for (int k = 0; k < count; ++k) {
         obspixels[k] = finitePixel(section->getCrossSectionPoint(
             section->projectOntoCrossSection(points[size_t(k)].x, points[size_t(k)].y),
             points[size_t(k)].z));
-        inrange = inrange && scenegeometry::inPixelRange(obspixels[k]);
     }
+    // A long line draws what each pixel column shows, not every station.
+    const bool reduce = reducedDrawing(size_t(count));
+    const QVector<QPointF> line = reduce ? polylinereduction::reduceRuns(obspixels) : obspixels;
+    const int n = line.size();
+    bool inrange = true;
+    for (const QPointF& p : line)
+        inrange = inrange && scenegeometry::inPixelRange(p);
     if (n > 1 && inrange) {
-        painter.drawPolyline(obspixels.constData(), n);
+        painter.drawPolyline(line.constData(), n);
     } else if (n > 1) {
         // A line to a station far outside keeps its direction, cut at the pixel limit.
         for (int k = 1; k < n; ++k) {
-            QLineF segment(obspixels[k - 1], obspixels[k]);
+            QLineF segment(line[k - 1], line[k]);
             if (scenegeometry::clipLine(segment))
                 painter.drawLine(segment);
         }
     }
     // The point marks go to the engine in one call: thousands of single fills cost more than
     // the whole polyline.
-    obsrects.resize(n);
-    for (int k = 0; k < n; ++k)
-        obsrects[k] = QRect(toPixel(obspixels[k].x() - 1), toPixel(obspixels[k].y() - 1), 3, 3);
+    polylinereduction::DotSieve sieve(width(), height());
+    obsrects.resize(0);
+    for (int k = 0; k < count; ++k) {
+        const QRect r(toPixel(obspixels[k].x() - 1), toPixel(obspixels[k].y() - 1), 3, 3);
+        if (!reduce || sieve.take(r.topLeft()))
+            obsrects.append(r);
+    }
+    const int marks = obsrects.size();
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    painter.drawRects(obsrects.constData(), n);
+    painter.drawRects(obsrects.constData(), marks);
     painter.setPen(pen);
     painter.setBrush(brush);
 }
@@ -277,11 +292,20 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double y1 = section->getY1();
         scenegeometry::Bounds b;
         painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
+        // Points of a large cloud that fall on one pixel draw one dot.
+        const bool reduce = reducedDrawing(points.size());
+        QSet<qint64> drawn;
         for (const Point& p : points) {
             const int ox = toPixel(
                 section->realToPixel(section->projectOntoCrossSection(x1 + p.x, y1 + p.y)));
             const int oy = toPixel(section->realToPixel(-p.z));
             b.add(ox, oy);
+            if (reduce) {
+                const qint64 key = (qint64(ox) << 32) ^ qint64(quint32(oy));
+                if (drawn.contains(key))
+                    continue;
+                drawn.insert(key);
+            }
             painter.drawEllipse(clampPixel(QRectF(cx + (ox - 2), cy + (oy - 2), 4, 4)));
         }
         handlerects[i] = clampPixel(b.isEmpty()
@@ -363,20 +387,67 @@ void CrossSectionScene::drawCommonMarks(QPainter& painter, int i, MassItem* item
     painter.setFont(normal);
 }
 
+std::vector<double> CrossSectionScene::elevationTickValues() const
+{
+    // The elevations from the top row down to the distance axis, in display units.
+    const double top = section->getRealXZfromCrossSectionPoint(QPointF(0, 0)).y();
+    const double pixels = height() - panemargins::bottom;
+    const double bottom
+        = section->getRealXZfromCrossSectionPoint(QPointF(0, std::max(pixels, 1.0))).y();
+    const double lo = Units::siToDisplayDistance(bottom);
+    const double hi = Units::siToDisplayDistance(top);
+    return axisticks::multiples(lo, hi, axisticks::chooseStep(lo, hi, pixels, labelheight));
+}
+
 void CrossSectionScene::drawScale(QPainter& painter)
 {
     const double xmin = section->getXMin();
     const QFontMetrics fm = painter.fontMetrics();
     const int h = fm.height();
-    for (double z :
-        scenegeometry::elevationTicks(section->getZTickInterval(), section->getRealZOffset())) {
+    const int bottom = height() - panemargins::bottom;
+    for (double d : elevationTickValues()) {
+        const double z = Units::displayToSiDistance(d);
         const QPointF c = clampPixel(section->getCrossSectionPoint(xmin, z));
+        // A label cut by the distance axis would read as another number.
+        if (c.y() + h / 2 > bottom)
+            continue;
         painter.drawLine(c, QPointF(c.x() - 4, c.y()));
-        const QString label = QString::number(Units::siToDisplayDistance(z), 'g', 6);
+        const QString label = QString::number(d, 'g', 6);
         const int w = fm.horizontalAdvance(label);
         painter.drawText(QRect(toPixel(c.x() - w - 6), toPixel(c.y() - (h / 2) - 1), w, h),
             Qt::AlignRight, label);
     }
+    painter.save();
+    painter.translate(12, bottom / 2.0);
+    painter.rotate(-90);
+    const QString title = QStringLiteral("Elevation (%1)").arg(Units::distanceSuffix());
+    const int tw = fm.horizontalAdvance(title);
+    painter.drawText(QRectF(-tw / 2.0, -fm.ascent() + 2, tw, h), Qt::AlignCenter, title);
+    painter.restore();
+}
+
+void CrossSectionScene::drawDistanceAxis(QPainter& painter)
+{
+    // The profile above spaces its distance ticks for the same width, so both stand on the same
+    // columns.
+    const QFontMetrics fm = painter.fontMetrics();
+    const int w = width();
+    const double row = height() - panemargins::bottom;
+    painter.drawLine(QPointF(panemargins::left, row), QPointF(w - panemargins::right, row));
+    const double step = Units::siToDisplayDistance(section->getZTickInterval());
+    const double lo = Units::siToDisplayDistance(section->getXMin());
+    const double hi = Units::siToDisplayDistance(section->getXMax());
+    for (double d : axisticks::multiples(lo, hi, step)) {
+        const double c
+            = clampPixel(section->getCrossSectionPoint(Units::displayToSiDistance(d), 0)).x();
+        painter.drawLine(QPointF(c, row), QPointF(c, row + 4));
+        const QString label = QString::number(d, 'g', 6);
+        const int lw = fm.horizontalAdvance(label);
+        painter.drawText(
+            QRect(toPixel(c - lw / 2 + 1), toPixel(row + 5), lw, 12), Qt::AlignCenter, label);
+    }
+    painter.drawText(QRect(0, toPixel(row + 13), panemargins::left - 8, 12), Qt::AlignRight,
+        QStringLiteral("Distance (%1)").arg(Units::distanceSuffix()));
 }
 
 // Hover and hit tests

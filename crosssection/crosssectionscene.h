@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crosssection/polylinereduction.h"
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
@@ -43,6 +44,20 @@ public:
     // Ends the current press without a release, e.g. when a context menu takes the mouse.
     void cancelPress();
 
+    // The labelled elevations of the scale (display units), spaced for the canvas height.
+    std::vector<double> elevationTickValues() const;
+    // Reduction of long lines and clouds to what each pixel column shows; on by default. Off
+    // draws every point, the reference the reduced picture must equal.
+    void setReducedDrawing(bool reduced)
+    {
+        reduceddrawing = reduced;
+        update();
+    }
+    bool reducedDrawing(std::size_t count) const
+    {
+        return reduceddrawing && polylinereduction::worthReducing(count, width());
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -64,6 +79,7 @@ private:
     void drawScaleHandle(QPainter& painter, int i, QPointF h);
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
     void drawScale(QPainter& painter);
+    void drawDistanceAxis(QPainter& painter);
 
     CrossSection* section;
     MainWindow* mainwindow;
@@ -91,4 +107,5 @@ private:
     QPolygonF figure;
     QVector<QPointF> obspixels;
     QVector<QRect> obsrects;
+    bool reduceddrawing = true;
 };

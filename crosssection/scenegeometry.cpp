@@ -155,21 +155,6 @@ std::pair<int, int> prismShifts(double d, double a)
     return { toPixel(B / 2), toPixel(-B / 2) };
 }
 
-std::vector<double> elevationTicks(double t, double o)
-{
-    std::vector<double> ticks;
-    // A spacing of zero or one far too small for the offset has no tick that can be named.
-    const double steps = o / t;
-    if (!(t > 0) || !std::isfinite(t) || !std::isfinite(steps) || std::fabs(steps) > 1e9)
-        return ticks;
-    ticks.reserve(13);
-    for (int k = 0; k < 13; ++k) {
-        const double m = double(int(k - steps - 1));
-        ticks.push_back(-m * t);
-    }
-    return ticks;
-}
-
 void Bounds::add(int x, int y)
 {
     minx = std::min(minx, x);

@@ -57,9 +57,6 @@ Tube tube(double r, double a);
 // Horizontal shift of the two copies of an extruded polygon of extent d (pixels) at angle a.
 std::pair<int, int> prismShifts(double d, double a);
 
-// Elevations of the 13 ticks of the scale for tick spacing t and top elevation o.
-std::vector<double> elevationTicks(double t, double o);
-
 // Bounding box of offsets tracked from (1000000, -1000000); empty when there were none.
 struct Bounds
 {

@@ -485,8 +485,8 @@ private slots:
     void profileAxisWithoutSet()
     {
         // Without a set the profile shows the automatic axis of no data, not the 0 to 100 m/s^2
-        // a bare graph starts with: ticks at -1, 0 and 1 mGal, at the bottom, middle and top
-        // rows of the plot, none between.
+        // a bare graph starts with: -1 to 1 mGal, ticked at nice steps for its height, with
+        // ticks at 0 and 1 mGal in the middle and top rows of the plot.
         auto cs = makeSection();
         cs->resize(800, 700);
         ProfileGraph* g = sectionparts::graph(cs);
@@ -496,8 +496,12 @@ private slots:
         const double middle = (bottom + 25) / 2;
         for (double row : { middle, 25.0 })
             QCOMPARE(shown.pixelColor(102, int(row)), QColor(Qt::black));
-        for (double row : { (bottom + middle) / 2, (middle + 25) / 2 })
-            QCOMPARE(shown.pixelColor(102, int(row)), QColor(Qt::white));
+        // The step divides 1 mGal, so half a step above the middle is free of ticks.
+        const double step = g->drawnYTickInterval(int(bottom - 25));
+        QVERIFY(step > 0 && step <= 1e-5);
+        TOLVANE_COMPARE_ABS(1e-5 / step, std::round(1e-5 / step), 1e-9);
+        const double halfstep = (bottom - 25) / 2e-5 * step / 2;
+        QCOMPARE(shown.pixelColor(102, int(middle - halfstep)), QColor(Qt::white));
 
         // Once a set has been shown and is cleared again, the same.
         addSet(QStringLiteral("shown"), { { 0, 0, 0, 3e-3 }, { 100, 0, 0, 5e-3 } });

@@ -160,7 +160,7 @@ private slots:
     void aidsOffHidesNamesAndHandles();
     void hoverShowsHandles();
     void observationPoints();
-    void marginsStopAt700();
+    void marginsRunFullHeight();
     void hostileNumbers_data();
     void hostileNumbers();
 };
@@ -174,24 +174,32 @@ void TestCrossSectionScene::emptyCanvas()
     QCOMPARE(at(img, QPointF(610, 300)), marginColor);
     QCOMPARE(at(img, QPointF(350, 200)), QColor(Qt::white));
     QCOMPARE(at(img, QPointF(101, 200)), QColor(Qt::white));
-    // Elevation ticks: 4-pixel lines left of column 100 at every tick elevation.
-    const double t = c.cs->getZTickInterval();
-    const std::vector<double> ticks = scenegeometry::elevationTicks(t, 8);
-    QCOMPARE(int(ticks.size()), 13);
-    int seen = 0;
+    // Elevation ticks: 4-pixel lines left of column 100 at every tick elevation. The canvas is
+    // 0.5 px/m with row 25 at 8 m, so its rows above the distance axis (0 to 370) run from
+    // 58 m down to -682 m; ticks stand at least two label heights (28 px = 56 m) apart, so
+    // every 100 m: 0 down to -600.
+    const std::vector<double> ticks = c.scene->elevationTickValues();
+    QCOMPARE(int(ticks.size()), 7);
+    for (size_t k = 0; k < ticks.size(); ++k)
+        QCOMPARE(ticks[k], -100.0 * double(ticks.size() - 1 - k));
     for (double z : ticks) {
         const QPointF p = Canvas::pixel(0, z);
-        if (p.y() < 2 || p.y() > img.height() - 2)
+        if (p.y() < 2 || p.y() > img.height() - 40)
             continue;
-        ++seen;
         QVERIFY2(darkNear(img, QPointF(98, p.y()), 0) || darkNear(img, QPointF(98, p.y() + 1), 0),
             qPrintable(QString("no tick at elevation %1").arg(z)));
         // Its label stands right-aligned in the margin, left of the tick.
         QVERIFY(darkCount(img, QRect(50, int(p.y()) - 6, 44, 12)) > 0);
     }
-    QVERIFY(seen > 2);
     // Between two ticks the edge of the plot is left light.
-    QVERIFY(!darkNear(img, QPointF(98, Canvas::pixel(0, ticks[5] + t / 2).y()), 0));
+    QVERIFY(!darkNear(img, QPointF(98, Canvas::pixel(0, -50).y()), 0));
+    // The distance axis under the canvas: its line, and ticks on the profile's spacing.
+    const int axisrow = img.height() - 30;
+    QVERIFY(darkNear(img, QPointF(350, axisrow), 0));
+    const double t = c.cs->getZTickInterval();
+    for (double x = 0; x <= c.cs->getXMax() + 1e-9; x += t)
+        QVERIFY2(darkNear(img, QPointF(Canvas::pixel(x, 0).x(), axisrow + 3), 1),
+            qPrintable(QString("no distance tick at %1").arg(x)));
 }
 
 void TestCrossSectionScene::sphereAtItsPixel()
@@ -484,18 +492,21 @@ void TestCrossSectionScene::observationPoints()
     QVERIFY(!darkNear(img, QPointF(300, 29), 2));
 }
 
-void TestCrossSectionScene::marginsStopAt700()
+void TestCrossSectionScene::marginsRunFullHeight()
 {
     Canvas c(760);
     QCOMPARE(c.scene->height(), 760);
-    // A sphere 500 pixels in radius centred at row 720 covers both strips below row 699.
+    // A sphere 500 pixels in radius centred at row 720 covers both strips far down, where the
+    // scale's labels and the distance axis need a plain ground: the strips hide it.
     const QColor red(200, 30, 30);
     c.sphere(Point(500, 0, 8 - (720 - 25) * 2), 1000, red);
     const QImage img = c.grab();
     QCOMPARE(at(img, QPointF(5, 699)), marginColor);
     QCOMPARE(at(img, QPointF(610, 699)), marginColor);
-    QCOMPARE(at(img, QPointF(5, 700)), red);
-    QCOMPARE(at(img, QPointF(610, 720)), red);
+    QCOMPARE(at(img, QPointF(5, 700)), marginColor);
+    QCOMPARE(at(img, QPointF(610, 720)), marginColor);
+    // Inside the plot, above the distance axis, the sphere shows.
+    QCOMPARE(at(img, QPointF(300, 720)), red);
 }
 
 void TestCrossSectionScene::hostileNumbers_data()
@@ -513,9 +524,9 @@ void TestCrossSectionScene::hostileNumbers_data()
     QTest::addColumn<QList<QPointF>>("dark"); // within 2 pixels
     QTest::addColumn<QList<QPointF>>("white");
     const QList<QPointF> line { { 0, 0 }, { 500, 0 }, { 1000, 0 } };
-    const QList<QPointF> everywhere { { 350, 200 }, { 150, 40 }, { 590, 390 } };
+    const QList<QPointF> everywhere { { 350, 200 }, { 150, 40 }, { 590, 365 } };
     const Point middle(500, 0, -300);
-    // Circles and tubes far larger than the canvas cover all of it.
+    // Circles and tubes far larger than the canvas cover all of it above the distance axis.
     QTest::newRow("sphere of radius 1e300 m")
         << "sphere" << middle << 1e300 << QList<QPointF> {} << line << 1000.0 << 8.0 << everywhere
         << QList<QPointF> {} << QList<QPointF> {};
@@ -549,11 +560,11 @@ void TestCrossSectionScene::hostileNumbers_data()
         << "cloud" << middle << 0.0 << QList<QPointF> { { -200, 0 }, { 200, -100 }, { 0, -1e308 } }
         << line << 1000.0 << 8.0 << QList<QPointF> {}
         << QList<QPointF> { { 250, 179 }, { 450, 229 } }
-        << QList<QPointF> { { 350, 300 }, { 350, 390 } };
+        << QList<QPointF> { { 350, 300 }, { 350, 365 } };
     // A wedge from the top corners (300, 179) and (400, 179) down out of sight.
     QTest::newRow("prism vertex 1e40 m down")
         << "prism" << middle << 0.0 << QList<QPointF> { { -100, 0 }, { 100, 0 }, { 0, -1e40 } }
-        << line << 1000.0 << 8.0 << QList<QPointF> { { 350, 300 }, { 310, 390 }, { 390, 390 } }
+        << line << 1000.0 << 8.0 << QList<QPointF> { { 350, 300 }, { 310, 365 }, { 390, 365 } }
         << QList<QPointF> {} << QList<QPointF> { { 290, 300 }, { 410, 300 } };
     // A band 50 rows high from column 300 to beyond the right edge.
     QTest::newRow("prism reaching 1e40 m along")

@@ -22,45 +22,6 @@ class TestSceneGeometry : public QObject
     Q_OBJECT
 
 private slots:
-    void elevationTicks_data()
-    {
-        QTest::addColumn<double>("t");
-        QTest::addColumn<double>("o");
-        QTest::addColumn<QVector<double>>("expected");
-        // Hand values: the truncation toward zero makes two passes land on 0 for o = 8.
-        QTest::newRow("o=8 t=10") << 10.0 << 8.0
-                                  << QVector<double> { 10, 0, 0, -10, -20, -30, -40, -50, -60, -70,
-                                         -80, -90, -100 };
-        QTest::newRow("o=-25 t=10") << 10.0 << -25.0
-                                    << QVector<double> { -10, -20, -30, -40, -50, -60, -70, -80,
-                                           -90, -100, -110, -120, -130 };
-        QTest::newRow("o=250 t=100") << 100.0 << 250.0
-                                     << QVector<double> { 300, 200, 100, 0, 0, -100, -200, -300,
-                                            -400, -500, -600, -700, -800 };
-        QTest::newRow("zero spacing") << 0.0 << 8.0 << QVector<double> {};
-        QTest::newRow("spacing far too small") << 1e-300 << 8.0 << QVector<double> {};
-        QTest::newRow("infinite spacing") << infinite << 8.0 << QVector<double> {};
-        QTest::newRow("infinite offset") << 10.0 << -infinite << QVector<double> {};
-        QTest::newRow("offset not a number") << 10.0 << notanumber << QVector<double> {};
-        // 1e8 steps above zero is still a count an int holds; m = int(k - 1e8 - 1).
-        QTest::newRow("top at 1e308")
-            << 1e300 << 1e308
-            << QVector<double> { 1.00000001e308, 1e308, 9.9999999e307, 9.9999998e307, 9.9999997e307,
-                   9.9999996e307, 9.9999995e307, 9.9999994e307, 9.9999993e307, 9.9999992e307,
-                   9.9999991e307, 9.999999e307, 9.9999989e307 };
-    }
-
-    void elevationTicks()
-    {
-        QFETCH(double, t);
-        QFETCH(double, o);
-        QFETCH(QVector<double>, expected);
-        const std::vector<double> ticks = scenegeometry::elevationTicks(t, o);
-        QCOMPARE(int(ticks.size()), expected.size());
-        for (int k = 0; k < expected.size(); ++k)
-            TOLVANE_COMPARE_ABS(ticks[size_t(k)], expected[k], std::abs(expected[k]) * 1e-12);
-    }
-
     void tubeGeometry()
     {
         // Axis across the line: a circle. Along the line: a band 2r long without caps.
