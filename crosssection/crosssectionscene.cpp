@@ -11,9 +11,9 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -208,9 +208,13 @@ void CrossSectionScene::drawObservations(QPainter& painter)
             section->projectOntoCrossSection(points[size_t(k)].x, points[size_t(k)].y),
             points[size_t(k)].z));
     }
-    // A long line draws what each pixel column shows, not every station.
+    // A long line draws what each pixel column shows, not every station; through pixel centres
+    // it draws exactly the same pixels.
     const bool reduce = reducedDrawing(size_t(count));
-    const QVector<QPointF> line = reduce ? polylinereduction::reduceRuns(obspixels) : obspixels;
+    obscentres.resize(count);
+    for (int k = 0; k < count; ++k)
+        obscentres[k] = polylinereduction::pixelCentre(obspixels[k]);
+    const QVector<QPointF> line = reduce ? polylinereduction::reduceRuns(obscentres) : obscentres;
     const int n = line.size();
     bool inrange = true;
     for (const QPointF& p : line)
@@ -292,21 +296,29 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double y1 = section->getY1();
         scenegeometry::Bounds b;
         painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
-        // Points of a large cloud that fall on one pixel draw one dot.
+        // Points of a large cloud that fall on one pixel draw one dot: its last, so that dots
+        // overlapping it cover it as they did.
         const bool reduce = reducedDrawing(points.size());
-        QSet<qint64> drawn;
-        for (const Point& p : points) {
+        cloudoffsets.resize(int(points.size()));
+        for (size_t k = 0; k < points.size(); ++k) {
+            const Point& p = points[k];
             const int ox = toPixel(
                 section->realToPixel(section->projectOntoCrossSection(x1 + p.x, y1 + p.y)));
             const int oy = toPixel(section->realToPixel(-p.z));
             b.add(ox, oy);
-            if (reduce) {
-                const qint64 key = (qint64(ox) << 32) ^ qint64(quint32(oy));
-                if (drawn.contains(key))
-                    continue;
-                drawn.insert(key);
-            }
-            painter.drawEllipse(clampPixel(QRectF(cx + (ox - 2), cy + (oy - 2), 4, 4)));
+            cloudoffsets[int(k)] = QPoint(ox, oy);
+        }
+        QHash<qint64, int> last;
+        auto key = [](QPoint o) { return (qint64(o.x()) << 32) ^ qint64(quint32(o.y())); };
+        if (reduce) {
+            for (int k = 0; k < cloudoffsets.size(); ++k)
+                last.insert(key(cloudoffsets[k]), k);
+        }
+        for (int k = 0; k < cloudoffsets.size(); ++k) {
+            const QPoint o = cloudoffsets[k];
+            if (reduce && last.value(key(o)) != k)
+                continue;
+            painter.drawEllipse(clampPixel(QRectF(cx + (o.x() - 2), cy + (o.y() - 2), 4, 4)));
         }
         handlerects[i] = clampPixel(b.isEmpty()
                 ? QRectF(cx, cy, 0, 0)

@@ -106,6 +106,8 @@ private:
     QPolygon polygon;
     QPolygonF figure;
     QVector<QPointF> obspixels;
+    QVector<QPointF> obscentres;
+    QVector<QPoint> cloudoffsets;
     QVector<QRect> obsrects;
     bool reduceddrawing = true;
 };

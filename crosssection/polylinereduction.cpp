@@ -26,15 +26,23 @@ namespace {
             if (points[k].y() > points[high].y())
                 high = k;
         }
-        out.append(points[begin]);
-        const int first = std::min(low, high), second = std::max(low, high);
-        if (first != begin)
-            out.append(points[first]);
-        if (second != first && second != end - 1)
-            out.append(points[second]);
-        out.append(points[end - 1]);
+        const int kept[4] = { begin, std::min(low, high), std::max(low, high), end - 1 };
+        int last = begin - 1;
+        for (int k : kept) {
+            if (k > last) {
+                out.append(points[k]);
+                last = k;
+            }
+        }
     }
 
+}
+
+QPointF pixelCentre(QPointF p)
+{
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+        return p;
+    return QPointF(std::floor(p.x()) + 0.5, std::floor(p.y()) + 0.5);
 }
 
 QVector<QPointF> reduceRuns(const QVector<QPointF>& points)

@@ -15,7 +15,12 @@ namespace polylinereduction {
 // about two points per column.
 bool worthReducing(std::size_t count, int width);
 
-// The points of a polyline (pixels, in drawing order) that draw the same aliased picture: each
+// The centre of the pixel that holds p; a point that is not finite stays as it is. A polyline
+// through pixel centres runs straight down within a column, so that the reduction below draws
+// exactly the pixels the whole polyline draws.
+QPointF pixelCentre(QPointF p);
+
+// The points of a polyline (pixel centres, in drawing order) that draw the same picture: each
 // run of consecutive points in one pixel column becomes its first, lowest, highest and last
 // point, in the order the run meets them. A point that is not finite ends a run and is kept.
 QVector<QPointF> reduceRuns(const QVector<QPointF>& points);

@@ -468,8 +468,9 @@ void ProfileGraph::drawSeries(QPainter& painter, const Frame& f, const std::vect
     QVector<QPointF> line;
     line.reserve(int(n));
     for (size_t i = 0; i < n; ++i) {
+        // Through pixel centres, so that the reduced line draws exactly the same pixels.
         if (values[i] != ObservationSet::nodata)
-            line.append(mapToPixel(f, xpositions[i], values[i]));
+            line.append(polylinereduction::pixelCentre(mapToPixel(f, xpositions[i], values[i])));
     }
     const bool reduce = reduceddrawing && polylinereduction::worthReducing(n, f.width);
     const QVector<QPointF> drawn = reduce ? polylinereduction::reduceRuns(line) : line;

@@ -161,6 +161,7 @@ private slots:
     void hoverShowsHandles();
     void observationPoints();
     void marginsRunFullHeight();
+    void longLineReduced();
     void hostileNumbers_data();
     void hostileNumbers();
 };
@@ -507,6 +508,48 @@ void TestCrossSectionScene::marginsRunFullHeight()
     QCOMPARE(at(img, QPointF(610, 720)), marginColor);
     // Inside the plot, above the distance axis, the sphere shows.
     QCOMPARE(at(img, QPointF(300, 720)), red);
+}
+
+// 40 000 stations wandering up and down along the section, and a cloud of as many points: the
+// canvas draws what each pixel shows, with exactly the pixels of the full drawing.
+void TestCrossSectionScene::longLineReduced()
+{
+    Canvas c;
+    QTemporaryDir dir;
+    std::vector<testsupport::ObservationRow> rows;
+    const int n = 40000;
+    for (int i = 0; i < n; ++i) {
+        const double x = 1000.0 * i / (n - 1);
+        rows.push_back({ x, 0, -100 + 60 * std::sin(x / 50) + ((i * 7919) % 11) * 3, 1 });
+    }
+    const QString path = testsupport::writeObservationRows(dir, QStringLiteral("long"), rows);
+    QVERIFY(!path.isEmpty());
+    c.mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, &c.mw));
+    c.cs->updateObservationSetCombo();
+    c.cs->setObservationSet(1);
+    sectionparts::boundsBox(c.cs)->setChecked(false);
+    c.cs->automaticCheck();
+    c.cs->setX2(1000);
+    auto* cloud = new CloudItem(&c.mw);
+    cloud->setCenter(Point(500, 0, -400));
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i)
+        points.emplace_back((i % 200) - 100.0, 0, -((i * 31) % 150) * 1.0);
+    cloud->setPoints(points);
+    cloud->setColor(QColor(30, 160, 60));
+    c.add(cloud);
+    c.scene->setReducedDrawing(false);
+    const QImage full = c.grab();
+    c.scene->setReducedDrawing(true);
+    QCOMPARE(c.grab(), full);
+    // The line and the cloud are there to compare: ink along the stations and the cloud's
+    // colour below its centre (column 350, row 25 + 408 / 2 = 229).
+    QVERIFY(darkNear(c.grab(), Canvas::pixel(500, rows[n / 2].z), 2));
+    int coloured = 0;
+    for (int y = 229; y < 300; ++y)
+        for (int x = 300; x < 400; ++x)
+            coloured += at(full, QPointF(x, y)) == QColor(30, 160, 60);
+    QVERIFY(coloured > 0);
 }
 
 void TestCrossSectionScene::hostileNumbers_data()

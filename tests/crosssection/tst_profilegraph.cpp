@@ -6,6 +6,8 @@
 #include "tests/support/testsupport.h"
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
@@ -679,6 +681,57 @@ private slots:
         for (int y = 2; y <= 21; ++y)
             for (int x = 104; x <= 203; ++x)
                 QVERIFY(qGray(empty.pixel(x, y)) >= 128);
+    }
+
+    // 30 000 stations on a 500 px plot: the graph draws each pixel column's extremes instead of
+    // every point, with exactly the same pixels, and the pointer still finds the real point.
+    void reducedDrawingLooksTheSame()
+    {
+        const int n = 30000, spike = 12345;
+        std::vector<double> x(n), modelled(n), measured(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = 1000.0 * i / (n - 1);
+            modelled[i] = 3e-5 + 2e-5 * std::sin(x[i] / 40);
+            // A measured curve that jumps about: every column holds a tall zigzag.
+            measured[i] = modelled[i] + ((i * 7919) % 13 - 6) * 1e-6;
+            if (i % 97 == 0)
+                measured[i] = nodata;
+        }
+        modelled[spike] = 9.5e-5;
+        ProfileGraph g;
+        g.resize(graphwidth, graphheight);
+        g.setModeledPoints(x, modelled);
+        g.setEmpiricalPoints(measured);
+        g.setXMinMax(0, 1000);
+        g.setYMinMax(0, 1e-4);
+        g.setYTickInterval(2e-5);
+        g.setReducedDrawing(false);
+        const QImage full = g.grab().toImage();
+        g.setReducedDrawing(true);
+        const QImage reduced = g.grab().toImage();
+        QCOMPARE(reduced, full);
+
+        // The recorded drawing is far smaller than one of every point.
+        auto recorded = [&g](bool reduce) {
+            g.setReducedDrawing(reduce);
+            QPicture picture;
+            QPainter painter(&picture);
+            g.paintPlot(painter, g.size());
+            painter.end();
+            return picture.size();
+        };
+        QVERIFY(recorded(true) * 5 < recorded(false));
+
+        // The spike at 9.5e-5 plots at column 100 + 500 * x / 1000, row 225 - 2e6 * 9.5e-5 = 35,
+        // far above its neighbours: the pointer there finds it.
+        const QPoint p(int(100 + 0.5 * x[spike]), 35);
+        int index = -1;
+        QVERIFY(g.closestModeledPoint(p, index) < 1);
+        QCOMPARE(index, spike);
+        const ProfileGraph::InfoContent info = ProfileGraph::infoContent(
+            ProfileGraph::makeFrame(0, 1000, 0, 1e-4, graphwidth, graphheight), p, x, modelled,
+            measured, nullptr);
+        QCOMPARE(info.lines.size(), 1);
     }
 
     void infoBoxWithoutSet()
