@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "crosssection/axisticks.h"
 #include "crosssection/crosssection.h"
+#include "crosssection/labelplacement.h"
 #include "crosssection/panemargins.h"
 #include "crosssection/polylinereduction.h"
 #include "crosssection/scenegeometry.h"
@@ -179,13 +180,22 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
 
     drawObservations(painter);
 
+    const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
         MassItem* item = items[size_t(i)];
         if (!item || !item->isVisible())
             continue;
+        // An inactive body adds nothing to the sums: faded, hatched and outlined in dashes.
+        if (!item->isActive())
+            painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
         drawBody(painter, i, item);
-        drawCommonMarks(painter, i, item);
+        painter.setPen(pen);
     }
+    // The hovered body's marks go over every figure, so that a body above it hides none.
+    const int hot = hotIndex();
+    if (hot >= 0)
+        drawCommonMarks(painter, hot, items[size_t(hot)]);
+    drawLabels(painter, items);
 
     const int w = width(), h = height();
     painter.fillRect(QRect(0, 0, panemargins::left, h), marginColor);
@@ -258,7 +268,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     case BodyKind::Sphere: {
         const double r
             = finitePixel(section->realToPixel(static_cast<SphereItem*>(item)->getRadius()));
-        painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
+        painter.setBrush(bodyBrush(item));
         // From its edges, so that a circle far larger than the canvas still covers it.
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - r), QPointF(cx + r, cy + r)));
         painter.drawEllipse(area);
@@ -273,7 +283,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             = scenegeometry::tube(r, cylinder->getAzimuthrad() + sectionAngle());
         // Drawn where it lies rather than around a moved origin, so that every clamp sees the
         // whole pixel position.
-        painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
+        painter.setBrush(bodyBrush(item));
         painter.drawEllipse(clampPixel(t.firstcap.translated(cx, cy)));
         painter.setPen(Qt::NoPen);
         const double B = t.band;
@@ -295,7 +305,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double x1 = section->getX1();
         const double y1 = section->getY1();
         scenegeometry::Bounds b;
-        painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
+        painter.setBrush(bodyBrush(item));
         // Points of a large cloud that fall on one pixel draw one dot: its last, so that dots
         // overlapping it cover it as they did.
         const bool reduce = reducedDrawing(points.size());
@@ -330,6 +340,11 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const std::vector<Point>& vertices = prism->vertexList();
         const double az = prism->getAzimuthrad();
         const double a = az + sectionAngle();
+        // Off the strike's normal the section cuts the prism obliquely or along its length.
+        if (!scenegeometry::strikeAcrossSection(a)) {
+            drawPrismCut(painter, i, prism, a);
+            break;
+        }
         const int n = int(vertices.size());
         polygon.resize(n);
         scenegeometry::Bounds b;
@@ -345,7 +360,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         }
         const int d = std::max(b.maxx - b.minx, b.maxy - b.miny);
         const std::pair<int, int> shifts = scenegeometry::prismShifts(d, a);
-        painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
+        painter.setBrush(bodyBrush(item));
         for (int shift : { shifts.first, shifts.second }) {
             figure.resize(n);
             for (int k = 0; k < n; ++k)
@@ -365,38 +380,146 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
 }
 
+void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem* prism, double a)
+{
+    const Point c = prism->getCenter();
+    const double az = prism->getAzimuthrad();
+    // The section's start across the strike from the prism's axis.
+    const double u0
+        = (section->getX1() - c.x) * std::cos(az) - (section->getY1() - c.y) * std::sin(az);
+    const std::vector<Point>& vertices = prism->vertexList();
+    painter.setBrush(bodyBrush(prism));
+    if (scenegeometry::runsAlongStrike(a)) {
+        // The plane runs inside the prism (or beside it) for the whole section: bands.
+        std::vector<QPointF> uv;
+        for (const Point& v : vertices)
+            uv.emplace_back(v.x, v.y);
+        QRectF area;
+        const double left = section->getCrossSectionPoint(section->getXMin(), 0).x();
+        const double right = section->getCrossSectionPoint(section->getXMax(), 0).x();
+        for (const auto& band : scenegeometry::bandIntervals(uv, u0)) {
+            const double top = section->getCrossSectionPoint(0, c.z + band.second).y();
+            const double bottom = section->getCrossSectionPoint(0, c.z + band.first).y();
+            const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
+            painter.drawRect(r);
+            area = area.isNull() ? r : area.united(r);
+        }
+        handlerects[i]
+            = area.isNull() ? clampPixel(QRectF(centerPixel(prism), QSizeF(0, 0))) : area;
+        return;
+    }
+    const int n = int(vertices.size());
+    figure.resize(n);
+    scenegeometry::Bounds b;
+    for (int k = 0; k < n; ++k) {
+        const Point& v = vertices[size_t(k)];
+        const QPointF q = clampPixel(finitePixel(
+            section->getCrossSectionPoint(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y)));
+        figure[k] = q;
+        b.add(toPixel(q.x()), toPixel(q.y()));
+    }
+    if (b.isEmpty()) {
+        handlerects[i] = clampPixel(QRectF(centerPixel(prism), QSizeF(0, 0)));
+        return;
+    }
+    painter.drawPolygon(figure, Qt::OddEvenFill);
+    handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
+}
+
 void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
 {
-    if (uiflag && i < hovered.size() && hovered[i])
+    if (uiflag && i == hotIndex())
         painter.drawPixmap(
             QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
 }
 
+QBrush CrossSectionScene::bodyBrush(MassItem* item)
+{
+    const QColor colour = item->getColor();
+    if (item->isActive())
+        return QBrush(colour, Qt::SolidPattern);
+    // A pale ground of the colour, crossed by its hatching.
+    QPixmap tile(8, 8);
+    QColor pale = colour;
+    pale.setAlpha(70);
+    tile.fill(Qt::white);
+    QPainter p(&tile);
+    p.fillRect(tile.rect(), pale);
+    p.setPen(colour);
+    p.drawLine(0, 7, 7, 0);
+    p.end();
+    return QBrush(tile);
+}
+
+int CrossSectionScene::hotIndex() const
+{
+    // The body on top of those under the pointer, the one a press would take.
+    const std::vector<MassItem*>* items = mainwindow ? &mainwindow->massItemList() : nullptr;
+    for (int i = 0; i < hovered.size(); ++i) {
+        if (hovered[i] && items && i < int(items->size()) && (*items)[size_t(i)]
+            && (*items)[size_t(i)]->isVisible())
+            return i;
+    }
+    return -1;
+}
+
 void CrossSectionScene::drawCommonMarks(QPainter& painter, int i, MassItem* item)
 {
-    if (uiflag) {
-        const QPointF c = clampPixel(centerPixel(item));
-        const QPointF h = handlerects[i].center();
-        if (i < hovered.size() && hovered[i]) {
-            const double cx = c.x();
-            const double cy = c.y();
-            painter.drawLine(QPointF(cx, cy - 4), QPointF(cx, cy - 1));
-            painter.drawLine(QPointF(cx, cy + 4), QPointF(cx, cy + 1));
-            painter.drawLine(QPointF(cx - 4, cy), QPointF(cx - 1, cy));
-            painter.drawLine(QPointF(cx + 4, cy), QPointF(cx + 1, cy));
-            QFont bold = painter.font();
-            bold.setWeight(75);
-            painter.setFont(bold);
-            painter.drawPixmap(
-                QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)),
-                movearrows);
-        }
-        const double lineheight = painter.fontMetrics().height();
-        painter.drawText(QPointF(h.x() + 3, h.y() + 5 + 0.7 * lineheight), item->getName());
+    if (!uiflag)
+        return;
+    const QPointF c = clampPixel(centerPixel(item));
+    const QPointF h = handlerects[i].center();
+    const double cx = c.x();
+    const double cy = c.y();
+    painter.drawLine(QPointF(cx, cy - 4), QPointF(cx, cy - 1));
+    painter.drawLine(QPointF(cx, cy + 4), QPointF(cx, cy + 1));
+    painter.drawLine(QPointF(cx - 4, cy), QPointF(cx - 1, cy));
+    painter.drawLine(QPointF(cx + 4, cy), QPointF(cx + 1, cy));
+    painter.drawPixmap(
+        QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), movearrows);
+}
+
+void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem*>& items)
+{
+    if (!uiflag && !labelsalways)
+        return;
+    const int hot = uiflag ? hotIndex() : -1;
+    QFont bold = painter.font();
+    bold.setWeight(75);
+    const QFontMetrics fm(bold);
+    // Names of the bodies on top are placed first; the hovered one goes first of all.
+    std::vector<int> order;
+    if (hot >= 0)
+        order.push_back(hot);
+    for (int i = 0; i < int(items.size()) && i < handlerects.size(); ++i) {
+        if (i != hot && items[size_t(i)] && items[size_t(i)]->isVisible()
+            && !items[size_t(i)]->getName().isEmpty())
+            order.push_back(i);
     }
-    QFont normal = painter.font();
-    normal.setWeight(50);
+    std::vector<std::vector<QRectF>> wanted;
+    for (int i : order) {
+        const QString name = items[size_t(i)]->getName();
+        wanted.push_back(labelplacement::candidates(
+            handlerects[i], QSizeF(fm.horizontalAdvance(name) + 2, fm.height())));
+    }
+    const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
+        height() - panemargins::bottom);
+    const std::vector<int> chosen = labelplacement::place(wanted, plot);
+    const QFont normal = painter.font();
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        // A name with no free place shows while its body is under the pointer.
+        if (chosen[k] < 0 && i != hot)
+            continue;
+        const QRectF r = wanted[k][size_t(std::max(chosen[k], 0))];
+        painter.setFont(i == hot ? bold : normal);
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, items[size_t(i)]->getName());
+    }
     painter.setFont(normal);
+    labelplaces.assign(order.size(), QRectF());
+    labelbodies = order;
+    for (size_t k = 0; k < order.size(); ++k)
+        labelplaces[k] = chosen[k] >= 0 ? wanted[k][size_t(chosen[k])] : QRectF();
 }
 
 std::vector<double> CrossSectionScene::elevationTickValues() const

@@ -16,6 +16,7 @@ class CrossSection;
 class MainWindow;
 class MassItem;
 class PolygonPrismItem;
+class QBrush;
 class QPainter;
 
 // The lower pane of a cross-section window: the bodies and observation points in the section's
@@ -43,6 +44,17 @@ public:
 
     // Ends the current press without a release, e.g. when a context menu takes the mouse.
     void cancelPress();
+
+    // Names drawn even with the editing aids off, as in an exported picture.
+    void setLabelsAlways(bool always)
+    {
+        labelsalways = always;
+        update();
+    }
+    // Where the last paint wrote the names (empty where one found no place), and of which
+    // bodies, in placing order.
+    const std::vector<QRectF>& labelPlaces() const { return labelplaces; }
+    const std::vector<int>& labelBodies() const { return labelbodies; }
 
     // The labelled elevations of the scale (display units), spaced for the canvas height.
     std::vector<double> elevationTickValues() const;
@@ -78,6 +90,11 @@ private:
     void drawBody(QPainter& painter, int i, MassItem* item);
     void drawScaleHandle(QPainter& painter, int i, QPointF h);
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
+    void drawLabels(QPainter& painter, const std::vector<MassItem*>& items);
+    void drawPrismCut(QPainter& painter, int i, PolygonPrismItem* prism, double a);
+    static QBrush bodyBrush(MassItem* item);
+    // The hovered body that shows its handles and bold name: the first in the list.
+    int hotIndex() const;
     void drawScale(QPainter& painter);
     void drawDistanceAxis(QPainter& painter);
 
@@ -110,4 +127,7 @@ private:
     QVector<QPoint> cloudoffsets;
     QVector<QRect> obsrects;
     bool reduceddrawing = true;
+    bool labelsalways = false;
+    std::vector<QRectF> labelplaces;
+    std::vector<int> labelbodies;
 };

@@ -152,7 +152,8 @@ private slots:
     void cylinderByAzimuth();
     void prismVertexMarks_data();
     void prismVertexMarks();
-    void prismDrawnTwiceAcrossStrike();
+    void prismCutBySection_data();
+    void prismCutBySection();
     void cloudAsDots();
     void emptyBodiesStoreEmptyAreas();
     void firstBodyOnTop();
@@ -162,6 +163,9 @@ private slots:
     void observationPoints();
     void marginsRunFullHeight();
     void longLineReduced();
+    void oneHoveredBodyAtATime();
+    void labelsDoNotOverlap();
+    void inactiveBodyFaded();
     void hostileNumbers_data();
     void hostileNumbers();
 };
@@ -320,29 +324,46 @@ void TestCrossSectionScene::prismVertexMarks()
         QVERIFY(!isDark(at(plain, p)));
 }
 
-void TestCrossSectionScene::prismDrawnTwiceAcrossStrike()
+void TestCrossSectionScene::prismCutBySection_data()
 {
-    // Strike along the line: the polygon is drawn twice, D to either side.
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<QRectF>("area"); // the drawn cut, pixels
+    // Strike along the line: the section runs through the prism's axis, so it shows the
+    // band from 250 m to 350 m deep (rows 154 to 204) over the whole section.
+    QTest::newRow("along the strike") << 90.0 << QRectF(100, 154, 500, 50);
+    // Strike at 45 degrees: the 200 m width across the strike is cut over 200 / cos 45 =
+    // 282.8 m of the section, 141.4 px around column 350.
+    QTest::newRow("oblique") << 45.0 << QRectF(279, 154, 141, 50);
+    QTest::newRow("oblique the other way") << -45.0 << QRectF(279, 154, 141, 50);
+}
+
+void TestCrossSectionScene::prismCutBySection()
+{
+    QFETCH(double, azimuth);
+    QFETCH(QRectF, area);
     Canvas c;
     c.scene->setUiFlag(false);
     const QColor blue(40, 60, 200);
     auto* prism = new PolygonPrismItem(&c.mw);
     prism->setCenter(Point(500, 0, -300));
-    prism->setAzimuth(90);
+    prism->setAzimuth(azimuth);
     prism->setVertices(
         { Point(-100, 50, 0), Point(100, 50, 0), Point(100, -50, 0), Point(-100, -50, 0) });
     prism->setColor(blue);
     c.add(prism);
     const QImage img = c.grab();
-    // The across-strike offsets project to 0 along the line, so each copy is a vertical line
-    // 50 pixels high; the extent D = 50 puts the copies at column 350 -/+ 50.
-    QVERIFY(darkNear(img, QPointF(300, 179)));
-    QVERIFY(darkNear(img, QPointF(400, 190)));
-    QVERIFY(!darkNear(img, QPointF(350, 179), 3));
-    QVERIFY(!darkNear(img, QPointF(300, 210), 1));
-    // The area spans both copies: 100 pixels wide, 50 high around the axis row.
+    // One figure, filled in the body's colour, nothing beside it.
+    const QPointF m = area.center();
+    for (QPointF p : { m, QPointF(area.left() + 4, m.y()), QPointF(area.right() - 4, m.y()),
+             QPointF(m.x(), area.top() + 4), QPointF(m.x(), area.bottom() - 4) })
+        QVERIFY2(at(img, p) == blue, qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    for (QPointF p : { QPointF(m.x(), area.top() - 4), QPointF(m.x(), area.bottom() + 4) })
+        QCOMPARE(at(img, p), QColor(Qt::white));
+    if (area.left() > 110)
+        QCOMPARE(at(img, QPointF(area.left() - 4, m.y())), QColor(Qt::white));
+    // Its handles follow the drawing.
     c.scene->setUiFlag(true);
-    c.checkArea(QRectF(300, 154, 100, 50));
+    c.checkArea(area);
 }
 
 void TestCrossSectionScene::cloudAsDots()
@@ -550,6 +571,92 @@ void TestCrossSectionScene::longLineReduced()
         for (int x = 300; x < 400; ++x)
             coloured += at(full, QPointF(x, y)) == QColor(30, 160, 60);
     QVERIFY(coloured > 0);
+}
+
+// Two bodies under the pointer: only the one on top shows its handles and bold name.
+void TestCrossSectionScene::oneHoveredBodyAtATime()
+{
+    Canvas c;
+    SphereItem* top = c.sphere(Point(500, 0, -300), 60, QColor(200, 30, 30));
+    SphereItem* below = c.sphere(Point(540, 0, -300), 60, QColor(30, 30, 200));
+    top->setName(QStringLiteral("Top"));
+    below->setName(QStringLiteral("Below"));
+    c.grab();
+    // Centres at columns 350 and 370, row 179; the pointer between them is over both.
+    c.scene->hoverCheck(QPoint(360, 179));
+    const QImage img = c.grab();
+    QVERIFY(moveHandleAt(img, QPointF(350, 179)));
+    QVERIFY(!moveHandleAt(img, QPointF(370, 179)));
+    // With the pointer on the lower body alone, it is the hovered one.
+    c.scene->hoverCheck(QPoint(395, 179));
+    const QImage other = c.grab();
+    QVERIFY(!moveHandleAt(other, QPointF(350, 179)));
+    QVERIFY(moveHandleAt(other, QPointF(370, 179)));
+}
+
+// Bodies side by side with long names: no two names overlap; one that finds no place shows
+// while its body is under the pointer.
+void TestCrossSectionScene::labelsDoNotOverlap()
+{
+    Canvas c;
+    std::vector<SphereItem*> spheres;
+    for (int k = 0; k < 6; ++k) {
+        SphereItem* s = c.sphere(Point(300 + 40 * k, 0, -300), 15, QColor(200, 30, 30));
+        s->setName(QStringLiteral("A rather long body name %1").arg(k));
+        spheres.push_back(s);
+    }
+    c.grab();
+    auto checkApart = [&c]() {
+        const std::vector<QRectF>& places = c.scene->labelPlaces();
+        for (size_t a = 0; a < places.size(); ++a)
+            for (size_t b = a + 1; b < places.size(); ++b)
+                QVERIFY(
+                    places[a].isNull() || places[b].isNull() || !places[a].intersects(places[b]));
+    };
+    checkApart();
+    const std::vector<int> bodies = c.scene->labelBodies();
+    const std::vector<QRectF> places = c.scene->labelPlaces();
+    QCOMPARE(int(bodies.size()), 6);
+    int dropped = -1;
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        if (places[k].isNull())
+            dropped = bodies[k];
+    }
+    // Six names of about 170 px around six bodies 20 px apart cannot all stand.
+    QVERIFY(dropped >= 0);
+    const QPoint centre(int(Canvas::pixel(300 + 40 * dropped, 0).x()), 179);
+    c.scene->hoverCheck(centre);
+    c.grab();
+    QCOMPARE(c.scene->labelBodies().front(), dropped);
+    QVERIFY(!c.scene->labelPlaces().front().isNull());
+    checkApart();
+}
+
+// An inactive body is drawn pale and hatched, not in its solid colour.
+void TestCrossSectionScene::inactiveBodyFaded()
+{
+    Canvas c;
+    c.scene->setUiFlag(false);
+    const QColor red(200, 30, 30);
+    SphereItem* s = c.sphere(Point(500, 0, -300), 100, red);
+    int solid = 0;
+    QImage img = c.grab();
+    for (int y = 160; y < 200; ++y)
+        for (int x = 330; x < 370; ++x)
+            solid += at(img, QPointF(x, y)) == red;
+    QCOMPARE(solid, 1600);
+    s->setActive(false);
+    img = c.grab();
+    int hatch = 0, pale = 0;
+    for (int y = 160; y < 200; ++y)
+        for (int x = 330; x < 370; ++x) {
+            const QColor p = at(img, QPointF(x, y));
+            hatch += p == red;
+            pale += p != red && p.red() > 200 && p.green() > 150;
+        }
+    // One pixel in eight on the diagonals, the rest a pale wash of the colour.
+    QVERIFY(hatch > 100 && hatch < 400);
+    QVERIFY(pale > 1000);
 }
 
 void TestCrossSectionScene::hostileNumbers_data()

@@ -22,6 +22,56 @@ class TestSceneGeometry : public QObject
     Q_OBJECT
 
 private slots:
+    void cutDistance_data()
+    {
+        QTest::addColumn<double>("u");
+        QTest::addColumn<double>("u0");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("distance");
+        // Across the strike the cut is the polygon itself, shifted by the start's offset.
+        QTest::newRow("across") << 100.0 << -500.0 << 0.0 << 600.0;
+        QTest::newRow("across, reversed") << 100.0 << -500.0 << M_PI << -600.0;
+        // At 60 degrees a metre across the strike is 2 m along the section.
+        QTest::newRow("60 degrees") << 100.0 << 0.0 << M_PI / 3 << 200.0;
+        QTest::newRow("along") << 100.0 << 0.0 << M_PI / 2 << 0.0;
+    }
+
+    void cutDistance()
+    {
+        QFETCH(double, u);
+        QFETCH(double, u0);
+        QFETCH(double, a);
+        QFETCH(double, distance);
+        TOLVANE_COMPARE_ABS(scenegeometry::cutDistance(u, u0, a), distance, 1e-9);
+        QCOMPARE(scenegeometry::runsAlongStrike(a), std::abs(a - M_PI / 2) < 1e-12);
+    }
+
+    void bandIntervals_data()
+    {
+        QTest::addColumn<double>("u0");
+        QTest::addColumn<QVector<double>>("bands"); // from, to, from, to ...
+        // A U shape: two arms from u = -100 to -50 and 50 to 100, joined below v = -80.
+        QTest::newRow("through both arms") << 75.0 << QVector<double> { -100, 0 };
+        QTest::newRow("through the gap") << 0.0 << QVector<double> { -100, -80 };
+        QTest::newRow("beside") << 150.0 << QVector<double> {};
+        // A line through a vertex counts it once.
+        QTest::newRow("on the corner") << 100.0 << QVector<double> {};
+    }
+
+    void bandIntervals()
+    {
+        QFETCH(double, u0);
+        QFETCH(QVector<double>, bands);
+        const std::vector<QPointF> u { { -100, 0 }, { -50, 0 }, { -50, -80 }, { 50, -80 },
+            { 50, 0 }, { 100, 0 }, { 100, -100 }, { -100, -100 } };
+        const auto got = scenegeometry::bandIntervals(u, u0);
+        QCOMPARE(int(got.size()) * 2, bands.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            TOLVANE_COMPARE_ABS(got[k].first, bands[int(2 * k)], 1e-9);
+            TOLVANE_COMPARE_ABS(got[k].second, bands[int(2 * k + 1)], 1e-9);
+        }
+    }
+
     void tubeGeometry()
     {
         // Axis across the line: a circle. Along the line: a band 2r long without caps.
