@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QVector2D>
 #include <algorithm>
 #include <cfloat>
@@ -487,6 +488,38 @@ QVector<QLineF> CrossSection::linesFromPoints(std::vector<double> xs, std::vecto
         lines.append(
             QLineF(getCrossSectionPoint(xs[k - 1], zs[k - 1]), getCrossSectionPoint(xs[k], zs[k])));
     return lines;
+}
+
+// Pointer read-out.
+
+QString CrossSection::pointerText(double distance, double elevation, double x, double y)
+{
+    const QString unit = Units::distanceSuffix();
+    auto number
+        = [](double metres) { return QString::number(Units::siToDisplayDistance(metres), 'f', 1); };
+    return QStringLiteral("Distance %1 %5, elevation %2 %5, map x %3 %5, y %4 %5")
+        .arg(number(distance), number(elevation), number(x), number(y), unit);
+}
+
+QPointF CrossSection::mapPointAt(double distance) const
+{
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    if (!(length > 0) || !std::isfinite(length))
+        return QPointF(x1, y1);
+    return QPointF(x1 + distance * (x2 - x1) / length, y1 + distance * (y2 - y1) / length);
+}
+
+void CrossSection::showPointer(QPoint p)
+{
+    if (!mainwindow)
+        return;
+    if (!scene.rect().contains(p)) {
+        mainwindow->statusBar()->clearMessage();
+        return;
+    }
+    const QPointF s = getRealXZfromCrossSectionPoint(QPointF(p));
+    const QPointF m = mapPointAt(s.x());
+    mainwindow->statusBar()->showMessage(pointerText(s.x(), s.y(), m.x(), m.y()));
 }
 
 // Y-axis options, pictures and the profile menu.

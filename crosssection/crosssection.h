@@ -88,6 +88,13 @@ public:
     QList<double> getMargins() const;
     QVector<QLineF> linesFromPoints(std::vector<double> xs, std::vector<double> zs) const;
 
+    // The pointer over the canvas, read out in the main window's status bar: distance along
+    // the section, elevation and map position in display units; a point off the canvas clears it.
+    void showPointer(QPoint p);
+    static QString pointerText(double distance, double elevation, double x, double y);
+    // The map position (metres) of a distance along the section line.
+    QPointF mapPointAt(double distance) const;
+
     // Mouse editing from the canvas.
     void updateMassItemFromPosition(int i, QPointF p);
     void updateMassItemFromRadius(int i, double d);

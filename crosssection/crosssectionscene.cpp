@@ -745,6 +745,14 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
     }
     lastmouse = p;
     hoverCheck(p);
+    section->showPointer(p);
+}
+
+void CrossSectionScene::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (section)
+        section->showPointer(QPoint(-1, -1));
 }
 
 void CrossSectionScene::mouseReleaseEvent(QMouseEvent* event)

@@ -25,6 +25,9 @@ public:
     void setItem(int row, int column, QTableWidgetItem* item);
 
     QTableWidget* tableWidget() const { return ui.table; }
+    // The size that shows every column and up to 20 rows without scrolling, with what stands
+    // around the table.
+    QSize fullSize() const;
 
 private:
     ObservationSet* observationset;

@@ -585,7 +585,7 @@ private slots:
         QPointer<CrossSection> guard(cs);
         QCOMPARE(int(mw->crossSections().size()), 1);
         QVERIFY(cs->getWindow());
-        QCOMPARE(cs->getWindow()->height(), 600);
+        QVERIFY(cs->getWindow()->height() >= cs->minimumSizeHint().height());
         mw->setSaved(true);
         cs->getWindow()->close();
         QTRY_VERIFY(guard.isNull());

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -166,6 +167,7 @@ private slots:
     void oneHoveredBodyAtATime();
     void labelsDoNotOverlap();
     void inactiveBodyFaded();
+    void pointerReadout();
     void hostileNumbers_data();
     void hostileNumbers();
 };
@@ -657,6 +659,32 @@ void TestCrossSectionScene::inactiveBodyFaded()
     // One pixel in eight on the diagonals, the rest a pale wash of the colour.
     QVERIFY(hatch > 100 && hatch < 400);
     QVERIFY(pale > 1000);
+}
+
+// The pointer over the canvas is read out in the status bar, in display units.
+void TestCrossSectionScene::pointerReadout()
+{
+    Canvas c;
+    // Pixel (350, 179): 500 m along the line, 8 - (179 - 25) * 2 = -300 m, at map (500, 0).
+    QTest::mouseMove(c.scene, QPoint(350, 179));
+    QCOMPARE(c.mw.statusBar()->currentMessage(),
+        QStringLiteral("Distance 500.0 m, elevation -300.0 m, map x 500.0 m, y 0.0 m"));
+    Units::setDistanceDisplayUnit(Units::FOOT);
+    QTest::mouseMove(c.scene, QPoint(351, 179));
+    QCOMPARE(c.mw.statusBar()->currentMessage(),
+        QStringLiteral("Distance 1647.0 ft, elevation -984.3 ft, map x 1647.0 ft, y 0.0 ft"));
+    Units::setDistanceDisplayUnit(Units::METRE);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(c.scene, &leave);
+    QVERIFY(c.mw.statusBar()->currentMessage().isEmpty());
+    // On a line running 3-4-5, 10 m along it is 6 m east and 8 m north of its start.
+    c.cs->setX1(100);
+    c.cs->setY1(200);
+    c.cs->setX2(400);
+    c.cs->setY2(600);
+    const QPointF m = c.cs->mapPointAt(10);
+    TOLVANE_COMPARE(m.x(), 106.0, 1e-9);
+    TOLVANE_COMPARE(m.y(), 208.0, 1e-9);
 }
 
 void TestCrossSectionScene::hostileNumbers_data()
