@@ -2,6 +2,7 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
 #include "crosssection/panemargins.h"
+#include "crosssection/pictureexportui.h"
 #include "crosssection/profilegraph.h"
 #include "crosssection/yaxisui.h"
 #include "model/units.h"
@@ -11,9 +12,11 @@
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QSvgGenerator>
 #include <QVector2D>
 #include <algorithm>
 #include <cfloat>
@@ -42,7 +45,7 @@ CrossSection::CrossSection(MainWindow* mainwindow, QWidget* parent)
 {
     ui.setupUi(this);
     scene.setMinimumHeight(150);
-    savecrosssectionaction = new QAction(QStringLiteral("Save..."), this);
+    savecrosssectionaction = new QAction(QStringLiteral("Save Picture..."), this);
     anchorprofileaction = new QAction(QStringLiteral("Anchor profile here"), this);
     saveprofileaction = new QAction(QStringLiteral("Save..."), this);
 
@@ -65,8 +68,7 @@ CrossSection::CrossSection(MainWindow* mainwindow, QWidget* parent)
         &CrossSection::customCrossSectionMenuSlot);
     connect(ui.profilegraph, &QWidget::customContextMenuRequested, this,
         &CrossSection::customProfileMenuSlot);
-    connect(
-        savecrosssectionaction, &QAction::triggered, this, &CrossSection::saveCrossSectionImage);
+    connect(savecrosssectionaction, &QAction::triggered, this, &CrossSection::savePictureSlot);
     connect(anchorprofileaction, &QAction::triggered, this, &CrossSection::anchorProfileHere);
     connect(saveprofileaction, &QAction::triggered, this, &CrossSection::saveProfileImage);
     ui.splitter->addWidget(&scene);
@@ -567,6 +569,87 @@ void CrossSection::saveImage(QWidget* pane, const QString& caption, const QStrin
         &pixmap, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     if (!pixmap.toImage().save(name, nullptr, 100))
         logline(failure + name);
+}
+
+QSize CrossSection::shownPictureSize(bool bothpanes) const
+{
+    const int w = scene.width();
+    const int h = scene.height() + (bothpanes ? ui.profilegraph->height() : 0);
+    return QSize(w, h + picturetitle);
+}
+
+void CrossSection::paintPicture(QPainter& painter, bool bothpanes, QSize size)
+{
+    ProfileGraph* graph = ui.profilegraph;
+    const int w = size.width();
+    const int panes = std::max(2, size.height() - picturetitle);
+    const int shown = graph->height() + scene.height();
+    const int graphheight
+        = bothpanes ? int(std::lround(double(panes) * graph->height() / std::max(1, shown))) : 0;
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    painter.setFont(font);
+    const QString title = observationset ? observationset->getName() : QStringLiteral("Section");
+    painter.drawText(QRect(panemargins::left, 0, w - panemargins::left, picturetitle),
+        Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    // The panes are drawn at the picture's size: both are given it for the moment, so that
+    // their mappings and tick spacings follow it, and are put back at once.
+    const QRect graphgeometry = graph->geometry();
+    const QRect scenegeometry = scene.geometry();
+    graph->resize(w, std::max(1, graphheight));
+    scene.resize(w, panes - graphheight);
+    painter.setFont(graph->font());
+    if (bothpanes) {
+        painter.save();
+        painter.translate(0, picturetitle);
+        graph->paintPlot(painter, graph->size());
+        painter.restore();
+    }
+    scene.setPictureMode(true);
+    scene.render(&painter, QPoint(0, picturetitle + graphheight), QRegion(),
+        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    scene.setPictureMode(false);
+    graph->setGeometry(graphgeometry);
+    scene.setGeometry(scenegeometry);
+}
+
+bool CrossSection::writePicture(const QString& file, bool bothpanes, QSize size)
+{
+    const QString format = PictureExportUI::formatFor(file);
+    if (format == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setFileName(file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(observationset ? observationset->getName() : QStringLiteral("Section"));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        paintPicture(painter, bothpanes, size);
+        return painter.end();
+    }
+    QImage image(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        paintPicture(painter, bothpanes, size);
+    }
+    return image.save(file, nullptr, 100);
+}
+
+void CrossSection::savePictureSlot()
+{
+    scene.cancelPress();
+    PictureExportUI dialog(shownPictureSize(true), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QSize size = dialog.pictureSize() == shownPictureSize(true)
+        ? shownPictureSize(dialog.bothPanes())
+        : dialog.pictureSize();
+    if (!writePicture(dialog.fileName(), dialog.bothPanes(), size))
+        logline(QStringLiteral("Unable to save the picture to ") + dialog.fileName());
 }
 
 void CrossSection::saveCrossSectionImage()

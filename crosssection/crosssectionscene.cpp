@@ -367,7 +367,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
                 figure[k] = clampPixel(QPointF(cx + shift + polygon[k].x(), cy + polygon[k].y()));
             painter.drawPolygon(figure, Qt::OddEvenFill);
         }
-        if (uiflag && scenegeometry::foldedStrike(a) < 0.01) {
+        if (aidsOn() && scenegeometry::foldedStrike(a) < 0.01) {
             painter.setBrush(Qt::NoBrush);
             for (const QPoint& q : qAsConst(polygon))
                 painter.drawRect(clampPixel(QRectF(cx + (q.x() - 1), cy + (q.y() - 1), 3, 3)));
@@ -428,7 +428,7 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
 
 void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
 {
-    if (uiflag && i == hotIndex())
+    if (aidsOn() && i == hotIndex())
         painter.drawPixmap(
             QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
 }
@@ -465,7 +465,7 @@ int CrossSectionScene::hotIndex() const
 
 void CrossSectionScene::drawCommonMarks(QPainter& painter, int i, MassItem* item)
 {
-    if (!uiflag)
+    if (!aidsOn())
         return;
     const QPointF c = clampPixel(centerPixel(item));
     const QPointF h = handlerects[i].center();
@@ -481,9 +481,9 @@ void CrossSectionScene::drawCommonMarks(QPainter& painter, int i, MassItem* item
 
 void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem*>& items)
 {
-    if (!uiflag && !labelsalways)
+    if (!uiflag && !picturemode)
         return;
-    const int hot = uiflag ? hotIndex() : -1;
+    const int hot = aidsOn() ? hotIndex() : -1;
     QFont bold = painter.font();
     bold.setWeight(75);
     const QFontMetrics fm(bold);

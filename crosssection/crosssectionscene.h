@@ -45,12 +45,10 @@ public:
     // Ends the current press without a release, e.g. when a context menu takes the mouse.
     void cancelPress();
 
-    // Names drawn even with the editing aids off, as in an exported picture.
-    void setLabelsAlways(bool always)
-    {
-        labelsalways = always;
-        update();
-    }
+    bool getUiFlag() const { return uiflag; }
+    // For a picture: names, but no handles, hover marks or vertex squares; changes nothing on
+    // screen by itself.
+    void setPictureMode(bool on) { picturemode = on; }
     // Where the last paint wrote the names (empty where one found no place), and of which
     // bodies, in placing order.
     const std::vector<QRectF>& labelPlaces() const { return labelplaces; }
@@ -96,6 +94,7 @@ private:
     static QBrush bodyBrush(MassItem* item);
     // The hovered body that shows its handles and bold name: the first in the list.
     int hotIndex() const;
+    bool aidsOn() const { return uiflag && !picturemode; }
     void drawScale(QPainter& painter);
     void drawDistanceAxis(QPainter& painter);
 
@@ -128,7 +127,7 @@ private:
     QVector<QPoint> cloudoffsets;
     QVector<QRect> obsrects;
     bool reduceddrawing = true;
-    bool labelsalways = false;
+    bool picturemode = false;
     std::vector<QRectF> labelplaces;
     std::vector<int> labelbodies;
 };

@@ -534,7 +534,9 @@ void ProfileGraph::drawAxes(QPainter& painter, const Frame& f) const
     const double spacing = interval * plotheight / (f.ymax - f.ymin);
     const int stride = axisticks::labelStride(spacing, labelheight);
     for (double v : yticks) {
-        double row = scenegeometry::clampPixel(mapToPixel(f, f.xmin, v).y());
+        // On a pixel's centre, so that the tick falls on the same row however the painter is
+        // translated (a picture puts the plot below its title).
+        double row = std::floor(scenegeometry::clampPixel(mapToPixel(f, f.xmin, v).y())) + 0.5;
         painter.drawLine(QPointF(panemargins::left, row), QPointF(panemargins::left + 4, row));
         // Of ticks too close for a label each, those a whole number of strides from the origin
         // keep theirs.

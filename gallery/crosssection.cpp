@@ -74,6 +74,18 @@ static GalleryEntry window("cross-section window", [](const GalleryContext& g) {
     Units::setGravityDisplayUnit(Units::MGAL);
 });
 
+// The same window at a small size: the axes space their labels for it.
+static GalleryEntry smallwindow("cross-section window, small", [](const GalleryContext& g) {
+    MainWindow mw;
+    buildModel(mw, g);
+    CrossSection section(&mw, nullptr);
+    section.resize(830, 420);
+    section.updateObservationSetCombo();
+    section.setObservationSet(1);
+    section.setRealZOffset(40);
+    g.save(&section, QStringLiteral("crosssection-window-small"));
+});
+
 static GalleryEntry emptywindow("cross-section window, no set", [](const GalleryContext& g) {
     MainWindow mw;
     CrossSection section(&mw, nullptr);
