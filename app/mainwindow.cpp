@@ -7,6 +7,7 @@
 #include "app/offsetui.h"
 #include "app/projectfile.h"
 #include "app/projectmodel.h"
+#include "app/usagehelp.h"
 #include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
 #include "editors/editclouditemui.h"
@@ -925,6 +926,7 @@ void MainWindow::helpSlot()
 {
     QDialog dialog(this);
     infoui.setupUi(&dialog);
+    usagehelp::addTo(&dialog);
     dialog.setModal(true);
     // The wrapped texts need more height than the form's size in some fonts; grow rather than
     // clip them.
