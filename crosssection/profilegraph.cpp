@@ -575,6 +575,13 @@ void ProfileGraph::drawLegend(QPainter& painter, const Frame& f) const
     const QString modelled = QStringLiteral("Modelled");
     const int sample = 22;
     int x = f.width - panemargins::right - 6;
+    // On a narrow plot the legend gives way to the misfit rather than write over it.
+    const int legendwidth
+        = fm.horizontalAdvance(measured) + fm.horizontalAdvance(modelled) + 2 * (sample + 4) + 12;
+    const int textend = text.isEmpty() ? panemargins::left
+                                       : panemargins::left + 6 + fm.horizontalAdvance(text) + 12;
+    if (x - legendwidth < textend)
+        return;
     for (const auto& entry :
         { std::make_pair(modelled, modelledColor), std::make_pair(measured, measuredColor) }) {
         x -= fm.horizontalAdvance(entry.first);

@@ -14,6 +14,28 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+// A section window 1.2 km long due east from the origin, showing the model's first set or none,
+// painted once.
+static CrossSection* openSection(MainWindow& mw, bool withset)
+{
+    CrossSection* cs = mw.addCrossSectionSlot();
+    cs->getWindow()->resize(960, 760);
+    if (withset) {
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+    }
+    cs->findChild<QCheckBox*>(QStringLiteral("automaticcrossbounds"))->setChecked(false);
+    cs->automaticCheck();
+    cs->setX1(0);
+    cs->setY1(0);
+    cs->setX2(1200);
+    cs->setY2(0);
+    cs->setRealZOffset(40);
+    QApplication::processEvents();
+    cs->findChild<CrossSectionScene*>()->grab();
+    return cs;
+}
+
 // A section 1.2 km long due east with one body of each kind, seen through its canvas.
 static void drawCanvas(const GalleryContext& g, bool aids)
 {
@@ -71,20 +93,8 @@ static void drawCanvas(const GalleryContext& g, bool aids)
     auto* set = new ObservationSet(file.fileName(), Units::MGAL, Units::METRE, &mw);
     mw.addObservationSet(set);
 
-    CrossSection* cs = mw.addCrossSectionSlot();
-    cs->getWindow()->resize(960, 760);
-    cs->updateObservationSetCombo();
-    cs->setObservationSet(1);
-    cs->findChild<QCheckBox*>(QStringLiteral("automaticcrossbounds"))->setChecked(false);
-    cs->automaticCheck();
-    cs->setX1(0);
-    cs->setY1(0);
-    cs->setX2(1200);
-    cs->setY2(0);
-    cs->setRealZOffset(40);
+    CrossSection* cs = openSection(mw, true);
     CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
-    QApplication::processEvents();
-    scene->grab();
     if (aids) {
         // Hover over the sphere's centre so that its handles show.
         const Point c = sphere->getCenter();
@@ -133,17 +143,7 @@ static GalleryEntry canvasbodies(
             s->setActive(k != 2);
             mw.addMassItem(s);
         }
-        CrossSection* cs = mw.addCrossSectionSlot();
-        cs->getWindow()->resize(960, 760);
-        cs->findChild<QCheckBox*>(QStringLiteral("automaticcrossbounds"))->setChecked(false);
-        cs->automaticCheck();
-        cs->setX1(0);
-        cs->setY1(0);
-        cs->setX2(1200);
-        cs->setY2(0);
-        cs->setRealZOffset(40);
+        CrossSection* cs = openSection(mw, false);
         CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
-        QApplication::processEvents();
-        scene->grab();
         g.save(scene, QStringLiteral("canvas-bodies"));
     });
