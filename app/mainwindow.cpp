@@ -11,6 +11,8 @@
 #include "app/offsetui.h"
 #include "app/projectfile.h"
 #include "app/projectmodel.h"
+#include "app/usagehelp.h"
+#include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
 #include "editors/editclouditemui.h"
 #include "editors/editcylinderitemui.h"
@@ -163,6 +165,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     helpmenu->addAction(QStringLiteral("&Help/About"), this, &MainWindow::helpSlot);
     for (QMenu* m : { filemenu, modelmenu, addmenu, helpmenu })
         menuBar()->addMenu(m);
+    addWorkspaceWindowing(helpmenu);
 
     offsettype = BESTFIT;
     gravityoffset = 0;
@@ -343,9 +346,9 @@ CrossSection* MainWindow::addCrossSectionSlot()
     crosssections.push_back(section);
     QMdiSubWindow* window = workspace.addSubWindow(section);
     section->setWindow(window);
-    const QRect g = window->geometry();
-    window->setGeometry(QRect(QPoint(g.left(), g.top()), QPoint(g.right(), g.top() + 599)));
     window->show();
+    // Room for the controls and both panes, within the work area.
+    workspacewindows::place(window, QSize(1000, 760), &workspace);
     return section;
 }
 
@@ -759,6 +762,7 @@ void MainWindow::openObservationSetTable()
     // Once, at opening: the columns fit their headers and the first rows instead of eliding them.
     table->tableWidget()->resizeColumnsToContents();
     window->show();
+    workspacewindows::place(window, table->fullSize(), &workspace);
 }
 
 void MainWindow::outputGravityResultsFromIndex()
@@ -1032,10 +1036,19 @@ void MainWindow::openUnitsDialog()
     markUnsaved();
 }
 
+void MainWindow::addWorkspaceWindowing(QMenu* before)
+{
+    menuBar()->insertMenu(before->menuAction(), workspacewindows::windowMenu(&workspace, this));
+    // Windows larger than the work area, or moved out of it, stay reachable.
+    workspace.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    workspace.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
 void MainWindow::helpSlot()
 {
     QDialog dialog(this);
     infoui.setupUi(&dialog);
+    usagehelp::addTo(&dialog);
     dialog.setModal(true);
     // The wrapped texts need more height than the form's size in some fonts; grow rather than
     // clip them.

@@ -27,6 +27,7 @@ class QAbstractButton;
 class QColorDialog;
 class QLabel;
 class QCloseEvent;
+class QMenu;
 
 // The window and the owner of the model: bodies, observation sets and cross sections. Every body
 // change ends here and is turned into new effect columns, a new offset and redrawn sections.
@@ -152,6 +153,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The Window menu, placed before the given menu, and the work area's scroll bars.
+    void addWorkspaceWindowing(QMenu* before);
     ObservationSet* observationSetForItem(QListWidgetItem* item) const;
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);

@@ -48,7 +48,8 @@ QVariant MassIndexModel::data(const QModelIndex& index, int role) const
             return DisplayName::cut(item->getName(), DisplayName::readlimit);
         return QVariant();
     case Qt::ForegroundRole:
-        if (missing)
+        // An inactive body adds nothing to the sums; its name is greyed as in the canvas.
+        if (missing || !item->isActive())
             return QPalette().brush(QPalette::Disabled, QPalette::Text);
         return QVariant();
     default:

@@ -2,6 +2,7 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
 #include "crosssection/panemargins.h"
+#include "crosssection/pictureexportui.h"
 #include "crosssection/profilegraph.h"
 #include "crosssection/yaxisui.h"
 #include "model/massitem.h"
@@ -12,8 +13,11 @@
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStatusBar>
+#include <QSvgGenerator>
 #include <QVector2D>
 #include <algorithm>
 #include <cfloat>
@@ -42,7 +46,7 @@ CrossSection::CrossSection(MainWindow* mainwindow, QWidget* parent)
 {
     ui.setupUi(this);
     scene.setMinimumHeight(150);
-    savecrosssectionaction = new QAction(QStringLiteral("Save..."), this);
+    savecrosssectionaction = new QAction(QStringLiteral("Save Picture..."), this);
     anchorprofileaction = new QAction(QStringLiteral("Anchor profile here"), this);
     saveprofileaction = new QAction(QStringLiteral("Save..."), this);
 
@@ -65,8 +69,7 @@ CrossSection::CrossSection(MainWindow* mainwindow, QWidget* parent)
         &CrossSection::customCrossSectionMenuSlot);
     connect(ui.profilegraph, &QWidget::customContextMenuRequested, this,
         &CrossSection::customProfileMenuSlot);
-    connect(
-        savecrosssectionaction, &QAction::triggered, this, &CrossSection::saveCrossSectionImage);
+    connect(savecrosssectionaction, &QAction::triggered, this, &CrossSection::savePictureSlot);
     connect(anchorprofileaction, &QAction::triggered, this, &CrossSection::anchorProfileHere);
     connect(saveprofileaction, &QAction::triggered, this, &CrossSection::saveProfileImage);
     ui.splitter->addWidget(&scene);
@@ -375,6 +378,7 @@ void CrossSection::updateCrossSection()
 
         if (yaxisautomatic)
             assignYAxis(profilerange::automaticYAxis(emp, ymod));
+        graph->setAutomaticYTicks(yaxisautomatic);
         graph->setYMinMax(ylow, yhigh);
         graph->setYTick0(ytick0);
         graph->setYTickInterval(ytickinterval);
@@ -393,6 +397,7 @@ void CrossSection::updateCrossSection()
         graph->setYMinMax(axis.low, axis.high);
         graph->setYTick0(axis.tick0);
         graph->setYTickInterval(axis.tickinterval);
+        graph->setAutomaticYTicks(yaxisautomatic);
         pushUnitUpdate();
     }
     if (mainwindow)
@@ -594,6 +599,38 @@ QVector<QLineF> CrossSection::linesFromPoints(std::vector<double> xs, std::vecto
     return lines;
 }
 
+// Pointer read-out.
+
+QString CrossSection::pointerText(double distance, double elevation, double x, double y)
+{
+    const QString unit = Units::distanceSuffix();
+    auto number
+        = [](double metres) { return QString::number(Units::siToDisplayDistance(metres), 'f', 1); };
+    return QStringLiteral("Distance %1 %5, elevation %2 %5, map x %3 %5, y %4 %5")
+        .arg(number(distance), number(elevation), number(x), number(y), unit);
+}
+
+QPointF CrossSection::mapPointAt(double distance) const
+{
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    if (!(length > 0) || !std::isfinite(length))
+        return QPointF(x1, y1);
+    return QPointF(x1 + distance * (x2 - x1) / length, y1 + distance * (y2 - y1) / length);
+}
+
+void CrossSection::showPointer(QPoint p)
+{
+    if (!mainwindow)
+        return;
+    if (!scene.rect().contains(p)) {
+        mainwindow->statusBar()->clearMessage();
+        return;
+    }
+    const QPointF s = getRealXZfromCrossSectionPoint(QPointF(p));
+    const QPointF m = mapPointAt(s.x());
+    mainwindow->statusBar()->showMessage(pointerText(s.x(), s.y(), m.x(), m.y()));
+}
+
 // Y-axis options, pictures and the profile menu.
 
 void CrossSection::openYAxisDialog()
@@ -639,6 +676,87 @@ void CrossSection::saveImage(QWidget* pane, const QString& caption, const QStrin
         &pixmap, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     if (!pixmap.toImage().save(name, nullptr, 100))
         logline(failure + name);
+}
+
+QSize CrossSection::shownPictureSize(bool bothpanes) const
+{
+    const int w = scene.width();
+    const int h = scene.height() + (bothpanes ? ui.profilegraph->height() : 0);
+    return QSize(w, h + picturetitle);
+}
+
+void CrossSection::paintPicture(QPainter& painter, bool bothpanes, QSize size)
+{
+    ProfileGraph* graph = ui.profilegraph;
+    const int w = size.width();
+    const int panes = std::max(2, size.height() - picturetitle);
+    const int shown = graph->height() + scene.height();
+    const int graphheight
+        = bothpanes ? int(std::lround(double(panes) * graph->height() / std::max(1, shown))) : 0;
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    painter.setFont(font);
+    const QString title = observationset ? observationset->getName() : QStringLiteral("Section");
+    painter.drawText(QRect(panemargins::left, 0, w - panemargins::left, picturetitle),
+        Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    // The panes are drawn at the picture's size: both are given it for the moment, so that
+    // their mappings and tick spacings follow it, and are put back at once.
+    const QRect graphgeometry = graph->geometry();
+    const QRect scenegeometry = scene.geometry();
+    graph->resize(w, std::max(1, graphheight));
+    scene.resize(w, panes - graphheight);
+    painter.setFont(graph->font());
+    if (bothpanes) {
+        painter.save();
+        painter.translate(0, picturetitle);
+        graph->paintPlot(painter, graph->size());
+        painter.restore();
+    }
+    scene.setPictureMode(true);
+    scene.render(&painter, QPoint(0, picturetitle + graphheight), QRegion(),
+        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    scene.setPictureMode(false);
+    graph->setGeometry(graphgeometry);
+    scene.setGeometry(scenegeometry);
+}
+
+bool CrossSection::writePicture(const QString& file, bool bothpanes, QSize size)
+{
+    const QString format = PictureExportUI::formatFor(file);
+    if (format == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setFileName(file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(observationset ? observationset->getName() : QStringLiteral("Section"));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        paintPicture(painter, bothpanes, size);
+        return painter.end();
+    }
+    QImage image(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        paintPicture(painter, bothpanes, size);
+    }
+    return image.save(file, nullptr, 100);
+}
+
+void CrossSection::savePictureSlot()
+{
+    scene.cancelPress();
+    PictureExportUI dialog(shownPictureSize(true), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QSize size = dialog.pictureSize() == shownPictureSize(true)
+        ? shownPictureSize(dialog.bothPanes())
+        : dialog.pictureSize();
+    if (!writePicture(dialog.fileName(), dialog.bothPanes(), size))
+        logline(QStringLiteral("Unable to save the picture to ") + dialog.fileName());
 }
 
 void CrossSection::saveCrossSectionImage()

@@ -18,6 +18,7 @@ class ObservationSet;
 class PolygonPrismItem;
 class QAction;
 class QMdiSubWindow;
+class QPainter;
 
 // A vertical section through the model along a line on the map, with the profile graph above.
 // It owns the section's settings and is the one place that projects map positions onto the
@@ -88,6 +89,13 @@ public:
     QList<double> getMargins() const;
     QVector<QLineF> linesFromPoints(std::vector<double> xs, std::vector<double> zs) const;
 
+    // The pointer over the canvas, read out in the main window's status bar: distance along
+    // the section, elevation and map position in display units; a point off the canvas clears it.
+    void showPointer(QPoint p);
+    static QString pointerText(double distance, double elevation, double x, double y);
+    // The map position (metres) of a distance along the section line.
+    QPointF mapPointAt(double distance) const;
+
     // Mouse editing from the canvas.
     void updateMassItemFromPosition(int i, QPointF p);
     void updateMassItemFromRadius(int i, double d);
@@ -96,6 +104,17 @@ public:
     // most one is open per window, whatever order presses and releases come in.
     void beginCanvasEdit();
     void endCanvasEdit();
+
+    // Draws what the window shows, for a picture of the given size: the set's name, then the
+    // profile and the canvas in the splitter's proportions (or the canvas alone), with axes,
+    // names and legend, without editing aids.
+    void paintPicture(QPainter& painter, bool bothpanes, QSize size);
+    // Writes that picture; the format follows the file's suffix (png, jpg, tif, svg). False
+    // when it cannot be written.
+    bool writePicture(const QString& file, bool bothpanes, QSize size);
+    // The size of the picture that shows the window's panes as they are.
+    QSize shownPictureSize(bool bothpanes) const;
+    static constexpr int picturetitle = 28;
 
     // The arithmetic behind the members above, callable with plain numbers.
     // Distance along the line (x1, y1)-(x2, y2) of (x, y), in single precision as drawn; 0 for
@@ -123,6 +142,9 @@ public slots:
     void removeThisVertexSlot(int i);
     void addVertexHereSlot(int i);
     void saveCrossSectionImage();
+    // "Save Picture...": both panes or the canvas alone, at the window's size or another, as
+    // PNG, JPEG, TIFF or SVG.
+    void savePictureSlot();
     void customProfileMenuSlot(QPoint p);
     void anchorProfileHere();
     void saveProfileImage();

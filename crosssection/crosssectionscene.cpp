@@ -1,7 +1,10 @@
 #include "crosssection/crosssectionscene.h"
 #include "app/mainwindow.h"
+#include "crosssection/axisticks.h"
 #include "crosssection/crosssection.h"
+#include "crosssection/labelplacement.h"
 #include "crosssection/panemargins.h"
+#include "crosssection/polylinereduction.h"
 #include "crosssection/scenegeometry.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -9,6 +12,7 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -22,7 +26,8 @@ using scenegeometry::toPixel;
 namespace {
 
 const QColor marginColor(240, 240, 250);
-constexpr int marginheight = 700;
+// Label height (pixels) that ticks leave room for.
+constexpr int labelheight = 14;
 
 // The body as a prism, the one kind whose vertices the canvas edits; null for the others.
 PolygonPrismItem* asPrism(MassItem* item)
@@ -175,19 +180,29 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
 
     drawObservations(painter);
 
+    const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
         MassItem* item = items[size_t(i)];
         if (!item || !item->isVisible())
             continue;
+        // An inactive body adds nothing to the sums: faded, hatched and outlined in dashes.
+        if (!item->isActive())
+            painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
         drawBody(painter, i, item);
-        drawCommonMarks(painter, i, item);
+        painter.setPen(pen);
     }
+    // The hovered body's marks go over every figure, so that a body above it hides none.
+    const int hot = hotIndex();
+    if (hot >= 0)
+        drawCommonMarks(painter, hot, items[size_t(hot)]);
+    drawLabels(painter, items);
 
-    const int w = width();
-    painter.fillRect(QRect(0, 0, panemargins::left, marginheight), marginColor);
+    const int w = width(), h = height();
+    painter.fillRect(QRect(0, 0, panemargins::left, h), marginColor);
+    painter.fillRect(QRectF(w - panemargins::right, 0, panemargins::right, h), marginColor);
+    painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), marginColor);
     drawScale(painter);
-    painter.fillRect(
-        QRectF(w - panemargins::right, 0, panemargins::right, marginheight), marginColor);
+    drawDistanceAxis(painter);
 }
 
 void CrossSectionScene::drawObservations(QPainter& painter)
@@ -196,35 +211,49 @@ void CrossSectionScene::drawObservations(QPainter& painter)
     if (!set)
         return;
     const std::vector<Point>& points = set->pointList();
-    const int n = int(points.size());
-    obspixels.resize(n);
-    bool inrange = true;
-    for (int k = 0; k < n; ++k) {
+    const int count = int(points.size());
+    obspixels.resize(count);
+    for (int k = 0; k < count; ++k) {
         obspixels[k] = finitePixel(section->getCrossSectionPoint(
             section->projectOntoCrossSection(points[size_t(k)].x, points[size_t(k)].y),
             points[size_t(k)].z));
-        inrange = inrange && scenegeometry::inPixelRange(obspixels[k]);
     }
+    // A long line draws what each pixel column shows, not every station; through pixel centres
+    // it draws exactly the same pixels.
+    const bool reduce = reducedDrawing(size_t(count));
+    obscentres.resize(count);
+    for (int k = 0; k < count; ++k)
+        obscentres[k] = polylinereduction::pixelCentre(obspixels[k]);
+    const QVector<QPointF> line = reduce ? polylinereduction::reduceRuns(obscentres) : obscentres;
+    const int n = line.size();
+    bool inrange = true;
+    for (const QPointF& p : line)
+        inrange = inrange && scenegeometry::inPixelRange(p);
     if (n > 1 && inrange) {
-        painter.drawPolyline(obspixels.constData(), n);
+        painter.drawPolyline(line.constData(), n);
     } else if (n > 1) {
         // A line to a station far outside keeps its direction, cut at the pixel limit.
         for (int k = 1; k < n; ++k) {
-            QLineF segment(obspixels[k - 1], obspixels[k]);
+            QLineF segment(line[k - 1], line[k]);
             if (scenegeometry::clipLine(segment))
                 painter.drawLine(segment);
         }
     }
     // The point marks go to the engine in one call: thousands of single fills cost more than
     // the whole polyline.
-    obsrects.resize(n);
-    for (int k = 0; k < n; ++k)
-        obsrects[k] = QRect(toPixel(obspixels[k].x() - 1), toPixel(obspixels[k].y() - 1), 3, 3);
+    polylinereduction::DotSieve sieve(width(), height());
+    obsrects.resize(0);
+    for (int k = 0; k < count; ++k) {
+        const QRect r(toPixel(obspixels[k].x() - 1), toPixel(obspixels[k].y() - 1), 3, 3);
+        if (!reduce || sieve.take(r.topLeft()))
+            obsrects.append(r);
+    }
+    const int marks = obsrects.size();
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    painter.drawRects(obsrects.constData(), n);
+    painter.drawRects(obsrects.constData(), marks);
     painter.setPen(pen);
     painter.setBrush(brush);
 }
@@ -239,7 +268,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     case BodyKind::Sphere: {
         const double r
             = finitePixel(section->realToPixel(static_cast<SphereItem*>(item)->getRadius()));
-        painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
+        painter.setBrush(bodyBrush(item));
         // From its edges, so that a circle far larger than the canvas still covers it.
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - r), QPointF(cx + r, cy + r)));
         painter.drawEllipse(area);
@@ -254,7 +283,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             = scenegeometry::tube(r, cylinder->getAzimuthrad() + sectionAngle());
         // Drawn where it lies rather than around a moved origin, so that every clamp sees the
         // whole pixel position.
-        painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
+        painter.setBrush(bodyBrush(item));
         painter.drawEllipse(clampPixel(t.firstcap.translated(cx, cy)));
         painter.setPen(Qt::NoPen);
         const double B = t.band;
@@ -276,13 +305,30 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double x1 = section->getX1();
         const double y1 = section->getY1();
         scenegeometry::Bounds b;
-        painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
-        for (const Point& p : points) {
+        painter.setBrush(bodyBrush(item));
+        // Points of a large cloud that fall on one pixel draw one dot: its last, so that dots
+        // overlapping it cover it as they did.
+        const bool reduce = reducedDrawing(points.size());
+        cloudoffsets.resize(int(points.size()));
+        for (size_t k = 0; k < points.size(); ++k) {
+            const Point& p = points[k];
             const int ox = toPixel(
                 section->realToPixel(section->projectOntoCrossSection(x1 + p.x, y1 + p.y)));
             const int oy = toPixel(section->realToPixel(-p.z));
             b.add(ox, oy);
-            painter.drawEllipse(clampPixel(QRectF(cx + (ox - 2), cy + (oy - 2), 4, 4)));
+            cloudoffsets[int(k)] = QPoint(ox, oy);
+        }
+        QHash<qint64, int> last;
+        auto key = [](QPoint o) { return (qint64(o.x()) << 32) ^ qint64(quint32(o.y())); };
+        if (reduce) {
+            for (int k = 0; k < cloudoffsets.size(); ++k)
+                last.insert(key(cloudoffsets[k]), k);
+        }
+        for (int k = 0; k < cloudoffsets.size(); ++k) {
+            const QPoint o = cloudoffsets[k];
+            if (reduce && last.value(key(o)) != k)
+                continue;
+            painter.drawEllipse(clampPixel(QRectF(cx + (o.x() - 2), cy + (o.y() - 2), 4, 4)));
         }
         handlerects[i] = clampPixel(b.isEmpty()
                 ? QRectF(cx, cy, 0, 0)
@@ -294,6 +340,11 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const std::vector<Point>& vertices = prism->vertexList();
         const double az = prism->getAzimuthrad();
         const double a = az + sectionAngle();
+        // Off the strike's normal the section cuts the prism obliquely or along its length.
+        if (!scenegeometry::strikeAcrossSection(a)) {
+            drawPrismCut(painter, i, prism, a);
+            break;
+        }
         const int n = int(vertices.size());
         polygon.resize(n);
         scenegeometry::Bounds b;
@@ -309,14 +360,14 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         }
         const int d = std::max(b.maxx - b.minx, b.maxy - b.miny);
         const std::pair<int, int> shifts = scenegeometry::prismShifts(d, a);
-        painter.setBrush(QBrush(item->getColor(), Qt::SolidPattern));
+        painter.setBrush(bodyBrush(item));
         for (int shift : { shifts.first, shifts.second }) {
             figure.resize(n);
             for (int k = 0; k < n; ++k)
                 figure[k] = clampPixel(QPointF(cx + shift + polygon[k].x(), cy + polygon[k].y()));
             painter.drawPolygon(figure, Qt::OddEvenFill);
         }
-        if (uiflag && scenegeometry::foldedStrike(a) < 0.01) {
+        if (aidsOn() && scenegeometry::foldedStrike(a) < 0.01) {
             painter.setBrush(Qt::NoBrush);
             for (const QPoint& q : qAsConst(polygon))
                 painter.drawRect(clampPixel(QRectF(cx + (q.x() - 1), cy + (q.y() - 1), 3, 3)));
@@ -329,38 +380,158 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
 }
 
+void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem* prism, double a)
+{
+    const Point c = prism->getCenter();
+    const double az = prism->getAzimuthrad();
+    // The section's start across the strike from the prism's axis.
+    const double u0
+        = (section->getX1() - c.x) * std::cos(az) - (section->getY1() - c.y) * std::sin(az);
+    const std::vector<Point>& vertices = prism->vertexList();
+    painter.setBrush(bodyBrush(prism));
+    if (scenegeometry::runsAlongStrike(a)) {
+        // The plane runs inside the prism (or beside it) for the whole section: bands.
+        std::vector<QPointF> uv;
+        for (const Point& v : vertices)
+            uv.emplace_back(v.x, v.y);
+        QRectF area;
+        const double left = section->getCrossSectionPoint(section->getXMin(), 0).x();
+        const double right = section->getCrossSectionPoint(section->getXMax(), 0).x();
+        for (const auto& band : scenegeometry::bandIntervals(uv, u0)) {
+            const double top = section->getCrossSectionPoint(0, c.z + band.second).y();
+            const double bottom = section->getCrossSectionPoint(0, c.z + band.first).y();
+            const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
+            painter.drawRect(r);
+            area = area.isNull() ? r : area.united(r);
+        }
+        handlerects[i]
+            = area.isNull() ? clampPixel(QRectF(centerPixel(prism), QSizeF(0, 0))) : area;
+        return;
+    }
+    const int n = int(vertices.size());
+    figure.resize(n);
+    scenegeometry::Bounds b;
+    for (int k = 0; k < n; ++k) {
+        const Point& v = vertices[size_t(k)];
+        const QPointF q = clampPixel(finitePixel(
+            section->getCrossSectionPoint(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y)));
+        figure[k] = q;
+        b.add(toPixel(q.x()), toPixel(q.y()));
+    }
+    if (b.isEmpty()) {
+        handlerects[i] = clampPixel(QRectF(centerPixel(prism), QSizeF(0, 0)));
+        return;
+    }
+    painter.drawPolygon(figure, Qt::OddEvenFill);
+    handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
+}
+
 void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
 {
-    if (uiflag && i < hovered.size() && hovered[i])
+    if (aidsOn() && i == hotIndex())
         painter.drawPixmap(
             QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
 }
 
+QBrush CrossSectionScene::bodyBrush(MassItem* item)
+{
+    const QColor colour = item->getColor();
+    if (item->isActive())
+        return QBrush(colour, Qt::SolidPattern);
+    // A pale ground of the colour, crossed by its hatching.
+    QPixmap tile(8, 8);
+    QColor pale = colour;
+    pale.setAlpha(70);
+    tile.fill(Qt::white);
+    QPainter p(&tile);
+    p.fillRect(tile.rect(), pale);
+    p.setPen(colour);
+    p.drawLine(0, 7, 7, 0);
+    p.end();
+    return QBrush(tile);
+}
+
+int CrossSectionScene::hotIndex() const
+{
+    // The body on top of those under the pointer, the one a press would take.
+    const std::vector<MassItem*>* items = mainwindow ? &mainwindow->massItemList() : nullptr;
+    for (int i = 0; i < hovered.size(); ++i) {
+        if (hovered[i] && items && i < int(items->size()) && (*items)[size_t(i)]
+            && (*items)[size_t(i)]->isVisible())
+            return i;
+    }
+    return -1;
+}
+
 void CrossSectionScene::drawCommonMarks(QPainter& painter, int i, MassItem* item)
 {
-    if (uiflag) {
-        const QPointF c = clampPixel(centerPixel(item));
-        const QPointF h = handlerects[i].center();
-        if (i < hovered.size() && hovered[i]) {
-            const double cx = c.x();
-            const double cy = c.y();
-            painter.drawLine(QPointF(cx, cy - 4), QPointF(cx, cy - 1));
-            painter.drawLine(QPointF(cx, cy + 4), QPointF(cx, cy + 1));
-            painter.drawLine(QPointF(cx - 4, cy), QPointF(cx - 1, cy));
-            painter.drawLine(QPointF(cx + 4, cy), QPointF(cx + 1, cy));
-            QFont bold = painter.font();
-            bold.setWeight(75);
-            painter.setFont(bold);
-            painter.drawPixmap(
-                QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)),
-                movearrows);
-        }
-        const double lineheight = painter.fontMetrics().height();
-        painter.drawText(QPointF(h.x() + 3, h.y() + 5 + 0.7 * lineheight), item->getName());
+    if (!aidsOn())
+        return;
+    const QPointF c = clampPixel(centerPixel(item));
+    const QPointF h = handlerects[i].center();
+    const double cx = c.x();
+    const double cy = c.y();
+    painter.drawLine(QPointF(cx, cy - 4), QPointF(cx, cy - 1));
+    painter.drawLine(QPointF(cx, cy + 4), QPointF(cx, cy + 1));
+    painter.drawLine(QPointF(cx - 4, cy), QPointF(cx - 1, cy));
+    painter.drawLine(QPointF(cx + 4, cy), QPointF(cx + 1, cy));
+    painter.drawPixmap(
+        QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), movearrows);
+}
+
+void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem*>& items)
+{
+    if (!uiflag && !picturemode)
+        return;
+    const int hot = aidsOn() ? hotIndex() : -1;
+    QFont bold = painter.font();
+    bold.setWeight(75);
+    const QFontMetrics fm(bold);
+    // Names of the bodies on top are placed first; the hovered one goes first of all.
+    std::vector<int> order;
+    if (hot >= 0)
+        order.push_back(hot);
+    for (int i = 0; i < int(items.size()) && i < handlerects.size(); ++i) {
+        if (i != hot && items[size_t(i)] && items[size_t(i)]->isVisible()
+            && !items[size_t(i)]->getName().isEmpty())
+            order.push_back(i);
     }
-    QFont normal = painter.font();
-    normal.setWeight(50);
+    std::vector<std::vector<QRectF>> wanted;
+    for (int i : order) {
+        const QString name = items[size_t(i)]->getName();
+        wanted.push_back(labelplacement::candidates(
+            handlerects[i], QSizeF(fm.horizontalAdvance(name) + 2, fm.height())));
+    }
+    const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
+        height() - panemargins::bottom);
+    const std::vector<int> chosen = labelplacement::place(wanted, plot);
+    const QFont normal = painter.font();
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        // A name with no free place shows while its body is under the pointer.
+        if (chosen[k] < 0 && i != hot)
+            continue;
+        const QRectF r = wanted[k][size_t(std::max(chosen[k], 0))];
+        painter.setFont(i == hot ? bold : normal);
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, items[size_t(i)]->getName());
+    }
     painter.setFont(normal);
+    labelplaces.assign(order.size(), QRectF());
+    labelbodies = order;
+    for (size_t k = 0; k < order.size(); ++k)
+        labelplaces[k] = chosen[k] >= 0 ? wanted[k][size_t(chosen[k])] : QRectF();
+}
+
+std::vector<double> CrossSectionScene::elevationTickValues() const
+{
+    // The elevations from the top row down to the distance axis, in display units.
+    const double top = section->getRealXZfromCrossSectionPoint(QPointF(0, 0)).y();
+    const double pixels = height() - panemargins::bottom;
+    const double bottom
+        = section->getRealXZfromCrossSectionPoint(QPointF(0, std::max(pixels, 1.0))).y();
+    const double lo = Units::siToDisplayDistance(bottom);
+    const double hi = Units::siToDisplayDistance(top);
+    return axisticks::multiples(lo, hi, axisticks::chooseStep(lo, hi, pixels, labelheight));
 }
 
 void CrossSectionScene::drawScale(QPainter& painter)
@@ -368,15 +539,50 @@ void CrossSectionScene::drawScale(QPainter& painter)
     const double xmin = section->getXMin();
     const QFontMetrics fm = painter.fontMetrics();
     const int h = fm.height();
-    for (double z :
-        scenegeometry::elevationTicks(section->getZTickInterval(), section->getRealZOffset())) {
+    const int bottom = height() - panemargins::bottom;
+    for (double d : elevationTickValues()) {
+        const double z = Units::displayToSiDistance(d);
         const QPointF c = clampPixel(section->getCrossSectionPoint(xmin, z));
+        // A label cut by the distance axis would read as another number.
+        if (c.y() + h / 2 > bottom)
+            continue;
         painter.drawLine(c, QPointF(c.x() - 4, c.y()));
-        const QString label = QString::number(Units::siToDisplayDistance(z), 'g', 6);
+        const QString label = QString::number(d, 'g', 6);
         const int w = fm.horizontalAdvance(label);
         painter.drawText(QRect(toPixel(c.x() - w - 6), toPixel(c.y() - (h / 2) - 1), w, h),
             Qt::AlignRight, label);
     }
+    painter.save();
+    painter.translate(12, bottom / 2.0);
+    painter.rotate(-90);
+    const QString title = QStringLiteral("Elevation (%1)").arg(Units::distanceSuffix());
+    const int tw = fm.horizontalAdvance(title);
+    painter.drawText(QRectF(-tw / 2.0, -fm.ascent() + 2, tw, h), Qt::AlignCenter, title);
+    painter.restore();
+}
+
+void CrossSectionScene::drawDistanceAxis(QPainter& painter)
+{
+    // The profile above spaces its distance ticks for the same width, so both stand on the same
+    // columns.
+    const QFontMetrics fm = painter.fontMetrics();
+    const int w = width();
+    const double row = height() - panemargins::bottom;
+    painter.drawLine(QPointF(panemargins::left, row), QPointF(w - panemargins::right, row));
+    const double step = Units::siToDisplayDistance(section->getZTickInterval());
+    const double lo = Units::siToDisplayDistance(section->getXMin());
+    const double hi = Units::siToDisplayDistance(section->getXMax());
+    for (double d : axisticks::multiples(lo, hi, step)) {
+        const double c
+            = clampPixel(section->getCrossSectionPoint(Units::displayToSiDistance(d), 0)).x();
+        painter.drawLine(QPointF(c, row), QPointF(c, row + 4));
+        const QString label = QString::number(d, 'g', 6);
+        const int lw = fm.horizontalAdvance(label);
+        painter.drawText(
+            QRect(toPixel(c - lw / 2 + 1), toPixel(row + 5), lw, 12), Qt::AlignCenter, label);
+    }
+    painter.drawText(QRect(0, toPixel(row + 13), panemargins::left - 8, 12), Qt::AlignRight,
+        QStringLiteral("Distance (%1)").arg(Units::distanceSuffix()));
 }
 
 // Hover and hit tests
@@ -542,6 +748,14 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
     }
     lastmouse = p;
     hoverCheck(p);
+    section->showPointer(p);
+}
+
+void CrossSectionScene::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (section)
+        section->showPointer(QPoint(-1, -1));
 }
 
 void CrossSectionScene::mouseReleaseEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crosssection/polylinereduction.h"
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
@@ -15,6 +16,7 @@ class CrossSection;
 class MainWindow;
 class MassItem;
 class PolygonPrismItem;
+class QBrush;
 class QPainter;
 
 // The lower pane of a cross-section window: the bodies and observation points in the section's
@@ -43,11 +45,35 @@ public:
     // Ends the current press without a release, e.g. when a context menu takes the mouse.
     void cancelPress();
 
+    bool getUiFlag() const { return uiflag; }
+    // For a picture: names, but no handles, hover marks or vertex squares; changes nothing on
+    // screen by itself.
+    void setPictureMode(bool on) { picturemode = on; }
+    // Where the last paint wrote the names (empty where one found no place), and of which
+    // bodies, in placing order.
+    const std::vector<QRectF>& labelPlaces() const { return labelplaces; }
+    const std::vector<int>& labelBodies() const { return labelbodies; }
+
+    // The labelled elevations of the scale (display units), spaced for the canvas height.
+    std::vector<double> elevationTickValues() const;
+    // Reduction of long lines and clouds to what each pixel column shows; on by default. Off
+    // draws every point, the reference the reduced picture must equal.
+    void setReducedDrawing(bool reduced)
+    {
+        reduceddrawing = reduced;
+        update();
+    }
+    bool reducedDrawing(std::size_t count) const
+    {
+        return reduceddrawing && polylinereduction::worthReducing(count, width());
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     double sectionAngle() const;
@@ -63,7 +89,14 @@ private:
     void drawBody(QPainter& painter, int i, MassItem* item);
     void drawScaleHandle(QPainter& painter, int i, QPointF h);
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
+    void drawLabels(QPainter& painter, const std::vector<MassItem*>& items);
+    void drawPrismCut(QPainter& painter, int i, PolygonPrismItem* prism, double a);
+    static QBrush bodyBrush(MassItem* item);
+    // The hovered body that shows its handles and bold name: the first in the list.
+    int hotIndex() const;
+    bool aidsOn() const { return uiflag && !picturemode; }
     void drawScale(QPainter& painter);
+    void drawDistanceAxis(QPainter& painter);
 
     CrossSection* section;
     MainWindow* mainwindow;
@@ -90,5 +123,11 @@ private:
     QPolygon polygon;
     QPolygonF figure;
     QVector<QPointF> obspixels;
+    QVector<QPointF> obscentres;
+    QVector<QPoint> cloudoffsets;
     QVector<QRect> obsrects;
+    bool reduceddrawing = true;
+    bool picturemode = false;
+    std::vector<QRectF> labelplaces;
+    std::vector<int> labelbodies;
 };

@@ -1,5 +1,7 @@
 #include "crosssection/profilegraph.h"
+#include "crosssection/axisticks.h"
 #include "crosssection/panemargins.h"
+#include "crosssection/polylinereduction.h"
 #include "crosssection/profilerange.h"
 #include "crosssection/scenegeometry.h"
 #include "model/units.h"
@@ -19,9 +21,39 @@ using profilerange::yhalfwidth;
 
 QFont pixelFont(const QFont& base)
 {
-    QFont f = base;
-    f.setPixelSize(12);
-    return f;
+    return ProfileGraph::labelFont(base);
+}
+
+const QColor measuredColor(Qt::darkGray);
+const QColor modelledColor(Qt::blue);
+const QColor previewColor(150, 150, 255);
+
+QPen seriesPen(const QColor& color)
+{
+    return QPen(color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+// The x spacing for a plot of frame f: labels, as wide as the widest of them plus a gap, stand
+// apart. The labels' width depends on the spacing, so it is measured once more for the spacing
+// a first guess gives. 0 when the plot has no width.
+double chooseXStep(const ProfileGraph::Frame& f, const QFontMetrics& fm)
+{
+    const double lo = Units::siToDisplayDistance(f.xmin);
+    const double hi = Units::siToDisplayDistance(f.xmax);
+    const double pixels = f.width - panemargins::left - panemargins::right;
+    const int gap = 8;
+    double label = fm.horizontalAdvance(QStringLiteral("00000")) + gap;
+    double step = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        step = axisticks::chooseStep(lo, hi, pixels, label);
+        double widest = 0;
+        for (double v : axisticks::multiples(lo, hi, step))
+            widest = std::max(widest, double(fm.horizontalAdvance(QString::number(v, 'g', 6))));
+        if (widest + gap <= label)
+            break;
+        label = widest + gap;
+    }
+    return step;
 }
 
 // extent * offset / range, the order the pixels are laid out by; near the top of double's range
@@ -99,14 +131,16 @@ ProfileGraph::~ProfileGraph() = default;
 void ProfileGraph::setEmpiricalPoints(std::vector<double> values)
 {
     empiricalvalues = std::move(values);
-    update();
+    misfit = misfitOf(empiricalvalues, modeledvalues);
+    refreshInfoBox();
 }
 
 void ProfileGraph::setModeledPoints(std::vector<double> x, std::vector<double> values)
 {
     xpositions = std::move(x);
     modeledvalues = std::move(values);
-    update();
+    misfit = misfitOf(empiricalvalues, modeledvalues);
+    refreshInfoBox();
 }
 
 void ProfileGraph::setPreview(bool on)
@@ -123,14 +157,49 @@ void ProfileGraph::setXMinMax(double min, double max)
     xmax = max;
     std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
     xtickinterval = xTickIntervalFor(r.first, r.second);
-    update();
+    refreshInfoBox();
 }
 
 void ProfileGraph::setYMinMax(double min, double max)
 {
     ymin = min;
     ymax = max;
+    refreshInfoBox();
+}
+
+void ProfileGraph::setAutomaticYTicks(bool automatic)
+{
+    automaticyticks = automatic;
     update();
+}
+
+void ProfileGraph::setReducedDrawing(bool reduced)
+{
+    reduceddrawing = reduced;
+    update();
+}
+
+QFont ProfileGraph::labelFont(const QFont& base)
+{
+    QFont f = base;
+    f.setPixelSize(12);
+    return f;
+}
+
+void ProfileGraph::refreshInfoBox()
+{
+    if (!infobox.isNull())
+        fillInfoBox(lastmouse);
+    update();
+}
+
+QString ProfileGraph::misfitText(const Misfit& m)
+{
+    if (m.count <= 0)
+        return QString();
+    return QStringLiteral("RMS %1 %2, n = %3")
+        .arg(QString::number(Units::siToDisplayGrav(m.rms), 'g', 3), Units::gravSuffix())
+        .arg(m.count);
 }
 
 ProfileGraph::Frame ProfileGraph::makeFrame(
@@ -143,7 +212,31 @@ ProfileGraph::Frame ProfileGraph::makeFrame(
 
 ProfileGraph::Frame ProfileGraph::frame() const
 {
-    return makeFrame(xmin, xmax, ymin, ymax, width(), height());
+    return frameFor(size());
+}
+
+ProfileGraph::Frame ProfileGraph::frameFor(QSize size) const
+{
+    return makeFrame(xmin, xmax, ymin, ymax, size.width(), size.height());
+}
+
+double ProfileGraph::getXTickInterval() const
+{
+    const double step = chooseXStep(frame(), QFontMetrics(pixelFont(font())));
+    const double interval = Units::displayToSiDistance(step);
+    // A plot without room for labels keeps the spacing of its range alone.
+    return interval > 0 && std::isfinite(interval) ? interval : xtickinterval;
+}
+
+double ProfileGraph::drawnYTickInterval(int plotheight) const
+{
+    if (!automaticyticks)
+        return ytickinterval;
+    const Frame f = frame();
+    const double step = axisticks::chooseStep(
+        Units::siToDisplayGrav(f.ymin), Units::siToDisplayGrav(f.ymax), plotheight, labelheight);
+    const double interval = Units::displayToSiGrav(step);
+    return interval > 0 && std::isfinite(interval) ? interval : ytickinterval;
 }
 
 QPointF ProfileGraph::mapToPixel(const Frame& f, double x, double y)
@@ -370,87 +463,176 @@ void ProfileGraph::mouseMoveEvent(QMouseEvent* event)
     update();
 }
 
+void ProfileGraph::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    infobox = QImage();
+    update();
+}
+
+void ProfileGraph::drawSeries(QPainter& painter, const Frame& f, const std::vector<double>& values,
+    const QPen& pen, const QColor& dotcolor, bool skipnodata) const
+{
+    const size_t n = std::min(xpositions.size(), values.size());
+    QVector<QPointF> line;
+    line.reserve(int(n));
+    for (size_t i = 0; i < n; ++i) {
+        // Through pixel centres, so that the reduced line draws exactly the same pixels.
+        if (values[i] != ObservationSet::nodata)
+            line.append(polylinereduction::pixelCentre(mapToPixel(f, xpositions[i], values[i])));
+    }
+    const bool reduce = reduceddrawing && polylinereduction::worthReducing(n, f.width);
+    const QVector<QPointF> drawn = reduce ? polylinereduction::reduceRuns(line) : line;
+    painter.setPen(pen);
+    for (int k = 1; k < drawn.size(); ++k) {
+        // A value that is not a number keeps its place in the series but cannot be drawn; one
+        // far off the plot is drawn up to the pixel limit.
+        QLineF segment(drawn[k - 1], drawn[k]);
+        if (scenegeometry::clipLine(segment))
+            painter.drawLine(segment);
+    }
+    // Every point gets its dot, the modelled ones even where they carry the no-data value.
+    polylinereduction::DotSieve sieve(f.width, f.height);
+    QRect r;
+    for (size_t i = 0; i < n; ++i) {
+        if (skipnodata && values[i] == ObservationSet::nodata)
+            continue;
+        if (dotRect(mapToPixel(f, xpositions[i], values[i]), r)
+            && (!reduce || sieve.take(r.topLeft())))
+            painter.fillRect(r, dotcolor);
+    }
+}
+
+void ProfileGraph::drawAxes(QPainter& painter, const Frame& f) const
+{
+    const int w = f.width, h = f.height;
+    QPen axespen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    QPen tickpen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter.setPen(axespen);
+    painter.drawLine(QPointF(panemargins::left, panemargins::top),
+        QPointF(panemargins::left, h - panemargins::bottom));
+    painter.drawLine(QPointF(panemargins::left, h - panemargins::bottom),
+        QPointF(w - panemargins::right, h - panemargins::bottom));
+    painter.drawLine(QPointF(w - panemargins::right, h - panemargins::bottom),
+        QPointF(w - panemargins::right, panemargins::top));
+
+    painter.setPen(tickpen);
+    QFontMetrics fm(painter.font());
+    const double bottomrow = h - panemargins::bottom;
+    const std::vector<double> xticks = axisticks::multiples(
+        Units::siToDisplayDistance(f.xmin), Units::siToDisplayDistance(f.xmax), chooseXStep(f, fm));
+    for (double d : xticks) {
+        const double v = Units::displayToSiDistance(d);
+        double c = scenegeometry::clampPixel(mapToPixel(f, v, f.ymin).x());
+        painter.drawLine(QPointF(c, bottomrow), QPointF(c, bottomrow - 4));
+        QString label = QString::number(d, 'g', 6);
+        int lw = fm.horizontalAdvance(label);
+        painter.drawText(QRect(scenegeometry::toPixel(c - lw / 2 + 1),
+                             scenegeometry::toPixel(bottomrow + 3), lw, 12),
+            Qt::AlignCenter, label);
+    }
+
+    const int plotheight = h - panemargins::bottom - panemargins::top;
+    std::vector<double> yticks;
+    double tick0 = ytick0, interval = ytickinterval;
+    if (automaticyticks) {
+        tick0 = 0;
+        interval = drawnYTickInterval(plotheight);
+    }
+    yticks = yTickValues(f.ymin, f.ymax, tick0, interval);
+    const double spacing = interval * plotheight / (f.ymax - f.ymin);
+    const int stride = axisticks::labelStride(spacing, labelheight);
+    for (double v : yticks) {
+        // On a pixel's centre, so that the tick falls on the same row however the painter is
+        // translated (a picture puts the plot below its title).
+        double row = std::floor(scenegeometry::clampPixel(mapToPixel(f, f.xmin, v).y())) + 0.5;
+        painter.drawLine(QPointF(panemargins::left, row), QPointF(panemargins::left + 4, row));
+        // Of ticks too close for a label each, those a whole number of strides from the origin
+        // keep theirs.
+        const double m = std::round((v - tick0) / interval);
+        if (std::fmod(std::abs(m), double(stride)) != 0)
+            continue;
+        QString label = QString::number(Units::siToDisplayGrav(v), 'g', 6);
+        painter.drawText(QRect(0, scenegeometry::toPixel(row - 7), panemargins::left - 3, 12),
+            Qt::AlignRight, label);
+    }
+
+    // Titles: gravity up the left margin, distance left of the distance labels.
+    painter.save();
+    painter.translate(12, panemargins::top + plotheight / 2.0);
+    painter.rotate(-90);
+    const QString ytitle = QStringLiteral("Gravity (%1)").arg(Units::gravSuffix());
+    const int tw = fm.horizontalAdvance(ytitle);
+    painter.drawText(QRectF(-tw / 2.0, -fm.ascent() + 2, tw, fm.height()), Qt::AlignCenter, ytitle);
+    painter.restore();
+    painter.drawText(QRect(0, h - 17, panemargins::left - 8, 12), Qt::AlignRight,
+        QStringLiteral("Distance (%1)").arg(Units::distanceSuffix()));
+}
+
+void ProfileGraph::drawLegend(QPainter& painter, const Frame& f) const
+{
+    QFontMetrics fm(painter.font());
+    const int row = panemargins::top - 13;
+    // The misfit at the plot's left, the legend at its right, both above the plot.
+    const QString text = misfitText(misfit);
+    painter.setPen(Qt::black);
+    if (!text.isEmpty())
+        painter.drawText(QPoint(panemargins::left + 6, row + fm.ascent() / 2), text);
+    if (xpositions.empty())
+        return;
+    const QString measured = QStringLiteral("Measured");
+    const QString modelled = QStringLiteral("Modelled");
+    const int sample = 22;
+    int x = f.width - panemargins::right - 6;
+    // On a narrow plot the legend gives way to the misfit rather than write over it.
+    const int legendwidth
+        = fm.horizontalAdvance(measured) + fm.horizontalAdvance(modelled) + 2 * (sample + 4) + 12;
+    const int textend = text.isEmpty() ? panemargins::left
+                                       : panemargins::left + 6 + fm.horizontalAdvance(text) + 12;
+    if (x - legendwidth < textend)
+        return;
+    for (const auto& entry :
+        { std::make_pair(modelled, modelledColor), std::make_pair(measured, measuredColor) }) {
+        x -= fm.horizontalAdvance(entry.first);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(x, row + fm.ascent() / 2), entry.first);
+        x -= sample + 4;
+        painter.setPen(seriesPen(entry.second));
+        painter.drawLine(QPoint(x, row), QPoint(x + sample, row));
+        painter.fillRect(QRect(x + sample / 2 - 1, row - 1, 3, 3), Qt::black);
+        x -= 12;
+    }
+}
+
+void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
+{
+    const int w = size.width(), h = size.height();
+    const Frame f = frameFor(size);
+    painter.fillRect(QRect(0, 0, w, h), Qt::white);
+    painter.setFont(pixelFont(painter.font()));
+    drawSeries(painter, f, empiricalvalues, seriesPen(measuredColor), Qt::black, true);
+    // A preview's curve and points are drawn lighter than the exact ones.
+    const QColor modelled = preview ? previewColor : modelledColor;
+    drawSeries(
+        painter, f, modeledvalues, seriesPen(modelled), preview ? modelled : Qt::black, false);
+
+    // The series may run past the plot; the margins hide it, except at the top.
+    painter.fillRect(QRect(0, 0, panemargins::left, h), Qt::white);
+    painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), Qt::white);
+    painter.fillRect(QRect(w - panemargins::right, 0, panemargins::right, h), Qt::white);
+    drawAxes(painter, f);
+    drawLegend(painter, f);
+}
+
 void ProfileGraph::paintEvent(QPaintEvent*)
 {
     const int w = width(), h = height();
     if (w <= 0 || h <= 0)
         return;
-    const Frame f = frame();
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.setFont(pixelFont(painter.font()));
-        QPen axespen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        QPen tickpen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        QPen emppen(Qt::darkGray, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        // A preview's curve and points are drawn lighter than the exact ones.
-        const QColor modcolor = preview ? QColor(150, 150, 255) : QColor(Qt::blue);
-        const QColor moddots = preview ? modcolor : QColor(Qt::black);
-        QPen modpen(modcolor, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-
-        auto drawSeries = [&painter](const QVector<QLineF>& lines) {
-            for (QLineF line : lines) {
-                // A value that is not a number keeps its place in the series but cannot be
-                // drawn; one far off the plot is drawn up to the pixel limit.
-                if (scenegeometry::clipLine(line))
-                    painter.drawLine(line);
-            }
-        };
-        const size_t ne = std::min(xpositions.size(), empiricalvalues.size());
-        const size_t nm = std::min(xpositions.size(), modeledvalues.size());
-        QRect r;
-
-        painter.setPen(emppen);
-        drawSeries(linesFromPoints(xpositions, empiricalvalues));
-        for (size_t i = 0; i < ne; ++i) {
-            if (empiricalvalues[i] != ObservationSet::nodata
-                && dotRect(mapToPixel(f, xpositions[i], empiricalvalues[i]), r))
-                painter.fillRect(r, Qt::black);
-        }
-        painter.setPen(modpen);
-        drawSeries(linesFromPoints(xpositions, modeledvalues));
-        for (size_t i = 0; i < nm; ++i) {
-            if (dotRect(mapToPixel(f, xpositions[i], modeledvalues[i]), r))
-                painter.fillRect(r, moddots);
-        }
-
-        // The series may run past the plot; the margins hide it, except at the top.
-        painter.fillRect(QRect(0, 0, panemargins::left, h), Qt::white);
-        painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), Qt::white);
-        painter.fillRect(QRect(w - panemargins::right, 0, panemargins::right, h), Qt::white);
-
-        painter.setPen(axespen);
-        painter.drawLine(QPointF(panemargins::left, panemargins::top),
-            QPointF(panemargins::left, h - panemargins::bottom));
-        painter.drawLine(QPointF(panemargins::left, h - panemargins::bottom),
-            QPointF(w - panemargins::right, h - panemargins::bottom));
-        painter.drawLine(QPointF(w - panemargins::right, h - panemargins::bottom),
-            QPointF(w - panemargins::right, panemargins::top));
-
-        painter.setPen(tickpen);
-        QFontMetrics fm(painter.font());
-        const double bottomrow = h - panemargins::bottom;
-        for (double v : xTickValues(f.xmin, f.xmax, xtickinterval)) {
-            double c = scenegeometry::clampPixel(mapToPixel(f, v, f.ymin).x());
-            painter.drawLine(QPointF(c, bottomrow), QPointF(c, bottomrow - 4));
-            QString label = QString::number(Units::siToDisplayDistance(v), 'g', 6);
-            int lw = fm.horizontalAdvance(label);
-            painter.drawText(QRect(scenegeometry::toPixel(c - lw / 2 + 1),
-                                 scenegeometry::toPixel(bottomrow + 3), lw, 12),
-                Qt::AlignCenter, label);
-        }
-        for (double v : yTickValues(f.ymin, f.ymax, ytick0, ytickinterval)) {
-            double row = scenegeometry::clampPixel(mapToPixel(f, f.xmin, v).y());
-            painter.drawLine(QPointF(panemargins::left, row), QPointF(panemargins::left + 4, row));
-            QString label = QString::number(Units::siToDisplayGrav(v), 'g', 6);
-            painter.drawText(QRect(0, scenegeometry::toPixel(row - 7), panemargins::left - 3, 12),
-                Qt::AlignRight, label);
-        }
-
-        painter.drawText(QRect(5, 5, 50, 12), Qt::AlignLeft, Units::gravSuffix());
-        painter.drawText(
-            QRect(panemargins::left - 45, h - 17, 50, 12), Qt::AlignLeft, Units::distanceSuffix());
+        paintPlot(painter, size());
     }
     QPainter widgetpainter(this);
     widgetpainter.drawImage(0, 0, image);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "observation/misfit.h"
 #include <QImage>
 #include <QLineF>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class ObservationSet;
+class QPainter;
 
 // The upper pane of a cross-section window: measured and modelled gravity against distance
 // along the section. It does no modelling; the window hands it copies of the three lists, the
@@ -37,8 +39,16 @@ public:
     // The modelled values are a preview of a drag, drawn lighter until the exact ones arrive.
     void setPreview(bool on);
     bool isPreview() const { return preview; }
+    // With automatic ticks the graph chooses the y spacing from its height and ignores the
+    // origin and spacing given; otherwise it ticks them and labels as many as fit.
+    void setAutomaticYTicks(bool automatic);
+    bool hasAutomaticYTicks() const { return automaticyticks; }
+    // Reduction of long series to what each pixel column shows; on by default. Off draws every
+    // point, which is the reference the reduced picture must equal.
+    void setReducedDrawing(bool reduced);
 
-    double getXTickInterval() const { return xtickinterval; }
+    // The distance spacing drawn: nice steps chosen for the graph's width (metres).
+    double getXTickInterval() const;
 
     QPointF getGraphPoint(double x, double y) const;
     QPointF getRealXYFromGraphPoint(QPoint p) const;
@@ -49,6 +59,18 @@ public:
     double closestModeledPoint(QPoint p, int& index) const;
 
     void fillInfoBox(QPoint p);
+
+    // Draws the whole plot (series, axes, titles, legend and misfit, no info box) for a pane of
+    // the given size, onto any painter: the widget, an image or an SVG file.
+    void paintPlot(QPainter& painter, QSize size) const;
+
+    // The misfit of the values shown, and its corner text ("RMS 0.042 mGal, n = 41" in display
+    // units); empty when no point has a measurement.
+    Misfit getMisfit() const { return misfit; }
+    static QString misfitText(const Misfit& m);
+    // The y spacing that is drawn: the given one, or the one chosen for a plot that many pixels
+    // high (automatic ticks); in m/s^2.
+    double drawnYTickInterval(int plotheight) const;
 
     // The arithmetic of the picture as plain functions of numbers.
     struct Frame
@@ -85,12 +107,25 @@ public:
 
     static constexpr int maxticks = 1000;
 
+    // The font of every label and the longest extent (pixels) of an axis label, used to space
+    // ticks so that labels never overlap.
+    static QFont labelFont(const QFont& base);
+    static constexpr int labelheight = 14;
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Frame frame() const;
+    Frame frameFor(QSize size) const;
+    // The info box follows the data too: after a change it is drawn again at the last pointer.
+    void refreshInfoBox();
+    void drawSeries(QPainter& painter, const Frame& f, const std::vector<double>& values,
+        const QPen& pen, const QColor& dotcolor, bool skipnodata) const;
+    void drawAxes(QPainter& painter, const Frame& f) const;
+    void drawLegend(QPainter& painter, const Frame& f) const;
 
     std::vector<double> xpositions;
     std::vector<double> modeledvalues;
@@ -107,4 +142,7 @@ private:
     double ytickinterval = 20;
     QImage infobox;
     bool preview = false;
+    bool automaticyticks = false;
+    bool reduceddrawing = true;
+    Misfit misfit;
 };

@@ -147,27 +147,42 @@ Tube tube(double r, double a)
     return t;
 }
 
+bool runsAlongStrike(double a)
+{
+    return !(std::fabs(std::cos(a)) >= alongstrike);
+}
+
+double cutDistance(double u, double u0, double a)
+{
+    return runsAlongStrike(a) ? 0.0 : (u - u0) / std::cos(a);
+}
+
+std::vector<std::pair<double, double>> bandIntervals(const std::vector<QPointF>& polygon, double u0)
+{
+    std::vector<double> crossings;
+    const size_t n = polygon.size();
+    for (size_t k = 0; k < n; ++k) {
+        const QPointF a = polygon[k];
+        const QPointF b = polygon[(k + 1) % n];
+        // Half-open in u, so that a vertex on the line counts once and a vertical edge not at
+        // all (its ends are counted by the edges around it).
+        if ((a.x() <= u0) == (b.x() <= u0))
+            continue;
+        crossings.push_back(a.y() + (u0 - a.x()) * (b.y() - a.y()) / (b.x() - a.x()));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    std::vector<std::pair<double, double>> intervals;
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+        intervals.emplace_back(crossings[k], crossings[k + 1]);
+    return intervals;
+}
+
 std::pair<int, int> prismShifts(double d, double a)
 {
     const double B = std::fabs(2 * d * std::sin(a));
     if (foldedStrike(a) > halfturn / 2)
         return { toPixel(-B / 2), toPixel(B / 2) };
     return { toPixel(B / 2), toPixel(-B / 2) };
-}
-
-std::vector<double> elevationTicks(double t, double o)
-{
-    std::vector<double> ticks;
-    // A spacing of zero or one far too small for the offset has no tick that can be named.
-    const double steps = o / t;
-    if (!(t > 0) || !std::isfinite(t) || !std::isfinite(steps) || std::fabs(steps) > 1e9)
-        return ticks;
-    ticks.reserve(13);
-    for (int k = 0; k < 13; ++k) {
-        const double m = double(int(k - steps - 1));
-        ticks.push_back(-m * t);
-    }
-    return ticks;
 }
 
 void Bounds::add(int x, int y)

@@ -54,11 +54,22 @@ struct Tube
 };
 Tube tube(double r, double a);
 
+// Where the vertical plane of a section cuts a 2-D prism. With the strike at angle a to the
+// section's normal (a = azimuth plus section direction), a point d metres along the section
+// lies cos(a) * d across the strike, so the vertex u across the strike lies at
+// (u - u0) / cos(a) along it, u0 being the section start's offset across the strike from the
+// prism's axis. 0 when the section runs along the strike (|cos a| below alongstrike), where
+// the plane cuts a band instead.
+constexpr double alongstrike = 1e-9;
+bool runsAlongStrike(double a);
+double cutDistance(double u, double u0, double a);
+// The vertical extents (v from, v to; from < to) of a polygon (u, v) on the line u = u0, by the
+// odd-even rule, lowest first; empty when the line misses it.
+std::vector<std::pair<double, double>> bandIntervals(
+    const std::vector<QPointF>& polygon, double u0);
+
 // Horizontal shift of the two copies of an extruded polygon of extent d (pixels) at angle a.
 std::pair<int, int> prismShifts(double d, double a);
-
-// Elevations of the 13 ticks of the scale for tick spacing t and top elevation o.
-std::vector<double> elevationTicks(double t, double o);
 
 // Bounding box of offsets tracked from (1000000, -1000000); empty when there were none.
 struct Bounds

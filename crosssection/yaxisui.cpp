@@ -1,12 +1,21 @@
 #include "crosssection/yaxisui.h"
 #include "crosssection/crosssection.h"
 #include "model/units.h"
+#include <QLabel>
+#include <cmath>
 
 YAxisUI::YAxisUI(CrossSection* section)
     : QDialog(section)
     , section(section)
 {
     ui.setupUi(this);
+    // Says why Apply did nothing, under the fields it concerns.
+    rangemessage = new QLabel(this);
+    rangemessage->setObjectName(QStringLiteral("rangemessage"));
+    rangemessage->setStyleSheet(QStringLiteral("color: #b00000"));
+    rangemessage->setWordWrap(true);
+    rangemessage->hide();
+    ui.verticalLayout->insertWidget(ui.verticalLayout->indexOf(ui.manual) + 2, rangemessage);
     connect(ui.applybutton, &QPushButton::clicked, this, &YAxisUI::applySlot);
     connect(ui.cancelbutton, &QPushButton::clicked, this, &YAxisUI::reject);
     connect(ui.automatic, &QRadioButton::clicked, this, &YAxisUI::automaticClicked);
@@ -60,8 +69,31 @@ ProfileYAxis YAxisUI::getYAxis() const
     return axis;
 }
 
+QString YAxisUI::rangeProblem(double low, double high)
+{
+    if (low == high)
+        return QStringLiteral("The range is empty: the upper value must be above the lower one.");
+    if (high < low)
+        return QStringLiteral(
+            "The range is reversed: the upper value must be above the lower one.");
+    if (std::isnan(low) || std::isnan(high))
+        return QStringLiteral("The range needs two numbers.");
+    return QString();
+}
+
 void YAxisUI::applySlot()
 {
+    if (ui.manual->isChecked()) {
+        const QString problem
+            = rangeProblem(ui.ymin->text().toDouble(), ui.ymax->text().toDouble());
+        if (!problem.isEmpty()) {
+            rangemessage->setText(problem);
+            rangemessage->show();
+            ui.ymax->setFocus();
+            return;
+        }
+    }
+    rangemessage->hide();
     accept();
 }
 

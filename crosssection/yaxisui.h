@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class CrossSection;
+class QLabel;
 
 // The profile's vertical range and tick marks, typed by hand or left to follow the data. The
 // window reads the chosen axis after the dialog is accepted.
@@ -21,6 +22,8 @@ public:
     // The chosen mode and the four fields as numbers in m/s^2; a field that does not read as a
     // number gives 0.
     ProfileYAxis getYAxis() const;
+    // Why a manual range (display units) cannot be drawn; empty when it can.
+    static QString rangeProblem(double low, double high);
 
 public slots:
     void applySlot();
@@ -42,4 +45,5 @@ private:
     double lasttick0 = 0;
     double lasttickinterval = 0;
     Ui_YAxisClass ui;
+    QLabel* rangemessage = nullptr;
 };

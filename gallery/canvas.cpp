@@ -14,6 +14,28 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+// A section window 1.2 km long due east from the origin, showing the model's first set or none,
+// painted once.
+static CrossSection* openSection(MainWindow& mw, bool withset)
+{
+    CrossSection* cs = mw.addCrossSectionSlot();
+    cs->getWindow()->resize(960, 760);
+    if (withset) {
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+    }
+    cs->findChild<QCheckBox*>(QStringLiteral("automaticcrossbounds"))->setChecked(false);
+    cs->automaticCheck();
+    cs->setX1(0);
+    cs->setY1(0);
+    cs->setX2(1200);
+    cs->setY2(0);
+    cs->setRealZOffset(40);
+    QApplication::processEvents();
+    cs->findChild<CrossSectionScene*>()->grab();
+    return cs;
+}
+
 // A section 1.2 km long due east with one body of each kind, seen through its canvas.
 static void drawCanvas(const GalleryContext& g, bool aids)
 {
@@ -71,20 +93,8 @@ static void drawCanvas(const GalleryContext& g, bool aids)
     auto* set = new ObservationSet(file.fileName(), Units::MGAL, Units::METRE, &mw);
     mw.addObservationSet(set);
 
-    CrossSection* cs = mw.addCrossSectionSlot();
-    cs->getWindow()->resize(960, 760);
-    cs->updateObservationSetCombo();
-    cs->setObservationSet(1);
-    cs->findChild<QCheckBox*>(QStringLiteral("automaticcrossbounds"))->setChecked(false);
-    cs->automaticCheck();
-    cs->setX1(0);
-    cs->setY1(0);
-    cs->setX2(1200);
-    cs->setY2(0);
-    cs->setRealZOffset(40);
+    CrossSection* cs = openSection(mw, true);
     CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
-    QApplication::processEvents();
-    scene->grab();
     if (aids) {
         // Hover over the sphere's centre so that its handles show.
         const Point c = sphere->getCenter();
@@ -100,3 +110,40 @@ static GalleryEntry canvasaids(
     "section canvas, editing aids on", [](const GalleryContext& g) { drawCanvas(g, true); });
 static GalleryEntry canvasexport(
     "section canvas, aids off as exported", [](const GalleryContext& g) { drawCanvas(g, false); });
+
+// Bodies the way modellers leave them mid-work: an inactive one, prisms struck obliquely and
+// along the section, and a cluster whose names compete for room.
+static GalleryEntry canvasbodies(
+    "section canvas, inactive and cut bodies", [](const GalleryContext& g) {
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        auto prism = [&mw](const QString& name, double x, double azimuth, QColor colour) {
+            auto* p = new PolygonPrismItem(&mw);
+            p->setName(name);
+            p->setCenter(Point(x, 0, -60));
+            p->setAzimuth(azimuth);
+            p->setVertices(
+                { Point(-80, 0, 0), Point(80, 0, 0), Point(40, -120, 0), Point(-60, -100, 0) });
+            p->setDensity(300);
+            p->setColor(colour);
+            mw.addMassItem(p);
+            return p;
+        };
+        prism(QStringLiteral("Across the strike"), 200, 0, QColor(120, 190, 110));
+        prism(QStringLiteral("Struck at 50 degrees"), 620, 50, QColor(160, 120, 200));
+        prism(QStringLiteral("Along the section"), 1000, 90, QColor(200, 170, 90));
+        for (int k = 0; k < 5; ++k) {
+            auto* s = new SphereItem(&mw);
+            s->setName(QStringLiteral("Boulder %1").arg(k + 1));
+            s->setCenter(Point(150 + 50 * k, 0, -330 + 12 * k));
+            s->setRadius(22);
+            s->setDensity(500);
+            s->setColor(QColor(205, 90, 80));
+            s->setActive(k != 2);
+            mw.addMassItem(s);
+        }
+        CrossSection* cs = openSection(mw, false);
+        CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
+        g.save(scene, QStringLiteral("canvas-bodies"));
+    });

@@ -35,14 +35,20 @@ static void buildModel(MainWindow& mw, const GalleryContext& g)
     mw.calculateGravityOffset();
 }
 
+// Shows line A in the section at the given size.
+static void showLineA(CrossSection& section, QSize size)
+{
+    section.resize(size);
+    section.updateObservationSetCombo();
+    section.setObservationSet(1);
+    section.setRealZOffset(40);
+}
+
 static GalleryEntry window("cross-section window", [](const GalleryContext& g) {
     MainWindow mw;
     buildModel(mw, g);
     CrossSection section(&mw, nullptr);
-    section.resize(1000, 640);
-    section.updateObservationSetCombo();
-    section.setObservationSet(1);
-    section.setRealZOffset(40);
+    showLineA(section, QSize(1000, 640));
     g.save(&section, QStringLiteral("crosssection-window"));
 
     // The profile with the pointer resting on a station: the info box and the red marks.
@@ -72,6 +78,15 @@ static GalleryEntry window("cross-section window", [](const GalleryContext& g) {
     g.save(&section, QStringLiteral("crosssection-window-feet"));
     Units::setDistanceDisplayUnit(Units::METER);
     Units::setGravityDisplayUnit(Units::MGAL);
+});
+
+// The same window at a small size: the axes space their labels for it.
+static GalleryEntry smallwindow("cross-section window, small", [](const GalleryContext& g) {
+    MainWindow mw;
+    buildModel(mw, g);
+    CrossSection section(&mw, nullptr);
+    showLineA(section, QSize(830, 420));
+    g.save(&section, QStringLiteral("crosssection-window-small"));
 });
 
 static GalleryEntry emptywindow("cross-section window, no set", [](const GalleryContext& g) {

@@ -117,10 +117,10 @@ static GalleryEntry table("observation set table", [](const GalleryContext& g) {
     QTemporaryDir dir;
     MainWindow w;
     w.resize(1200, 800);
+    w.show();
     ObservationSet* set = buildModel(w, dir);
+    // The table opens at the size that shows all its columns.
     w.openObservationSetTable();
-    if (QMdiSubWindow* sub = set->getTableWindow())
-        sub->resize(520, 420);
     g.save(&w, QStringLiteral("observationset-table-mainwindow"));
     if (ObservationSetTable* t = set->getTable())
         g.save(t, QStringLiteral("observationset-table"));

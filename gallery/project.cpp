@@ -25,6 +25,33 @@ static GalleryEntry exampleproject("main window, example project", [](const Gall
     if (!w.crossSections().empty()) {
         CrossSection* cs = w.crossSections().front();
         g.save(cs->getWindow(), QStringLiteral("crosssection-example"));
+        // "Save Picture...": both panes as the window shows them, and the SVG drawing of it.
+        const QDir out(g.outdir);
+        cs->writePicture(out.filePath(QStringLiteral("crosssection-example-picture.png")), true,
+            cs->shownPictureSize(true));
+        cs->writePicture(out.filePath(QStringLiteral("crosssection-example-picture.svg")), true,
+            cs->shownPictureSize(true));
+        cs->writePicture(out.filePath(QStringLiteral("crosssection-example-canvas-1600.png")),
+            false, QSize(1600, 700));
     }
     QDir::setCurrent(start);
 });
+
+// The example in a smaller main window: a new section window opens to fit its work area, and
+// the Window menu tiles what is open.
+static GalleryEntry examplesmall(
+    "main window, example project, small", [](const GalleryContext& g) {
+        const QString start = QDir::currentPath();
+        MainWindow w;
+        w.resize(1100, 720);
+        w.show();
+        w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+        w.addCrossSectionSlot();
+        QApplication::processEvents();
+        g.save(&w, QStringLiteral("mainwindow-example-small"));
+        if (QMdiArea* area = w.findChild<QMdiArea*>("workspace"))
+            area->tileSubWindows();
+        QApplication::processEvents();
+        g.save(&w, QStringLiteral("mainwindow-example-small-tiled"));
+        QDir::setCurrent(start);
+    });

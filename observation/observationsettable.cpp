@@ -1,6 +1,9 @@
 #include "observation/observationsettable.h"
 #include "observation/misfit.h"
 #include "observation/observationset.h"
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
 
 ObservationSetTable::ObservationSetTable(QWidget* parent)
     : QWidget(parent)
@@ -51,4 +54,21 @@ void ObservationSetTable::setItem(int row, int column, QTableWidgetItem* item)
 void ObservationSetTable::setMisfit(const Misfit& misfit)
 {
     ui.misfitlabel->setText(misfitText(misfit));
+}
+
+QSize ObservationSetTable::fullSize() const
+{
+    const QTableWidget* t = ui.table;
+    // A few pixels spare: the header's hint and the frame round differently between styles.
+    const int frame = 2 * t->frameWidth() + 4;
+    int w = t->verticalHeader()->sizeHint().width() + frame
+        + t->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < t->columnCount(); ++c)
+        w += t->columnWidth(c);
+    const int rows = std::min(t->rowCount(), 20);
+    const int h = t->horizontalHeader()->sizeHint().height() + frame
+        + rows * t->verticalHeader()->defaultSectionSize()
+        + t->horizontalScrollBar()->sizeHint().height();
+    const QSize around = sizeHint() - t->sizeHint();
+    return QSize(w, h) + QSize(std::max(0, around.width()), std::max(0, around.height()));
 }

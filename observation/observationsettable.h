@@ -29,6 +29,9 @@ public:
     void setMisfit(const Misfit& misfit);
 
     QTableWidget* tableWidget() const { return ui.table; }
+    // The size that shows every column and up to 20 rows without scrolling, with what stands
+    // around the table.
+    QSize fullSize() const;
 
 private:
     ObservationSet* observationset;

@@ -10,7 +10,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 // The frame: menus, tool bar, docks, log, title and the unsaved-work question.
 class TestMainWindow : public QObject
@@ -30,6 +32,34 @@ class TestMainWindow : public QObject
     }
 
 private slots:
+    // Help opens on a usage page (canvas mouse actions, margin scroll, vertex menu, units,
+    // offset modes), keeps the about text on its own tab, and closes with its Close button.
+    void helpShowsUsageAndCloses()
+    {
+        MainWindow mw;
+        QString usage;
+        QStringList tabs;
+        bool closed = false;
+        testsupport::answerModal([&](QWidget* w) {
+            QTextBrowser* page = w->findChild<QTextBrowser*>(QStringLiteral("usage"));
+            if (!page)
+                return;
+            usage = page->toPlainText();
+            QTabWidget* t = w->findChild<QTabWidget*>(QStringLiteral("helptabs"));
+            for (int i = 0; i < t->count(); ++i)
+                tabs << t->tabText(i);
+            QVERIFY(t->currentWidget() == page);
+            testsupport::clickButton(w, "closebutton");
+            closed = !w->isVisible();
+        });
+        mw.helpSlot();
+        QVERIFY(closed);
+        QCOMPARE(tabs, (QStringList { "Using Tolvane", "About" }));
+        for (const char* words : { "Move a body", "Resize a sphere", "Vertex menu",
+                 "margin left of the canvas", "Display units", "Best fit", "Anchor", "Manual" })
+            QVERIFY2(usage.contains(QLatin1String(words)), words);
+    }
+
     void frame()
     {
         MainWindow mw;
@@ -37,7 +67,7 @@ private slots:
         QStringList menus;
         for (QAction* m : mw.menuBar()->actions())
             menus << m->text();
-        QCOMPARE(menus, (QStringList { "&File", "&Model", "&Add", "&Help" }));
+        QCOMPARE(menus, (QStringList { "&File", "&Model", "&Add", "&Window", "&Help" }));
         QCOMPARE(
             menuAction(mw, "&File", "&Save Project")->shortcut(), QKeySequence(QKeySequence::Save));
         QCOMPARE(menuAction(mw, "&File", "&Quit")->shortcut(), QKeySequence(QKeySequence::Quit));

@@ -173,6 +173,19 @@ private slots:
         QVERIFY(text);
     }
 
+    // An inactive body is listed greyed; switched on again, in the normal colour.
+    void inactiveRowIsGreyed()
+    {
+        Fixture f({ "on", "off" });
+        MassIndexModel* model = testsupport::massIndexModel(f.mw);
+        const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
+        f.bodies[1]->setActive(false);
+        QCOMPARE(model->data(model->index(1), Qt::ForegroundRole).value<QBrush>().color(), grey);
+        QVERIFY(!model->data(model->index(0), Qt::ForegroundRole).isValid());
+        f.bodies[1]->setActive(true);
+        QVERIFY(!model->data(model->index(1), Qt::ForegroundRole).isValid());
+    }
+
     // A cloud whose file cannot be read is listed greyed, with the path it stands for.
     void missingCloudRow()
     {

@@ -439,7 +439,8 @@ private slots:
         MainWindow mw;
         CrossSection* cs = mw.addCrossSectionSlot();
         QCOMPARE(mw.crossSections(), (std::vector<CrossSection*> { cs }));
-        QCOMPARE(cs->getWindow()->height(), 600);
+        // The window opens no smaller than its content needs.
+        QVERIFY(cs->getWindow()->height() >= cs->minimumSizeHint().height());
         mw.setSaved(true);
         cs->getWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

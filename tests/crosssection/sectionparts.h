@@ -80,6 +80,7 @@ inline QImage profilePicture(QSize size, const std::vector<double>& x,
     g.setYMinMax(axis.low, axis.high);
     g.setYTick0(axis.tick0);
     g.setYTickInterval(axis.tickinterval);
+    g.setAutomaticYTicks(axis.automatic);
     return picture(&g);
 }
 

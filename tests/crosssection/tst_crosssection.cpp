@@ -1,6 +1,7 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
+#include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
@@ -11,10 +12,14 @@
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -485,8 +490,8 @@ private slots:
     void profileAxisWithoutSet()
     {
         // Without a set the profile shows the automatic axis of no data, not the 0 to 100 m/s^2
-        // a bare graph starts with: ticks at -1, 0 and 1 mGal, at the bottom, middle and top
-        // rows of the plot, none between.
+        // a bare graph starts with: -1 to 1 mGal, ticked at nice steps for its height, with
+        // ticks at 0 and 1 mGal in the middle and top rows of the plot.
         auto cs = makeSection();
         cs->resize(800, 700);
         ProfileGraph* g = sectionparts::graph(cs);
@@ -496,8 +501,12 @@ private slots:
         const double middle = (bottom + 25) / 2;
         for (double row : { middle, 25.0 })
             QCOMPARE(shown.pixelColor(102, int(row)), QColor(Qt::black));
-        for (double row : { (bottom + middle) / 2, (middle + 25) / 2 })
-            QCOMPARE(shown.pixelColor(102, int(row)), QColor(Qt::white));
+        // The step divides 1 mGal, so half a step above the middle is free of ticks.
+        const double step = g->drawnYTickInterval(int(bottom - 25));
+        QVERIFY(step > 0 && step <= 1e-5);
+        TOLVANE_COMPARE_ABS(1e-5 / step, std::round(1e-5 / step), 1e-9);
+        const double halfstep = (bottom - 25) / 2e-5 * step / 2;
+        QCOMPARE(shown.pixelColor(102, int(middle - halfstep)), QColor(Qt::white));
 
         // Once a set has been shown and is cleared again, the same.
         addSet(QStringLiteral("shown"), { { 0, 0, 0, 3e-3 }, { 100, 0, 0, 5e-3 } });
@@ -581,7 +590,7 @@ private slots:
         QPointer<CrossSection> guard(cs);
         QCOMPARE(int(mw->crossSections().size()), 1);
         QVERIFY(cs->getWindow());
-        QCOMPARE(cs->getWindow()->height(), 600);
+        QVERIFY(cs->getWindow()->height() >= cs->minimumSizeHint().height());
         mw->setSaved(true);
         cs->getWindow()->close();
         QTRY_VERIFY(guard.isNull());
@@ -663,6 +672,99 @@ private slots:
         QVERIFY(on != off);
         QCOMPARE(after == off, canvas);
         QCOMPARE(after == on, !canvas);
+    }
+
+    void savePicture_data()
+    {
+        QTest::addColumn<bool>("both");
+        QTest::addColumn<QSize>("size"); // empty: as the window shows it
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("both panes, window size, png")
+            << true << QSize() << "window.png" << QByteArray("png");
+        QTest::newRow("section only, 900 x 500, jpg")
+            << false << QSize(900, 500) << "section.jpg" << QByteArray("jpeg");
+        QTest::newRow("both panes, 1200 x 900, tif")
+            << true << QSize(1200, 900) << "large.tif" << QByteArray("tiff");
+        QTest::newRow("both panes, svg") << true << QSize() << "figure.svg" << QByteArray();
+    }
+
+    // "Save Picture..." writes what the window shows: the set's name, the profile with its
+    // legend, the canvas with the bodies' names and no editing aids.
+    void savePicture()
+    {
+        QFETCH(bool, both);
+        QFETCH(QSize, size);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QTemporaryDir out;
+        addSet(QStringLiteral("Line P"), { { 0, 0, 0, 1e-5 }, { 500, 0, 0, 3e-5 } });
+        auto cs = makeSection();
+        cs->resize(800, 700);
+        cs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        auto* sphere = new SphereItem(mw.get());
+        sphere->setName(QStringLiteral("Named body"));
+        sphere->setCenter(Point(250, 0, -50));
+        sphere->setRadius(20);
+        mw->addMassItem(sphere);
+        const QString file = out.filePath(name);
+        testsupport::answerModal([&](QWidget* w) {
+            if (!w->findChild<QLineEdit*>(QStringLiteral("file")))
+                return;
+            w->findChild<QComboBox*>(QStringLiteral("content"))->setCurrentIndex(both ? 0 : 1);
+            if (size.isValid()) {
+                w->findChild<QRadioButton*>(QStringLiteral("customsize"))->setChecked(true);
+                w->findChild<QSpinBox*>(QStringLiteral("width"))->setValue(size.width());
+                w->findChild<QSpinBox*>(QStringLiteral("height"))->setValue(size.height());
+            }
+            w->findChild<QLineEdit*>(QStringLiteral("file"))->setText(file);
+            testsupport::clickButton(w, "savebutton");
+        });
+        ProfileGraph* graph = sectionparts::graph(cs);
+        CrossSectionScene* scene = sectionparts::canvas(cs);
+        cs->savePictureSlot();
+        const QImage graphshown = sectionparts::picture(graph);
+        const QSize expected = size.isValid() ? size : cs->shownPictureSize(both);
+        const int title = CrossSection::picturetitle;
+        if (format.isEmpty()) {
+            QFile svg(file);
+            QVERIFY(svg.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(svg.readAll());
+            QVERIFY(text.contains(QStringLiteral("<svg")));
+            QVERIFY(text.contains(QStringLiteral("width=\"%1").arg(expected.width())));
+            for (const char* word : { "Line P", "Named body", "Measured", "Elevation (m)" })
+                QVERIFY2(text.contains(QLatin1String(word)), word);
+            return;
+        }
+        QImageReader reader(file);
+        QCOMPARE(reader.format(), format);
+        QCOMPARE(reader.size(), expected);
+        const QImage picture = reader.read();
+        // The set's name stands in the strip above the panes.
+        int ink = 0;
+        for (int y = 0; y < title; ++y)
+            for (int x = 100; x < 200; ++x)
+                ink += qGray(picture.pixel(x, y)) < 128;
+        QVERIFY(ink > 20);
+        if (size.isValid() || format != "png")
+            return;
+        // At the window's size the panes are what the window shows, the canvas with names but
+        // without handles: the profile as on screen, the canvas as in picture mode.
+        QCOMPARE(picture.copy(0, title, graph->width(), graph->height())
+                     .convertToFormat(QImage::Format_RGB32),
+            graphshown);
+        scene->setPictureMode(true);
+        const QImage canvas = sectionparts::picture(scene);
+        scene->setPictureMode(false);
+        QCOMPARE(picture.copy(0, title + graph->height(), scene->width(), scene->height())
+                     .convertToFormat(QImage::Format_RGB32),
+            canvas);
+        // The window is as it was.
+        QCOMPARE(graph->size(), QSize(picture.width(), graph->height()));
+        QVERIFY(scene->getUiFlag());
     }
 
     void saveImageCancelledOrFailing()

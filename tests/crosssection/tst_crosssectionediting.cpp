@@ -422,7 +422,7 @@ void TestCrossSectionEditing::vertexMenu()
         = c.contextMenu(vertex + QPoint(3, 0), [&](const QStringList&) { return choice; });
     QCOMPARE(entries,
         QStringList({ "Remove this vertex (\"P\")", "Send this vertex far left (\"P\")",
-            "Send this vertex far right (\"P\")", QString(), "Save..." }));
+            "Send this vertex far right (\"P\")", QString(), "Save Picture..." }));
     QCOMPARE(p->vertexCount(), count);
     QCOMPARE(p->vertexList().at(0).x, u);
     c.paint();
@@ -457,7 +457,7 @@ void TestCrossSectionEditing::edgeMenu()
     if (offered)
         expected << "Add vertex here (\"A\")"
                  << "Add vertex here (\"B\")";
-    expected << QString() << "Save...";
+    expected << QString() << "Save Picture...";
     QCOMPARE(entries, expected);
     QCOMPARE(a->vertexCount(), 4);
     if (!offered) {

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -152,7 +153,8 @@ private slots:
     void cylinderByAzimuth();
     void prismVertexMarks_data();
     void prismVertexMarks();
-    void prismDrawnTwiceAcrossStrike();
+    void prismCutBySection_data();
+    void prismCutBySection();
     void cloudAsDots();
     void emptyBodiesStoreEmptyAreas();
     void firstBodyOnTop();
@@ -160,7 +162,12 @@ private slots:
     void aidsOffHidesNamesAndHandles();
     void hoverShowsHandles();
     void observationPoints();
-    void marginsStopAt700();
+    void marginsRunFullHeight();
+    void longLineReduced();
+    void oneHoveredBodyAtATime();
+    void labelsDoNotOverlap();
+    void inactiveBodyFaded();
+    void pointerReadout();
     void hostileNumbers_data();
     void hostileNumbers();
 };
@@ -174,24 +181,32 @@ void TestCrossSectionScene::emptyCanvas()
     QCOMPARE(at(img, QPointF(610, 300)), marginColor);
     QCOMPARE(at(img, QPointF(350, 200)), QColor(Qt::white));
     QCOMPARE(at(img, QPointF(101, 200)), QColor(Qt::white));
-    // Elevation ticks: 4-pixel lines left of column 100 at every tick elevation.
-    const double t = c.cs->getZTickInterval();
-    const std::vector<double> ticks = scenegeometry::elevationTicks(t, 8);
-    QCOMPARE(int(ticks.size()), 13);
-    int seen = 0;
+    // Elevation ticks: 4-pixel lines left of column 100 at every tick elevation. The canvas is
+    // 0.5 px/m with row 25 at 8 m, so its rows above the distance axis (0 to 370) run from
+    // 58 m down to -682 m; ticks stand at least two label heights (28 px = 56 m) apart, so
+    // every 100 m: 0 down to -600.
+    const std::vector<double> ticks = c.scene->elevationTickValues();
+    QCOMPARE(int(ticks.size()), 7);
+    for (size_t k = 0; k < ticks.size(); ++k)
+        QCOMPARE(ticks[k], -100.0 * double(ticks.size() - 1 - k));
     for (double z : ticks) {
         const QPointF p = Canvas::pixel(0, z);
-        if (p.y() < 2 || p.y() > img.height() - 2)
+        if (p.y() < 2 || p.y() > img.height() - 40)
             continue;
-        ++seen;
         QVERIFY2(darkNear(img, QPointF(98, p.y()), 0) || darkNear(img, QPointF(98, p.y() + 1), 0),
             qPrintable(QString("no tick at elevation %1").arg(z)));
         // Its label stands right-aligned in the margin, left of the tick.
         QVERIFY(darkCount(img, QRect(50, int(p.y()) - 6, 44, 12)) > 0);
     }
-    QVERIFY(seen > 2);
     // Between two ticks the edge of the plot is left light.
-    QVERIFY(!darkNear(img, QPointF(98, Canvas::pixel(0, ticks[5] + t / 2).y()), 0));
+    QVERIFY(!darkNear(img, QPointF(98, Canvas::pixel(0, -50).y()), 0));
+    // The distance axis under the canvas: its line, and ticks on the profile's spacing.
+    const int axisrow = img.height() - 30;
+    QVERIFY(darkNear(img, QPointF(350, axisrow), 0));
+    const double t = c.cs->getZTickInterval();
+    for (double x = 0; x <= c.cs->getXMax() + 1e-9; x += t)
+        QVERIFY2(darkNear(img, QPointF(Canvas::pixel(x, 0).x(), axisrow + 3), 1),
+            qPrintable(QString("no distance tick at %1").arg(x)));
 }
 
 void TestCrossSectionScene::sphereAtItsPixel()
@@ -311,29 +326,46 @@ void TestCrossSectionScene::prismVertexMarks()
         QVERIFY(!isDark(at(plain, p)));
 }
 
-void TestCrossSectionScene::prismDrawnTwiceAcrossStrike()
+void TestCrossSectionScene::prismCutBySection_data()
 {
-    // Strike along the line: the polygon is drawn twice, D to either side.
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<QRectF>("area"); // the drawn cut, pixels
+    // Strike along the line: the section runs through the prism's axis, so it shows the
+    // band from 250 m to 350 m deep (rows 154 to 204) over the whole section.
+    QTest::newRow("along the strike") << 90.0 << QRectF(100, 154, 500, 50);
+    // Strike at 45 degrees: the 200 m width across the strike is cut over 200 / cos 45 =
+    // 282.8 m of the section, 141.4 px around column 350.
+    QTest::newRow("oblique") << 45.0 << QRectF(279, 154, 141, 50);
+    QTest::newRow("oblique the other way") << -45.0 << QRectF(279, 154, 141, 50);
+}
+
+void TestCrossSectionScene::prismCutBySection()
+{
+    QFETCH(double, azimuth);
+    QFETCH(QRectF, area);
     Canvas c;
     c.scene->setUiFlag(false);
     const QColor blue(40, 60, 200);
     auto* prism = new PolygonPrismItem(&c.mw);
     prism->setCenter(Point(500, 0, -300));
-    prism->setAzimuth(90);
+    prism->setAzimuth(azimuth);
     prism->setVertices(
         { Point(-100, 50, 0), Point(100, 50, 0), Point(100, -50, 0), Point(-100, -50, 0) });
     prism->setColor(blue);
     c.add(prism);
     const QImage img = c.grab();
-    // The across-strike offsets project to 0 along the line, so each copy is a vertical line
-    // 50 pixels high; the extent D = 50 puts the copies at column 350 -/+ 50.
-    QVERIFY(darkNear(img, QPointF(300, 179)));
-    QVERIFY(darkNear(img, QPointF(400, 190)));
-    QVERIFY(!darkNear(img, QPointF(350, 179), 3));
-    QVERIFY(!darkNear(img, QPointF(300, 210), 1));
-    // The area spans both copies: 100 pixels wide, 50 high around the axis row.
+    // One figure, filled in the body's colour, nothing beside it.
+    const QPointF m = area.center();
+    for (QPointF p : { m, QPointF(area.left() + 4, m.y()), QPointF(area.right() - 4, m.y()),
+             QPointF(m.x(), area.top() + 4), QPointF(m.x(), area.bottom() - 4) })
+        QVERIFY2(at(img, p) == blue, qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    for (QPointF p : { QPointF(m.x(), area.top() - 4), QPointF(m.x(), area.bottom() + 4) })
+        QCOMPARE(at(img, p), QColor(Qt::white));
+    if (area.left() > 110)
+        QCOMPARE(at(img, QPointF(area.left() - 4, m.y())), QColor(Qt::white));
+    // Its handles follow the drawing.
     c.scene->setUiFlag(true);
-    c.checkArea(QRectF(300, 154, 100, 50));
+    c.checkArea(area);
 }
 
 void TestCrossSectionScene::cloudAsDots()
@@ -484,18 +516,175 @@ void TestCrossSectionScene::observationPoints()
     QVERIFY(!darkNear(img, QPointF(300, 29), 2));
 }
 
-void TestCrossSectionScene::marginsStopAt700()
+void TestCrossSectionScene::marginsRunFullHeight()
 {
     Canvas c(760);
     QCOMPARE(c.scene->height(), 760);
-    // A sphere 500 pixels in radius centred at row 720 covers both strips below row 699.
+    // A sphere 500 pixels in radius centred at row 720 covers both strips far down, where the
+    // scale's labels and the distance axis need a plain ground: the strips hide it.
     const QColor red(200, 30, 30);
     c.sphere(Point(500, 0, 8 - (720 - 25) * 2), 1000, red);
     const QImage img = c.grab();
     QCOMPARE(at(img, QPointF(5, 699)), marginColor);
     QCOMPARE(at(img, QPointF(610, 699)), marginColor);
-    QCOMPARE(at(img, QPointF(5, 700)), red);
-    QCOMPARE(at(img, QPointF(610, 720)), red);
+    QCOMPARE(at(img, QPointF(5, 700)), marginColor);
+    QCOMPARE(at(img, QPointF(610, 720)), marginColor);
+    // Inside the plot, above the distance axis, the sphere shows.
+    QCOMPARE(at(img, QPointF(300, 720)), red);
+}
+
+// 40 000 stations wandering up and down along the section, and a cloud of as many points: the
+// canvas draws what each pixel shows, with exactly the pixels of the full drawing.
+void TestCrossSectionScene::longLineReduced()
+{
+    Canvas c;
+    QTemporaryDir dir;
+    std::vector<testsupport::ObservationRow> rows;
+    const int n = 40000;
+    for (int i = 0; i < n; ++i) {
+        const double x = 1000.0 * i / (n - 1);
+        rows.push_back({ x, 0, -100 + 60 * std::sin(x / 50) + ((i * 7919) % 11) * 3, 1 });
+    }
+    const QString path = testsupport::writeObservationRows(dir, QStringLiteral("long"), rows);
+    QVERIFY(!path.isEmpty());
+    c.mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, &c.mw));
+    c.cs->updateObservationSetCombo();
+    c.cs->setObservationSet(1);
+    sectionparts::boundsBox(c.cs)->setChecked(false);
+    c.cs->automaticCheck();
+    c.cs->setX2(1000);
+    auto* cloud = new CloudItem(&c.mw);
+    cloud->setCenter(Point(500, 0, -400));
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i)
+        points.emplace_back((i % 200) - 100.0, 0, -((i * 31) % 150) * 1.0);
+    cloud->setPoints(points);
+    cloud->setColor(QColor(30, 160, 60));
+    c.add(cloud);
+    c.scene->setReducedDrawing(false);
+    const QImage full = c.grab();
+    c.scene->setReducedDrawing(true);
+    QCOMPARE(c.grab(), full);
+    // The line and the cloud are there to compare: ink along the stations and the cloud's
+    // colour below its centre (column 350, row 25 + 408 / 2 = 229).
+    QVERIFY(darkNear(c.grab(), Canvas::pixel(500, rows[n / 2].z), 2));
+    int coloured = 0;
+    for (int y = 229; y < 300; ++y)
+        for (int x = 300; x < 400; ++x)
+            coloured += at(full, QPointF(x, y)) == QColor(30, 160, 60);
+    QVERIFY(coloured > 0);
+}
+
+// Two bodies under the pointer: only the one on top shows its handles and bold name.
+void TestCrossSectionScene::oneHoveredBodyAtATime()
+{
+    Canvas c;
+    SphereItem* top = c.sphere(Point(500, 0, -300), 60, QColor(200, 30, 30));
+    SphereItem* below = c.sphere(Point(540, 0, -300), 60, QColor(30, 30, 200));
+    top->setName(QStringLiteral("Top"));
+    below->setName(QStringLiteral("Below"));
+    c.grab();
+    // Centres at columns 350 and 370, row 179; the pointer between them is over both.
+    c.scene->hoverCheck(QPoint(360, 179));
+    const QImage img = c.grab();
+    QVERIFY(moveHandleAt(img, QPointF(350, 179)));
+    QVERIFY(!moveHandleAt(img, QPointF(370, 179)));
+    // With the pointer on the lower body alone, it is the hovered one.
+    c.scene->hoverCheck(QPoint(395, 179));
+    const QImage other = c.grab();
+    QVERIFY(!moveHandleAt(other, QPointF(350, 179)));
+    QVERIFY(moveHandleAt(other, QPointF(370, 179)));
+}
+
+// Bodies side by side with long names: no two names overlap; one that finds no place shows
+// while its body is under the pointer.
+void TestCrossSectionScene::labelsDoNotOverlap()
+{
+    Canvas c;
+    std::vector<SphereItem*> spheres;
+    for (int k = 0; k < 6; ++k) {
+        SphereItem* s = c.sphere(Point(300 + 40 * k, 0, -300), 15, QColor(200, 30, 30));
+        s->setName(QStringLiteral("A rather long body name %1").arg(k));
+        spheres.push_back(s);
+    }
+    c.grab();
+    auto checkApart = [&c]() {
+        const std::vector<QRectF>& places = c.scene->labelPlaces();
+        for (size_t a = 0; a < places.size(); ++a)
+            for (size_t b = a + 1; b < places.size(); ++b)
+                QVERIFY(
+                    places[a].isNull() || places[b].isNull() || !places[a].intersects(places[b]));
+    };
+    checkApart();
+    const std::vector<int> bodies = c.scene->labelBodies();
+    const std::vector<QRectF> places = c.scene->labelPlaces();
+    QCOMPARE(int(bodies.size()), 6);
+    int dropped = -1;
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        if (places[k].isNull())
+            dropped = bodies[k];
+    }
+    // Six names of about 170 px around six bodies 20 px apart cannot all stand.
+    QVERIFY(dropped >= 0);
+    const QPoint centre(int(Canvas::pixel(300 + 40 * dropped, 0).x()), 179);
+    c.scene->hoverCheck(centre);
+    c.grab();
+    QCOMPARE(c.scene->labelBodies().front(), dropped);
+    QVERIFY(!c.scene->labelPlaces().front().isNull());
+    checkApart();
+}
+
+// An inactive body is drawn pale and hatched, not in its solid colour.
+void TestCrossSectionScene::inactiveBodyFaded()
+{
+    Canvas c;
+    c.scene->setUiFlag(false);
+    const QColor red(200, 30, 30);
+    SphereItem* s = c.sphere(Point(500, 0, -300), 100, red);
+    int solid = 0;
+    QImage img = c.grab();
+    for (int y = 160; y < 200; ++y)
+        for (int x = 330; x < 370; ++x)
+            solid += at(img, QPointF(x, y)) == red;
+    QCOMPARE(solid, 1600);
+    s->setActive(false);
+    img = c.grab();
+    int hatch = 0, pale = 0;
+    for (int y = 160; y < 200; ++y)
+        for (int x = 330; x < 370; ++x) {
+            const QColor p = at(img, QPointF(x, y));
+            hatch += p == red;
+            pale += p != red && p.red() > 200 && p.green() > 150;
+        }
+    // One pixel in eight on the diagonals, the rest a pale wash of the colour.
+    QVERIFY(hatch > 100 && hatch < 400);
+    QVERIFY(pale > 1000);
+}
+
+// The pointer over the canvas is read out in the status bar, in display units.
+void TestCrossSectionScene::pointerReadout()
+{
+    Canvas c;
+    // Pixel (350, 179): 500 m along the line, 8 - (179 - 25) * 2 = -300 m, at map (500, 0).
+    QTest::mouseMove(c.scene, QPoint(350, 179));
+    QCOMPARE(c.mw.statusBar()->currentMessage(),
+        QStringLiteral("Distance 500.0 m, elevation -300.0 m, map x 500.0 m, y 0.0 m"));
+    Units::setDistanceDisplayUnit(Units::FOOT);
+    QTest::mouseMove(c.scene, QPoint(351, 179));
+    QCOMPARE(c.mw.statusBar()->currentMessage(),
+        QStringLiteral("Distance 1647.0 ft, elevation -984.3 ft, map x 1647.0 ft, y 0.0 ft"));
+    Units::setDistanceDisplayUnit(Units::METRE);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(c.scene, &leave);
+    QVERIFY(c.mw.statusBar()->currentMessage().isEmpty());
+    // On a line running 3-4-5, 10 m along it is 6 m east and 8 m north of its start.
+    c.cs->setX1(100);
+    c.cs->setY1(200);
+    c.cs->setX2(400);
+    c.cs->setY2(600);
+    const QPointF m = c.cs->mapPointAt(10);
+    TOLVANE_COMPARE(m.x(), 106.0, 1e-9);
+    TOLVANE_COMPARE(m.y(), 208.0, 1e-9);
 }
 
 void TestCrossSectionScene::hostileNumbers_data()
@@ -513,9 +702,9 @@ void TestCrossSectionScene::hostileNumbers_data()
     QTest::addColumn<QList<QPointF>>("dark"); // within 2 pixels
     QTest::addColumn<QList<QPointF>>("white");
     const QList<QPointF> line { { 0, 0 }, { 500, 0 }, { 1000, 0 } };
-    const QList<QPointF> everywhere { { 350, 200 }, { 150, 40 }, { 590, 390 } };
+    const QList<QPointF> everywhere { { 350, 200 }, { 150, 40 }, { 590, 365 } };
     const Point middle(500, 0, -300);
-    // Circles and tubes far larger than the canvas cover all of it.
+    // Circles and tubes far larger than the canvas cover all of it above the distance axis.
     QTest::newRow("sphere of radius 1e300 m")
         << "sphere" << middle << 1e300 << QList<QPointF> {} << line << 1000.0 << 8.0 << everywhere
         << QList<QPointF> {} << QList<QPointF> {};
@@ -549,11 +738,11 @@ void TestCrossSectionScene::hostileNumbers_data()
         << "cloud" << middle << 0.0 << QList<QPointF> { { -200, 0 }, { 200, -100 }, { 0, -1e308 } }
         << line << 1000.0 << 8.0 << QList<QPointF> {}
         << QList<QPointF> { { 250, 179 }, { 450, 229 } }
-        << QList<QPointF> { { 350, 300 }, { 350, 390 } };
+        << QList<QPointF> { { 350, 300 }, { 350, 365 } };
     // A wedge from the top corners (300, 179) and (400, 179) down out of sight.
     QTest::newRow("prism vertex 1e40 m down")
         << "prism" << middle << 0.0 << QList<QPointF> { { -100, 0 }, { 100, 0 }, { 0, -1e40 } }
-        << line << 1000.0 << 8.0 << QList<QPointF> { { 350, 300 }, { 310, 390 }, { 390, 390 } }
+        << line << 1000.0 << 8.0 << QList<QPointF> { { 350, 300 }, { 310, 365 }, { 390, 365 } }
         << QList<QPointF> {} << QList<QPointF> { { 290, 300 }, { 410, 300 } };
     // A band 50 rows high from column 300 to beyond the right edge.
     QTest::newRow("prism reaching 1e40 m along")

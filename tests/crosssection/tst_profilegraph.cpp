@@ -6,6 +6,8 @@
 #include "tests/support/testsupport.h"
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
@@ -129,34 +131,59 @@ private slots:
 
     void xTicks_data()
     {
+        // The spacing keeps two label widths between ticks: a label is at most five digits of
+        // the 12 px font (about 38 px) plus an 8 px gap, so 80 to 100 px.
         QTest::addColumn<int>("distanceunit");
+        QTest::addColumn<int>("width");
         QTest::addColumn<double>("xmax");
         QTest::addColumn<double>("interval");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("1000 m in metres") << 0 << 1000.0 << 100.0
-                                          << QStringList { "0", "100", "200", "300", "400", "500",
-                                                 "600", "700", "800", "900", "1000" };
+        // 2 m/px: 160 to 200 m, so 200.
+        QTest::newRow("1000 m in metres")
+            << 0 << 620 << 1000.0 << 200.0
+            << QStringList { "0", "200", "400", "600", "800", "1000" };
+        // 6.56 ft/px: 525 to 656 ft, so 1000 ft.
         QTest::newRow("1000 m in feet")
-            << 1 << 1000.0 << 304.8 << QStringList { "0", "1000", "2000", "3000" };
-        QTest::newRow("1819 m in metres") << 0 << 1819.0 << 1000.0 << QStringList { "0", "1000" };
-        // 0.3 / 0.1 comes out a hair below 3 in doubles; the last tick must stay.
-        QTest::newRow("0.3 m") << 0 << 0.3 << 0.1 << QStringList { "0", "0.1", "0.2", "0.3" };
+            << 1 << 620 << 1000.0 << 304.8 << QStringList { "0", "1000", "2000", "3000" };
+        // 3.64 m/px: 291 to 364 m, so 500.
+        QTest::newRow("1819 m in metres")
+            << 0 << 620 << 1819.0 << 500.0 << QStringList { "0", "500", "1000", "1500" };
+        // 1 mm/px: 0.08 to 0.1 m, so 0.1; 0.3 / 0.1 comes out a hair below 3 in doubles and
+        // the last tick must stay.
+        QTest::newRow("0.3 m") << 0 << 420 << 0.3 << 0.1
+                               << QStringList { "0", "0.1", "0.2", "0.3" };
+        // A wide pane: 0.4 m/px, 32 to 40 m, so 50.
+        QTest::newRow("1000 m wide")
+            << 0 << 2620 << 1000.0 << 50.0
+            << QStringList { "0", "50", "100", "150", "200", "250", "300", "350", "400", "450",
+                   "500", "550", "600", "650", "700", "750", "800", "850", "900", "950", "1000" };
     }
 
     void xTicks()
     {
         QFETCH(int, distanceunit);
+        QFETCH(int, width);
         QFETCH(double, xmax);
         QFETCH(double, interval);
         QFETCH(QStringList, labels);
         Units::displaydistanceunit = distanceunit;
         ProfileGraph g;
+        g.resize(width, graphheight);
         g.setXMinMax(0, xmax);
         TOLVANE_COMPARE(g.getXTickInterval(), interval, 1e-12);
         QStringList got;
         for (double v : ProfileGraph::xTickValues(0, xmax, g.getXTickInterval()))
             got << QString::number(Units::siToDisplayDistance(v), 'g', 6);
         QCOMPARE(got, labels);
+        // The labels drawn do not touch: each starts past the end of the one before.
+        const QFontMetrics fm(ProfileGraph::labelFont(g.font()));
+        for (int k = 1; k < labels.size(); ++k) {
+            const double spacing = g.getXTickInterval() * (width - 120) / xmax;
+            const double halves
+                = (fm.horizontalAdvance(labels[k - 1]) + fm.horizontalAdvance(labels[k])) / 2.0;
+            QVERIFY(spacing > halves);
+        }
+        Units::displaydistanceunit = 0;
     }
 
     void yTicks_data()
@@ -344,10 +371,10 @@ private slots:
         g.setYTick0(0);
         g.setYTickInterval(20e-6);
         QImage image = g.grab().toImage();
-        // x ticks every 50 px, 4 px high above the bottom axis (row 225).
-        for (int k = 1; k < 10; ++k) {
-            QCOMPARE(image.pixelColor(100 + 50 * k, 222).rgb(), QColor(Qt::black).rgb());
-            QCOMPARE(image.pixelColor(125 + 50 * k, 222).rgb(), QColor(Qt::white).rgb());
+        // x ticks every 200 m (100 px), 4 px high above the bottom axis (row 225).
+        for (int k = 1; k < 5; ++k) {
+            QCOMPARE(image.pixelColor(100 + 100 * k, 222).rgb(), QColor(Qt::black).rgb());
+            QCOMPARE(image.pixelColor(150 + 100 * k, 222).rgb(), QColor(Qt::white).rgb());
         }
         // y ticks at 0, 20 and 40; none at 10 or 30 (off the grid) or at -20 (below the range).
         for (int row : { 205, 125, 45 })
@@ -379,7 +406,8 @@ private slots:
         QVERIFY(hasColorNear(image, QPoint(500, 170), blue));
         // Nothing between the series where no segment runs.
         QCOMPARE(image.pixelColor(250, 100).rgb(), white.rgb());
-        // Unit labels: something dark in the top-left label box and below the axes' origin.
+        // Axis titles: something dark up the left margin's middle and left of the distance
+        // labels.
         auto hasInk = [&image](QRect r) {
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x)
@@ -387,7 +415,7 @@ private slots:
                         return true;
             return false;
         };
-        QVERIFY(hasInk(QRect(5, 5, 50, 12)));
+        QVERIFY(hasInk(QRect(4, 100, 14, 60)));
         QVERIFY(hasInk(QRect(55, graphheight - 17, 40, 12)));
     }
 
@@ -545,6 +573,165 @@ private slots:
         fill(g);
         const QImage plain = g.grab().toImage();
         QCOMPARE(withInfoBox(&g, p) == plain, empty);
+    }
+
+    // The box goes when the pointer leaves the graph, and comes back with the next move.
+    void infoBoxLeavesWithThePointer()
+    {
+        ProfileGraph g;
+        fill(g);
+        const QImage plain = g.grab().toImage();
+        QVERIFY(withInfoBox(&g, QPoint(350, 105)) != plain);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&g, &leave);
+        g.setAttribute(Qt::WA_UnderMouse, true);
+        QCOMPARE(g.grab().toImage(), plain);
+        g.setAttribute(Qt::WA_UnderMouse, false);
+        QVERIFY(withInfoBox(&g, QPoint(350, 105)) != plain);
+    }
+
+    // After the values change (an anchored offset moves every modelled value) the box shows the
+    // new ones at once, as a graph that had them from the start shows them.
+    void infoBoxFollowsTheData()
+    {
+        const QPoint p(450, 175); // the fourth modelled point, 2.5e-5
+        std::vector<double> moved = mod;
+        for (double& v : moved)
+            v += 1e-5;
+        ProfileGraph g;
+        fill(g);
+        withInfoBox(&g, p);
+        g.setModeledPoints(xs, moved);
+        g.setAttribute(Qt::WA_UnderMouse, true);
+        const QImage refreshed = g.grab().toImage();
+        g.setAttribute(Qt::WA_UnderMouse, false);
+
+        ProfileGraph fresh;
+        fill(fresh);
+        fresh.setModeledPoints(xs, moved);
+        QCOMPARE(refreshed, withInfoBox(&fresh, p));
+        // The pointer now rests 20 rows below the moved point: only the position line shows.
+        QCOMPARE(infoBoxLines(infoBoxRect(refreshed)), 1);
+    }
+
+    void misfitText_data()
+    {
+        QTest::addColumn<int>("gravityunit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("rms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mGal") << int(Units::MGAL) << 41 << 4.2e-7
+                              << QStringLiteral("RMS 0.042 mGal, n = 41");
+        QTest::newRow("three digits")
+            << int(Units::MGAL) << 7 << 1.23456e-5 << QStringLiteral("RMS 1.23 mGal, n = 7");
+        QTest::newRow("no measured point") << int(Units::MGAL) << 0 << 0.0 << QString();
+    }
+
+    void misfitText()
+    {
+        QFETCH(int, gravityunit);
+        QFETCH(int, count);
+        QFETCH(double, rms);
+        QFETCH(QString, text);
+        Units::setGravityDisplayUnit(Units::GravityUnit(gravityunit));
+        Misfit m;
+        m.count = count;
+        m.rms = rms;
+        QCOMPARE(ProfileGraph::misfitText(m), text);
+    }
+
+    // The corner text counts the measured points and their RMS residual; the legend names both
+    // curves. Residuals of the fixture: 1.5, 0, 4.5 and 1 (x 1e-5), four measured points.
+    void misfitAndLegendArePainted()
+    {
+        Units::setGravityDisplayUnit(Units::MGAL);
+        ProfileGraph g;
+        fill(g);
+        const Misfit m = g.getMisfit();
+        QCOMPARE(m.count, 4);
+        TOLVANE_COMPARE(m.rms, std::sqrt((1.5 * 1.5 + 4.5 * 4.5 + 1) / 4) * 1e-5, 1e-12);
+        QCOMPARE(ProfileGraph::misfitText(m), QStringLiteral("RMS 2.42 mGal, n = 4"));
+        const QImage image = g.grab().toImage();
+        auto inkIn = [&image](QRect r) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += qGray(image.pixel(x, y)) < 128;
+            return n;
+        };
+        // Text above the plot's left end, and the legend's two blue and grey samples at its
+        // right end.
+        QVERIFY(inkIn(QRect(104, 2, 100, 20)) > 20);
+        bool blue = false, grey = false;
+        for (int x = 400; x < 600; ++x) {
+            blue = blue || image.pixelColor(x, 12) == QColor(Qt::blue);
+            grey = grey || image.pixelColor(x, 12) == QColor(Qt::darkGray);
+        }
+        QVERIFY(blue && grey);
+
+        // Without measurements: no corner text.
+        ProfileGraph bare;
+        bare.resize(graphwidth, graphheight);
+        bare.setModeledPoints(xs, mod);
+        bare.setEmpiricalPoints({ nodata, nodata, nodata, nodata, nodata });
+        bare.setXMinMax(0, 1000);
+        bare.setYMinMax(0, 1e-4);
+        QCOMPARE(bare.getMisfit().count, 0);
+        const QImage empty = bare.grab().toImage();
+        for (int y = 2; y <= 21; ++y)
+            for (int x = 104; x <= 203; ++x)
+                QVERIFY(qGray(empty.pixel(x, y)) >= 128);
+    }
+
+    // 30 000 stations on a 500 px plot: the graph draws each pixel column's extremes instead of
+    // every point, with exactly the same pixels, and the pointer still finds the real point.
+    void reducedDrawingLooksTheSame()
+    {
+        const int n = 30000, spike = 12345;
+        std::vector<double> x(n), modelled(n), measured(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = 1000.0 * i / (n - 1);
+            modelled[i] = 3e-5 + 2e-5 * std::sin(x[i] / 40);
+            // A measured curve that jumps about: every column holds a tall zigzag.
+            measured[i] = modelled[i] + ((i * 7919) % 13 - 6) * 1e-6;
+            if (i % 97 == 0)
+                measured[i] = nodata;
+        }
+        modelled[spike] = 9.5e-5;
+        ProfileGraph g;
+        g.resize(graphwidth, graphheight);
+        g.setModeledPoints(x, modelled);
+        g.setEmpiricalPoints(measured);
+        g.setXMinMax(0, 1000);
+        g.setYMinMax(0, 1e-4);
+        g.setYTickInterval(2e-5);
+        g.setReducedDrawing(false);
+        const QImage full = g.grab().toImage();
+        g.setReducedDrawing(true);
+        const QImage reduced = g.grab().toImage();
+        QCOMPARE(reduced, full);
+
+        // The recorded drawing is far smaller than one of every point.
+        auto recorded = [&g](bool reduce) {
+            g.setReducedDrawing(reduce);
+            QPicture picture;
+            QPainter painter(&picture);
+            g.paintPlot(painter, g.size());
+            painter.end();
+            return picture.size();
+        };
+        QVERIFY(recorded(true) * 5 < recorded(false));
+
+        // The spike at 9.5e-5 plots at column 100 + 500 * x / 1000, row 225 - 2e6 * 9.5e-5 = 35,
+        // far above its neighbours: the pointer there finds it.
+        const QPoint p(int(100 + 0.5 * x[spike]), 35);
+        int index = -1;
+        QVERIFY(g.closestModeledPoint(p, index) < 1);
+        QCOMPARE(index, spike);
+        const ProfileGraph::InfoContent info = ProfileGraph::infoContent(
+            ProfileGraph::makeFrame(0, 1000, 0, 1e-4, graphwidth, graphheight), p, x, modelled,
+            measured, nullptr);
+        QCOMPARE(info.lines.size(), 1);
     }
 
     void infoBoxWithoutSet()

@@ -22,43 +22,54 @@ class TestSceneGeometry : public QObject
     Q_OBJECT
 
 private slots:
-    void elevationTicks_data()
+    void cutDistance_data()
     {
-        QTest::addColumn<double>("t");
-        QTest::addColumn<double>("o");
-        QTest::addColumn<QVector<double>>("expected");
-        // Hand values: the truncation toward zero makes two passes land on 0 for o = 8.
-        QTest::newRow("o=8 t=10") << 10.0 << 8.0
-                                  << QVector<double> { 10, 0, 0, -10, -20, -30, -40, -50, -60, -70,
-                                         -80, -90, -100 };
-        QTest::newRow("o=-25 t=10") << 10.0 << -25.0
-                                    << QVector<double> { -10, -20, -30, -40, -50, -60, -70, -80,
-                                           -90, -100, -110, -120, -130 };
-        QTest::newRow("o=250 t=100") << 100.0 << 250.0
-                                     << QVector<double> { 300, 200, 100, 0, 0, -100, -200, -300,
-                                            -400, -500, -600, -700, -800 };
-        QTest::newRow("zero spacing") << 0.0 << 8.0 << QVector<double> {};
-        QTest::newRow("spacing far too small") << 1e-300 << 8.0 << QVector<double> {};
-        QTest::newRow("infinite spacing") << infinite << 8.0 << QVector<double> {};
-        QTest::newRow("infinite offset") << 10.0 << -infinite << QVector<double> {};
-        QTest::newRow("offset not a number") << 10.0 << notanumber << QVector<double> {};
-        // 1e8 steps above zero is still a count an int holds; m = int(k - 1e8 - 1).
-        QTest::newRow("top at 1e308")
-            << 1e300 << 1e308
-            << QVector<double> { 1.00000001e308, 1e308, 9.9999999e307, 9.9999998e307, 9.9999997e307,
-                   9.9999996e307, 9.9999995e307, 9.9999994e307, 9.9999993e307, 9.9999992e307,
-                   9.9999991e307, 9.999999e307, 9.9999989e307 };
+        QTest::addColumn<double>("u");
+        QTest::addColumn<double>("u0");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("distance");
+        // Across the strike the cut is the polygon itself, shifted by the start's offset.
+        QTest::newRow("across") << 100.0 << -500.0 << 0.0 << 600.0;
+        QTest::newRow("across, reversed") << 100.0 << -500.0 << M_PI << -600.0;
+        // At 60 degrees a metre across the strike is 2 m along the section.
+        QTest::newRow("60 degrees") << 100.0 << 0.0 << M_PI / 3 << 200.0;
+        QTest::newRow("along") << 100.0 << 0.0 << M_PI / 2 << 0.0;
     }
 
-    void elevationTicks()
+    void cutDistance()
     {
-        QFETCH(double, t);
-        QFETCH(double, o);
-        QFETCH(QVector<double>, expected);
-        const std::vector<double> ticks = scenegeometry::elevationTicks(t, o);
-        QCOMPARE(int(ticks.size()), expected.size());
-        for (int k = 0; k < expected.size(); ++k)
-            TOLVANE_COMPARE_ABS(ticks[size_t(k)], expected[k], std::abs(expected[k]) * 1e-12);
+        QFETCH(double, u);
+        QFETCH(double, u0);
+        QFETCH(double, a);
+        QFETCH(double, distance);
+        TOLVANE_COMPARE_ABS(scenegeometry::cutDistance(u, u0, a), distance, 1e-9);
+        QCOMPARE(scenegeometry::runsAlongStrike(a), std::abs(a - M_PI / 2) < 1e-12);
+    }
+
+    void bandIntervals_data()
+    {
+        QTest::addColumn<double>("u0");
+        QTest::addColumn<QVector<double>>("bands"); // from, to, from, to ...
+        // A U shape: two arms from u = -100 to -50 and 50 to 100, joined below v = -80.
+        QTest::newRow("through both arms") << 75.0 << QVector<double> { -100, 0 };
+        QTest::newRow("through the gap") << 0.0 << QVector<double> { -100, -80 };
+        QTest::newRow("beside") << 150.0 << QVector<double> {};
+        // A line through a vertex counts it once.
+        QTest::newRow("on the corner") << 100.0 << QVector<double> {};
+    }
+
+    void bandIntervals()
+    {
+        QFETCH(double, u0);
+        QFETCH(QVector<double>, bands);
+        const std::vector<QPointF> u { { -100, 0 }, { -50, 0 }, { -50, -80 }, { 50, -80 },
+            { 50, 0 }, { 100, 0 }, { 100, -100 }, { -100, -100 } };
+        const auto got = scenegeometry::bandIntervals(u, u0);
+        QCOMPARE(int(got.size()) * 2, bands.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            TOLVANE_COMPARE_ABS(got[k].first, bands[int(2 * k)], 1e-9);
+            TOLVANE_COMPARE_ABS(got[k].second, bands[int(2 * k + 1)], 1e-9);
+        }
     }
 
     void tubeGeometry()

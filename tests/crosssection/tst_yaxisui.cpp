@@ -246,6 +246,52 @@ private slots:
         QCOMPARE(sectionparts::picture(g), picture(cs->getYAxis()));
     }
 
+    void refusedRange_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("reversed, interval 0")
+            << QStringList { "5", "1", "0", "0" } << QStringLiteral("reversed");
+        QTest::newRow("empty") << QStringList { "3", "3", "0", "1" } << QStringLiteral("empty");
+    }
+
+    // Apply with a range that cannot be drawn keeps the dialog open with a message and changes
+    // nothing; a good range then goes through.
+    void refusedRange()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, says);
+        const ProfileYAxis before = cs->getYAxis();
+        bool stayed = false;
+        QString message;
+        testsupport::answerModal([&](QWidget* w) {
+            YAxisUI* d = qobject_cast<YAxisUI*>(w);
+            if (!d)
+                return;
+            d->findChild<QRadioButton*>("manual")->click();
+            const char* names[] = { "ymin", "ymax", "tick0", "tickinterval" };
+            for (int i = 0; i < 4; ++i)
+                d->findChild<QLineEdit*>(names[i])->setText(fields[i]);
+            testsupport::clickButton(d, "applybutton");
+            stayed = d->isVisible() && d->result() != QDialog::Accepted;
+            QLabel* label = d->findChild<QLabel*>("rangemessage");
+            message = label && label->isVisibleTo(d) ? label->text() : QString();
+            testsupport::clickButton(d, "cancelbutton");
+        });
+        cs->openYAxisDialog();
+        QVERIFY(stayed);
+        QVERIFY2(message.contains(says), qPrintable(message));
+        QCOMPARE(cs->isYAxisAutomatic(), before.automatic);
+        QCOMPARE(cs->getYLow(), before.low);
+        QCOMPARE(cs->getYHigh(), before.high);
+
+        answer(true, { "1", "5", "0", "1" });
+        cs->openYAxisDialog();
+        QVERIFY(!cs->isYAxisAutomatic());
+        TOLVANE_COMPARE(cs->getYLow(), 1e-5, 1e-12);
+        TOLVANE_COMPARE(cs->getYHigh(), 5e-5, 1e-12);
+    }
+
     void backToAutomatic()
     {
         cs->setYAxisAutomatic(false);

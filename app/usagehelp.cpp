@@ -1,0 +1,83 @@
+#include "app/usagehelp.h"
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace usagehelp {
+
+QString text()
+{
+    return QStringLiteral(
+        "<h3>Cross sections</h3>"
+        "<p>A cross-section window shows the profile of an observation set (measured in grey, "
+        "modelled in blue, with the RMS misfit) above a vertical section through the model "
+        "along the set's line. Both share the distance axis.</p>"
+        "<h4>Mouse actions on the section canvas</h4>"
+        "<ul>"
+        "<li><b>Move a body:</b> point at it so that its handles show, then drag the four-way "
+        "arrows at its centre.</li>"
+        "<li><b>Resize a sphere or cylinder:</b> drag the two-way arrows on its right edge.</li>"
+        "<li><b>Move a prism vertex:</b> where the section crosses the prism's strike, its "
+        "vertices are marked with small squares; drag one.</li>"
+        "<li><b>Vertex menu:</b> right-click near a vertex or an edge to add a vertex there, "
+        "remove one, or send one far left or right; the menu also offers Save Picture.</li>"
+        "<li><b>Scroll up and down:</b> drag in the grey margin left of the canvas to move the "
+        "section's elevations.</li>"
+        "<li>The status bar reads out the pointer: distance along the section, elevation and "
+        "map position.</li>"
+        "</ul>"
+        "<h4>Profile</h4>"
+        "<p>Rest the pointer on the profile to read values; right-click a measured point and "
+        "choose <i>Anchor profile here</i> to fix the offset there. <i>y-axis options</i> sets "
+        "the gravity range by hand.</p>"
+        "<h3>Units</h3>"
+        "<p><i>Model &gt; Display units</i> chooses metres or feet, mGal or m/s<sup>2</sup>, "
+        "and the density and mass units. Values are stored in SI units, so changing the "
+        "display changes no model.</p>"
+        "<h3>Offset modes</h3>"
+        "<ul>"
+        "<li><b>Best fit:</b> the least-squares offset over the measured points of all sets "
+        "(the mean of measured minus modelled).</li>"
+        "<li><b>Anchor:</b> modelled equals measured at one chosen point.</li>"
+        "<li><b>Manual:</b> a value you type.</li>"
+        "</ul>"
+        "<p><i>Window</i> tiles or cascades the open windows and moves between them.</p>");
+}
+
+void addTo(QDialog* dialog)
+{
+    QLayout* old = dialog->layout();
+    if (!old)
+        return;
+    // The form's widgets move onto the About tab, under a layout of their own.
+    QWidget* about = new QWidget;
+    about->setObjectName(QStringLiteral("about"));
+    QVBoxLayout* aboutlayout = new QVBoxLayout(about);
+    while (QLayoutItem* item = old->takeAt(0))
+        aboutlayout->addItem(item);
+    delete old;
+    for (QWidget* w : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        w->setParent(about);
+
+    QTextBrowser* usage = new QTextBrowser;
+    usage->setObjectName(QStringLiteral("usage"));
+    usage->setHtml(text());
+    QTabWidget* tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("helptabs"));
+    tabs->addTab(usage, QStringLiteral("Using Tolvane"));
+    tabs->addTab(about, QStringLiteral("About"));
+    QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("closebutton"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QVBoxLayout* layout = new QVBoxLayout(dialog);
+    layout->addWidget(tabs);
+    layout->addWidget(buttons);
+    dialog->resize(std::max(dialog->width(), 620), std::max(dialog->height(), 560));
+}
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+
+// The usage page of the Help window: how the canvas is driven with the mouse, the units and the
+// offset modes.
+namespace usagehelp {
+
+// The page as rich text.
+QString text();
+
+// Puts the window's existing about text on a second tab behind the usage page and adds a Close
+// button; the dialog's own layout holds both afterwards.
+void addTo(QDialog* dialog);
+
+}

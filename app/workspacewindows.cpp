@@ -1,0 +1,70 @@
+#include "app/workspacewindows.h"
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <algorithm>
+
+namespace workspacewindows {
+
+QSize fit(QSize wanted, QSize minimum, QSize area)
+{
+    const int w = std::max(std::min(wanted.width(), area.width()), minimum.width());
+    const int h = std::max(std::min(wanted.height(), area.height()), minimum.height());
+    return QSize(w, h);
+}
+
+void place(QMdiSubWindow* window, QSize wanted, QMdiArea* area)
+{
+    const QSize frame = window->size() - (window->widget() ? window->widget()->size() : QSize());
+    const QSize minimum
+        = (window->widget() ? window->widget()->minimumSizeHint() : QSize()) + frame;
+    const QSize size = fit(wanted + frame, minimum, area->viewport()->size());
+    window->resize(size);
+    // A window placed at the cascade's next step may run past the area; bring it back in.
+    QPoint at = window->pos();
+    const QSize room = area->viewport()->size();
+    at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
+    at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
+    window->move(at);
+}
+
+QMenu* windowMenu(QMdiArea* area, QWidget* parent)
+{
+    QMenu* menu = new QMenu(QStringLiteral("&Window"), parent);
+    menu->setObjectName(QStringLiteral("windowmenu"));
+    auto fill = [menu, area]() {
+        menu->clear();
+        const bool any = !area->subWindowList().isEmpty();
+        menu->addAction(QStringLiteral("&Tile"), area, &QMdiArea::tileSubWindows)->setEnabled(any);
+        menu->addAction(QStringLiteral("&Cascade"), area, &QMdiArea::cascadeSubWindows)
+            ->setEnabled(any);
+        menu->addAction(QStringLiteral("Ne&xt"), area, &QMdiArea::activateNextSubWindow,
+                QKeySequence::NextChild)
+            ->setEnabled(any);
+        menu->addAction(QStringLiteral("Pre&vious"), area, &QMdiArea::activatePreviousSubWindow,
+                QKeySequence::PreviousChild)
+            ->setEnabled(any);
+        if (!any)
+            return;
+        menu->addSeparator();
+        int n = 0;
+        for (QMdiSubWindow* w : area->subWindowList()) {
+            ++n;
+            const QString title = w->windowTitle().isEmpty()
+                ? (w->widget() ? w->widget()->windowTitle() : QString())
+                : w->windowTitle();
+            QAction* a = menu->addAction(
+                (n < 10 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(n).arg(title));
+            a->setCheckable(true);
+            a->setChecked(w == area->activeSubWindow());
+            QObject::connect(
+                a, &QAction::triggered, area, [area, w]() { area->setActiveSubWindow(w); });
+        }
+    };
+    QObject::connect(menu, &QMenu::aboutToShow, menu, fill);
+    fill();
+    return menu;
+}
+
+}

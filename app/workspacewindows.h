@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSize>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QWidget;
+
+// The main window's work area and the windows in it: their opening size and the Window menu.
+namespace workspacewindows {
+
+// The size of a window that wants `wanted` in a work area of `area`: no larger than the area,
+// where it would run out of it, and no smaller than `minimum` (the work area scrolls then).
+QSize fit(QSize wanted, QSize minimum, QSize area);
+
+// Sizes a new window to show its content within the area (fit above, the content's minimum
+// size hint as the minimum) and moves it back inside where it would run out.
+void place(QMdiSubWindow* window, QSize wanted, QMdiArea* area);
+
+// The "Window" menu of the area: tile, cascade, next, previous, then one checkable entry per
+// window, the active one checked, rebuilt each time the menu opens.
+QMenu* windowMenu(QMdiArea* area, QWidget* parent);
+
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointF>
+#include <QRect>
+#include <QVector>
+#include <cstddef>
+#include <vector>
+
+// A series of many thousand points on a pane a few hundred pixels wide draws most of its
+// segments inside one pixel column, over each other. These reduce what is drawn without
+// changing the picture.
+namespace polylinereduction {
+
+// Whether a series of count points is worth reducing on a pane the given pixels wide: beyond
+// about two points per column.
+bool worthReducing(std::size_t count, int width);
+
+// The centre of the pixel that holds p; a point that is not finite stays as it is. A polyline
+// through pixel centres runs straight down within a column, so that the reduction below draws
+// exactly the pixels the whole polyline draws.
+QPointF pixelCentre(QPointF p);
+
+// The points of a polyline (pixel centres, in drawing order) that draw the same picture: each
+// run of consecutive points in one pixel column becomes its first, lowest, highest and last
+// point, in the order the run meets them. A point that is not finite ends a run and is kept.
+QVector<QPointF> reduceRuns(const QVector<QPointF>& points);
+
+// Remembers which 3 by 3 dots have been drawn on a pane of the given size, so that a dot
+// drawn again over itself is skipped; dots wholly outside the pane are skipped as well.
+class DotSieve
+{
+public:
+    DotSieve(int width, int height);
+    // Whether the dot with this top-left corner is still to be drawn; marks it drawn.
+    bool take(QPoint corner);
+
+private:
+    int width;
+    int height;
+    std::vector<bool> drawn;
+};
+
+}

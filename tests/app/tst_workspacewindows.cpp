@@ -1,0 +1,169 @@
+#include "app/mainwindow.h"
+#include "app/workspacewindows.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/crosssectionscene.h"
+#include "crosssection/profilegraph.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "observation/observationsettable.h"
+#include "tests/support/mainwindowparts.h"
+#include "tests/support/observationrow.h"
+#include "tests/support/testsupport.h"
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+QMenu* windowMenu(const MainWindow& mw)
+{
+    return mw.findChild<QMenu*>(QStringLiteral("windowmenu"));
+}
+
+QStringList menuTexts(QMenu* menu)
+{
+    // The entries are rebuilt as the menu opens.
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("---") : a->text());
+    return texts;
+}
+
+// Whether the widget lies wholly inside the work area's visible part.
+bool wholeInWorkspace(QWidget* w, QMdiArea* area)
+{
+    const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+    return area->viewport()->rect().contains(r);
+}
+
+}
+
+class TestWorkspaceWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fit_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("room enough")
+            << QSize(800, 600) << QSize(300, 300) << QSize(1200, 900) << QSize(800, 600);
+        QTest::newRow("too tall") << QSize(800, 900) << QSize(300, 300) << QSize(1200, 700)
+                                  << QSize(800, 700);
+        QTest::newRow("too wide") << QSize(1500, 600) << QSize(300, 300) << QSize(1200, 700)
+                                  << QSize(1200, 600);
+        // Below the content's minimum the window keeps it and the area scrolls.
+        QTest::newRow("area too small")
+            << QSize(800, 600) << QSize(500, 400) << QSize(300, 200) << QSize(500, 400);
+    }
+
+    void fit()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, area);
+        QFETCH(QSize, size);
+        QCOMPARE(workspacewindows::fit(wanted, minimum, area), size);
+    }
+
+    // A new section shows its controls and both panes inside the work area, however large the
+    // main window.
+    void sectionOpensVisible_data()
+    {
+        QTest::addColumn<QSize>("mainwindow");
+        QTest::newRow("large") << QSize(1600, 1100);
+        // The work area is then a little narrower and lower than the window wants.
+        QTest::newRow("small") << QSize(1300, 760);
+    }
+
+    void sectionOpensVisible()
+    {
+        QFETCH(QSize, mainwindow);
+        MainWindow mw;
+        mw.resize(mainwindow);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QMdiArea* area = testsupport::workspace(mw);
+        CrossSection* cs = mw.addCrossSectionSlot();
+        QApplication::processEvents();
+        QVERIFY(wholeInWorkspace(cs->getWindow(), area));
+        ProfileGraph* graph = cs->findChild<ProfileGraph*>(QStringLiteral("profilegraph"));
+        CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
+        QVERIFY(graph->height() >= 100);
+        QVERIFY(scene->height() >= 150);
+        QVERIFY(wholeInWorkspace(scene, area));
+        QVERIFY(wholeInWorkspace(graph, area));
+    }
+
+    // The data table opens wide enough for every column.
+    void tableShowsEveryColumn()
+    {
+        MainWindow mw;
+        mw.resize(1600, 1100);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QTemporaryDir dir;
+        std::vector<testsupport::ObservationRow> rows;
+        for (int k = 0; k < 30; ++k)
+            rows.push_back({ 123456.5 + k, 6543210.25, -12.5, 1.234567 });
+        const QString path = testsupport::writeObservationRows(dir, QStringLiteral("wide"), rows);
+        mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, &mw));
+        QListWidget* list = testsupport::obsIndexList(mw);
+        list->setCurrentRow(0);
+        mw.openObservationSetTable();
+        QApplication::processEvents();
+        ObservationSetTable* table = mw.findChild<ObservationSetTable*>();
+        QVERIFY(table);
+        QTableWidget* t = table->tableWidget();
+        QVERIFY(t->columnCount() >= 3);
+        QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+        const int last = t->columnCount() - 1;
+        QVERIFY(t->columnViewportPosition(last) + t->columnWidth(last) <= t->viewport()->width());
+        QVERIFY(wholeInWorkspace(table, testsupport::workspace(mw)));
+    }
+
+    void windowMenu()
+    {
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QMenu* menu = ::windowMenu(mw);
+        QVERIFY(menu);
+        QCOMPARE(menuTexts(menu), (QStringList { "&Tile", "&Cascade", "Ne&xt", "Pre&vious" }));
+        CrossSection* first = mw.addCrossSectionSlot();
+        CrossSection* second = mw.addCrossSectionSlot();
+        first->getWindow()->setWindowTitle(QStringLiteral("First"));
+        second->getWindow()->setWindowTitle(QStringLiteral("Second"));
+        QMdiArea* area = testsupport::workspace(mw);
+        area->setActiveSubWindow(second->getWindow());
+        QCOMPARE(menuTexts(menu),
+            (QStringList {
+                "&Tile", "&Cascade", "Ne&xt", "Pre&vious", "---", "&1 First", "&2 Second" }));
+        QList<QAction*> actions = menu->actions();
+        QVERIFY(!actions[5]->isChecked());
+        QVERIFY(actions[6]->isChecked());
+        actions[5]->trigger();
+        QCOMPARE(area->activeSubWindow(), first->getWindow());
+        // Next goes on to the other window; tiling puts both side by side without overlap.
+        menuTexts(menu);
+        menu->actions()[2]->trigger();
+        QCOMPARE(area->activeSubWindow(), second->getWindow());
+        menu->actions()[0]->trigger();
+        QVERIFY(!first->getWindow()->geometry().intersects(second->getWindow()->geometry()));
+        QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    }
+};
+
+QTEST_MAIN(TestWorkspaceWindows)
+#include "tst_workspacewindows.moc"

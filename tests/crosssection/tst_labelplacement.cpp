@@ -1,0 +1,56 @@
+#include "crosssection/labelplacement.h"
+#include <QtTest>
+
+class TestLabelPlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void candidatesAroundTheArea()
+    {
+        const std::vector<QRectF> c
+            = labelplacement::candidates(QRectF(100, 100, 40, 20), QSizeF(30, 10));
+        QCOMPARE(int(c.size()), 5);
+        // Right of and below the centre (120, 110); above; below; right; left.
+        QCOMPARE(c[0], QRectF(123, 115, 30, 10));
+        QCOMPARE(c[1], QRectF(105, 87, 30, 10));
+        QCOMPARE(c[2], QRectF(105, 123, 30, 10));
+        QCOMPARE(c[3], QRectF(143, 105, 30, 10));
+        QCOMPARE(c[4], QRectF(67, 105, 30, 10));
+    }
+
+    void place_data()
+    {
+        QTest::addColumn<QVector<QRectF>>("first"); // candidates of two labels, in priority
+        QTest::addColumn<QVector<QRectF>>("second");
+        QTest::addColumn<int>("one");
+        QTest::addColumn<int>("two");
+        const QRectF a(0, 0, 10, 10), b(5, 5, 10, 10), far(50, 50, 10, 10), out(-5, 0, 10, 10);
+        QTest::newRow("apart") << QVector<QRectF> { a } << QVector<QRectF> { far } << 0 << 0;
+        // The second overlaps the first at its best place and moves to its next.
+        QTest::newRow("moves") << QVector<QRectF> { a } << QVector<QRectF> { b, far } << 0 << 1;
+        // No free place: dropped.
+        QTest::newRow("dropped") << QVector<QRectF> { a } << QVector<QRectF> { b } << 0 << -1;
+        // A place outside the bounds is not taken.
+        QTest::newRow("outside") << QVector<QRectF> { out, a } << QVector<QRectF> { far } << 1 << 0;
+        // Touching edges do not overlap.
+        QTest::newRow("touching") << QVector<QRectF> { a }
+                                  << QVector<QRectF> { QRectF(10, 0, 10, 10) } << 0 << 0;
+    }
+
+    void place()
+    {
+        QFETCH(QVector<QRectF>, first);
+        QFETCH(QVector<QRectF>, second);
+        QFETCH(int, one);
+        QFETCH(int, two);
+        const std::vector<int> chosen
+            = labelplacement::place({ std::vector<QRectF>(first.begin(), first.end()),
+                                        std::vector<QRectF>(second.begin(), second.end()) },
+                QRectF(0, 0, 100, 100));
+        QCOMPARE(chosen, (std::vector<int> { one, two }));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestLabelPlacement)
+#include "tst_labelplacement.moc"
