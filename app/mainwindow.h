@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QToolBar>
+#include <QUndoStack>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,6 +24,8 @@ class CloudItem;
 class ObservationSet;
 class CrossSection;
 struct OffsetRecord;
+struct OffsetSettings;
+class BodyStateCommand;
 class QAbstractButton;
 class QColorDialog;
 class QCloseEvent;
@@ -75,6 +79,69 @@ public:
     // is recomputed, every view refreshed and the project marked unsaved.
     ReadResult locateObservationSet(ObservationSet* set, const QString& file);
 
+    // Undo. Every model edit made through the interface is one command on this stack; its clean
+    // state is the saved project.
+    QUndoStack* undoStack() { return &undostack; }
+
+    // A change of bodies made through the interface (an editor, the list's switches, the canvas,
+    // a fit) becomes one undoable step: each body named is kept as it is at its first begin, and
+    // when the outermost end comes, the bodies that changed are pushed as one command. text names
+    // the step; "%1" in it stands for the body's name. The first non-empty text of the nested
+    // calls is the one used; body may be null to open a step before its body is known (a press
+    // on the canvas). Inside a command (a body being created, an undo) nothing is recorded.
+    void beginBodyEdit(MassItem* body, const QString& text);
+    void endBodyEdit();
+    // beginBodyEdit and endBodyEdit for one scope; a null window records nothing.
+    class BodyEdit
+    {
+    public:
+        BodyEdit(MainWindow* window, MassItem* body, const QString& text);
+        ~BodyEdit();
+        BodyEdit(const BodyEdit&) = delete;
+        BodyEdit& operator=(const BodyEdit&) = delete;
+
+    private:
+        MainWindow* window;
+    };
+    // Changes several bodies as one undoable step named text (a fit of their densities).
+    void editBodies(
+        const QList<MassItem*>& bodies, const QString& text, const std::function<void()>& change);
+    // How a body is named in the text of a step: its name, or its kind when it has none.
+    static QString bodyLabel(const MassItem* body);
+
+    // The model operations that commands undo and redo. Each keeps every view, column and the
+    // offset up to date.
+    // Puts item into the body list at index with its effect columns; the list owns it again.
+    void insertMassItem(int index, MassItem* item);
+    // Takes the body at index out of the list and out of every view; the caller owns it.
+    MassItem* takeMassItem(int index);
+    // Exchanges the bodies at index and index + 1.
+    void swapMassItems(int index);
+    // Puts set back into the set list at index and its entry into the index list at row.
+    void insertObservationSet(int index, int row, ObservationSet* set);
+    // Takes set out of the set list, the index list and the sections; the caller owns it.
+    void takeObservationSet(ObservationSet* set);
+    // Opens the table window of set, unless it is open.
+    void openObservationSetTableFor(ObservationSet* set);
+    // The row of set's entry in the Observation Set Index, or -1.
+    int observationSetRow(ObservationSet* set) const;
+    OffsetSettings offsetSettings() const;
+    void applyOffsetSettings(const OffsetSettings& settings);
+
+    // Marks a command's own work: while one runs, changes are part of it, not changes outside
+    // the stack that would make the saved state unreachable by undoing.
+    class CommandScope
+    {
+    public:
+        explicit CommandScope(MainWindow* window);
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        MainWindow* window;
+    };
+
 public slots:
     // Project.
     void newSlot();
@@ -123,14 +190,32 @@ public slots:
     void openUnitsDialog();
     void helpSlot();
 
+signals:
+    // The set left the model; the undo stack may still bring it back.
+    void observationSetTaken(ObservationSet* set);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Watches the canvases of the sections: a press and its release enclose one canvas edit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ObservationSet* observationSetForItem(QListWidgetItem* item) const;
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);
     void markUnsaved();
+    // The title follows the flag; the undo stack is left alone.
+    void showSaved(bool saved);
+    // Pushes a change of the offset settings made through the interface, unless nothing changed.
+    void pushOffsetChange(const OffsetSettings& before, const OffsetSettings& after, bool anchor);
+    // Recomputes the offset and redraws after offset settings that changed nothing.
+    void refreshOffset();
+    // Adds a new body through a command; the body's editor runs inside the same step.
+    void createBody(MassItem* item, const std::function<void()>& edit);
+    // Opens one of the editors on a body as one undoable step.
+    void runEditor(MassItem* item, const std::function<void()>& edit);
+    // The body at the current row of the Mass Index, or -1.
+    int currentBodyRow() const;
     void recalculate();
     void refreshAll();
     // Sets the offset settings read from a project file, once its observation sets exist.
@@ -160,4 +245,11 @@ private:
     Ui_EditSphereUIClass editsphereui;
     Ui_UnitsUIClass unitsui;
     Ui_InfoUIClass infoui;
+    // Declared last: commands it still holds are deleted while the model exists.
+    QUndoStack undostack;
+    int commanddepth = 0;
+    int bodyeditdepth = 0;
+    // The body edit being recorded, or null; it becomes a command when the outermost edit ends.
+    BodyStateCommand* pendingedit = nullptr;
+    bool canvasgesture = false;
 };
