@@ -11,6 +11,7 @@
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
+#include "tests/support/roundtrip.h"
 #include "tests/support/testsupport.h"
 #include <QAction>
 #include <QContextMenuEvent>
@@ -33,72 +34,23 @@
 
 namespace {
 
-QString number(double v)
-{
-    return QString::number(v, 'g', 17);
-}
-
-QString point(const Point& p)
-{
-    return QStringLiteral("(%1 %2 %3)").arg(number(p.x), number(p.y), number(p.z));
-}
-
-// Every parameter of a body, to the last bit of every number.
-QString describe(MassItem* body)
-{
-    QString text = QStringLiteral("%1 '%2' density %3 active %4 visible %5 color %6 centre %7")
-                       .arg(body->getType(), body->getName(), number(body->getDensity()))
-                       .arg(body->isActive())
-                       .arg(body->isVisible())
-                       .arg(body->getColor().name(QColor::HexArgb), point(body->getCenter()));
-    switch (body->kind()) {
-    case BodyKind::Sphere:
-        text += QStringLiteral(" radius ") + number(static_cast<SphereItem*>(body)->getRadius());
-        break;
-    case BodyKind::Cylinder:
-        text += QStringLiteral(" radius %1 azimuth %2")
-                    .arg(number(static_cast<CylinderItem*>(body)->getRadius()),
-                        number(static_cast<CylinderItem*>(body)->getAzimuth()));
-        break;
-    case BodyKind::PolygonPrism:
-        text += QStringLiteral(" azimuth ")
-            + number(static_cast<PolygonPrismItem*>(body)->getAzimuth());
-        for (const Point& v : static_cast<PolygonPrismItem*>(body)->vertexList())
-            text += QLatin1Char(' ') + point(v);
-        break;
-    case BodyKind::Cloud: {
-        const auto* cloud = static_cast<CloudItem*>(body);
-        text += QStringLiteral(" mass %1 source %2 unit %3")
-                    .arg(number(cloud->getPointmass()), cloud->getSource())
-                    .arg(cloud->getDistanceUnit());
-        for (const Point& p : cloud->pointList())
-            text += QLatin1Char(' ') + point(p);
-        break;
-    }
-    }
-    return text;
-}
-
 // What a user can see of the model: every body, every effect column, the offset, the sets, the
 // open table, and the section's settings, profile and canvas.
 struct State
 {
-    QStringList bodies;
-    QStringList sets;
-    std::vector<std::vector<std::vector<double>>> effects;
+    QStringList project;
     QString offset;
+    std::vector<std::vector<std::vector<double>>> effects;
     QStringList table;
-    QString section;
     QImage canvas;
     QImage profile;
 
     static State of(MainWindow& mw, CrossSection* cs)
     {
         State s;
-        for (MassItem* body : mw.massItemList())
-            s.bodies << describe(body);
+        s.project = testsupport::describeProject(mw);
+        s.offset = QString::number(mw.getGravityOffset(), 'g', 17);
         for (ObservationSet* set : mw.observationSets()) {
-            s.sets << set->getName();
             s.effects.push_back(set->gravityEffects());
             if (ObservationSetTable* t = set->getTable()) {
                 QTableWidget* w = t->tableWidget();
@@ -107,17 +59,6 @@ struct State
                         s.table << (w->item(r, c) ? w->item(r, c)->text() : QString());
             }
         }
-        const std::vector<ObservationSet*> sets = mw.observationSets();
-        const auto anchor = std::find(sets.begin(), sets.end(), mw.getOffsetAnchorSet());
-        s.offset = QStringLiteral("%1 type %2 anchor %3:%4 manual %5")
-                       .arg(number(mw.getGravityOffset()))
-                       .arg(mw.getOffsetType())
-                       .arg(anchor == sets.end() ? -1 : int(anchor - sets.begin()))
-                       .arg(mw.getOffsetAnchorIndex())
-                       .arg(number(mw.getManualOffset()));
-        s.section = QStringLiteral("set %1 x %2..%3")
-                        .arg(cs->getObservationSetIndex())
-                        .arg(number(cs->getXMin()), number(cs->getXMax()));
         CrossSectionScene* scene = sectionparts::canvas(cs);
         // The same pointer aids on both pictures: none, the pointer away from every body.
         scene->repaint();
@@ -130,12 +71,10 @@ struct State
 
 void compareStates(const State& actual, const State& expected)
 {
-    QCOMPARE(actual.bodies, expected.bodies);
-    QCOMPARE(actual.sets, expected.sets);
-    QVERIFY(actual.effects == expected.effects);
+    QCOMPARE(actual.project, expected.project);
     QCOMPARE(actual.offset, expected.offset);
+    QVERIFY(actual.effects == expected.effects);
     QCOMPARE(actual.table, expected.table);
-    QCOMPARE(actual.section, expected.section);
     QVERIFY(actual.canvas == expected.canvas);
     QVERIFY(actual.profile == expected.profile);
 }
@@ -471,8 +410,7 @@ private slots:
         QCOMPARE(stack->undoText(), text);
         QVERIFY(!m.mw.isSaved());
         const State after = m.state();
-        QVERIFY(after.bodies != before.bodies || after.offset != before.offset
-            || after.sets != before.sets);
+        QVERIFY(after.project != before.project);
 
         QAction* undo = m.editAction(QStringLiteral("&Undo"));
         QAction* redo = m.editAction(QStringLiteral("&Redo"));
