@@ -156,9 +156,9 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
         QStringLiteral("&Open Project"), this, &MainWindow::openSlot, QKeySequence::Open);
     filemenu->addAction(QStringLiteral("&Quit"), this, &MainWindow::close, QKeySequence::Quit);
     QMenu* editmenu = new QMenu(QStringLiteral("&Edit"), this);
-    QAction* undoaction = undostack.createUndoAction(this, QStringLiteral("&Undo"));
+    undoaction = undostack.createUndoAction(this, QStringLiteral("&Undo"));
     undoaction->setShortcuts(QKeySequence::Undo);
-    QAction* redoaction = undostack.createRedoAction(this, QStringLiteral("&Redo"));
+    redoaction = undostack.createRedoAction(this, QStringLiteral("&Redo"));
     redoaction->setShortcuts(QKeySequence::Redo);
     editmenu->addAction(undoaction);
     editmenu->addAction(redoaction);
@@ -304,8 +304,12 @@ QString MainWindow::bodyLabel(const MassItem* body)
 
 void MainWindow::beginBodyEdit(MassItem* body, const QString& text)
 {
-    if (bodyeditdepth++ == 0 && commanddepth == 0)
+    if (bodyeditdepth++ == 0 && commanddepth == 0) {
         pendingedit = new BodyStateCommand(this, QString());
+        // An undo in the middle of a drag would change what the step records.
+        undoaction->setEnabled(false);
+        redoaction->setEnabled(false);
+    }
     if (!pendingedit)
         return;
     pendingedit->addBody(body);
@@ -321,6 +325,8 @@ void MainWindow::endBodyEdit()
         return;
     BodyStateCommand* edit = pendingedit;
     pendingedit = nullptr;
+    undoaction->setEnabled(undostack.canUndo());
+    redoaction->setEnabled(undostack.canRedo());
     if (edit->takeAfter()) {
         undostack.push(edit);
         return;
@@ -344,14 +350,16 @@ void MainWindow::editBodies(
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // A release that never came (a menu took the mouse) ends the step at the next press.
+    const bool left = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (left || type == QEvent::ContextMenu) {
+        // A press or release ends the open step, and so does a menu, which takes the mouse so
+        // that the release may never come; a press opens the next step.
         if (canvasgesture) {
             canvasgesture = false;
             endBodyEdit();
         }
-        if (type == QEvent::MouseButtonPress) {
+        if (left && type == QEvent::MouseButtonPress) {
             canvasgesture = true;
             beginBodyEdit(nullptr, QString());
         }

@@ -27,6 +27,7 @@ struct OffsetRecord;
 struct OffsetSettings;
 class BodyStateCommand;
 class QAbstractButton;
+class QAction;
 class QColorDialog;
 class QCloseEvent;
 
@@ -251,5 +252,7 @@ private:
     int bodyeditdepth = 0;
     // The body edit being recorded, or null; it becomes a command when the outermost edit ends.
     BodyStateCommand* pendingedit = nullptr;
+    QAction* undoaction = nullptr;
+    QAction* redoaction = nullptr;
     bool canvasgesture = false;
 };

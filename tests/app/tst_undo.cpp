@@ -428,6 +428,21 @@ private slots:
         }
     }
 
+    // While the mouse drags a body, undo and redo wait for the release.
+    void noUndoDuringADrag()
+    {
+        Model m;
+        m.drag({ QPoint(200, 179), QPoint(220, 179) });
+        QAction* undo = m.editAction(QStringLiteral("&Undo"));
+        QVERIFY(undo->isEnabled());
+        QTest::mousePress(m.scene, Qt::LeftButton, Qt::NoModifier, QPoint(220, 179));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!m.editAction(QStringLiteral("&Redo"))->isEnabled());
+        QTest::mouseRelease(m.scene, Qt::LeftButton, Qt::NoModifier, QPoint(220, 179));
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(m.mw.undoStack()->count(), 1);
+    }
+
     // Applying an editor or the offset dialog without a change, or clicking the canvas without
     // moving, is no step and leaves the project saved.
     void unchangedEditsAreNoSteps()
