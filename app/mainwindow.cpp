@@ -1,4 +1,6 @@
 #include "app/mainwindow.h"
+#include "app/bodylistcommand.h"
+#include "app/bodystatecommand.h"
 #include "app/densityfit.h"
 #include "app/densityfitui.h"
 #include "app/gravityoffset.h"
@@ -7,7 +9,10 @@
 #include "app/logview.h"
 #include "app/massindexitemdelegate.h"
 #include "app/missingfilesdialog.h"
+#include "app/movebodycommand.h"
 #include "app/observationlistitem.h"
+#include "app/observationsetlistcommand.h"
+#include "app/offsetcommand.h"
 #include "app/offsetui.h"
 #include "app/projectfile.h"
 #include "app/projectmodel.h"
@@ -45,10 +50,12 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QUndoView>
 #include <algorithm>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
@@ -142,6 +149,18 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     consoledock->hide();
     LogConsole::globalconsole = console;
 
+    auto* undoview = new QUndoView(&undostack);
+    undoview->setObjectName(QStringLiteral("undoview"));
+    undoview->setEmptyLabel(QStringLiteral("<no edit>"));
+    QDockWidget* undodock = new QDockWidget(QStringLiteral("Undo History"), this);
+    undodock->setObjectName(QStringLiteral("undodockwidget"));
+    undodock->setWidget(undoview);
+    addDockWidget(Qt::RightDockWidgetArea, undodock);
+    undodock->hide();
+    // Undoing back to the saved project clears the mark of unsaved work.
+    connect(&undostack, &QUndoStack::cleanChanged, this, &MainWindow::showSaved);
+    massindexmodel.setMainWindow(this);
+
     QMenu* filemenu = new QMenu(QStringLiteral("&File"), this);
     filemenu->addAction(
         QStringLiteral("&New Project"), this, &MainWindow::newSlot, QKeySequence::New);
@@ -152,6 +171,13 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     filemenu->addAction(
         QStringLiteral("&Open Project"), this, &MainWindow::openSlot, QKeySequence::Open);
     filemenu->addAction(QStringLiteral("&Quit"), this, &MainWindow::close, QKeySequence::Quit);
+    QMenu* editmenu = new QMenu(QStringLiteral("&Edit"), this);
+    undoaction = undostack.createUndoAction(this, QStringLiteral("&Undo"));
+    undoaction->setShortcuts(QKeySequence::Undo);
+    redoaction = undostack.createRedoAction(this, QStringLiteral("&Redo"));
+    redoaction->setShortcuts(QKeySequence::Redo);
+    editmenu->addAction(undoaction);
+    editmenu->addAction(redoaction);
     QMenu* modelmenu = new QMenu(QStringLiteral("&Model"), this);
     modelmenu->addAction(QStringLiteral("&Offset options..."), this, &MainWindow::openOffsetDialog);
     modelmenu->addAction(QStringLiteral("&Display units..."), this, &MainWindow::openUnitsDialog);
@@ -163,7 +189,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     addmenu->addAction(QStringLiteral("&Cross Section"), this, &MainWindow::addCrossSectionSlot);
     QMenu* helpmenu = new QMenu(QStringLiteral("&Help"), this);
     helpmenu->addAction(QStringLiteral("&Help/About"), this, &MainWindow::helpSlot);
-    for (QMenu* m : { filemenu, modelmenu, addmenu, helpmenu })
+    for (QMenu* m : { filemenu, editmenu, modelmenu, addmenu, helpmenu })
         menuBar()->addMenu(m);
     addWorkspaceWindowing(helpmenu);
 
@@ -235,6 +261,18 @@ void MainWindow::reportProblem(const QString& summary)
 
 void MainWindow::setSaved(bool s)
 {
+    // A change outside the stack (units, section settings, a reload) leaves no state on the
+    // stack that equals the saved file. Inside a command or a recorded edit, what the views
+    // report is part of that step.
+    if (s)
+        undostack.setClean();
+    else if (commanddepth == 0 && !pendingedit)
+        undostack.resetClean();
+    showSaved(s);
+}
+
+void MainWindow::showSaved(bool s)
+{
     saved = s;
     updateMainWindowTitle();
 }
@@ -242,6 +280,112 @@ void MainWindow::setSaved(bool s)
 void MainWindow::markUnsaved()
 {
     setSaved(false);
+}
+
+MainWindow::CommandScope::CommandScope(MainWindow* window)
+    : window(window)
+{
+    ++window->commanddepth;
+}
+
+MainWindow::CommandScope::~CommandScope()
+{
+    --window->commanddepth;
+}
+
+MainWindow::BodyEdit::BodyEdit(MainWindow* window, MassItem* body, const QString& text)
+    : window(window)
+{
+    if (window)
+        window->beginBodyEdit(body, text);
+}
+
+MainWindow::BodyEdit::~BodyEdit()
+{
+    if (window)
+        window->endBodyEdit();
+}
+
+QString MainWindow::bodyLabel(const MassItem* body)
+{
+    if (!body->getName().isEmpty())
+        return DisplayName::cut(body->getName(), DisplayName::listlimit);
+    switch (body->kind()) {
+    case BodyKind::Sphere:
+        return QStringLiteral("Sphere");
+    case BodyKind::Cylinder:
+        return QStringLiteral("Cylinder");
+    case BodyKind::PolygonPrism:
+        return QStringLiteral("Polygon Prism");
+    case BodyKind::Cloud:
+        return QStringLiteral("Point Cloud");
+    }
+    return QString();
+}
+
+void MainWindow::beginBodyEdit(MassItem* body, const QString& text)
+{
+    if (bodyeditdepth++ == 0 && commanddepth == 0) {
+        pendingedit = new BodyStateCommand(this, QString());
+        // An undo in the middle of a drag would change what the step records.
+        undoaction->setEnabled(false);
+        redoaction->setEnabled(false);
+    }
+    if (!pendingedit)
+        return;
+    pendingedit->addBody(body);
+    // A text that names its body waits for the body.
+    const bool named = text.contains(QLatin1String("%1"));
+    if (pendingedit->text().isEmpty() && !text.isEmpty() && (body || !named))
+        pendingedit->setText(named ? text.arg(bodyLabel(body)) : text);
+}
+
+void MainWindow::endBodyEdit()
+{
+    if (bodyeditdepth == 0 || --bodyeditdepth > 0 || !pendingedit)
+        return;
+    BodyStateCommand* edit = pendingedit;
+    pendingedit = nullptr;
+    undoaction->setEnabled(undostack.canUndo());
+    redoaction->setEnabled(undostack.canRedo());
+    if (edit->takeAfter()) {
+        undostack.push(edit);
+        return;
+    }
+    delete edit;
+    // The setters ran but left everything as it was.
+    showSaved(undostack.isClean());
+}
+
+void MainWindow::editBodies(
+    const QList<MassItem*>& bodies, const QString& text, const std::function<void()>& change)
+{
+    beginBodyEdit(nullptr, text);
+    for (MassItem* body : bodies)
+        beginBodyEdit(body, QString());
+    change();
+    for (int i = 0; i <= bodies.size(); ++i)
+        endBodyEdit();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool left = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (left || type == QEvent::ContextMenu) {
+        // A press or release ends the open step, and so does a menu, which takes the mouse so
+        // that the release may never come; a press opens the next step.
+        if (canvasgesture) {
+            canvasgesture = false;
+            endBodyEdit();
+        }
+        if (left && type == QEvent::MouseButtonPress) {
+            canvasgesture = true;
+            beginBodyEdit(nullptr, QString());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::updateMainWindowTitle()
@@ -349,6 +493,7 @@ CrossSection* MainWindow::addCrossSectionSlot()
     window->show();
     // Room for the controls and both panes, within the work area.
     workspacewindows::place(window, QSize(1000, 760), &workspace);
+    section->canvas()->installEventFilter(this);
     return section;
 }
 
@@ -472,74 +617,98 @@ void MainWindow::pushUiGravityUpdate()
     refreshAll();
 }
 
-void MainWindow::removeMassItemSlot()
+int MainWindow::currentBodyRow() const
 {
     const QModelIndex current = massindexview.currentIndex();
-    if (current.isValid() && current.row() < int(massitems.size())) {
-        const int i = current.row();
-        MassItem* item = massitems[i];
-        massindexmodel.beginRemoveItems(i, 1);
-        massitems.erase(massitems.begin() + i);
-        massindexmodel.endRemoveItems();
-        for (ObservationSet* set : observationsets)
-            set->removeMassItemGravityEffect(i);
-        recalculate();
-        // Every view now draws from the updated list, so nothing points to the body any more.
-        delete item;
-    }
+    return current.isValid() && current.row() < int(massitems.size()) ? current.row() : -1;
+}
+
+void MainWindow::insertMassItem(int index, MassItem* item)
+{
+    massindexmodel.beginInsertItems(index, 1);
+    massitems.insert(massitems.begin() + index, item);
+    massindexmodel.endInsertItems();
+    massindexmodel.setData(massindexmodel.index(index), item->getName(), Qt::EditRole);
+    // One new column is enough to keep every row aligned with the body list.
+    for (ObservationSet* set : observationsets)
+        set->addMassItemGravityEffect(index);
+    recalculate();
     markUnsaved();
+}
+
+MassItem* MainWindow::takeMassItem(int index)
+{
+    MassItem* item = massitems[size_t(index)];
+    massindexmodel.beginRemoveItems(index, 1);
+    massitems.erase(massitems.begin() + index);
+    massindexmodel.endRemoveItems();
+    for (ObservationSet* set : observationsets)
+        set->removeMassItemGravityEffect(index);
+    // Every view now draws from the updated list, so nothing points to the body any more.
+    recalculate();
+    markUnsaved();
+    return item;
+}
+
+void MainWindow::swapMassItems(int index)
+{
+    std::swap(massitems[size_t(index)], massitems[size_t(index) + 1]);
+    for (ObservationSet* set : observationsets)
+        set->calculateGravityEffects();
+    recalculate();
+    massindexmodel.refreshRow(index);
+    massindexmodel.refreshRow(index + 1);
+    markUnsaved();
+}
+
+void MainWindow::removeMassItemSlot()
+{
+    const int i = currentBodyRow();
+    if (i < 0) {
+        markUnsaved();
+        return;
+    }
+    // The command keeps the body, so that undoing brings it back.
+    undostack.push(new BodyListCommand(this, massitems[size_t(i)], i, BodyListCommand::Remove,
+        QStringLiteral("Remove %1").arg(bodyLabel(massitems[size_t(i)]))));
 }
 
 void MainWindow::sendMassItemUpSlot()
 {
-    const QModelIndex current = massindexview.currentIndex();
-    if (current.isValid() && current.row() < int(massitems.size())) {
-        const int i = current.row();
-        if (i == 0)
-            return;
-        std::swap(massitems[i - 1], massitems[i]);
-        for (ObservationSet* set : observationsets)
-            set->calculateGravityEffects();
-        recalculate();
-        massindexmodel.refreshRow(i - 1);
-        massindexmodel.refreshRow(i);
+    const int i = currentBodyRow();
+    if (i < 0) {
+        markUnsaved();
+        return;
     }
-    markUnsaved();
+    if (i == 0)
+        return;
+    undostack.push(new MoveBodyCommand(
+        this, i - 1, QStringLiteral("Move %1 Up").arg(bodyLabel(massitems[size_t(i)]))));
 }
 
 void MainWindow::sendMassItemDownSlot()
 {
-    const QModelIndex current = massindexview.currentIndex();
-    if (current.isValid() && current.row() < int(massitems.size())) {
-        const int i = current.row();
-        if (i == int(massitems.size()) - 1)
-            return;
-        std::swap(massitems[i], massitems[i + 1]);
-        for (ObservationSet* set : observationsets)
-            set->calculateGravityEffects();
-        recalculate();
-        massindexmodel.refreshRow(i);
-        massindexmodel.refreshRow(i + 1);
+    const int i = currentBodyRow();
+    if (i < 0) {
+        markUnsaved();
+        return;
     }
-    markUnsaved();
+    if (i == int(massitems.size()) - 1)
+        return;
+    undostack.push(new MoveBodyCommand(
+        this, i, QStringLiteral("Move %1 Down").arg(bodyLabel(massitems[size_t(i)]))));
 }
 
 void MainWindow::duplicateMassItemSlot()
 {
-    const QModelIndex current = massindexview.currentIndex();
-    if (current.isValid() && current.row() < int(massitems.size())) {
-        const int i = current.row();
-        MassItem* copy = massitems[i]->clone();
-        massindexmodel.beginInsertItems(i + 1, 1);
-        massitems.insert(massitems.begin() + i + 1, copy);
-        massindexmodel.endInsertItems();
-        massindexmodel.setData(massindexmodel.index(i + 1), copy->getName(), Qt::EditRole);
-        // One new column is enough to keep every row aligned with the body list.
-        for (ObservationSet* set : observationsets)
-            set->addMassItemGravityEffect(i + 1);
-        recalculate();
+    const int i = currentBodyRow();
+    if (i < 0) {
+        markUnsaved();
+        return;
     }
-    markUnsaved();
+    MassItem* copy = massitems[size_t(i)]->clone();
+    undostack.push(new BodyListCommand(this, copy, i + 1, BodyListCommand::Insert,
+        QStringLiteral("Duplicate %1").arg(bodyLabel(copy))));
 }
 
 void MainWindow::reloadObservationSetSlot()
@@ -573,17 +742,47 @@ void MainWindow::removeObservationSetSlot()
             markUnsaved();
             return;
         }
-        setOffsetType(BESTFIT);
-        offsetanchorset = nullptr;
     }
+    // The command keeps the set, and the anchor, so that undoing brings both back.
+    undostack.push(new ObservationSetListCommand(this, set, ObservationSetListCommand::Remove,
+        QStringLiteral("Remove Observation Set %1")
+            .arg(DisplayName::cut(set->label(), DisplayName::listlimit))));
+}
+
+int MainWindow::observationSetRow(ObservationSet* set) const
+{
+    return set->listWidgetItem() ? obsindexlist.row(set->listWidgetItem()) : -1;
+}
+
+void MainWindow::insertObservationSet(int index, int row, ObservationSet* set)
+{
+    observationsets.insert(observationsets.begin() + index, set);
+    QListWidgetItem* entry = new QListWidgetItem();
+    obsindexlist.insertItem(row, entry);
+    set->setListWidgetItem(entry);
+    obslistitems[entry] = set;
+    // The body list may have changed since the set left; its columns follow it.
+    set->calculateGravityEffects();
+    for (CrossSection* section : crosssections)
+        section->updateObservationSetCombo();
+    calculateGravityOffset();
+    refreshAll();
+    markUnsaved();
+}
+
+void MainWindow::takeObservationSet(ObservationSet* set)
+{
     QListWidgetItem* entry = obsindexlist.takeItem(obsindexlist.row(set->listWidgetItem()));
+    set->setListWidgetItem(nullptr);
     set->closeTable();
     observationsets.erase(std::find(observationsets.begin(), observationsets.end(), set));
     for (CrossSection* cs : crosssections)
         cs->clearObservationSet(set);
     obslistitems.erase(entry);
     delete entry;
-    delete set;
+    if (set == offsetanchorset)
+        offsetanchorset = nullptr;
+    emit observationSetTaken(set);
     // Without the set's measurements the best fit changes; nothing may show the old one.
     calculateGravityOffset();
     refreshAll();
@@ -601,6 +800,8 @@ void MainWindow::clearApplication()
     // A missing-files dialog of the project being closed must not locate into the next one.
     for (MissingFilesDialog* dialog : findChildren<MissingFilesDialog*>())
         delete dialog;
+    // A new model has no history; the commands give back the bodies and sets they hold.
+    undostack.clear();
     // Close the section windows now; they are destroyed later by the event loop and must not
     // reach back into sets and bodies that are already gone.
     const std::vector<CrossSection*> sections = crosssections;
@@ -688,9 +889,15 @@ void MainWindow::createObservationSetFileSlot()
             QStringLiteral("%1 was not added as an observation set: %2.").arg(file, reason));
         return;
     }
-    addObservationSet(set);
-    for (CrossSection* section : crosssections)
-        section->updateObservationSetCombo();
+    {
+        CommandScope scope(this);
+        addObservationSet(set);
+        for (CrossSection* section : crosssections)
+            section->updateObservationSetCombo();
+    }
+    undostack.push(new ObservationSetListCommand(this, set, ObservationSetListCommand::Insert,
+        QStringLiteral("Add Observation Set %1")
+            .arg(DisplayName::cut(set->label(), DisplayName::listlimit))));
 }
 
 ObservationSet* MainWindow::observationSetForFile(const QString& file) const
@@ -752,7 +959,11 @@ void MainWindow::locateObservationSetSlot()
 
 void MainWindow::openObservationSetTable()
 {
-    ObservationSet* set = observationSetForItem(obsindexlist.currentItem());
+    openObservationSetTableFor(observationSetForItem(obsindexlist.currentItem()));
+}
+
+void MainWindow::openObservationSetTableFor(ObservationSet* set)
+{
     if (!set || set->getTable())
         return;
     ObservationSetTable* table = new ObservationSetTable(this);
@@ -776,6 +987,11 @@ void MainWindow::saveGravityResultsFor(ObservationSet* set)
     if (!set)
         return;
     SaveResultsUI* dialog = new SaveResultsUI(this, set);
+    // A set that leaves the model (kept by the undo stack, not deleted) has nothing to save.
+    connect(this, &MainWindow::observationSetTaken, dialog, [dialog, set](ObservationSet* taken) {
+        if (taken == set)
+            dialog->close();
+    });
     dialog->show();
 }
 
@@ -818,39 +1034,72 @@ void MainWindow::calculateGravityOffset()
     updateOffsetLabel();
 }
 
-void MainWindow::setOffsetType(MainWindow::Offsettype type)
+OffsetSettings MainWindow::offsetSettings() const
 {
-    offsettype = type;
+    return { offsettype, offsetanchorset, offsetanchorindex, manualoffset };
+}
+
+void MainWindow::applyOffsetSettings(const OffsetSettings& settings)
+{
+    offsettype = settings.type;
+    offsetanchorset = settings.anchorset;
+    offsetanchorindex = settings.anchorindex;
+    manualoffset = settings.manualoffset;
     calculateGravityOffset();
     refreshAll();
     markUnsaved();
 }
 
+void MainWindow::pushOffsetChange(
+    const OffsetSettings& before, const OffsetSettings& after, bool anchor)
+{
+    if (OffsetCommand::same(before, after)) {
+        refreshOffset();
+        return;
+    }
+    const QString text = anchor || (after.type == ANCHOR && before.type != ANCHOR)
+        ? QStringLiteral("Anchor Offset")
+        : QStringLiteral("Change Offset Options");
+    undostack.push(new OffsetCommand(this, before, after, anchor, text));
+}
+
+void MainWindow::setOffsetType(MainWindow::Offsettype type)
+{
+    OffsetSettings after = offsetSettings();
+    after.type = type;
+    pushOffsetChange(offsetSettings(), after, false);
+}
+
 void MainWindow::setOffsetAnchor(ObservationSet* set, int index)
 {
-    offsetanchorset = set;
-    offsetanchorindex = index;
-    calculateGravityOffset();
-    refreshAll();
-    markUnsaved();
+    OffsetSettings after = offsetSettings();
+    after.anchorset = set;
+    after.anchorindex = index;
+    pushOffsetChange(offsetSettings(), after, true);
 }
 
 void MainWindow::openOffsetDialog()
 {
     OffsetUI dialog(this);
-    dialog.setSettings({ offsettype, offsetanchorset, offsetanchorindex, manualoffset });
+    dialog.setSettings(offsetSettings());
     if (dialog.exec() == QDialog::Accepted) {
-        const OffsetSettings chosen = dialog.settings();
-        offsettype = chosen.type;
-        offsetanchorset = chosen.anchorset;
-        offsetanchorindex = chosen.anchorindex;
-        manualoffset = chosen.manualoffset;
         if (!dialog.manualOffsetParses())
             logline(QStringLiteral("Manual gravity offset could not be parsed as a double."));
-        markUnsaved();
+        pushOffsetChange(offsetSettings(), dialog.settings(), false);
+        return;
     }
-    calculateGravityOffset();
-    refreshAll();
+    refreshOffset();
+}
+
+void MainWindow::refreshOffset()
+{
+    {
+        // The views redraw what they showed; nothing changed that the file holds.
+        CommandScope scope(this);
+        calculateGravityOffset();
+        refreshAll();
+    }
+    showSaved(undostack.isClean());
 }
 
 void MainWindow::createMassItemSlot()
@@ -880,29 +1129,43 @@ void MainWindow::createMassItemSlot()
 void MainWindow::createSphereItemSlot()
 {
     SphereItem* item = new SphereItem(this);
-    addMassItem(item);
-    editSphereItemSlot(item);
+    createBody(item, [this, item]() { editSphereItemSlot(item); });
 }
 
 void MainWindow::createCylinderItemSlot()
 {
     CylinderItem* item = new CylinderItem(this);
-    addMassItem(item);
-    editCylinderItemSlot(item);
+    createBody(item, [this, item]() { editCylinderItemSlot(item); });
 }
 
 void MainWindow::createPolygonPrismItemSlot()
 {
     PolygonPrismItem* item = new PolygonPrismItem(this);
-    addMassItem(item);
-    editPolygonPrismItemSlot(item);
+    createBody(item, [this, item]() { editPolygonPrismItemSlot(item); });
 }
 
 void MainWindow::createCloudItemSlot()
 {
     CloudItem* item = new CloudItem(this);
-    addMassItem(item);
-    editCloudItemSlot(item);
+    createBody(item, [this, item]() { editCloudItemSlot(item); });
+}
+
+void MainWindow::createBody(MassItem* item, const std::function<void()>& edit)
+{
+    {
+        // What the editor sets is part of the new body, not a step of its own.
+        CommandScope scope(this);
+        addMassItem(item);
+        edit();
+    }
+    undostack.push(new BodyListCommand(this, item, int(massitems.size()) - 1,
+        BodyListCommand::Insert, QStringLiteral("Add %1").arg(bodyLabel(item)), true));
+}
+
+void MainWindow::runEditor(MassItem* item, const std::function<void()>& edit)
+{
+    BodyEdit step(this, item, QStringLiteral("Edit %1"));
+    edit();
 }
 
 void MainWindow::editMassItemSlot()
@@ -963,29 +1226,37 @@ void MainWindow::editSphereItemSlot(SphereItem* item)
     colorbutton = nullptr;
     if (!accepted || !NumberField::allValid(numbers))
         return;
-    EditorSupport::applySolid(editsphereui, item, pending);
-    item->setRadius(Units::displayToSiDistance(NumberField::value(editsphereui.radius)));
+    runEditor(item, [&]() {
+        EditorSupport::applySolid(editsphereui, item, pending);
+        item->setRadius(Units::displayToSiDistance(NumberField::value(editsphereui.radius)));
+    });
 }
 
 void MainWindow::editCylinderItemSlot(CylinderItem* item)
 {
-    EditCylinderItemUI dialog(this, item, this);
-    dialog.setModal(true);
-    dialog.exec();
+    runEditor(item, [this, item]() {
+        EditCylinderItemUI dialog(this, item, this);
+        dialog.setModal(true);
+        dialog.exec();
+    });
 }
 
 void MainWindow::editPolygonPrismItemSlot(PolygonPrismItem* item)
 {
-    EditPolygonPrismItemUI dialog(this, item, this);
-    dialog.setModal(true);
-    dialog.exec();
+    runEditor(item, [this, item]() {
+        EditPolygonPrismItemUI dialog(this, item, this);
+        dialog.setModal(true);
+        dialog.exec();
+    });
 }
 
 void MainWindow::editCloudItemSlot(CloudItem* item)
 {
-    EditCloudItemUI dialog(this, item, this);
-    dialog.setModal(true);
-    dialog.exec();
+    runEditor(item, [this, item]() {
+        EditCloudItemUI dialog(this, item, this);
+        dialog.setModal(true);
+        dialog.exec();
+    });
 }
 
 void MainWindow::selectColorSlot()
@@ -1162,6 +1433,8 @@ void MainWindow::openFromFile(QString file)
     // Reading the text changes nothing yet; the records are applied below, in file order.
     const ProjectFile project = readProject(in);
     in.close();
+    // The opened project starts a new history.
+    undostack.clear();
 
     // Relative source paths in the file resolve in the project's folder.
     setCurrentProjectFile(file);
@@ -1327,6 +1600,22 @@ void MainWindow::setUsedInBestFit(ObservationSet* set, bool use)
 void MainWindow::applyFittedValues(
     const QList<MassItem*>& bodies, const std::vector<double>& values, std::optional<double> offset)
 {
+    // One step: the bodies' new values, and the offset when the fit gives one.
+    const QString text = QStringLiteral("Fit Densities");
+    undostack.beginMacro(text);
+    editBodies(bodies, text, [&]() { setFittedValues(bodies, values); });
+    if (offset) {
+        const OffsetSettings before = offsetSettings();
+        OffsetSettings after = before;
+        after.type = MANUAL;
+        after.manualoffset = *offset;
+        pushOffsetChange(before, after, false);
+    }
+    undostack.endMacro();
+}
+
+void MainWindow::setFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values)
+{
     // Each setter reports its body; the columns, the offset and the views are redone once, after
     // every body has its value.
     holdrecalculation = true;
@@ -1346,10 +1635,6 @@ void MainWindow::applyFittedValues(
         for (ObservationSet* set : observationsets)
             set->calculateGravityEffect(i);
         massindexmodel.refreshRow(i);
-    }
-    if (offset) {
-        offsettype = MANUAL;
-        manualoffset = *offset;
     }
     calculateGravityOffset();
     refreshAll();

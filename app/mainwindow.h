@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QToolBar>
+#include <QUndoStack>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -23,7 +25,10 @@ class CloudItem;
 class ObservationSet;
 class CrossSection;
 struct OffsetRecord;
+struct OffsetSettings;
+class BodyStateCommand;
 class QAbstractButton;
+class QAction;
 class QColorDialog;
 class QLabel;
 class QCloseEvent;
@@ -85,7 +90,7 @@ public:
     void setUsedInBestFit(ObservationSet* set, bool use);
     // Gives the bodies the fitted values (density, or point mass for clouds; SI) and recomputes
     // the model once. With an offset, the offset becomes that manual offset; without one, the
-    // offset settings stay and the offset follows its mode.
+    // offset settings stay and the offset follows its mode. One undoable step, "Fit Densities".
     void applyFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values,
         std::optional<double> offset);
 
@@ -99,6 +104,69 @@ public:
     const std::vector<MassItem*>& previewedBodies() const { return previewedbodies; }
     // The offset the preview estimates for the changed bodies.
     double getPreviewOffset() const { return previewoffset; }
+
+    // Undo. Every model edit made through the interface is one command on this stack; its clean
+    // state is the saved project.
+    QUndoStack* undoStack() { return &undostack; }
+
+    // A change of bodies made through the interface (an editor, the list's switches, the canvas,
+    // a fit) becomes one undoable step: each body named is kept as it is at its first begin, and
+    // when the outermost end comes, the bodies that changed are pushed as one command. text names
+    // the step; "%1" in it stands for the body's name. The first non-empty text of the nested
+    // calls is the one used; body may be null to open a step before its body is known (a press
+    // on the canvas). Inside a command (a body being created, an undo) nothing is recorded.
+    void beginBodyEdit(MassItem* body, const QString& text);
+    void endBodyEdit();
+    // beginBodyEdit and endBodyEdit for one scope; a null window records nothing.
+    class BodyEdit
+    {
+    public:
+        BodyEdit(MainWindow* window, MassItem* body, const QString& text);
+        ~BodyEdit();
+        BodyEdit(const BodyEdit&) = delete;
+        BodyEdit& operator=(const BodyEdit&) = delete;
+
+    private:
+        MainWindow* window;
+    };
+    // Changes several bodies as one undoable step named text (a fit of their densities).
+    void editBodies(
+        const QList<MassItem*>& bodies, const QString& text, const std::function<void()>& change);
+    // How a body is named in the text of a step: its name, or its kind when it has none.
+    static QString bodyLabel(const MassItem* body);
+
+    // The model operations that commands undo and redo. Each keeps every view, column and the
+    // offset up to date.
+    // Puts item into the body list at index with its effect columns; the list owns it again.
+    void insertMassItem(int index, MassItem* item);
+    // Takes the body at index out of the list and out of every view; the caller owns it.
+    MassItem* takeMassItem(int index);
+    // Exchanges the bodies at index and index + 1.
+    void swapMassItems(int index);
+    // Puts set back into the set list at index and its entry into the index list at row.
+    void insertObservationSet(int index, int row, ObservationSet* set);
+    // Takes set out of the set list, the index list and the sections; the caller owns it.
+    void takeObservationSet(ObservationSet* set);
+    // Opens the table window of set, unless it is open.
+    void openObservationSetTableFor(ObservationSet* set);
+    // The row of set's entry in the Observation Set Index, or -1.
+    int observationSetRow(ObservationSet* set) const;
+    OffsetSettings offsetSettings() const;
+    void applyOffsetSettings(const OffsetSettings& settings);
+
+    // Marks a command's own work: while one runs, changes are part of it, not changes outside
+    // the stack that would make the saved state unreachable by undoing.
+    class CommandScope
+    {
+    public:
+        explicit CommandScope(MainWindow* window);
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        MainWindow* window;
+    };
 
 public slots:
     // Project.
@@ -149,8 +217,14 @@ public slots:
     void openUnitsDialog();
     void helpSlot();
 
+signals:
+    // The set left the model; the undo stack may still bring it back.
+    void observationSetTaken(ObservationSet* set);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Watches the canvases of the sections: a press and its release enclose one canvas edit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The Window menu, placed before the given menu, and the work area's scroll bars.
@@ -159,6 +233,20 @@ private:
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);
     void markUnsaved();
+    // The title follows the flag; the undo stack is left alone.
+    void showSaved(bool saved);
+    // Pushes a change of the offset settings made through the interface, unless nothing changed.
+    void pushOffsetChange(const OffsetSettings& before, const OffsetSettings& after, bool anchor);
+    // The fitted values set and everything recomputed once; the step around it is the caller's.
+    void setFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values);
+    // Recomputes the offset and redraws after offset settings that changed nothing.
+    void refreshOffset();
+    // Adds a new body through a command; the body's editor runs inside the same step.
+    void createBody(MassItem* item, const std::function<void()>& edit);
+    // Opens one of the editors on a body as one undoable step.
+    void runEditor(MassItem* item, const std::function<void()>& edit);
+    // The body at the current row of the Mass Index, or -1.
+    int currentBodyRow() const;
     void recalculate();
     void refreshAll();
     // Sets the offset settings read from a project file, once its observation sets exist.
@@ -203,4 +291,13 @@ private:
     Ui_EditSphereUIClass editsphereui;
     Ui_UnitsUIClass unitsui;
     Ui_InfoUIClass infoui;
+    // Declared last: commands it still holds are deleted while the model exists.
+    QUndoStack undostack;
+    int commanddepth = 0;
+    int bodyeditdepth = 0;
+    // The body edit being recorded, or null; it becomes a command when the outermost edit ends.
+    BodyStateCommand* pendingedit = nullptr;
+    QAction* undoaction = nullptr;
+    QAction* redoaction = nullptr;
+    bool canvasgesture = false;
 };

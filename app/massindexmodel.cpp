@@ -1,4 +1,5 @@
 #include "app/massindexmodel.h"
+#include "app/mainwindow.h"
 #include "model/clouditem.h"
 #include "model/displayname.h"
 #include "model/massitem.h"
@@ -81,8 +82,11 @@ bool MassIndexModel::removeRows(int row, int count, const QModelIndex&)
 
 void MassIndexModel::setActive(const QModelIndex& index, bool active) const
 {
-    if (MassItem* item = itemAt(index))
+    if (MassItem* item = itemAt(index)) {
+        MainWindow::BodyEdit step(mainwindow, item,
+            active ? QStringLiteral("Activate %1") : QStringLiteral("Deactivate %1"));
         item->setActive(active);
+    }
 }
 
 bool MassIndexModel::getActive(const QModelIndex& index) const
@@ -93,8 +97,11 @@ bool MassIndexModel::getActive(const QModelIndex& index) const
 
 void MassIndexModel::setVisible(const QModelIndex& index, bool visible) const
 {
-    if (MassItem* item = itemAt(index))
+    if (MassItem* item = itemAt(index)) {
+        MainWindow::BodyEdit step(
+            mainwindow, item, visible ? QStringLiteral("Show %1") : QStringLiteral("Hide %1"));
         item->setVisible(visible);
+    }
 }
 
 bool MassIndexModel::getVisible(const QModelIndex& index) const
@@ -105,8 +112,10 @@ bool MassIndexModel::getVisible(const QModelIndex& index) const
 
 void MassIndexModel::setColor(const QModelIndex& index, QColor color) const
 {
-    if (MassItem* item = itemAt(index))
+    if (MassItem* item = itemAt(index)) {
+        MainWindow::BodyEdit step(mainwindow, item, QStringLiteral("Change Color of %1"));
         item->setColor(color);
+    }
 }
 
 QColor MassIndexModel::getColor(const QModelIndex& index) const

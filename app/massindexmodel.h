@@ -4,6 +4,7 @@
 #include <QColor>
 #include <vector>
 
+class MainWindow;
 class MassItem;
 
 // A thin list model over the main window's body list: row i is body i. It stores nothing; the
@@ -19,6 +20,10 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+    // The window that makes each change through the list an undoable step; without one the
+    // changes are made directly.
+    void setMainWindow(MainWindow* window) { mainwindow = window; }
 
     void setActive(const QModelIndex& index, bool active) const;
     bool getActive(const QModelIndex& index) const;
@@ -47,4 +52,5 @@ private:
     MassItem* itemAt(const QModelIndex& index) const;
 
     std::vector<MassItem*>& massitems;
+    MainWindow* mainwindow = nullptr;
 };

@@ -57,6 +57,7 @@ void CrossSection::updateMassItemFromPosition(int i, QPointF p)
     MassItem* item = editedBody(i);
     if (!item)
         return;
+    MainWindow::BodyEdit step(mainwindow, item, QStringLiteral("Move %1"));
     const Point c = item->getCenter();
     const QPointF target = getRealXZfromCrossSectionPoint(p);
     // Slide the centre parallel to the line by the distance between its projection and the
@@ -91,6 +92,7 @@ void CrossSection::updateMassItemFromRadius(int i, double d)
     MassItem* item = editedBody(i);
     if (!item)
         return;
+    MainWindow::BodyEdit step(mainwindow, item, QStringLiteral("Resize %1"));
     const double radius = pixelToReal(d);
     switch (item->kind()) {
     case BodyKind::Sphere:
@@ -110,6 +112,7 @@ void CrossSection::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPoin
 {
     if (!prism)
         return;
+    MainWindow::BodyEdit step(mainwindow, prism, QStringLiteral("Move Vertex of %1"));
     const QPointF uv = vertexAtPixel(prism, p);
     prism->setVertex(k, uv.x(), uv.y());
 }
@@ -198,8 +201,10 @@ PolygonPrismItem* CrossSection::vertexHit(int i) const
 
 void CrossSection::removeThisVertexSlot(int i)
 {
-    if (PolygonPrismItem* prism = vertexHit(i))
+    if (PolygonPrismItem* prism = vertexHit(i)) {
+        MainWindow::BodyEdit step(mainwindow, prism, QStringLiteral("Remove Vertex of %1"));
         prism->removeVertex(vertexindices[size_t(i)]);
+    }
 }
 
 void CrossSection::sendVertex(int i, double metres)
@@ -211,6 +216,7 @@ void CrossSection::sendVertex(int i, double metres)
     if (k < 0 || k >= prism->vertexCount())
         return;
     const Point v = prism->vertexList()[size_t(k)];
+    MainWindow::BodyEdit step(mainwindow, prism, QStringLiteral("Push Vertex of %1"));
     prism->setVertex(k, v.x + acrossStrikeSign(prism, x1, y1, x2, y2) * metres, v.y);
 }
 
@@ -230,5 +236,6 @@ void CrossSection::addVertexHereSlot(int i)
         return;
     PolygonPrismItem* prism = edgeprisms[size_t(i)];
     const QPointF uv = vertexAtPixel(prism, menuposition);
+    MainWindow::BodyEdit step(mainwindow, prism, QStringLiteral("Insert Vertex in %1"));
     prism->insertVertex(edgeindices[size_t(i)], uv.x(), uv.y());
 }

@@ -67,7 +67,7 @@ private slots:
         QStringList menus;
         for (QAction* m : mw.menuBar()->actions())
             menus << m->text();
-        QCOMPARE(menus, (QStringList { "&File", "&Model", "&Add", "&Window", "&Help" }));
+        QCOMPARE(menus, (QStringList { "&File", "&Edit", "&Model", "&Add", "&Window", "&Help" }));
         QCOMPARE(
             menuAction(mw, "&File", "&Save Project")->shortcut(), QKeySequence(QKeySequence::Save));
         QCOMPARE(menuAction(mw, "&File", "&Quit")->shortcut(), QKeySequence(QKeySequence::Quit));

@@ -135,8 +135,10 @@ private slots:
         QTest::mouseClick(
             f.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 45, r.top() + 10));
         QCOMPARE(f.bodies[0]->getColor(), accept ? QColor(10, 200, 30) : QColor(170, 170, 170));
-        // The colour is written back either way, so the project is marked.
-        QVERIFY(!f.mw.isSaved());
+        // A chosen colour is one undoable step that marks the project; a cancelled choice
+        // changes nothing and leaves it saved.
+        QCOMPARE(f.mw.isSaved(), !accept);
+        QCOMPARE(f.mw.undoStack()->count(), accept ? 1 : 0);
     }
 
     void painting()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/offsetui.h"
+#include <QUndoCommand>
+
+class MainWindow;
+
+// A change of the offset settings: the mode, the anchor point, the manual value.
+class OffsetCommand : public QUndoCommand
+{
+public:
+    // anchor: the change only moves the anchor point. It joins an immediately preceding change
+    // into the anchor mode, so that choosing "anchor here" is one step.
+    OffsetCommand(MainWindow* window, const OffsetSettings& before, const OffsetSettings& after,
+        bool anchor, const QString& text);
+
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+    static bool same(const OffsetSettings& a, const OffsetSettings& b);
+
+private:
+    MainWindow* window;
+    OffsetSettings before;
+    OffsetSettings after;
+    bool anchor;
+};

@@ -1,0 +1,564 @@
+#include "app/mainwindow.h"
+#include "app/massindexitemdelegate.h"
+#include "app/massindexmodel.h"
+#include "crosssection/crosssection.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/crosssection/sectionparts.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/mainwindowparts.h"
+#include "tests/support/roundtrip.h"
+#include "tests/support/testsupport.h"
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoView>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// What a user can see of the model: every body, every effect column, the offset, the sets, the
+// open table, and the section's settings, profile and canvas.
+struct State
+{
+    QStringList project;
+    QString offset;
+    std::vector<std::vector<std::vector<double>>> effects;
+    QStringList table;
+    QImage canvas;
+    QImage profile;
+
+    static State of(MainWindow& mw, CrossSection* cs)
+    {
+        State s;
+        s.project = testsupport::describeProject(mw);
+        s.offset = QString::number(mw.getGravityOffset(), 'g', 17);
+        for (ObservationSet* set : mw.observationSets()) {
+            s.effects.push_back(set->gravityEffects());
+            if (ObservationSetTable* t = set->getTable()) {
+                QTableWidget* w = t->tableWidget();
+                for (int r = 0; r < w->rowCount(); ++r)
+                    for (int c = 0; c < w->columnCount(); ++c)
+                        s.table << (w->item(r, c) ? w->item(r, c)->text() : QString());
+            }
+        }
+        CrossSectionScene* scene = sectionparts::canvas(cs);
+        // The same pointer aids on both pictures: none, the pointer away from every body.
+        scene->repaint();
+        scene->hoverCheck(QPoint(615, 395));
+        s.canvas = sectionparts::picture(scene);
+        s.profile = sectionparts::picture(sectionparts::graph(cs));
+        return s;
+    }
+};
+
+void compareStates(const State& actual, const State& expected)
+{
+    QCOMPARE(actual.project, expected.project);
+    QCOMPARE(actual.offset, expected.offset);
+    QVERIFY(actual.effects == expected.effects);
+    QCOMPARE(actual.table, expected.table);
+    QVERIFY(actual.canvas == expected.canvas);
+    QVERIFY(actual.profile == expected.profile);
+}
+
+// A shown window with four bodies, a set of five points with its table open, and a section due
+// east from (0, 0) to (1000, 0) showing the set on a canvas 620 pixels wide: 0.5 pixel per metre,
+// column 100 at distance 0, row 25 at elevation 8.
+struct Model
+{
+    QTemporaryDir dir;
+    MainWindow mw;
+    CrossSection* cs = nullptr;
+    CrossSectionScene* scene = nullptr;
+    ObservationSet* set = nullptr;
+    SphereItem* sphere = nullptr;
+    CylinderItem* cylinder = nullptr;
+    PolygonPrismItem* prism = nullptr;
+    CloudItem* cloud = nullptr;
+
+    Model()
+    {
+        Units::setDistanceDisplayUnit(Units::METRE);
+        mw.resize(1400, 1000);
+        mw.show();
+        cs = mw.addCrossSectionSlot();
+        scene = sectionparts::canvas(cs);
+        scene->setFixedSize(620, 400);
+        cs->getWindow()->resize(700, 800);
+        sectionparts::boundsBox(cs)->setChecked(false);
+        cs->automaticCheck();
+        cs->setX1(0);
+        cs->setX2(1000);
+
+        // Centre pixel (200, 179), radius 50 pixels.
+        sphere = new SphereItem(&mw);
+        sphere->setName(QStringLiteral("S"));
+        sphere->setCenter(Point(200, 0, -300));
+        sphere->setRadius(100);
+        sphere->setDensity(1000);
+        mw.addMassItem(sphere);
+        cylinder = new CylinderItem(&mw);
+        cylinder->setName(QStringLiteral("C"));
+        cylinder->setCenter(Point(800, 0, -200));
+        cylinder->setRadius(50);
+        cylinder->setDensity(-400);
+        mw.addMassItem(cylinder);
+        // A square with corners at columns 300 and 400, rows 179 and 229.
+        prism = new PolygonPrismItem(&mw);
+        prism->setName(QStringLiteral("P"));
+        prism->setCenter(Point(500, 0, -300));
+        prism->setVertices(
+            { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
+        prism->setDensity(300);
+        mw.addMassItem(prism);
+        cloud = new CloudItem(&mw);
+        cloud->setName(QStringLiteral("K"));
+        cloud->setSource(testsupport::writeBytes(
+            dir.path(), QStringLiteral("cloud.txt"), "10\t0\t-5\n-10\t0\t-5\n0\t0\t-15\n"));
+        cloud->setPointmass(1e9);
+        cloud->setCenter(Point(900, 0, -600));
+        mw.addMassItem(cloud);
+
+        set = testsupport::loadSet(&mw,
+            testsupport::writeObservationFile(dir.path(), QStringLiteral("obs.txt"),
+                QStringLiteral("obs"),
+                { "0\t0\t0\t0.1", "250\t0\t0\t0.3", "500\t0\t0\t0.5", "750\t0\t0\t0.2",
+                    "1000\t0\t0\t0.1" }));
+        mw.addObservationSet(set);
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        mw.openObservationSetTableFor(set);
+        mw.setSaved(true);
+        QApplication::processEvents();
+    }
+
+    State state() { return State::of(mw, cs); }
+
+    void selectBody(int row)
+    {
+        testsupport::massIndexView(mw)->setCurrentIndex(
+            testsupport::massIndexModel(mw)->index(row));
+    }
+    void clickInList(int row, int element)
+    {
+        QListView* view = testsupport::massIndexView(mw);
+        const QRect r = view->visualRect(testsupport::massIndexModel(mw)->index(row));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+            MassIndexItemDelegate::elementRect(r, element).center());
+    }
+    void drag(const QList<QPoint>& path)
+    {
+        scene->repaint();
+        QTest::mousePress(scene, Qt::LeftButton, Qt::NoModifier, path.first());
+        for (const QPoint& p : path.mid(1)) {
+            QMouseEvent e(QEvent::MouseMove, p, scene->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                Qt::NoModifier);
+            QApplication::sendEvent(scene, &e);
+        }
+        QTest::mouseRelease(scene, Qt::LeftButton, Qt::NoModifier, path.last());
+    }
+    // Opens the canvas menu at p as a right click does and chooses the entry that starts with
+    // choice.
+    void canvasMenu(QPoint p, const QString& choice)
+    {
+        scene->repaint();
+        bool chosen = false;
+        QTimer::singleShot(0, [&]() {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (!chosen && a->text().startsWith(choice)) {
+                    chosen = true;
+                    a->trigger();
+                }
+            menu->close();
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, p, scene->mapToGlobal(p));
+        QApplication::sendEvent(scene, &e);
+        QVERIFY2(chosen, qPrintable(choice));
+    }
+    // Runs a modal editor or dialog opened by open, typing the given texts into the fields named
+    // and then clicking the button named.
+    void answerDialog(const std::function<void()>& open,
+        const QList<QPair<QString, QString>>& typed, const char* button = "applybutton")
+    {
+        testsupport::answerModal([typed, button](QWidget* d) {
+            for (const auto& field : typed) {
+                if (auto* radio = d->findChild<QRadioButton*>(field.first)) {
+                    radio->click();
+                    continue;
+                }
+                auto* line = d->findChild<QLineEdit*>(field.first);
+                QVERIFY2(line, qPrintable(field.first));
+                line->setText(field.second);
+            }
+            testsupport::clickButton(d, button);
+        });
+        open();
+    }
+
+    QAction* editAction(const QString& text)
+    {
+        for (QAction* menu : mw.menuBar()->actions())
+            if (menu->text() == QStringLiteral("&Edit"))
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text().startsWith(text))
+                        return a;
+        return nullptr;
+    }
+};
+
+using Edit = std::function<void(Model&)>;
+
+}
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestUndo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuAndDock()
+    {
+        MainWindow mw;
+        mw.show();
+        QStringList menus;
+        for (QAction* a : mw.menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList { "&File", "&Edit", "&Model", "&Add", "&Help" }));
+        QMenu* edit = mw.menuBar()->actions().at(1)->menu();
+        QCOMPARE(edit->actions().size(), 2);
+        QAction* undo = edit->actions().at(0);
+        QAction* redo = edit->actions().at(1);
+        QCOMPARE(undo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
+        QCOMPARE(redo->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+
+        auto* dock = mw.findChild<QDockWidget*>(QStringLiteral("undodockwidget"));
+        QVERIFY(dock);
+        QCOMPARE(dock->windowTitle(), QStringLiteral("Undo History"));
+        QVERIFY(dock->isHidden());
+        auto* view = qobject_cast<QUndoView*>(dock->widget());
+        QVERIFY(view);
+        QCOMPARE(view->stack(), mw.undoStack());
+        QMenu* popup = mw.createPopupMenu();
+        QVERIFY(popup->actions().contains(dock->toggleViewAction()));
+        delete popup;
+
+        // The shortcut reaches the stack: a removal is undone by the key.
+        auto* s = new SphereItem(&mw);
+        s->setName(QStringLiteral("S"));
+        mw.addMassItem(s);
+        testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
+        mw.removeMassItemSlot();
+        QVERIFY(mw.massItemList().empty());
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->text(), QStringLiteral("&Undo Remove S"));
+        QVERIFY(QTest::qWaitForWindowActive(&mw));
+        QTest::keySequence(&mw, QKeySequence(QKeySequence::Undo));
+        QCOMPARE(int(mw.massItemList().size()), 1);
+        QCOMPARE(mw.massItemList()[0], static_cast<MassItem*>(s));
+        QTest::keySequence(&mw, QKeySequence(QKeySequence::Redo));
+        QVERIFY(mw.massItemList().empty());
+    }
+
+    // Every edit made through the interface is one step: undoing it gives back the state before
+    // it exactly, redoing it the state after it.
+    void undoRedoRestoreEverything_data()
+    {
+        QTest::addColumn<Edit>("setup");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("text");
+        const Edit none;
+
+        QTest::newRow("add body") << none << Edit([](Model& m) {
+            m.answerDialog([&m]() { m.mw.createSphereItemSlot(); },
+                { { "name", "N" }, { "radius", "80" }, { "density", "2000" } });
+        }) << "Add N";
+        QTest::newRow("remove body") << none << Edit([](Model& m) {
+            m.selectBody(2);
+            m.mw.removeMassItemSlot();
+        }) << "Remove P";
+        QTest::newRow("duplicate body") << none << Edit([](Model& m) {
+            m.selectBody(1);
+            m.mw.duplicateMassItemSlot();
+        }) << "Duplicate C";
+        QTest::newRow("move body up") << none << Edit([](Model& m) {
+            m.selectBody(2);
+            m.mw.sendMassItemUpSlot();
+        }) << "Move P Up";
+        QTest::newRow("move body down") << none << Edit([](Model& m) {
+            m.selectBody(0);
+            m.mw.sendMassItemDownSlot();
+        }) << "Move S Down";
+        QTest::newRow("sphere editor") << none << Edit([](Model& m) {
+            m.answerDialog([&m]() { m.mw.editSphereItemSlot(m.sphere); },
+                { { "name", "T" }, { "radius", "120" }, { "z", "-250" } });
+        }) << "Edit S";
+        QTest::newRow("cylinder editor") << none << Edit([](Model& m) {
+            m.answerDialog([&m]() { m.mw.editCylinderItemSlot(m.cylinder); },
+                { { "density", "2000" }, { "radius", "70" }, { "azimuth", "30" } });
+        }) << "Edit C";
+        QTest::newRow("prism editor") << none << Edit([](Model& m) {
+            m.answerDialog([&m]() { m.mw.editPolygonPrismItemSlot(m.prism); },
+                { { "azimuth", "10" }, { "density", "-200" } });
+        }) << "Edit P";
+        QTest::newRow("cloud editor") << none << Edit([](Model& m) {
+            m.answerDialog([&m]() { m.mw.editCloudItemSlot(m.cloud); },
+                { { "pointmass", "2e8" }, { "x", "850" } });
+        }) << "Edit K";
+        QTest::newRow("active switch")
+            << none << Edit([](Model& m) { m.clickInList(0, 0); }) << "Deactivate S";
+        QTest::newRow("visible switch")
+            << none << Edit([](Model& m) { m.clickInList(1, 1); }) << "Hide C";
+        QTest::newRow("colour") << none << Edit([](Model& m) {
+            testsupport::massIndexModel(m.mw)->setColor(
+                testsupport::massIndexModel(m.mw)->index(3), QColor(200, 30, 40));
+        }) << "Change Color of K";
+        QTest::newRow("drag body") << none << Edit([](Model& m) {
+            m.drag({ QPoint(200, 179), QPoint(205, 183), QPoint(215, 190), QPoint(230, 200) });
+        }) << "Move S";
+        QTest::newRow("resize body") << none << Edit([](Model& m) {
+            m.drag({ QPoint(248, 181), QPoint(260, 183), QPoint(275, 185) });
+        }) << "Resize S";
+        QTest::newRow("drag vertex") << none << Edit([](Model& m) {
+            m.drag({ QPoint(300, 179), QPoint(310, 170), QPoint(320, 160) });
+        }) << "Move Vertex of P";
+        QTest::newRow("insert vertex") << none << Edit([](Model& m) {
+            m.canvasMenu(QPoint(340, 179), QStringLiteral("Add vertex here"));
+        }) << "Insert Vertex in P";
+        QTest::newRow("remove vertex") << none << Edit([](Model& m) {
+            m.canvasMenu(QPoint(400, 179), QStringLiteral("Remove this vertex"));
+        }) << "Remove Vertex of P";
+        QTest::newRow("push vertex") << none << Edit([](Model& m) {
+            m.canvasMenu(QPoint(400, 179), QStringLiteral("Send this vertex far left"));
+        }) << "Push Vertex of P";
+        QTest::newRow("offset options") << none << Edit([](Model& m) {
+            m.answerDialog([&m]() { m.mw.openOffsetDialog(); },
+                { { "manual", "" }, { "manualoffset", "0.25" } });
+        }) << "Change Offset Options";
+        QTest::newRow("anchor offset") << none << Edit([](Model& m) {
+            // What "Anchor profile here" does: the mode, then the point.
+            m.mw.setOffsetType(MainWindow::ANCHOR);
+            m.mw.setOffsetAnchor(m.set, 2);
+        }) << "Anchor Offset";
+        QTest::newRow("remove set") << none << Edit([](Model& m) {
+            testsupport::obsIndexList(m.mw)->setCurrentRow(0);
+            m.mw.removeObservationSetSlot();
+        }) << "Remove Observation Set obs";
+        QTest::newRow("remove anchor set") << Edit([](Model& m) {
+            m.mw.setOffsetType(MainWindow::ANCHOR);
+            m.mw.setOffsetAnchor(m.set, 1);
+        }) << Edit([](Model& m) {
+            testsupport::obsIndexList(m.mw)->setCurrentRow(0);
+            testsupport::answerModal([](QWidget* w) {
+                qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+            });
+            m.mw.removeObservationSetSlot();
+        }) << "Remove Observation Set obs";
+        QTest::newRow("add set") << none << Edit([](Model& m) {
+            const QString file = testsupport::writeObservationFile(m.dir.path(),
+                QStringLiteral("more.txt"), QStringLiteral("more"), { "100\t0\t0\t0.4" });
+            testsupport::answerModal([file](QWidget* w) {
+                testsupport::answerModal(
+                    [](QWidget* units) { testsupport::clickButton(units, "okbutton"); });
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            m.mw.createObservationSetFileSlot();
+        }) << "Add Observation Set more";
+    }
+
+    void undoRedoRestoreEverything()
+    {
+        QFETCH(Edit, setup);
+        QFETCH(Edit, edit);
+        QFETCH(QString, text);
+        Model m;
+        QUndoStack* stack = m.mw.undoStack();
+        if (setup)
+            setup(m);
+        m.mw.setSaved(true);
+        const int steps = stack->count();
+        const State before = m.state();
+
+        edit(m);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(stack->count(), steps + 1);
+        QCOMPARE(stack->undoText(), text);
+        QVERIFY(!m.mw.isSaved());
+        const State after = m.state();
+        QVERIFY(after.project != before.project);
+
+        QAction* undo = m.editAction(QStringLiteral("&Undo"));
+        QAction* redo = m.editAction(QStringLiteral("&Redo"));
+        QVERIFY(undo && redo);
+        for (int round = 0; round < 2; ++round) {
+            undo->trigger();
+            compareStates(m.state(), before);
+            // Back at the saved state.
+            QVERIFY(m.mw.isSaved());
+            QVERIFY(!m.mw.windowTitle().contains(QLatin1Char('*')));
+            redo->trigger();
+            compareStates(m.state(), after);
+            QVERIFY(!m.mw.isSaved());
+            QVERIFY(m.mw.windowTitle().contains(QLatin1Char('*')));
+        }
+    }
+
+    // While the mouse drags a body, undo and redo wait for the release.
+    void noUndoDuringADrag()
+    {
+        Model m;
+        m.drag({ QPoint(200, 179), QPoint(220, 179) });
+        QAction* undo = m.editAction(QStringLiteral("&Undo"));
+        QVERIFY(undo->isEnabled());
+        QTest::mousePress(m.scene, Qt::LeftButton, Qt::NoModifier, QPoint(220, 179));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!m.editAction(QStringLiteral("&Redo"))->isEnabled());
+        QTest::mouseRelease(m.scene, Qt::LeftButton, Qt::NoModifier, QPoint(220, 179));
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(m.mw.undoStack()->count(), 1);
+    }
+
+    // Applying an editor or the offset dialog without a change, or clicking the canvas without
+    // moving, is no step and leaves the project saved.
+    void unchangedEditsAreNoSteps()
+    {
+        Model m;
+        QUndoStack* stack = m.mw.undoStack();
+        m.answerDialog([&m]() { m.mw.editCylinderItemSlot(m.cylinder); }, {});
+        m.answerDialog([&m]() { m.mw.editSphereItemSlot(m.sphere); }, {});
+        m.answerDialog([&m]() { m.mw.openOffsetDialog(); }, {});
+        m.drag({ QPoint(200, 179) });
+        testsupport::massIndexModel(m.mw)->setColor(
+            testsupport::massIndexModel(m.mw)->index(0), m.sphere->getColor());
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(m.mw.isSaved());
+        QVERIFY(!m.mw.windowTitle().contains(QLatin1Char('*')));
+    }
+
+    // The clean state is the saved project; a change outside the stack leaves no state on it
+    // that equals the file.
+    void cleanStateFollowsSaving()
+    {
+        Model m;
+        QUndoStack* stack = m.mw.undoStack();
+        const QString file = m.dir.filePath(QStringLiteral("p.gravproj"));
+        m.drag({ QPoint(200, 179), QPoint(220, 179) });
+        QVERIFY(m.mw.saveToFile(file));
+        QVERIFY(stack->isClean());
+        QVERIFY(!m.mw.windowTitle().contains(QLatin1Char('*')));
+        m.clickInList(0, 0);
+        QVERIFY(m.mw.windowTitle().contains(QLatin1Char('*')));
+        stack->undo();
+        QVERIFY(m.mw.isSaved());
+        QVERIFY(!m.mw.windowTitle().contains(QLatin1Char('*')));
+        stack->undo();
+        QVERIFY(!m.mw.isSaved());
+        stack->redo();
+        QVERIFY(m.mw.isSaved());
+
+        // A change the stack does not hold: no undo comes back to the file.
+        m.mw.setSaved(false);
+        stack->undo();
+        stack->redo();
+        QVERIFY(!m.mw.isSaved());
+        QVERIFY(m.mw.windowTitle().contains(QLatin1Char('*')));
+    }
+
+    void openingAndNewClearTheStack()
+    {
+        Model m;
+        QUndoStack* stack = m.mw.undoStack();
+        const QString file = m.dir.filePath(QStringLiteral("p.gravproj"));
+        QVERIFY(m.mw.saveToFile(file));
+        m.selectBody(0);
+        m.mw.removeMassItemSlot();
+        QCOMPARE(stack->count(), 1);
+        testsupport::answerModal([](QWidget* w) {
+            qobject_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click();
+        });
+        m.mw.newSlot();
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(m.mw.massItemList().empty());
+
+        m.mw.openFromFile(file);
+        QCOMPARE(int(m.mw.massItemList().size()), 4);
+        m.selectBody(1);
+        m.mw.duplicateMassItemSlot();
+        QCOMPARE(stack->count(), 1);
+        m.mw.openFromFile(file);
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(m.mw.isSaved());
+    }
+
+    // A removed body belongs to its command: kept while the removal can be undone, deleted with
+    // the command, never deleted while it is in the model.
+    void removedBodyBelongsToItsCommand()
+    {
+        static int deleted = 0;
+        struct Counted : SphereItem
+        {
+            using SphereItem::SphereItem;
+            ~Counted() override { ++deleted; }
+            MassItem* clone() override { return new Counted(*this); }
+        };
+        deleted = 0;
+        {
+            MainWindow mw;
+            QUndoStack* stack = mw.undoStack();
+            auto* body = new Counted(&mw);
+            mw.addMassItem(body);
+            const int base = deleted;
+            testsupport::massIndexView(mw)->setCurrentIndex(
+                testsupport::massIndexModel(mw)->index(0));
+            mw.removeMassItemSlot();
+            QVERIFY(mw.massItemList().empty());
+            QCOMPARE(deleted, base);
+            stack->undo();
+            QCOMPARE(mw.massItemList()[0], static_cast<MassItem*>(body));
+            // A new step drops the undone removal; the body stays in the model.
+            testsupport::massIndexView(mw)->setCurrentIndex(
+                testsupport::massIndexModel(mw)->index(0));
+            mw.duplicateMassItemSlot();
+            QCOMPARE(stack->count(), 1);
+            QCOMPARE(deleted, base);
+            QCOMPARE(mw.massItemList()[0], static_cast<MassItem*>(body));
+            stack->undo();
+            // The undone duplicate is held by its command and goes with it.
+            const int copies = deleted;
+            stack->clear();
+            QCOMPARE(deleted, copies + 1);
+            mw.removeMassItemSlot();
+            QCOMPARE(deleted, copies + 1);
+            stack->clear();
+            QCOMPARE(deleted, copies + 2);
+        }
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"
