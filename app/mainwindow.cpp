@@ -368,26 +368,6 @@ void MainWindow::editBodies(
         endBodyEdit();
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    const bool left = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (left || type == QEvent::ContextMenu) {
-        // A press or release ends the open step, and so does a menu, which takes the mouse so
-        // that the release may never come; a press opens the next step.
-        if (canvasgesture) {
-            canvasgesture = false;
-            endBodyEdit();
-        }
-        if (left && type == QEvent::MouseButtonPress) {
-            canvasgesture = true;
-            beginBodyEdit(nullptr, QString());
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void MainWindow::updateMainWindowTitle()
 {
     setWindowTitle(QStringLiteral("Tolvane: %0%1")
@@ -493,7 +473,6 @@ CrossSection* MainWindow::addCrossSectionSlot()
     window->show();
     // Room for the controls and both panes, within the work area.
     workspacewindows::place(window, QSize(1000, 760), &workspace);
-    section->canvas()->installEventFilter(this);
     return section;
 }
 
@@ -528,8 +507,11 @@ void MainWindow::massItemHasChanged(MassItem* item)
 
 void MainWindow::beginInteractiveEdit()
 {
-    if (interactiveedits++ == 0)
+    if (interactiveedits++ == 0) {
         previewoffset = gravityoffset;
+        // Everything from the press to the release is one step, however many moves it had.
+        beginBodyEdit(nullptr, QString());
+    }
 }
 
 void MainWindow::endInteractiveEdit()
@@ -549,6 +531,8 @@ void MainWindow::endInteractiveEdit()
     }
     if (!changed.empty())
         recalculate();
+    // Closed after the exact numbers are in, so that they belong to the step.
+    endBodyEdit();
 }
 
 void MainWindow::previewMassItemChange(MassItem* item)

@@ -224,7 +224,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Watches the canvases of the sections: a press and its release enclose one canvas edit.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The Window menu, placed before the given menu, and the work area's scroll bars.
@@ -299,5 +298,4 @@ private:
     BodyStateCommand* pendingedit = nullptr;
     QAction* undoaction = nullptr;
     QAction* redoaction = nullptr;
-    bool canvasgesture = false;
 };

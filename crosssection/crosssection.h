@@ -98,7 +98,6 @@ public:
 
     // Mouse editing from the canvas. Each change is an undoable step of the main window; a
     // press and its release on the canvas make one step of all the changes between them.
-    QWidget* canvas() { return &scene; }
     void updateMassItemFromPosition(int i, QPointF p);
     void updateMassItemFromRadius(int i, double d);
     void updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p);

@@ -245,7 +245,7 @@ private slots:
         QStringList menus;
         for (QAction* a : mw.menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, (QStringList { "&File", "&Edit", "&Model", "&Add", "&Help" }));
+        QCOMPARE(menus, (QStringList { "&File", "&Edit", "&Model", "&Add", "&Window", "&Help" }));
         QMenu* edit = mw.menuBar()->actions().at(1)->menu();
         QCOMPARE(edit->actions().size(), 2);
         QAction* undo = edit->actions().at(0);
