@@ -363,6 +363,11 @@ private slots:
             m.mw.setOffsetType(MainWindow::ANCHOR);
             m.mw.setOffsetAnchor(m.set, 2);
         }) << "Anchor Offset";
+        QTest::newRow("density fit") << none << Edit([](Model& m) {
+            // What "Apply" of the fit dialog does: new values and a fitted manual offset.
+            const std::vector<MassItem*>& bodies = m.mw.massItemList();
+            m.mw.applyFittedValues({ bodies[0], bodies[1] }, { 1234.5, 2222.0 }, 3e-5);
+        }) << "Fit Densities";
         QTest::newRow("remove set") << none << Edit([](Model& m) {
             testsupport::obsIndexList(m.mw)->setCurrentRow(0);
             m.mw.removeObservationSetSlot();
