@@ -286,6 +286,7 @@ void DensityFitUI::computeSlot()
                 + QString::number(toDisplay(body, fit.standardErrors[size_t(j)]), 'g', 3));
     }
     ui.bodies->resizeColumnToContents(FittedColumn);
+    ui.bodies->resizeColumnToContents(ErrorColumn);
     const QString offset = request.fitOffset
         ? QStringLiteral("Offset %1 ± %2 (fitted).")
               .arg(grav(fit.offset), grav(fit.offsetStandardError))
