@@ -101,15 +101,9 @@ struct Model
             mw.setOffsetAnchor(set, 2998);
         mw.setOffsetType(offset);
 
-        cs = mw.addCrossSectionSlot();
+        cs = sectionparts::openEastSection(mw);
         scene = sectionparts::canvas(cs);
         graph = sectionparts::graph(cs);
-        scene->setFixedSize(620, 400);
-        cs->getWindow()->resize(700, 800);
-        sectionparts::boundsBox(cs)->setChecked(false);
-        cs->automaticCheck();
-        cs->setX1(0);
-        cs->setX2(1000);
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         cs->setYAxisAutomatic(false);

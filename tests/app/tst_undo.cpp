@@ -99,14 +99,8 @@ struct Model
         Units::setDistanceDisplayUnit(Units::METRE);
         mw.resize(1400, 1000);
         mw.show();
-        cs = mw.addCrossSectionSlot();
+        cs = sectionparts::openEastSection(mw);
         scene = sectionparts::canvas(cs);
-        scene->setFixedSize(620, 400);
-        cs->getWindow()->resize(700, 800);
-        sectionparts::boundsBox(cs)->setChecked(false);
-        cs->automaticCheck();
-        cs->setX1(0);
-        cs->setX2(1000);
 
         // Centre pixel (200, 179), radius 50 pixels.
         sphere = new SphereItem(&mw);

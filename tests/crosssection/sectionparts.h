@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
@@ -142,6 +143,21 @@ inline bool moveHandleAt(const QImage& image, QPointF h)
             ++compared;
         }
     return compared > 0;
+}
+
+// A new section window of mw due east from (x1, 0) to (x2, 0), with fixed bounds, on a canvas
+// fixed at 620 x 400 pixels: from 0 to 1000 that is 0.5 pixel per metre, column 100 at distance 0
+// and row 25 at elevation 8.
+inline CrossSection* openEastSection(MainWindow& mw, double x1 = 0, double x2 = 1000)
+{
+    CrossSection* cs = mw.addCrossSectionSlot();
+    canvas(cs)->setFixedSize(620, 400);
+    cs->getWindow()->resize(700, 800);
+    boundsBox(cs)->setChecked(false);
+    cs->automaticCheck();
+    cs->setX1(x1);
+    cs->setX2(x2);
+    return cs;
 }
 
 }

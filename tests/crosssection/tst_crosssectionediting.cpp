@@ -32,14 +32,8 @@ struct Canvas
     {
         mw.resize(1400, 1000);
         mw.show();
-        cs = mw.addCrossSectionSlot();
+        cs = sectionparts::openEastSection(mw, x1, x2);
         scene = sectionparts::canvas(cs);
-        scene->setFixedSize(620, 400);
-        cs->getWindow()->resize(700, 800);
-        sectionparts::boundsBox(cs)->setChecked(false);
-        cs->automaticCheck();
-        cs->setX1(x1);
-        cs->setX2(x2);
         QApplication::processEvents();
     }
     SphereItem* sphere(Point c, double r)
