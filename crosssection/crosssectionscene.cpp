@@ -319,7 +319,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             cloudoffsets[int(k)] = QPoint(ox, oy);
         }
         QHash<qint64, int> last;
-        auto key = [](QPoint o) { return (qint64(o.x()) << 32) ^ qint64(quint32(o.y())); };
+        auto key
+            = [](QPoint o) { return qint64((quint64(quint32(o.x())) << 32) | quint32(o.y())); };
         if (reduce) {
             for (int k = 0; k < cloudoffsets.size(); ++k)
                 last.insert(key(cloudoffsets[k]), k);
