@@ -212,6 +212,48 @@ void CrossSectionScene::drawObservations(QPainter& painter)
         return;
     const std::vector<Point>& points = set->pointList();
     const int count = int(points.size());
+    StationDrawing key;
+    key.set = set;
+    key.version = set->pointsVersion();
+    key.x1 = section->getX1();
+    key.y1 = section->getY1();
+    key.x2 = section->getX2();
+    key.y2 = section->getY2();
+    key.xmin = section->getXMin();
+    key.xmax = section->getXMax();
+    key.zoffset = section->getRealZOffset();
+    key.size = size();
+    key.reduce = reducedDrawing(size_t(count));
+    if (!stationsvalid || !(key == stationsdrawn)) {
+        projectStations(points, key.reduce);
+        stationsdrawn = key;
+        stationsvalid = true;
+    }
+    const int n = obsline.size();
+    if (n > 1 && obslineinrange) {
+        painter.drawPolyline(obsline.constData(), n);
+    } else if (n > 1) {
+        // A line to a station far outside keeps its direction, cut at the pixel limit.
+        for (int k = 1; k < n; ++k) {
+            QLineF segment(obsline[k - 1], obsline[k]);
+            if (scenegeometry::clipLine(segment))
+                painter.drawLine(segment);
+        }
+    }
+    // The point marks go to the engine in one call: thousands of single fills cost more than
+    // the whole polyline.
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(obsrects.constData(), obsrects.size());
+    painter.setPen(pen);
+    painter.setBrush(brush);
+}
+
+void CrossSectionScene::projectStations(const std::vector<Point>& points, bool reduce)
+{
+    const int count = int(points.size());
     obspixels.resize(count);
     for (int k = 0; k < count; ++k) {
         obspixels[k] = finitePixel(section->getCrossSectionPoint(
@@ -220,27 +262,13 @@ void CrossSectionScene::drawObservations(QPainter& painter)
     }
     // A long line draws what each pixel column shows, not every station; through pixel centres
     // it draws exactly the same pixels.
-    const bool reduce = reducedDrawing(size_t(count));
     obscentres.resize(count);
     for (int k = 0; k < count; ++k)
         obscentres[k] = polylinereduction::pixelCentre(obspixels[k]);
-    const QVector<QPointF> line = reduce ? polylinereduction::reduceRuns(obscentres) : obscentres;
-    const int n = line.size();
-    bool inrange = true;
-    for (const QPointF& p : line)
-        inrange = inrange && scenegeometry::inPixelRange(p);
-    if (n > 1 && inrange) {
-        painter.drawPolyline(line.constData(), n);
-    } else if (n > 1) {
-        // A line to a station far outside keeps its direction, cut at the pixel limit.
-        for (int k = 1; k < n; ++k) {
-            QLineF segment(line[k - 1], line[k]);
-            if (scenegeometry::clipLine(segment))
-                painter.drawLine(segment);
-        }
-    }
-    // The point marks go to the engine in one call: thousands of single fills cost more than
-    // the whole polyline.
+    obsline = reduce ? polylinereduction::reduceRuns(obscentres) : obscentres;
+    obslineinrange = true;
+    for (const QPointF& p : obsline)
+        obslineinrange = obslineinrange && scenegeometry::inPixelRange(p);
     polylinereduction::DotSieve sieve(width(), height());
     obsrects.resize(0);
     for (int k = 0; k < count; ++k) {
@@ -248,14 +276,6 @@ void CrossSectionScene::drawObservations(QPainter& painter)
         if (!reduce || sieve.take(r.topLeft()))
             obsrects.append(r);
     }
-    const int marks = obsrects.size();
-    const QPen pen = painter.pen();
-    const QBrush brush = painter.brush();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawRects(obsrects.constData(), marks);
-    painter.setPen(pen);
-    painter.setBrush(brush);
 }
 
 void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)

@@ -9,12 +9,15 @@
 #include <QRectF>
 #include <QVector>
 #include <QWidget>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 class CrossSection;
 class MainWindow;
 class MassItem;
+class Point;
+class ObservationSet;
 class PolygonPrismItem;
 class QBrush;
 class QPainter;
@@ -86,6 +89,8 @@ private:
     // The visible prisms whose vertices can be edited, in body-list order.
     std::vector<PolygonPrismItem*> eligiblePrisms() const;
     void drawObservations(QPainter& painter);
+    // The pixels of the station line and marks, into obsline and obsrects.
+    void projectStations(const std::vector<Point>& points, bool reduce);
     void drawBody(QPainter& painter, int i, MassItem* item);
     void drawScaleHandle(QPainter& painter, int i, QPointF h);
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
@@ -125,6 +130,26 @@ private:
     QVector<QPointF> obspixels;
     QVector<QPointF> obscentres;
     QVector<QPoint> cloudoffsets;
+    // The station line and marks as last drawn, and what they were drawn from: projecting a
+    // long survey costs more than the rest of a frame, while a drag changes none of it.
+    struct StationDrawing {
+        const ObservationSet* set = nullptr;
+        std::uint64_t version = 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        double xmin = 0, xmax = 0, zoffset = 0;
+        QSize size;
+        bool reduce = false;
+        bool operator==(const StationDrawing& o) const
+        {
+            return set == o.set && version == o.version && x1 == o.x1 && y1 == o.y1
+                && x2 == o.x2 && y2 == o.y2 && xmin == o.xmin && xmax == o.xmax
+                && zoffset == o.zoffset && size == o.size && reduce == o.reduce;
+        }
+    };
+    StationDrawing stationsdrawn;
+    bool stationsvalid = false;
+    QVector<QPointF> obsline;
+    bool obslineinrange = true;
     QVector<QRect> obsrects;
     bool reduceddrawing = true;
     bool picturemode = false;

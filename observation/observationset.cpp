@@ -18,6 +18,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -50,6 +51,12 @@ double parseNumber(const QStringRef& text, bool* ok)
     if (*ok && !std::isfinite(v))
         *ok = false;
     return v;
+}
+
+std::uint64_t nextPointsVersion()
+{
+    static std::atomic<std::uint64_t> last { 0 };
+    return ++last;
 }
 
 }
@@ -327,6 +334,7 @@ ReadResult ObservationSet::initializeFromFile(QString file)
     lastread = result;
     if (!result.refused) {
         points = std::move(content.points);
+        pointsversion = nextPointsVersion();
         empgravityvals = std::move(content.values);
         name = content.name;
         missing = false;

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class MainWindow;
@@ -58,6 +59,9 @@ public:
     int getSize() const { return int(points.size()); }
     std::vector<Point> getPoints() const { return points; }
     const std::vector<Point>& pointList() const { return points; }
+    // Changes whenever the points are replaced, and is never shared by two sets or two
+    // readings, so that what is derived from the points can be kept until it changes.
+    std::uint64_t pointsVersion() const { return pointsversion; }
     std::vector<double> getEmpGravityVals() const { return empgravityvals; }
     const std::vector<double>& empGravityList() const { return empgravityvals; }
     bool hasUnits() const { return hasunits; }
@@ -118,6 +122,7 @@ private:
     bool useinbestfit = true;
     ReadResult lastread;
     std::vector<Point> points;
+    std::uint64_t pointsversion = 0;
     std::vector<double> empgravityvals;
     std::vector<std::vector<double>> gravityeffects;
     Ui_ObservationSetUnitsUIClass unitsui;

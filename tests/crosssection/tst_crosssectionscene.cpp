@@ -514,6 +514,30 @@ void TestCrossSectionScene::observationPoints()
     QVERIFY(darkNear(img, QPointF(200, 39)));
     QVERIFY(darkNear(img, QPointF(400, 39)));
     QVERIFY(!darkNear(img, QPointF(300, 29), 2));
+
+    // The marks follow what they are drawn from, whatever was drawn before: the file read again
+    // with the middle station 40 m higher, then the section started 200 m further west and
+    // the canvas scrolled 20 m up.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    f.write("line\n0\t0\t0\t1\n400\t30\t0\t2\n800\t0\t0\t3\n");
+    f.close();
+    QVERIFY(!set->initializeFromFile(f.fileName()).refused);
+    QImage moved = c.grab();
+    QVERIFY(isDark(at(moved, QPointF(300, 29))));
+    QVERIFY(!darkNear(moved, QPointF(300, 49), 2));
+    c.cs->setRealZOffset(28);
+    moved = c.grab();
+    QVERIFY(isDark(at(moved, QPointF(101, 39))));
+    QVERIFY(!darkNear(moved, QPointF(101, 29), 2));
+    c.cs->setX1(-200);
+    moved = c.grab();
+    for (double x : { 0.0, 400.0 }) {
+        const QPointF p = c.cs->getCrossSectionPoint(c.cs->projectOntoCrossSection(x, 0), 0);
+        QVERIFY(std::abs(p.y() - 29) > 4);
+        QVERIFY(darkNear(moved, p));
+    }
+    QVERIFY(!darkNear(moved, QPointF(101, 29), 2));
+    QVERIFY(!darkNear(moved, QPointF(300, 29), 2));
 }
 
 void TestCrossSectionScene::marginsRunFullHeight()
