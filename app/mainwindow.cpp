@@ -1572,6 +1572,16 @@ void MainWindow::setUsedInBestFit(ObservationSet* set, bool use)
 {
     if (!set || set->isUsedInBestFit() == use)
         return;
+    const QString name = DisplayName::cut(set->label(), DisplayName::listlimit);
+    undostack.push(new BestFitSwitchCommand(this, set, use,
+        use ? QStringLiteral("Use %1 in Best Fit").arg(name)
+            : QStringLiteral("Leave %1 out of Best Fit").arg(name)));
+}
+
+void MainWindow::applyUsedInBestFit(ObservationSet* set, bool use)
+{
+    if (!set)
+        return;
     set->setUsedInBestFit(use);
     if (auto* entry = dynamic_cast<ObservationListItem*>(set->listWidgetItem()))
         entry->refresh();

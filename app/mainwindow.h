@@ -85,9 +85,11 @@ public:
     // The same for a cloud: a file that is refused leaves the cloud as it was, path included.
     ReadResult locateCloud(CloudItem* cloud, const QString& file);
 
-    // Switches a set's measurements into or out of the best-fit offset; the offset and every view
-    // follow, and the project is marked unsaved.
+    // Switches a set's measurements into or out of the best-fit offset as one undoable step; the
+    // offset and every view follow, and the project is marked unsaved.
     void setUsedInBestFit(ObservationSet* set, bool use);
+    // The switch itself, for the undo command.
+    void applyUsedInBestFit(ObservationSet* set, bool use);
     // Gives the bodies the fitted values (density, or point mass for clouds; SI) and recomputes
     // the model once. With an offset, the offset becomes that manual offset; without one, the
     // offset settings stay and the offset follows its mode. One undoable step, "Fit Densities".

@@ -51,3 +51,24 @@ bool OffsetCommand::same(const OffsetSettings& a, const OffsetSettings& b)
     return a.type == b.type && a.anchorset == b.anchorset && a.anchorindex == b.anchorindex
         && manual;
 }
+
+BestFitSwitchCommand::BestFitSwitchCommand(
+    MainWindow* window, ObservationSet* set, bool use, const QString& text)
+    : QUndoCommand(text)
+    , window(window)
+    , set(set)
+    , use(use)
+{
+}
+
+void BestFitSwitchCommand::undo()
+{
+    MainWindow::CommandScope scope(window);
+    window->applyUsedInBestFit(set, !use);
+}
+
+void BestFitSwitchCommand::redo()
+{
+    MainWindow::CommandScope scope(window);
+    window->applyUsedInBestFit(set, use);
+}

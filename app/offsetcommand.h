@@ -4,6 +4,7 @@
 #include <QUndoCommand>
 
 class MainWindow;
+class ObservationSet;
 
 // A change of the offset settings: the mode, the anchor point, the manual value.
 class OffsetCommand : public QUndoCommand
@@ -26,4 +27,20 @@ private:
     OffsetSettings before;
     OffsetSettings after;
     bool anchor;
+};
+
+// A set switched into or out of the best-fit offset. The set outlives the command's place in the
+// stack: a removed set is kept by the command that removed it until that is undone or dropped.
+class BestFitSwitchCommand : public QUndoCommand
+{
+public:
+    BestFitSwitchCommand(MainWindow* window, ObservationSet* set, bool use, const QString& text);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    MainWindow* window;
+    ObservationSet* set;
+    bool use;
 };

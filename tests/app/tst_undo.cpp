@@ -357,6 +357,13 @@ private slots:
             m.mw.setOffsetType(MainWindow::ANCHOR);
             m.mw.setOffsetAnchor(m.set, 2);
         }) << "Anchor Offset";
+        QTest::newRow("best fit switch") << none << Edit([](Model& m) {
+            testsupport::obsIndexList(m.mw)->setCurrentRow(0);
+            QAction* use = m.mw.findChild<QAction*>(QStringLiteral("usebestfitaction"));
+            QVERIFY(use && use->isChecked());
+            use->trigger();
+            QVERIFY(!use->isChecked());
+        }) << "Leave obs out of Best Fit";
         QTest::newRow("density fit") << none << Edit([](Model& m) {
             // What "Apply" of the fit dialog does: new values and a fitted manual offset.
             const std::vector<MassItem*>& bodies = m.mw.massItemList();
