@@ -198,9 +198,11 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     drawLabels(painter, items);
 
     const int w = width(), h = height();
-    painter.fillRect(QRect(0, 0, panemargins::left, h), marginColor);
-    painter.fillRect(QRectF(w - panemargins::right, 0, panemargins::right, h), marginColor);
-    painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), marginColor);
+    // The tint sets the scroll strips apart on screen; a picture for a report keeps white paper.
+    const QColor margin = picturemode ? QColor(Qt::white) : marginColor;
+    painter.fillRect(QRect(0, 0, panemargins::left, h), margin);
+    painter.fillRect(QRectF(w - panemargins::right, 0, panemargins::right, h), margin);
+    painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), margin);
     drawScale(painter);
     drawDistanceAxis(painter);
 }

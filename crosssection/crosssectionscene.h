@@ -132,7 +132,8 @@ private:
     QVector<QPoint> cloudoffsets;
     // The station line and marks as last drawn, and what they were drawn from: projecting a
     // long survey costs more than the rest of a frame, while a drag changes none of it.
-    struct StationDrawing {
+    struct StationDrawing
+    {
         const ObservationSet* set = nullptr;
         std::uint64_t version = 0;
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -141,9 +142,9 @@ private:
         bool reduce = false;
         bool operator==(const StationDrawing& o) const
         {
-            return set == o.set && version == o.version && x1 == o.x1 && y1 == o.y1
-                && x2 == o.x2 && y2 == o.y2 && xmin == o.xmin && xmax == o.xmax
-                && zoffset == o.zoffset && size == o.size && reduce == o.reduce;
+            return set == o.set && version == o.version && x1 == o.x1 && y1 == o.y1 && x2 == o.x2
+                && y2 == o.y2 && xmin == o.xmin && xmax == o.xmax && zoffset == o.zoffset
+                && size == o.size && reduce == o.reduce;
         }
     };
     StationDrawing stationsdrawn;

@@ -762,6 +762,10 @@ private slots:
         QCOMPARE(picture.copy(0, title + graph->height(), scene->width(), scene->height())
                      .convertToFormat(QImage::Format_RGB32),
             canvas);
+        // On paper the canvas's scroll strips are white, not tinted as on screen.
+        QCOMPARE(
+            picture.pixelColor(scene->width() - 3, title + graph->height() + scene->height() / 2),
+            QColor(Qt::white));
         // The window is as it was.
         QCOMPARE(graph->size(), QSize(picture.width(), graph->height()));
         QVERIFY(scene->getUiFlag());
