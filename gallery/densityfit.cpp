@@ -29,16 +29,18 @@ static GalleryEntry densityfit("fit densities dialog", [](const GalleryContext& 
 static GalleryEntry misfit("misfit table and set list", [](const GalleryContext& g) {
     MainWindow w;
     w.resize(1200, 800);
+    // Shown, so that the work area has its size when the table opens.
+    w.show();
+    QApplication::processEvents();
     w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
     if (w.observationSets().size() < 2)
         return;
     auto* list = w.findChild<QListWidget*>(QStringLiteral("obsindexlist"));
     list->setCurrentItem(w.observationSets()[0]->listWidgetItem());
     w.openObservationSetTable();
-    if (QMdiSubWindow* table = w.observationSets()[0]->getTableWindow()) {
-        table->resize(620, 420);
+    // At the size the program opens it with.
+    if (QMdiSubWindow* table = w.observationSets()[0]->getTableWindow())
         g.save(table, QStringLiteral("table-misfit"));
-    }
     w.setUsedInBestFit(w.observationSets()[1], false);
     QApplication::processEvents();
     g.save(&w, QStringLiteral("mainwindow-bestfitswitch"));
