@@ -29,9 +29,12 @@ QString writeInput(const uint8_t* data, std::size_t size)
 
 void trimLog()
 {
-    static int runs = 0;
-    if (++runs % 256 == 0 && LogConsole::globalconsole)
+    // After every input: lines kept from one input to the next, and the view's updates queued for
+    // an event loop that never runs here, look like leaks to libFuzzer, which then stops to run
+    // the leak checker over the whole heap, input after input.
+    if (LogConsole::globalconsole)
         LogConsole::globalconsole->logModel()->clear();
+    QCoreApplication::processEvents();
 }
 
 }

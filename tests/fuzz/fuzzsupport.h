@@ -11,7 +11,7 @@ namespace fuzzsupport {
 void initialize(int* argc, char*** argv);
 // Writes the input to this process's scratch file and returns its path.
 QString writeInput(const uint8_t* data, std::size_t size);
-// Empties the log now and then so that a long run keeps a bounded memory.
+// Empties the log, so that a long run keeps a bounded memory and each input frees what it took.
 void trimLog();
 
 }
