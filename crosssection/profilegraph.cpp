@@ -193,10 +193,13 @@ void ProfileGraph::refreshInfoBox()
     update();
 }
 
-QString ProfileGraph::misfitText(const Misfit& m)
+QString ProfileGraph::misfitText(const Misfit& m, bool preview)
 {
     if (m.count <= 0)
         return QString();
+    if (preview)
+        return QStringLiteral("RMS \u2248 %1 %2 (preview)")
+            .arg(QString::number(Units::siToDisplayGrav(m.rms), 'g', 3), Units::gravSuffix());
     return QStringLiteral("RMS %1 %2, n = %3")
         .arg(QString::number(Units::siToDisplayGrav(m.rms), 'g', 3), Units::gravSuffix())
         .arg(m.count);
@@ -574,7 +577,7 @@ void ProfileGraph::drawLegend(QPainter& painter, const Frame& f) const
     QFontMetrics fm(painter.font());
     const int row = panemargins::top - 13;
     // The misfit at the plot's left, the legend at its right, both above the plot.
-    const QString text = misfitText(misfit);
+    const QString text = misfitText(misfit, preview);
     painter.setPen(Qt::black);
     if (!text.isEmpty())
         painter.drawText(QPoint(panemargins::left + 6, row + fm.ascent() / 2), text);
@@ -591,15 +594,24 @@ void ProfileGraph::drawLegend(QPainter& painter, const Frame& f) const
                                        : panemargins::left + 6 + fm.horizontalAdvance(text) + 12;
     if (x - legendwidth < textend)
         return;
-    for (const auto& entry :
-        { std::make_pair(modelled, modelledColor), std::make_pair(measured, measuredColor) }) {
-        x -= fm.horizontalAdvance(entry.first);
+    // The samples look like the curves: a preview's modelled sample is as light as its curve.
+    struct Entry
+    {
+        QString name;
+        QColor line;
+        QColor mark;
+    };
+    const QColor modelledshown = preview ? previewColor : modelledColor;
+    for (const Entry& entry :
+        { Entry { modelled, modelledshown, preview ? previewColor : Qt::black },
+            Entry { measured, measuredColor, Qt::black } }) {
+        x -= fm.horizontalAdvance(entry.name);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(x, row + fm.ascent() / 2), entry.first);
+        painter.drawText(QPoint(x, row + fm.ascent() / 2), entry.name);
         x -= sample + 4;
-        painter.setPen(seriesPen(entry.second));
+        painter.setPen(seriesPen(entry.line));
         painter.drawLine(QPoint(x, row), QPoint(x + sample, row));
-        painter.fillRect(QRect(x + sample / 2 - 1, row - 1, 3, 3), Qt::black);
+        painter.fillRect(QRect(x + sample / 2 - 1, row - 1, 3, 3), entry.mark);
         x -= 12;
     }
 }

@@ -65,9 +65,10 @@ public:
     void paintPlot(QPainter& painter, QSize size) const;
 
     // The misfit of the values shown, and its corner text ("RMS 0.042 mGal, n = 41" in display
-    // units); empty when no point has a measurement.
+    // units); empty when no point has a measurement. A preview shows only a sample of the
+    // stations, so its text is marked as an estimate and leaves out the sample's count.
     Misfit getMisfit() const { return misfit; }
-    static QString misfitText(const Misfit& m);
+    static QString misfitText(const Misfit& m, bool preview = false);
     // The y spacing that is drawn: the given one, or the one chosen for a plot that many pixels
     // high (automatic ticks); in m/s^2.
     double drawnYTickInterval(int plotheight) const;

@@ -89,6 +89,26 @@ static GalleryEntry smallwindow("cross-section window, small", [](const GalleryC
     g.save(&section, QStringLiteral("crosssection-window-small"));
 });
 
+// In the middle of a drag: the sphere moved 300 m west, the modelled curve a lighter preview
+// and its misfit an estimate until the release.
+static GalleryEntry dragging("cross-section window, while dragging", [](const GalleryContext& g) {
+    MainWindow mw;
+    mw.resize(1400, 900);
+    mw.show();
+    buildModel(mw, g);
+    CrossSection* section = mw.addCrossSectionSlot();
+    if (!section)
+        return;
+    showLineA(*section, QSize(1000, 640));
+    QApplication::processEvents();
+    auto* sphere = static_cast<SphereItem*>(mw.massItemList()[1]);
+    mw.beginInteractiveEdit();
+    sphere->setCenter(Point(1000, 500, -110));
+    QApplication::processEvents();
+    g.save(section, QStringLiteral("crosssection-dragging"));
+    mw.endInteractiveEdit();
+});
+
 static GalleryEntry emptywindow("cross-section window, no set", [](const GalleryContext& g) {
     MainWindow mw;
     CrossSection section(&mw, nullptr);

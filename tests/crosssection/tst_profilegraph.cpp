@@ -619,12 +619,17 @@ private slots:
         QTest::addColumn<int>("gravityunit");
         QTest::addColumn<int>("count");
         QTest::addColumn<double>("rms");
+        QTest::addColumn<bool>("preview");
         QTest::addColumn<QString>("text");
-        QTest::newRow("mGal") << int(Units::MGAL) << 41 << 4.2e-7
+        QTest::newRow("mGal") << int(Units::MGAL) << 41 << 4.2e-7 << false
                               << QStringLiteral("RMS 0.042 mGal, n = 41");
-        QTest::newRow("three digits")
-            << int(Units::MGAL) << 7 << 1.23456e-5 << QStringLiteral("RMS 1.23 mGal, n = 7");
-        QTest::newRow("no measured point") << int(Units::MGAL) << 0 << 0.0 << QString();
+        QTest::newRow("three digits") << int(Units::MGAL) << 7 << 1.23456e-5 << false
+                                      << QStringLiteral("RMS 1.23 mGal, n = 7");
+        QTest::newRow("no measured point") << int(Units::MGAL) << 0 << 0.0 << false << QString();
+        QTest::newRow("preview of a sample") << int(Units::MGAL) << 12 << 4.2e-7 << true
+                                             << QStringLiteral("RMS \u2248 0.042 mGal (preview)");
+        QTest::newRow("preview without measured point")
+            << int(Units::MGAL) << 0 << 0.0 << true << QString();
     }
 
     void misfitText()
@@ -632,12 +637,13 @@ private slots:
         QFETCH(int, gravityunit);
         QFETCH(int, count);
         QFETCH(double, rms);
+        QFETCH(bool, preview);
         QFETCH(QString, text);
         Units::setGravityDisplayUnit(Units::GravityUnit(gravityunit));
         Misfit m;
         m.count = count;
         m.rms = rms;
-        QCOMPARE(ProfileGraph::misfitText(m), text);
+        QCOMPARE(ProfileGraph::misfitText(m, preview), text);
     }
 
     // The corner text counts the measured points and their RMS residual; the legend names both
@@ -668,6 +674,16 @@ private slots:
             grey = grey || image.pixelColor(x, 12) == QColor(Qt::darkGray);
         }
         QVERIFY(blue && grey);
+        // A preview's legend shows its lighter curve, not the exact blue.
+        g.setPreview(true);
+        const QImage previewed = g.grab().toImage();
+        bool light = false;
+        blue = false;
+        for (int x = 400; x < 600; ++x) {
+            light = light || previewed.pixelColor(x, 12) == QColor(150, 150, 255);
+            blue = blue || previewed.pixelColor(x, 12) == QColor(Qt::blue);
+        }
+        QVERIFY(light && !blue);
 
         // Without measurements: no corner text.
         ProfileGraph bare;
