@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QSvgGenerator>
@@ -490,6 +491,25 @@ void CrossSection::updatePreview()
     graph->setYTickInterval(ytickinterval);
     graph->setModeledPoints(std::move(x), std::move(ymod));
     graph->setEmpiricalPoints(std::move(emp));
+}
+
+void CrossSection::resizeEvent(QResizeEvent* event)
+{
+    // A narrow window, tiled beside others, puts the end points under the set's chooser, and a
+    // narrower one the check box under the y-axis button, rather than cutting their texts. The
+    // widths compared are those of the rows side by side, whatever direction is in use.
+    const QMargins m = layout()->contentsMargins();
+    const int room = event->size().width() - m.left() - m.right();
+    const int buttons = ui.yaxisoptions->minimumSizeHint().width()
+        + ui.automaticcrossbounds->sizeHint().width() + std::max(0, ui.buttonlayout->spacing());
+    const int chooser = std::max(ui.obscombo->minimumSizeHint().width(), buttons);
+    const int sidebyside
+        = chooser + ui.gridLayout->minimumSize().width() + std::max(0, ui.toplayout->spacing());
+    ui.toplayout->setDirection(
+        room < sidebyside ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    ui.buttonlayout->setDirection(
+        room < buttons ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    QWidget::resizeEvent(event);
 }
 
 // Projection and mapping.

@@ -151,6 +151,9 @@ public slots:
     void saveProfileImage();
     void openYAxisDialog();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void saveImage(QWidget* pane, const QString& caption, const QString& failure);
     int canvasWidth() const;

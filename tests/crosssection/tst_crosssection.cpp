@@ -674,6 +674,43 @@ private slots:
         QCOMPARE(after == on, !canvas);
     }
 
+    // The controls above the panes keep every text whole: side by side in a wide window, the end
+    // points under the chooser in a narrower one, the check box under the button in a narrow one.
+    void controlsFitTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("pointsbeside");
+        QTest::addColumn<bool>("boxbeside");
+        QTest::newRow("wide") << 1000 << true << true;
+        QTest::newRow("narrower") << 600 << false << true;
+        QTest::newRow("narrow") << 400 << false << false;
+    }
+
+    void controlsFitTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, pointsbeside);
+        QFETCH(bool, boxbeside);
+        auto cs = makeSection();
+        cs->resize(width, 600);
+        cs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
+        QApplication::processEvents();
+        auto* button = cs->findChild<QPushButton*>(QStringLiteral("yaxisoptions"));
+        QCheckBox* box = sectionparts::boundsBox(cs);
+        QDoubleSpinBox* x2 = sectionparts::endPoint(cs, "x2");
+        QComboBox* combo = sectionparts::chooser(cs);
+        QVERIFY(button);
+        auto in = [&cs](QWidget* w) { return QRect(w->mapTo(cs.get(), QPoint()), w->size()); };
+        QCOMPARE(in(x2).top() < in(combo).bottom(), pointsbeside);
+        QCOMPARE(in(box).top() < in(button).bottom(), boxbeside);
+        QVERIFY(box->width() >= box->sizeHint().width());
+        QVERIFY(button->width() >= button->minimumSizeHint().width());
+        for (QWidget* w : { static_cast<QWidget*>(button), static_cast<QWidget*>(box),
+                 static_cast<QWidget*>(x2), static_cast<QWidget*>(combo) })
+            QVERIFY2(cs->rect().contains(in(w)), qPrintable(w->objectName()));
+    }
+
     void savePicture_data()
     {
         QTest::addColumn<bool>("both");
