@@ -197,12 +197,10 @@ QString ProfileGraph::misfitText(const Misfit& m, bool preview)
 {
     if (m.count <= 0)
         return QString();
+    const QString rms = QString::number(Units::siToDisplayGrav(m.rms), 'g', 3);
     if (preview)
-        return QStringLiteral("RMS \u2248 %1 %2 (preview)")
-            .arg(QString::number(Units::siToDisplayGrav(m.rms), 'g', 3), Units::gravSuffix());
-    return QStringLiteral("RMS %1 %2, n = %3")
-        .arg(QString::number(Units::siToDisplayGrav(m.rms), 'g', 3), Units::gravSuffix())
-        .arg(m.count);
+        return QStringLiteral("RMS \u2248 %1 %2 (preview)").arg(rms, Units::gravSuffix());
+    return QStringLiteral("RMS %1 %2, n = %3").arg(rms, Units::gravSuffix()).arg(m.count);
 }
 
 ProfileGraph::Frame ProfileGraph::makeFrame(

@@ -516,8 +516,8 @@ void TestCrossSectionScene::observationPoints()
     QVERIFY(!darkNear(img, QPointF(300, 29), 2));
 
     // The marks follow what they are drawn from, whatever was drawn before: the file read again
-    // with the middle station 40 m higher, then the section started 200 m further west and
-    // the canvas scrolled 20 m up.
+    // with the middle station 40 m higher, then the canvas scrolled 20 m up, then the section
+    // line reversed (same length and range, so only its end points differ).
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
     f.write("line\n0\t0\t0\t1\n400\t30\t0\t2\n800\t0\t0\t3\n");
     f.close();
@@ -529,15 +529,15 @@ void TestCrossSectionScene::observationPoints()
     moved = c.grab();
     QVERIFY(isDark(at(moved, QPointF(101, 39))));
     QVERIFY(!darkNear(moved, QPointF(101, 29), 2));
-    c.cs->setX1(-200);
+    c.cs->setX1(1000);
+    c.cs->setX2(0);
+    QCOMPARE(c.cs->getXMax(), 1000.0);
     moved = c.grab();
-    for (double x : { 0.0, 400.0 }) {
-        const QPointF p = c.cs->getCrossSectionPoint(c.cs->projectOntoCrossSection(x, 0), 0);
-        QVERIFY(std::abs(p.y() - 29) > 4);
-        QVERIFY(darkNear(moved, p));
-    }
-    QVERIFY(!darkNear(moved, QPointF(101, 29), 2));
-    QVERIFY(!darkNear(moved, QPointF(300, 29), 2));
+    // Distances 1000, 600 and 200 now: marks (3 x 3, above the line's row 39) at columns 400
+    // and 200, none left at column 300.
+    QVERIFY(isDark(at(moved, QPointF(400, 38))));
+    QVERIFY(isDark(at(moved, QPointF(200, 38))));
+    QVERIFY(!isDark(at(moved, QPointF(300, 38))));
 }
 
 void TestCrossSectionScene::marginsRunFullHeight()
