@@ -57,9 +57,9 @@ QString grav(double si)
 
 }
 
-DensityFitUI::DensityFitUI(MainWindow* mainwindow)
-    : QDialog(mainwindow)
-    , mainwindow(mainwindow)
+DensityFitUI::DensityFitUI(QWidget* parent, Project* project)
+    : QDialog(parent)
+    , project(project)
 {
     ui.setupUi(this);
     connect(ui.computebutton, &QPushButton::clicked, this, &DensityFitUI::computeSlot);
@@ -67,13 +67,13 @@ DensityFitUI::DensityFitUI(MainWindow* mainwindow)
     connect(ui.closebutton, &QPushButton::clicked, this, &QDialog::reject);
 
     fillBodies();
-    for (ObservationSet* set : mainwindow->observationSets()) {
+    for (ObservationSet* set : project->observationSets()) {
         auto* item = new QListWidgetItem(set->label(), ui.sets);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(set->isUsedInBestFit() ? Qt::Checked : Qt::Unchecked);
     }
     // An anchored offset is tied to its point; fitting it would leave the anchor.
-    ui.fitoffset->setChecked(mainwindow->getOffsetType() != MainWindow::ANCHOR);
+    ui.fitoffset->setChecked(project->getOffsetType() != Project::ANCHOR);
 
     connect(ui.bodies, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == NameColumn)
@@ -93,7 +93,7 @@ DensityFitUI::DensityFitUI(MainWindow* mainwindow)
 
 void DensityFitUI::fillBodies()
 {
-    const std::vector<MassItem*>& bodies = mainwindow->massItemList();
+    const std::vector<MassItem*>& bodies = project->bodies();
     ui.bodies->setColumnCount(ColumnCount);
     ui.bodies->setRowCount(int(bodies.size()));
     ui.bodies->setHorizontalHeaderLabels({ QStringLiteral("Body"), QStringLiteral("Unit"),
@@ -144,7 +144,7 @@ void DensityFitUI::showCurrentValues()
 {
     for (int r = 0; r < rowbodies.size(); ++r)
         ui.bodies->setItem(r, CurrentColumn,
-            textItem(QString::number(toDisplay(rowbodies[r], fittedValue(rowbodies[r])), 'g', 6)));
+            textItem(QString::number(toDisplay(rowbodies[r], rowbodies[r]->fittedValue()), 'g', 6)));
 }
 
 QLineEdit* DensityFitUI::boundField(int row, int column) const
@@ -155,7 +155,7 @@ QLineEdit* DensityFitUI::boundField(int row, int column) const
 QList<ObservationSet*> DensityFitUI::checkedSets() const
 {
     QList<ObservationSet*> chosen;
-    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    const std::vector<ObservationSet*> sets = project->observationSets();
     for (int i = 0; i < ui.sets->count() && i < int(sets.size()); ++i) {
         if (ui.sets->item(i)->checkState() == Qt::Checked)
             chosen << sets[size_t(i)];
@@ -167,7 +167,7 @@ bool DensityFitUI::setsAreBestFitSets() const
 {
     const QList<ObservationSet*> chosen = checkedSets();
     // A set without points adds nothing either way.
-    for (ObservationSet* set : mainwindow->observationSets()) {
+    for (ObservationSet* set : project->observationSets()) {
         if (set->getSize() > 0 && set->isUsedInBestFit() != chosen.contains(set))
             return false;
     }
@@ -175,29 +175,29 @@ bool DensityFitUI::setsAreBestFitSets() const
 }
 
 std::optional<double> DensityFitUI::offsetToApply(
-    MainWindow::Offsettype mode, bool fitoffset, bool bestfitsets, double fitted)
+    Project::Offsettype mode, bool fitoffset, bool bestfitsets, double fitted)
 {
     if (!fitoffset)
         return std::nullopt;
-    if (mode == MainWindow::BESTFIT && bestfitsets)
+    if (mode == Project::BESTFIT && bestfitsets)
         return std::nullopt;
     return fitted;
 }
 
 void DensityFitUI::updateOffsetNote()
 {
-    const MainWindow::Offsettype mode = mainwindow->getOffsetType();
+    const Project::Offsettype mode = project->getOffsetType();
     QString note;
     if (!ui.fitoffset->isChecked()) {
         switch (mode) {
-        case MainWindow::MANUAL:
+        case Project::MANUAL:
             note = QStringLiteral("The offset is held at its manual value.");
             break;
-        case MainWindow::ANCHOR:
+        case Project::ANCHOR:
             note = QStringLiteral("The offset is held at its value in use; after Apply the anchor "
                                   "point sets it again.");
             break;
-        case MainWindow::BESTFIT:
+        case Project::BESTFIT:
             note = QStringLiteral("The offset is held at its value in use; after Apply the best "
                                   "fit recomputes it.");
             break;
@@ -262,7 +262,7 @@ void DensityFitUI::computeSlot()
     request.fitOffset = ui.fitoffset->isChecked();
     request.sets = checkedSets();
 
-    const DensityFitResult fit = fitDensities(mainwindow, request);
+    const DensityFitResult fit = fitDensities(project, request);
     // Filling the cells must not count as a change of the choices.
     const QSignalBlocker blocker(ui.bodies);
     for (int r = 0; r < rowbodies.size(); ++r) {
@@ -306,8 +306,8 @@ void DensityFitUI::applySlot()
     if (!result)
         return;
     const std::optional<double> offset = offsetToApply(
-        mainwindow->getOffsetType(), fittedoffset, fittedbestfitsets, result->offset);
-    mainwindow->applyFittedValues(fittedbodies, result->values, offset);
+        project->getOffsetType(), fittedoffset, fittedbestfitsets, result->offset);
+    project->applyFittedValues(fittedbodies, result->values, offset);
     result.reset();
     ui.applybutton->setEnabled(false);
     showCurrentValues();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/densityfit.h"
-#include "app/mainwindow.h"
+#include "project/densityfit.h"
+#include "project/project.h"
 #include "ui_densityfitui.h"
 #include <QDialog>
 #include <QList>
@@ -15,7 +15,7 @@ class DensityFitUI : public QDialog
 {
     Q_OBJECT
 public:
-    explicit DensityFitUI(MainWindow* mainwindow);
+    DensityFitUI(QWidget* parent, Project* project);
 
     // The offset that Apply puts in force for a fit that found fitted, or none when the offset
     // settings stay. A fitted offset over exactly the sets of the best fit is the best-fit offset
@@ -25,7 +25,7 @@ public:
     // offset: an anchored offset cannot take a fitted value. Without a fitted offset the mode
     // stays; a best-fit or anchored offset is then recomputed for the new bodies.
     static std::optional<double> offsetToApply(
-        MainWindow::Offsettype mode, bool fitoffset, bool bestfitsets, double fitted);
+        Project::Offsettype mode, bool fitoffset, bool bestfitsets, double fitted);
 
     // Columns of the body table.
     enum Column {
@@ -54,7 +54,7 @@ private:
     QList<ObservationSet*> checkedSets() const;
     QLineEdit* boundField(int row, int column) const;
 
-    MainWindow* mainwindow;
+    Project* project;
     QList<MassItem*> rowbodies;
     // What the last Compute fitted, for Apply.
     QList<MassItem*> fittedbodies;

@@ -3,17 +3,30 @@
 #include "app/logview.h"
 
 LogView* LogConsole::globalconsole = nullptr;
-int LogConsole::batchdepth = 0;
-QStringList LogConsole::pending;
+std::function<void(const QString&)> LogConsole::problemhandler;
 
-void LogConsole::logline(QString text)
+namespace {
+
+LogConsole& sink()
 {
-    // Before the main window exists (and in tests without one) there is nowhere to write.
-    if (!globalconsole)
-        return;
-    pending.append(text);
-    if (batchdepth == 0)
-        flush();
+    static LogConsole console;
+    return console;
+}
+
+}
+
+void LogConsole::setConsole(LogView* view)
+{
+    if (!view && LogSink::installed() == &sink())
+        LogSink::install(nullptr);
+    globalconsole = view;
+    if (view)
+        LogSink::install(&sink());
+}
+
+void LogConsole::setProblemHandler(std::function<void(const QString&)> handler)
+{
+    problemhandler = std::move(handler);
 }
 
 QString LogConsole::text()
@@ -22,26 +35,14 @@ QString LogConsole::text()
     return globalconsole ? globalconsole->logModel()->text() : QString();
 }
 
-LogConsole::Batch::Batch()
+void LogConsole::appendLines(const QStringList& lines)
 {
-    ++batchdepth;
+    if (globalconsole)
+        globalconsole->logModel()->append(lines);
 }
 
-LogConsole::Batch::~Batch()
+void LogConsole::reportProblem(const QString& summary)
 {
-    if (--batchdepth == 0)
-        flush();
-}
-
-void LogConsole::flush()
-{
-    if (pending.isEmpty() || !globalconsole)
-        return;
-    globalconsole->logModel()->append(pending);
-    pending.clear();
-}
-
-void logline(QString text)
-{
-    LogConsole::logline(text);
+    if (problemhandler)
+        problemhandler(summary);
 }

@@ -1,36 +1,30 @@
 #pragma once
 
+#include "model/logsink.h"
 #include <QString>
-#include <QStringList>
+#include <functional>
 
 class LogView;
 
-// The program's one log channel: the view in the "Log" dock.
-class LogConsole
+// The program's log as the window shows it: the view in the "Log" dock, installed as the log
+// sink while it exists.
+class LogConsole : public LogSink
 {
 public:
     static LogView* globalconsole;
-    static void logline(QString text);
+    // Shows the log in view from now on (null: nowhere).
+    static void setConsole(LogView* view);
+    // Where problem summaries go (the main window's status bar and Log dock).
+    static void setProblemHandler(std::function<void(const QString&)> handler);
     // The whole kept log as plain text, one logged text per line.
     static QString text();
+    static void flush() { LogSink::flush(); }
+    static void dropPending() { LogSink::dropPending(); }
+    using Batch = LogSink::Batch;
 
-    // Collects the lines logged during a reading and appends them in one step when the outermost
-    // batch ends, so a long reading costs one insertion, not one per line.
-    static void flush();
-    // Forgets lines not yet appended; used when the console goes away.
-    static void dropPending() { pending.clear(); }
-    class Batch
-    {
-    public:
-        Batch();
-        ~Batch();
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-    };
+    void appendLines(const QStringList& lines) override;
+    void reportProblem(const QString& summary) override;
 
 private:
-    static int batchdepth;
-    static QStringList pending;
+    static std::function<void(const QString&)> problemhandler;
 };
-
-void logline(QString text);

@@ -1,28 +1,38 @@
 #include "app/massindexmodel.h"
-#include "app/mainwindow.h"
+#include "project/project.h"
 #include "model/clouditem.h"
 #include "model/displayname.h"
 #include "model/massitem.h"
 #include <QFileInfo>
 #include <QPalette>
 
-MassIndexModel::MassIndexModel(std::vector<MassItem*>& items, QObject* parent)
+MassIndexModel::MassIndexModel(Project* project, QObject* parent)
     : QAbstractListModel(parent)
-    , massitems(items)
+    , project(project)
 {
+    connect(project, &Project::bodyAboutToBeInserted, this,
+        [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(project, &Project::bodyInserted, this, [this](int row) {
+        endInsertRows();
+        setData(index(row), QVariant(), Qt::EditRole);
+    });
+    connect(project, &Project::bodyAboutToBeRemoved, this,
+        [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(project, &Project::bodyRemoved, this, [this](int) { endRemoveRows(); });
+    connect(project, &Project::bodyChanged, this, &MassIndexModel::refreshRow);
 }
 
 MassItem* MassIndexModel::itemAt(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(massitems.size()))
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(project->bodies().size()))
         return nullptr;
-    return massitems[index.row()];
+    return project->bodies()[size_t(index.row())];
 }
 
 int MassIndexModel::rowCount(const QModelIndex& parent) const
 {
     // A flat list: rows have no children.
-    return parent.isValid() ? 0 : int(massitems.size());
+    return parent.isValid() ? 0 : int(project->bodies().size());
 }
 
 QVariant MassIndexModel::data(const QModelIndex& index, int role) const
@@ -83,9 +93,7 @@ bool MassIndexModel::removeRows(int row, int count, const QModelIndex&)
 void MassIndexModel::setActive(const QModelIndex& index, bool active) const
 {
     if (MassItem* item = itemAt(index)) {
-        MainWindow::BodyEdit step(mainwindow, item,
-            active ? QStringLiteral("Activate %1") : QStringLiteral("Deactivate %1"));
-        item->setActive(active);
+        project->setBodyActive(item, active);
     }
 }
 
@@ -98,9 +106,7 @@ bool MassIndexModel::getActive(const QModelIndex& index) const
 void MassIndexModel::setVisible(const QModelIndex& index, bool visible) const
 {
     if (MassItem* item = itemAt(index)) {
-        MainWindow::BodyEdit step(
-            mainwindow, item, visible ? QStringLiteral("Show %1") : QStringLiteral("Hide %1"));
-        item->setVisible(visible);
+        project->setBodyVisible(item, visible);
     }
 }
 
@@ -113,8 +119,7 @@ bool MassIndexModel::getVisible(const QModelIndex& index) const
 void MassIndexModel::setColor(const QModelIndex& index, QColor color) const
 {
     if (MassItem* item = itemAt(index)) {
-        MainWindow::BodyEdit step(mainwindow, item, QStringLiteral("Change Color of %1"));
-        item->setColor(color);
+        project->setBodyColor(item, color);
     }
 }
 
@@ -132,7 +137,7 @@ QString MassIndexModel::getType(const QModelIndex& index) const
 
 void MassIndexModel::refreshRow(int row)
 {
-    if (row < 0 || row >= int(massitems.size()))
+    if (row < 0 || row >= int(project->bodies().size()))
         return;
     const QModelIndex i = index(row);
     emit dataChanged(i, i, QVector<int>());

@@ -1,6 +1,6 @@
 #include "app/missingfilesdialog.h"
 
-#include "app/mainwindow.h"
+#include "project/project.h"
 #include "model/clouditem.h"
 #include "model/displayname.h"
 #include "observation/observationset.h"
@@ -25,9 +25,9 @@ constexpr int pathlimit = 80;
 }
 
 MissingFilesDialog::MissingFilesDialog(
-    MainWindow* window, const QString& project, const QList<Entry>& entries)
-    : QDialog(window)
-    , window(window)
+    QWidget* parent, Project* document, const QString& project, const QList<Entry>& entries)
+    : QDialog(parent)
+    , document(document)
 {
     setObjectName(QStringLiteral("missingFilesDialog"));
     setWindowTitle(QStringLiteral("Missing Data Files"));
@@ -95,14 +95,14 @@ bool MissingFilesDialog::locate(int row, const QString& file)
         return false;
     const Entry& entry = rows[row].entry;
     // The set or cloud may have been removed while this dialog stayed open.
-    const std::vector<ObservationSet*> sets = window->observationSets();
-    const std::vector<MassItem*>& bodies = window->massItemList();
+    const std::vector<ObservationSet*> sets = document->observationSets();
+    const std::vector<MassItem*>& bodies = document->bodies();
     ReadResult result;
     if (entry.set && std::find(sets.begin(), sets.end(), entry.set) != sets.end()) {
-        result = window->locateObservationSet(entry.set, file);
+        result = document->locateObservationSet(entry.set, file);
     } else if (entry.cloud
         && std::find(bodies.begin(), bodies.end(), entry.cloud) != bodies.end()) {
-        result = window->locateCloud(entry.cloud, file);
+        result = document->locateCloud(entry.cloud, file);
     } else {
         settle(row, QStringLiteral("removed"));
         return false;
@@ -137,7 +137,7 @@ void MissingFilesDialog::chooseAndLocate(int row)
         return;
     const QString chosen = dialog.selectedFiles().first();
     QString file = chosen;
-    if (!window->getCurrentProjectFile().isEmpty()
+    if (!document->path().isEmpty()
         && PathTypeQuestion::askRelativePath(this,
             rows[row].entry.set ? PathTypeQuestion::ObservationFile
                                 : PathTypeQuestion::CloudSource))

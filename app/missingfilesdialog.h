@@ -5,7 +5,7 @@
 #include <QString>
 
 class CloudItem;
-class MainWindow;
+class Project;
 class ObservationSet;
 class QLabel;
 class QPushButton;
@@ -28,7 +28,8 @@ public:
         CloudItem* cloud = nullptr;
     };
 
-    MissingFilesDialog(MainWindow* window, const QString& project, const QList<Entry>& entries);
+    MissingFilesDialog(QWidget* parent, Project* document, const QString& project,
+        const QList<Entry>& entries);
 
     int count() const { return int(rows.size()); }
     // Reads the row's set or cloud from file; true when the file was taken. A file that cannot be
@@ -49,6 +50,6 @@ private:
     void chooseAndLocate(int row);
     void settle(int row, const QString& status);
 
-    MainWindow* window;
+    Project* document;
     QList<Row> rows;
 };

@@ -15,6 +15,7 @@ public:
     ObservationListItem(ObservationSet* set, QListWidget* list);
 
     QVariant data(int role) const override;
+    ObservationSet* observationSet() const { return set; }
     // Tells the view that the look of the entry changed (the best-fit switch).
     void refresh();
 

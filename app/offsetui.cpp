@@ -5,9 +5,9 @@
 #include <QMessageBox>
 #include <algorithm>
 
-OffsetUI::OffsetUI(MainWindow* mainwindow)
-    : QDialog(mainwindow)
-    , mainwindow(mainwindow)
+OffsetUI::OffsetUI(QWidget* parent, Project* project)
+    : QDialog(parent)
+    , project(project)
 {
     ui.setupUi(this);
     // The form's own minimum size is smaller than its longest row; open wide enough to show it.
@@ -23,20 +23,20 @@ OffsetUI::OffsetUI(MainWindow* mainwindow)
         &OffsetUI::anchorsetChanged);
     // What the model adds now, before any choice made here is applied.
     ui.offsetinuse->setText(QStringLiteral("Offset in use: ")
-        + offsetInUseText(mainwindow->getGravityOffset(), mainwindow->getOffsetType()));
+        + offsetInUseText(project->gravityOffset(), project->getOffsetType()));
 }
 
-QString OffsetUI::offsetInUseText(double offset, MainWindow::Offsettype type)
+QString OffsetUI::offsetInUseText(double offset, Project::Offsettype type)
 {
     QString mode;
     switch (type) {
-    case MainWindow::MANUAL:
+    case Project::MANUAL:
         mode = QStringLiteral("manual");
         break;
-    case MainWindow::ANCHOR:
+    case Project::ANCHOR:
         mode = QStringLiteral("anchor point");
         break;
-    case MainWindow::BESTFIT:
+    case Project::BESTFIT:
         mode = QStringLiteral("best fit");
         break;
     }
@@ -83,7 +83,7 @@ void OffsetUI::anchorsetChanged(int index)
     if (index < 1)
         return;
     ui.anchorpoint->addItem(QStringLiteral("Select empirical data point"));
-    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    const std::vector<ObservationSet*> sets = project->observationSets();
     if (index - 1 < int(sets.size())) {
         ObservationSet* set = sets[index - 1];
         const std::vector<Point>& points = set->pointList();
@@ -131,20 +131,20 @@ void OffsetUI::setSettings(const OffsetSettings& settings)
 {
     initial = settings;
     switch (settings.type) {
-    case MainWindow::MANUAL:
+    case Project::MANUAL:
         ui.manual->setChecked(true);
         manualClickedSlot();
         break;
-    case MainWindow::ANCHOR:
+    case Project::ANCHOR:
         ui.anchor->setChecked(true);
         anchorClickedSlot();
         break;
-    case MainWindow::BESTFIT:
+    case Project::BESTFIT:
         ui.bestfit->setChecked(true);
         bestfitClickedSlot();
         break;
     }
-    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    const std::vector<ObservationSet*> sets = project->observationSets();
     ui.anchorset->clear();
     ui.anchorset->addItem(QStringLiteral("Select Observationset"));
     for (ObservationSet* set : sets)
@@ -169,20 +169,20 @@ OffsetSettings OffsetUI::settings() const
 {
     OffsetSettings chosen = initial;
     if (ui.bestfit->isChecked()) {
-        chosen.type = MainWindow::BESTFIT;
+        chosen.type = Project::BESTFIT;
     } else if (ui.anchor->isChecked()) {
-        const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+        const std::vector<ObservationSet*> sets = project->observationSets();
         const int setentry = ui.anchorset->currentIndex();
         if (setentry <= 0 || setentry > int(sets.size())) {
-            chosen.type = MainWindow::BESTFIT;
+            chosen.type = Project::BESTFIT;
         } else {
-            chosen.type = MainWindow::ANCHOR;
+            chosen.type = Project::ANCHOR;
             chosen.anchorset = sets[setentry - 1];
             if (ui.anchorpoint->currentIndex() > 0)
                 chosen.anchorindex = leadingNumber(ui.anchorpoint->currentText());
         }
     } else if (ui.manual->isChecked()) {
-        chosen.type = MainWindow::MANUAL;
+        chosen.type = Project::MANUAL;
     }
     if (const std::optional<double> typed = NumberField::parse(ui.manualoffset->text()))
         chosen.manualoffset = Units::displayToSiGrav(*typed);

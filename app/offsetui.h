@@ -1,24 +1,16 @@
 #pragma once
 
-#include "app/mainwindow.h"
+#include "project/offsetsettings.h"
+#include "project/project.h"
 #include "ui_offsetui.h"
 #include <QDialog>
-
-// Everything the user chooses in the offset dialog, in SI units.
-struct OffsetSettings
-{
-    MainWindow::Offsettype type = MainWindow::BESTFIT;
-    ObservationSet* anchorset = nullptr;
-    int anchorindex = 0;
-    double manualoffset = 0;
-};
 
 // "Offset options": best fit, an anchor point, or a typed offset.
 class OffsetUI : public QDialog
 {
     Q_OBJECT
 public:
-    explicit OffsetUI(MainWindow* mainwindow);
+    OffsetUI(QWidget* parent, Project* project);
 
     // Shows the settings: the mode, the anchor set and point, the manual offset in display units.
     void setSettings(const OffsetSettings& settings);
@@ -31,7 +23,7 @@ public:
     // The point index at the start of an anchor point entry ("3  (100, ...)"), or -1.
     static int leadingNumber(const QString& text);
     // The offset in force and where it comes from, in display units: "0.123 mGal (best fit)".
-    static QString offsetInUseText(double offset, MainWindow::Offsettype type);
+    static QString offsetInUseText(double offset, Project::Offsettype type);
 
 public slots:
     void applySlot();
@@ -44,6 +36,6 @@ public slots:
 
 private:
     OffsetSettings initial;
-    MainWindow* mainwindow;
+    Project* project;
     Ui_OffsetUIClass ui;
 };

@@ -1,8 +1,8 @@
 // The least-squares fit of 50 densities (and the offset) over 100 000 measured points, against
 // the reference of computing those 50 effect columns once, measured in the same run: the fit
 // should cost a small multiple of what one recalculation of the bodies costs.
-#include "app/densityfit.h"
-#include "app/boundedleastsquares.h"
+#include "project/densityfit.h"
+#include "project/boundedleastsquares.h"
 #include "app/mainwindow.h"
 #include "model/sphereitem.h"
 #include "observation/observationset.h"
@@ -31,11 +31,11 @@ struct Model
     {
         // Spheres spread under a 1000 m x 100 m grid of stations, each with its own density.
         for (int j = 0; j < bodies; ++j) {
-            auto* sphere = new SphereItem(&mw);
+            auto* sphere = new SphereItem(mw.project());
             sphere->setCenter(Point(20.0 * j, 50 + 30 * std::sin(j), -60 - 3.0 * j));
             sphere->setRadius(15 + j % 7);
             sphere->setDensity(100 + 10 * j);
-            mw.addMassItem(sphere);
+            mw.project()->addMassItem(sphere);
             spheres << sphere;
         }
         // The measured values are any smooth field; only the size of the problem matters here.
@@ -47,8 +47,8 @@ struct Model
                     + QByteArray::number(0.5 + 0.1 * std::cos(k * 0.003)) + "\n");
             f.close();
         }
-        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
-        mw.addObservationSet(set);
+        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, mw.project());
+        mw.project()->addObservationSet(set);
     }
 };
 
@@ -87,7 +87,7 @@ void BM_FitDensities(benchmark::State& state)
         request.upper.assign(bodies, 200.0);
     }
     for (auto _ : state) {
-        const DensityFitResult result = fitDensities(&m.mw, request);
+        const DensityFitResult result = fitDensities(m.mw.project(), request);
         if (!result.ok)
             state.SkipWithError(result.message.toStdString().c_str());
         benchmark::DoNotOptimize(result.values.data());

@@ -54,8 +54,8 @@ struct Window
                 f.write(line(k));
             f.close();
         }
-        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
-        mw.addObservationSet(set);
+        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, mw.project());
+        mw.project()->addObservationSet(set);
         cs = mw.addCrossSectionSlot();
         cs->getWindow()->resize(1000, 700);
         cs->updateObservationSetCombo();
@@ -84,24 +84,24 @@ struct Model : Window
             const double x = 200 + b * 230;
             switch (b % 4) {
             case 0: {
-                auto* s = new SphereItem(&mw);
+                auto* s = new SphereItem(mw.project());
                 s->setCenter(Point(x, 30, -200 - b * 10));
                 s->setRadius(80);
                 s->setDensity(300);
-                mw.addMassItem(s);
+                mw.project()->addMassItem(s);
                 break;
             }
             case 1: {
-                auto* c = new CylinderItem(&mw);
+                auto* c = new CylinderItem(mw.project());
                 c->setCenter(Point(x, 0, -250));
                 c->setRadius(60);
                 c->setAzimuth(30);
                 c->setDensity(-200);
-                mw.addMassItem(c);
+                mw.project()->addMassItem(c);
                 break;
             }
             case 2: {
-                auto* p = new PolygonPrismItem(&mw);
+                auto* p = new PolygonPrismItem(mw.project());
                 p->setCenter(Point(x, 0, -150));
                 p->setAzimuth(0);
                 std::vector<Point> v;
@@ -110,7 +110,7 @@ struct Model : Window
                         100 * std::cos(-k * M_PI / 6), 60 * std::sin(-k * M_PI / 6) - 60, 0);
                 p->setVertices(v);
                 p->setDensity(250);
-                mw.addMassItem(p);
+                mw.project()->addMassItem(p);
                 if (!dragged) {
                     dragged = p;
                     draggedindex = b;
@@ -118,14 +118,14 @@ struct Model : Window
                 break;
             }
             default: {
-                auto* c = new CloudItem(&mw);
+                auto* c = new CloudItem(mw.project());
                 c->setCenter(Point(x, 0, -300));
                 std::vector<Point> cloud;
                 for (int k = 0; k < 50; ++k)
                     cloud.emplace_back(std::sin(k) * 50, std::cos(k) * 50, -k);
                 c->setPoints(cloud);
                 c->setPointmass(1e8);
-                mw.addMassItem(c);
+                mw.project()->addMassItem(c);
                 break;
             }
             }
@@ -233,7 +233,7 @@ struct LargeModel : Window
         for (int b = 0; b < 49; ++b) {
             const double x = 100 + b * 200;
             if (b < 30) {
-                auto* p = new PolygonPrismItem(&mw);
+                auto* p = new PolygonPrismItem(mw.project());
                 p->setCenter(Point(x, 0, -300 - 5 * b));
                 p->setAzimuth(0);
                 std::vector<Point> v;
@@ -241,26 +241,26 @@ struct LargeModel : Window
                     v.emplace_back(80 * std::cos(-k * M_PI / 10), 50 * std::sin(-k * M_PI / 10), 0);
                 p->setVertices(v);
                 p->setDensity(b % 2 ? 250 : -150);
-                mw.addMassItem(p);
+                mw.project()->addMassItem(p);
                 if (b == 15)
                     prism = p;
             } else if (b < 40) {
-                auto* c = new CylinderItem(&mw);
+                auto* c = new CylinderItem(mw.project());
                 c->setCenter(Point(x, 0, -400));
                 c->setRadius(70);
                 c->setAzimuth(20);
                 c->setDensity(-200);
-                mw.addMassItem(c);
+                mw.project()->addMassItem(c);
             } else {
-                auto* s = new SphereItem(&mw);
+                auto* s = new SphereItem(mw.project());
                 s->setCenter(Point(x, 0, -350));
                 s->setRadius(90);
                 s->setDensity(300);
-                mw.addMassItem(s);
+                mw.project()->addMassItem(s);
             }
         }
         // In opposite pairs, so that the cloud's handle sits on its centre.
-        cloud = new CloudItem(&mw);
+        cloud = new CloudItem(mw.project());
         cloud->setCenter(Point(5000, 0, -600));
         std::vector<Point> points;
         for (int k = 0; k < 2500; ++k) {
@@ -271,7 +271,7 @@ struct LargeModel : Window
         }
         cloud->setPoints(points);
         cloud->setPointmass(2e8);
-        mw.addMassItem(cloud);
+        mw.project()->addMassItem(cloud);
 
         showLine(largepoints, [](int k) {
             return QByteArray::number(k * 0.1) + "\t0\t0\t"
@@ -351,12 +351,12 @@ void BM_LargeDragCloudMove(benchmark::State& state)
 void previewOnly(benchmark::State& state, const std::function<void(int)>& change)
 {
     LargeModel& m = largeModel();
-    m.mw.beginInteractiveEdit();
+    m.mw.project()->beginInteractiveEdit();
     int k = 0;
     for (auto _ : state)
         change(++k % 7 + 1);
     change(0);
-    m.mw.endInteractiveEdit();
+    m.mw.project()->endInteractiveEdit();
 }
 
 void BM_LargeVertexPreviewOnly(benchmark::State& state)
@@ -377,12 +377,12 @@ void previewRepaint(benchmark::State& state, QWidget* pane)
 {
     LargeModel& m = largeModel();
     const Point c = m.cloud->getCenter();
-    m.mw.beginInteractiveEdit();
+    m.mw.project()->beginInteractiveEdit();
     m.cloud->setCenter(Point(c.x + 1, c.y, c.z));
     for (auto _ : state)
         pane->repaint();
     m.cloud->setCenter(c);
-    m.mw.endInteractiveEdit();
+    m.mw.project()->endInteractiveEdit();
 }
 
 void BM_LargePreviewCanvasRepaint(benchmark::State& state)

@@ -55,8 +55,8 @@ void readSurvey(benchmark::State& state, bool logshown, int reloads)
         if (logshown)
             w.findChild<QDockWidget*>(QStringLiteral("consoledockwidget"))->show();
         QApplication::processEvents();
-        auto* set = new ObservationSet(file, Units::MGAL, Units::METER, &w);
-        w.addObservationSet(set);
+        auto* set = new ObservationSet(file, Units::MGAL, Units::METER, w.project());
+        w.project()->addObservationSet(set);
         QApplication::processEvents();
         // "Reload" as the set's context menu gives it.
         w.findChild<QListWidget*>()->setCurrentRow(0);

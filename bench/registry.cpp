@@ -55,20 +55,20 @@ struct Model
     Model()
     {
         for (int i = 0; i < 49; ++i) {
-            SphereItem* s = new SphereItem(&mw);
+            SphereItem* s = new SphereItem(mw.project());
             s->setRadius(20 + i);
             s->setDensity(300);
             s->setCenter(Point(i * 100.0, 0, -200));
-            mw.addMassItem(s);
+            mw.project()->addMassItem(s);
         }
-        prism = new PolygonPrismItem(&mw);
+        prism = new PolygonPrismItem(mw.project());
         prism->setDensity(-200);
         prism->setCenter(Point(5000, 0, -800));
         prism->setVertices(prismVertices());
-        mw.addMassItem(prism);
+        mw.project()->addMassItem(prism);
         for (int s = 0; s < 3; ++s)
-            mw.addObservationSet(new ObservationSet(
-                writeLine(QString("set%1.txt").arg(s), 10000), Units::MGAL, Units::METER, &mw));
+            mw.project()->addObservationSet(new ObservationSet(
+                writeLine(QString("set%1.txt").arg(s), 10000), Units::MGAL, Units::METER, mw.project()));
     }
 };
 
@@ -136,12 +136,12 @@ void BM_ReadFile_ReaderWithoutConsole(benchmark::State& state)
     const QString& file = readFile();
     model();
     LogView* console = LogConsole::globalconsole;
-    LogConsole::globalconsole = nullptr;
+    LogConsole::setConsole(nullptr);
     for (auto _ : state) {
         ObservationSet set(file, Units::MGAL, Units::METER, nullptr);
         benchmark::DoNotOptimize(set.getSize());
     }
-    LogConsole::globalconsole = console;
+    LogConsole::setConsole(console);
     state.counters["ns_per_line"] = benchmark::Counter(double(readlines) * 1e-9,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -30,11 +30,11 @@ struct Model
     {
         mw.resize(1400, 1000);
         mw.show();
-        sphere = new SphereItem(&mw);
+        sphere = new SphereItem(mw.project());
         sphere->setCenter(Point(500, 0, -200));
         sphere->setRadius(80);
         sphere->setDensity(300);
-        mw.addMassItem(sphere);
+        mw.project()->addMassItem(sphere);
         QFile f(dir.filePath(QStringLiteral("grid.txt")));
         if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
             f.write("grid\n");
@@ -45,10 +45,10 @@ struct Model
                     + "\n");
             f.close();
         }
-        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
-        mw.addObservationSet(set);
+        set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, mw.project());
+        mw.project()->addObservationSet(set);
         // A manual offset lets the benchmarks change every modelled value without a body change.
-        mw.setOffsetType(MainWindow::MANUAL);
+        mw.project()->setOffsetType(MainWindow::MANUAL);
     }
 
     void openTable()
@@ -84,7 +84,7 @@ void BM_ColumnOnly(benchmark::State& state)
     Model& m = model();
     m.closeTable();
     for (auto _ : state) {
-        m.mw.calculateGravityOffset();
+        m.mw.project()->calculateGravityOffset();
         m.set->calculateGravityEffect(0);
         benchmark::DoNotOptimize(m.set->gravityEffects().data());
     }
@@ -99,8 +99,8 @@ void BM_ColumnWithTable(benchmark::State& state)
     for (auto _ : state) {
         // A new offset each time (set silently), so every modelled text really changes.
         offset = offset == 0 ? 1e-6 : 0;
-        m.mw.setManualOffset(offset);
-        m.mw.calculateGravityOffset();
+        m.mw.project()->setManualOffset(offset);
+        m.mw.project()->calculateGravityOffset();
         m.set->calculateGravityEffect(0);
     }
 }
@@ -113,8 +113,8 @@ void BM_UpdateTableModelledChanged(benchmark::State& state)
     double offset = 0;
     for (auto _ : state) {
         offset = offset == 0 ? 1e-6 : 0;
-        m.mw.setManualOffset(offset);
-        m.mw.setOffsetType(MainWindow::MANUAL); // recomputes the offset and refreshes every table
+        m.mw.project()->setManualOffset(offset);
+        m.mw.project()->setOffsetType(MainWindow::MANUAL); // recomputes the offset and refreshes every table
     }
 }
 

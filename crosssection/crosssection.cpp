@@ -1,6 +1,5 @@
 #include "crosssection/crosssection.h"
-#include "app/logconsole.h"
-#include "app/mainwindow.h"
+#include "model/logsink.h"
 #include "crosssection/panemargins.h"
 #include "crosssection/pictureexportui.h"
 #include "crosssection/profilegraph.h"
@@ -8,6 +7,8 @@
 #include "model/massitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/project.h"
+#include "project/sectiondefinition.h"
 #include <QAction>
 #include <QCursor>
 #include <QFileDialog>
@@ -17,7 +18,6 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QSvgGenerator>
 #include <QVector2D>
 #include <algorithm>
@@ -40,12 +40,41 @@ float toFloat(double v)
 
 }
 
-CrossSection::CrossSection(MainWindow* mainwindow, QWidget* parent)
+namespace {
+
+std::shared_ptr<SectionDefinition> definitionFor(Project* project, SectionDefinition* section)
+{
+    if (project && section)
+        if (auto shared = project->sectionShared(section))
+            return shared;
+    return std::make_shared<SectionDefinition>();
+}
+
+}
+
+CrossSection::CrossSection(Project* project, SectionDefinition* section, QWidget* parent)
     : QWidget(parent)
-    , mainwindow(mainwindow)
-    , scene(this, this, mainwindow)
+    , project(project)
+    , sectiondefinition(definitionFor(project, section))
+    , observationset(sectiondefinition->observationset)
+    , automaticcrossbounds(sectiondefinition->automaticcrossbounds)
+    , x1(sectiondefinition->x1)
+    , y1(sectiondefinition->y1)
+    , x2(sectiondefinition->x2)
+    , y2(sectiondefinition->y2)
+    , ylow(sectiondefinition->ylow)
+    , yhigh(sectiondefinition->yhigh)
+    , ytick0(sectiondefinition->ytick0)
+    , ytickinterval(sectiondefinition->ytickinterval)
+    , yaxisautomatic(sectiondefinition->yaxisautomatic)
+    , xmin(sectiondefinition->xmin)
+    , xmax(sectiondefinition->xmax)
+    , realzoffset(sectiondefinition->realzoffset)
+    , scene(this, this, project)
 {
     ui.setupUi(this);
+    // The check box starts from the definition, which a project file may have filled in.
+    ui.automaticcrossbounds->setChecked(automaticcrossbounds);
     scene.setMinimumHeight(150);
     savecrosssectionaction = new QAction(QStringLiteral("Save Picture..."), this);
     anchorprofileaction = new QAction(QStringLiteral("Anchor profile here"), this);
@@ -75,6 +104,7 @@ CrossSection::CrossSection(MainWindow* mainwindow, QWidget* parent)
     connect(saveprofileaction, &QAction::triggered, this, &CrossSection::saveProfileImage);
     ui.splitter->addWidget(&scene);
 
+    connectProject();
     updateCrossSection();
     automaticCheck();
 }
@@ -83,8 +113,47 @@ CrossSection::~CrossSection()
 {
     window = nullptr;
     endCanvasEdit();
-    if (mainwindow)
-        mainwindow->removeCrossSection(this);
+    if (Project* p = project) {
+        p->disconnect(this);
+        project = nullptr;
+        p->removeSection(sectiondefinition.get());
+    }
+}
+
+void CrossSection::connectProject()
+{
+    if (!project)
+        return;
+    connect(project, &Project::effectsChanged, this, &CrossSection::updateCrossSection);
+    connect(project, &Project::previewChanged, this, &CrossSection::updateCrossSection);
+    connect(project, &Project::appearanceChanged, this, &CrossSection::updateCrossSection);
+    connect(project, &Project::viewsChanged, this, [this]() {
+        updateCrossSection();
+        syncUI();
+    });
+    connect(project, &Project::observationSetInserted, this,
+        [this](ObservationSet*, int) { updateObservationSetCombo(); });
+    connect(project, &Project::observationSetTaken, this, &CrossSection::clearObservationSet);
+    connect(project, &Project::sectionSetRestored, this, &CrossSection::sectionSetRestored);
+    connect(project, &Project::sectionAboutToBeRemoved, this,
+        &CrossSection::sectionAboutToBeRemoved);
+}
+
+void CrossSection::sectionSetRestored(SectionDefinition* section)
+{
+    if (section == sectiondefinition.get() && project)
+        setObservationSet(project->indexOfObservationSet(observationset) + 1);
+}
+
+void CrossSection::sectionAboutToBeRemoved(SectionDefinition* section)
+{
+    if (section != sectiondefinition.get() || !project)
+        return;
+    // The project lets go of this section: the window closes and hears nothing more.
+    project->disconnect(this);
+    project = nullptr;
+    scene.setProject(nullptr);
+    closeWindow();
 }
 
 void CrossSection::closeWindow()
@@ -112,15 +181,12 @@ void CrossSection::restoreSplitter(QByteArray state)
 
 void CrossSection::updateObservationSetCombo()
 {
-    if (!mainwindow) {
-        logline(QStringLiteral(
-            "CrossSection::updateObservationSetCombo() without mainwindow pointer."));
+    if (!project)
         return;
-    }
     QSignalBlocker blocker(ui.obscombo);
     ui.obscombo->clear();
     ui.obscombo->addItem(QStringLiteral("[Select Observation Set]"));
-    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
+    const std::vector<ObservationSet*> sets = project->observationSets();
     for (size_t i = 0; i < sets.size(); ++i) {
         ui.obscombo->addItem(sets[i]->getName());
         if (sets[i] == observationset)
@@ -132,8 +198,8 @@ void CrossSection::setObservationSet(int index)
 {
     if (index != 0) {
         std::vector<ObservationSet*> sets;
-        if (mainwindow)
-            sets = mainwindow->observationSets();
+        if (project)
+            sets = project->observationSets();
         if (index > 0 && index - 1 < int(sets.size())) {
             observationset = sets[index - 1];
             ui.profilegraph->setObservationSet(observationset);
@@ -173,11 +239,9 @@ void CrossSection::clearObservationSet(ObservationSet* set)
 
 int CrossSection::getObservationSetIndex() const
 {
-    if (!mainwindow || !observationset)
+    if (!project || !observationset)
         return -1;
-    const std::vector<ObservationSet*> sets = mainwindow->observationSets();
-    auto it = std::find(sets.begin(), sets.end(), observationset);
-    return it == sets.end() ? -1 : int(it - sets.begin());
+    return project->indexOfObservationSet(observationset);
 }
 
 // End points and horizontal range.
@@ -337,14 +401,14 @@ void CrossSection::updateCrossSection()
     if (!graph)
         return;
     // While a drag has changed bodies, the stored columns are those of its start.
-    const bool preview = observationset && observationset->isValid() && mainwindow
-        && !mainwindow->previewedBodies().empty();
+    const bool preview = observationset && observationset->isValid() && project
+        && !project->previewedBodies().empty();
     graph->setPreview(preview);
     // The info box reads the set's rows by the graph's indices, which a preview does not keep.
     graph->setObservationSet(preview ? nullptr : observationset);
     if (preview) {
         updatePreview();
-        mainwindow->setSaved(false);
+        project->setSaved(false);
         scene.update();
         return;
     }
@@ -401,8 +465,8 @@ void CrossSection::updateCrossSection()
         graph->setAutomaticYTicks(yaxisautomatic);
         pushUnitUpdate();
     }
-    if (mainwindow)
-        mainwindow->setSaved(false);
+    if (project)
+        project->setSaved(false);
     scene.update();
 }
 
@@ -456,8 +520,8 @@ void CrossSection::updatePreview()
     // each changed body along the section.
     constexpr int nearrows = 16;
     std::vector<int> rows = previewrows;
-    const std::vector<MassItem*>& items = mainwindow->massItemList();
-    for (MassItem* item : mainwindow->previewedBodies()) {
+    const std::vector<MassItem*>& items = project->bodies();
+    for (MassItem* item : project->previewedBodies()) {
         if (std::find(items.begin(), items.end(), item) == items.end())
             continue;
         const Point c = item->getCenter();
@@ -472,8 +536,8 @@ void CrossSection::updatePreview()
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
     const std::vector<double> sums
-        = observationset->previewSums(rows, mainwindow->previewedBodies());
-    const double offset = mainwindow->getPreviewOffset();
+        = observationset->previewSums(rows, project->previewedBodies());
+    const double offset = project->getPreviewOffset();
     const std::vector<double>& measured = observationset->empGravityList();
     std::vector<double> x(rows.size());
     std::vector<double> ymod(rows.size());
@@ -640,15 +704,13 @@ QPointF CrossSection::mapPointAt(double distance) const
 
 void CrossSection::showPointer(QPoint p)
 {
-    if (!mainwindow)
-        return;
     if (!scene.rect().contains(p)) {
-        mainwindow->statusBar()->clearMessage();
+        emit pointerTextChanged(QString());
         return;
     }
     const QPointF s = getRealXZfromCrossSectionPoint(QPointF(p));
     const QPointF m = mapPointAt(s.x());
-    mainwindow->statusBar()->showMessage(pointerText(s.x(), s.y(), m.x(), m.y()));
+    emit pointerTextChanged(pointerText(s.x(), s.y(), m.x(), m.y()));
 }
 
 // Y-axis options, pictures and the profile menu.
@@ -810,9 +872,9 @@ void CrossSection::customProfileMenuSlot(QPoint p)
 
 void CrossSection::anchorProfileHere()
 {
-    if (!mainwindow || !observationset || anchorindex < 0
+    if (!project || !observationset || anchorindex < 0
         || anchorindex >= observationset->getSize())
         return;
-    mainwindow->setOffsetType(MainWindow::ANCHOR);
-    mainwindow->setOffsetAnchor(observationset, anchorindex);
+    project->setOffsetType(Project::ANCHOR);
+    project->setOffsetAnchor(observationset, anchorindex);
 }

@@ -2,17 +2,21 @@
 
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilerange.h"
+#include "project/project.h"
 #include "ui_crosssection.h"
 #include <QByteArray>
 #include <QLineF>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
-class MainWindow;
+class Project;
+struct SectionDefinition;
 class MassItem;
 class ObservationSet;
 class PolygonPrismItem;
@@ -20,15 +24,21 @@ class QAction;
 class QMdiSubWindow;
 class QPainter;
 
-// A vertical section through the model along a line on the map, with the profile graph above.
-// It owns the section's settings and is the one place that projects map positions onto the
-// section and maps section coordinates to canvas pixels.
+// A vertical section through the model along a line on the map, with the profile graph above: a
+// view of the project and of one of its section definitions, whose settings it reads and writes.
+// It is the one place that projects map positions onto the section and maps section coordinates
+// to canvas pixels.
 class CrossSection : public QWidget
 {
     Q_OBJECT
 public:
-    CrossSection(MainWindow* mainwindow, QWidget* parent = nullptr);
+    // A view of section, a definition of project; without one, the view keeps settings of its own
+    // that no project file stores.
+    CrossSection(Project* project, SectionDefinition* section = nullptr, QWidget* parent = nullptr);
     ~CrossSection() override;
+
+    Project* getProject() const { return project; }
+    SectionDefinition* definition() const { return sectiondefinition.get(); }
 
     // Window.
     void setWindow(QMdiSubWindow* w) { window = w; }
@@ -89,14 +99,14 @@ public:
     QList<double> getMargins() const;
     QVector<QLineF> linesFromPoints(std::vector<double> xs, std::vector<double> zs) const;
 
-    // The pointer over the canvas, read out in the main window's status bar: distance along
+    // The pointer over the canvas, read out in the status bar: distance along
     // the section, elevation and map position in display units; a point off the canvas clears it.
     void showPointer(QPoint p);
     static QString pointerText(double distance, double elevation, double x, double y);
     // The map position (metres) of a distance along the section line.
     QPointF mapPointAt(double distance) const;
 
-    // Mouse editing from the canvas. Each change is an undoable step of the main window; a
+    // Mouse editing from the canvas. Each change is an undoable step of the project; a
     // press and its release on the canvas make one step of all the changes between them.
     void updateMassItemFromPosition(int i, QPointF p);
     void updateMassItemFromRadius(int i, double d);
@@ -151,6 +161,10 @@ public slots:
     void saveProfileImage();
     void openYAxisDialog();
 
+signals:
+    // The read-out of the pointer over the canvas; empty when it left the canvas.
+    void pointerTextChanged(const QString& text);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -159,7 +173,7 @@ private:
     int canvasWidth() const;
     // Every setting ends in an update of both panes.
     void store(double& setting, double v);
-    // The body at position i of the main window's list; logs and gives null when there is none.
+    // The body at position i of the project's list; logs and gives null when there is none.
     MassItem* editedBody(int i) const;
     // Stores the axis without updating.
     void assignYAxis(const ProfileYAxis& axis);
@@ -176,22 +190,30 @@ private:
     // column of the profile; and every row ordered by distance along the section.
     void choosePreviewRows();
 
-    MainWindow* mainwindow;
-    ObservationSet* observationset = nullptr;
+    // Reacts to the project's signals.
+    void connectProject();
+    void sectionSetRestored(SectionDefinition* section);
+    void sectionAboutToBeRemoved(SectionDefinition* section);
+
+    QPointer<Project> project;
+    // Kept alive while the window exists, even after the project let go of it.
+    std::shared_ptr<SectionDefinition> sectiondefinition;
+    // The settings, stored in the definition.
+    ObservationSet*& observationset;
+    bool& automaticcrossbounds;
+    double& x1;
+    double& y1;
+    double& x2;
+    double& y2;
+    double& ylow;
+    double& yhigh;
+    double& ytick0;
+    double& ytickinterval;
+    bool& yaxisautomatic;
+    double& xmin;
+    double& xmax;
+    double& realzoffset;
     QMdiSubWindow* window = nullptr;
-    bool automaticcrossbounds = true;
-    double x1 = 0;
-    double y1 = 0;
-    double x2 = 1;
-    double y2 = 0;
-    double ylow = 0;
-    double yhigh = 1;
-    double ytick0 = 0;
-    double ytickinterval = 0.001;
-    bool yaxisautomatic = true;
-    double xmin = 0;
-    double xmax = 1;
-    double realzoffset = 8;
     // Value-initialised so that nothing reads a wild pointer before the form is built.
     Ui_CrossSectionClass ui {};
     CrossSectionScene scene;

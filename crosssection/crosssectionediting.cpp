@@ -1,5 +1,5 @@
-#include "app/logconsole.h"
-#include "app/mainwindow.h"
+#include "model/logsink.h"
+#include "project/project.h"
 #include "crosssection/crosssection.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -24,11 +24,11 @@ double acrossStrikeSign(const PolygonPrismItem* prism, double x1, double y1, dou
     return std::cos(a) < 0 ? -1.0 : 1.0;
 }
 
-bool isInModel(MainWindow* mainwindow, PolygonPrismItem* prism)
+bool isInModel(const Project* project, PolygonPrismItem* prism)
 {
-    if (!mainwindow || !prism)
+    if (!project || !prism)
         return false;
-    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    const std::vector<MassItem*>& items = project->bodies();
     return std::find(items.begin(), items.end(), prism) != items.end();
 }
 
@@ -45,11 +45,11 @@ const QString noCast
 
 MassItem* CrossSection::editedBody(int i) const
 {
-    if (!mainwindow || i < 0 || i >= int(mainwindow->massItemList().size())) {
+    if (!project || i < 0 || i >= int(project->bodies().size())) {
         logline(noMatch);
         return nullptr;
     }
-    return mainwindow->massItemList()[size_t(i)];
+    return project->bodies()[size_t(i)];
 }
 
 void CrossSection::updateMassItemFromPosition(int i, QPointF p)
@@ -57,7 +57,7 @@ void CrossSection::updateMassItemFromPosition(int i, QPointF p)
     MassItem* item = editedBody(i);
     if (!item)
         return;
-    MainWindow::BodyEdit step(mainwindow, item, QStringLiteral("Move %1"));
+    Project::BodyEdit step(project, item, QStringLiteral("Move %1"));
     const Point c = item->getCenter();
     const QPointF target = getRealXZfromCrossSectionPoint(p);
     // Slide the centre parallel to the line by the distance between its projection and the
@@ -71,20 +71,7 @@ void CrossSection::updateMassItemFromPosition(int i, QPointF p)
         moved.x = c.x + shift * dx / length;
         moved.y = c.y + shift * dy / length;
     }
-    switch (item->kind()) {
-    case BodyKind::Sphere:
-        static_cast<SphereItem*>(item)->setCenter(moved);
-        break;
-    case BodyKind::Cylinder:
-        static_cast<CylinderItem*>(item)->setCenter(moved);
-        break;
-    case BodyKind::Cloud:
-        static_cast<CloudItem*>(item)->setCenter(moved);
-        break;
-    case BodyKind::PolygonPrism:
-        static_cast<PolygonPrismItem*>(item)->setCenter(moved);
-        break;
-    }
+    item->setCenter(moved);
 }
 
 void CrossSection::updateMassItemFromRadius(int i, double d)
@@ -92,7 +79,7 @@ void CrossSection::updateMassItemFromRadius(int i, double d)
     MassItem* item = editedBody(i);
     if (!item)
         return;
-    MainWindow::BodyEdit step(mainwindow, item, QStringLiteral("Resize %1"));
+    Project::BodyEdit step(project, item, QStringLiteral("Resize %1"));
     const double radius = pixelToReal(d);
     switch (item->kind()) {
     case BodyKind::Sphere:
@@ -112,17 +99,17 @@ void CrossSection::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPoin
 {
     if (!prism)
         return;
-    MainWindow::BodyEdit step(mainwindow, prism, QStringLiteral("Move Vertex of %1"));
+    Project::BodyEdit step(project, prism, QStringLiteral("Move Vertex of %1"));
     const QPointF uv = vertexAtPixel(prism, p);
     prism->setVertex(k, uv.x(), uv.y());
 }
 
 void CrossSection::beginCanvasEdit()
 {
-    if (canvasedit || !mainwindow)
+    if (canvasedit || !project)
         return;
     canvasedit = true;
-    mainwindow->beginInteractiveEdit();
+    project->beginInteractiveEdit();
 }
 
 void CrossSection::endCanvasEdit()
@@ -130,8 +117,8 @@ void CrossSection::endCanvasEdit()
     if (!canvasedit)
         return;
     canvasedit = false;
-    if (mainwindow)
-        mainwindow->endInteractiveEdit();
+    if (project)
+        project->endInteractiveEdit();
 }
 
 QPointF CrossSection::vertexAtPixel(PolygonPrismItem* prism, QPointF p) const
@@ -194,7 +181,7 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
 
 PolygonPrismItem* CrossSection::vertexHit(int i) const
 {
-    if (i < 0 || i >= int(vertexprisms.size()) || !isInModel(mainwindow, vertexprisms[size_t(i)]))
+    if (i < 0 || i >= int(vertexprisms.size()) || !isInModel(project, vertexprisms[size_t(i)]))
         return nullptr;
     return vertexprisms[size_t(i)];
 }
@@ -202,7 +189,7 @@ PolygonPrismItem* CrossSection::vertexHit(int i) const
 void CrossSection::removeThisVertexSlot(int i)
 {
     if (PolygonPrismItem* prism = vertexHit(i)) {
-        MainWindow::BodyEdit step(mainwindow, prism, QStringLiteral("Remove Vertex of %1"));
+        Project::BodyEdit step(project, prism, QStringLiteral("Remove Vertex of %1"));
         prism->removeVertex(vertexindices[size_t(i)]);
     }
 }
@@ -216,7 +203,7 @@ void CrossSection::sendVertex(int i, double metres)
     if (k < 0 || k >= prism->vertexCount())
         return;
     const Point v = prism->vertexList()[size_t(k)];
-    MainWindow::BodyEdit step(mainwindow, prism, QStringLiteral("Push Vertex of %1"));
+    Project::BodyEdit step(project, prism, QStringLiteral("Push Vertex of %1"));
     prism->setVertex(k, v.x + acrossStrikeSign(prism, x1, y1, x2, y2) * metres, v.y);
 }
 
@@ -232,10 +219,10 @@ void CrossSection::sendThisVertexRightSlot(int i)
 
 void CrossSection::addVertexHereSlot(int i)
 {
-    if (i < 0 || i >= int(edgeprisms.size()) || !isInModel(mainwindow, edgeprisms[size_t(i)]))
+    if (i < 0 || i >= int(edgeprisms.size()) || !isInModel(project, edgeprisms[size_t(i)]))
         return;
     PolygonPrismItem* prism = edgeprisms[size_t(i)];
     const QPointF uv = vertexAtPixel(prism, menuposition);
-    MainWindow::BodyEdit step(mainwindow, prism, QStringLiteral("Insert Vertex in %1"));
+    Project::BodyEdit step(project, prism, QStringLiteral("Insert Vertex in %1"));
     prism->insertVertex(edgeindices[size_t(i)], uv.x(), uv.y());
 }

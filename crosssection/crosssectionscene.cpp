@@ -1,5 +1,5 @@
 #include "crosssection/crosssectionscene.h"
-#include "app/mainwindow.h"
+#include "project/project.h"
 #include "crosssection/axisticks.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/labelplacement.h"
@@ -89,10 +89,10 @@ std::vector<int> nearestParts(const std::vector<PolygonPrismItem*>& eligible,
 
 }
 
-CrossSectionScene::CrossSectionScene(QWidget* parent, CrossSection* section, MainWindow* mainwindow)
+CrossSectionScene::CrossSectionScene(QWidget* parent, CrossSection* section, Project* project)
     : QWidget(parent)
     , section(section)
-    , mainwindow(mainwindow)
+    , project(project)
     , scalearrows(QStringLiteral(":/scalearrows"))
     , movearrows(QStringLiteral(":/movearrows"))
 {
@@ -132,9 +132,9 @@ bool CrossSectionScene::isEligible(PolygonPrismItem* prism) const
 std::vector<PolygonPrismItem*> CrossSectionScene::eligiblePrisms() const
 {
     std::vector<PolygonPrismItem*> prisms;
-    if (!section || !mainwindow)
+    if (!section || !project)
         return prisms;
-    for (MassItem* item : mainwindow->massItemList()) {
+    for (MassItem* item : project->bodies()) {
         PolygonPrismItem* prism = item ? asPrism(item) : nullptr;
         if (isEligible(prism))
             prisms.push_back(prism);
@@ -172,10 +172,10 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    if (!section || !mainwindow)
+    if (!section || !project)
         return;
 
-    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    const std::vector<MassItem*>& items = project->bodies();
     handlerects.resize(int(items.size()));
 
     drawObservations(painter);
@@ -477,7 +477,7 @@ QBrush CrossSectionScene::bodyBrush(MassItem* item)
 int CrossSectionScene::hotIndex() const
 {
     // The body on top of those under the pointer, the one a press would take.
-    const std::vector<MassItem*>* items = mainwindow ? &mainwindow->massItemList() : nullptr;
+    const std::vector<MassItem*>* items = project ? &project->bodies() : nullptr;
     for (int i = 0; i < hovered.size(); ++i) {
         if (hovered[i] && items && i < int(items->size()) && (*items)[size_t(i)]
             && (*items)[size_t(i)]->isVisible())
@@ -631,9 +631,9 @@ std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
 {
     onhandle = false;
     std::pair<int, int> result(-1, 0);
-    if (!section || !mainwindow)
+    if (!section || !project)
         return result;
-    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    const std::vector<MassItem*>& items = project->bodies();
     const QPointF q(p);
     const int last = std::min(handlerects.size(), int(items.size())) - 1;
     for (int i = last; i >= 0; --i) {
@@ -708,7 +708,7 @@ void CrossSectionScene::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
     const QPoint p = event->localPos().toPoint();
     pressed = true;
-    if (!section || !mainwindow)
+    if (!section || !project)
         return;
     section->beginCanvasEdit();
     const std::pair<int, int> handle = handleCheck(p);
@@ -717,7 +717,7 @@ void CrossSectionScene::mousePressEvent(QMouseEvent* event)
         grabbedkind = handle.second;
         // The offset between the handle and the body's centre is fixed for the whole drag, so
         // that moves arriving before the next paint do not push the body away from the pointer.
-        MassItem* item = mainwindow->massItemList()[size_t(grabbedindex)];
+        MassItem* item = project->bodies()[size_t(grabbedindex)];
         grabbedoffset = centerPixel(item) - handlerects[grabbedindex].center();
     } else {
         PolygonPrismItem* prism = nullptr;
@@ -739,13 +739,13 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
     const QPoint p = event->localPos().toPoint();
     setUiFlag(true);
-    if (!section || !mainwindow)
+    if (!section || !project)
         return;
     if (pressed) {
-        const int n = int(mainwindow->massItemList().size());
+        const int n = int(project->bodies().size());
         const bool grabbed
             = grabbedindex >= 0 && grabbedindex < n && grabbedindex < handlerects.size();
-        const std::vector<MassItem*>& items = mainwindow->massItemList();
+        const std::vector<MassItem*>& items = project->bodies();
         if (vertexdrag) {
             // The prism may have left the model since the press.
             if (std::find(items.begin(), items.end(), dragprism) != items.end())

@@ -14,7 +14,7 @@
 #include <vector>
 
 class CrossSection;
-class MainWindow;
+class Project;
 class MassItem;
 class Point;
 class ObservationSet;
@@ -28,7 +28,9 @@ class CrossSectionScene : public QWidget
 {
     Q_OBJECT
 public:
-    CrossSectionScene(QWidget* parent, CrossSection* section, MainWindow* mainwindow);
+    CrossSectionScene(QWidget* parent, CrossSection* section, Project* project);
+    // The project whose bodies it draws; null draws none.
+    void setProject(Project* p) { project = p; }
     ~CrossSectionScene() override;
 
     void setUiFlag(bool flag);
@@ -104,7 +106,7 @@ private:
     void drawDistanceAxis(QPainter& painter);
 
     CrossSection* section;
-    MainWindow* mainwindow;
+    Project* project;
     bool uiflag = true;
     QVector<QRectF> handlerects;
     QVector<bool> hovered;

@@ -1,5 +1,5 @@
 #include "editors/azimuthsnap.h"
-#include "app/mainwindow.h"
+#include "project/project.h"
 #include "editors/numberfield.h"
 #include "observation/observationset.h"
 #include <QComboBox>
@@ -15,10 +15,10 @@ double AzimuthSnap::acrossLine(double setazimuth)
     return std::fmod(setazimuth - 90 + 720, 360);
 }
 
-bool AzimuthSnap::snap(QWidget* parent, MainWindow* window, QLineEdit* azimuth)
+bool AzimuthSnap::snap(QWidget* parent, Project* project, QLineEdit* azimuth)
 {
     const std::vector<ObservationSet*> sets
-        = window ? window->observationSets() : std::vector<ObservationSet*>();
+        = project ? project->observationSets() : std::vector<ObservationSet*>();
 
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("snapazimuthdialog"));
@@ -39,7 +39,7 @@ bool AzimuthSnap::snap(QWidget* parent, MainWindow* window, QLineEdit* azimuth)
     if (dialog.exec() != QDialog::Accepted || sets.empty())
         return false;
     // The set list is read again: a set removed while the question was open must not be used.
-    const std::vector<ObservationSet*> now = window->observationSets();
+    const std::vector<ObservationSet*> now = project->observationSets();
     const int chosen = combo->currentIndex();
     if (chosen < 0 || chosen >= int(now.size()) || now[chosen] != sets[chosen])
         return false;

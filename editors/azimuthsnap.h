@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindow;
+class Project;
 class QLineEdit;
 class QWidget;
 
@@ -13,8 +13,8 @@ public:
     // the range [0, 360).
     static double acrossLine(double setazimuth);
 
-    // Asks for one of the window's observation sets and, when the user accepts with a set chosen,
+    // Asks for one of the project's observation sets and, when the user accepts with a set chosen,
     // puts the azimuth across its line into the field, as the fields show numbers. A value that
     // rounds up to 360 is shown as 0, the same direction. Returns true when the field was set.
-    static bool snap(QWidget* parent, MainWindow* window, QLineEdit* azimuth);
+    static bool snap(QWidget* parent, Project* project, QLineEdit* azimuth);
 };

@@ -1,5 +1,5 @@
 #include "editors/editclouditemui.h"
-#include "app/mainwindow.h"
+#include "project/project.h"
 #include "editors/editorsupport.h"
 #include "editors/numberfield.h"
 #include "model/clouditem.h"
@@ -11,10 +11,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* window)
+EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, Project* project)
     : QDialog(parent)
     , item(item)
-    , mainwindow(window)
+    , project(project)
 {
     ui.setupUi(this);
     EditorSupport::connectButtons(this, ui);
@@ -52,7 +52,7 @@ void EditCloudItemUI::setSourceSlot()
         return;
     const QString file = dialog.selectedFiles().first();
     // A project never saved has no folder to be relative to.
-    if (!mainwindow || mainwindow->getCurrentProjectFile().isEmpty()) {
+    if (!project || project->path().isEmpty()) {
         ui.source->setText(file);
         return;
     }

@@ -6,7 +6,7 @@
 #include <QList>
 
 class CloudItem;
-class MainWindow;
+class Project;
 
 // Modal editor of one point cloud: its source file, the file's unit, the point mass and the
 // centre. The body is only changed when the dialog is accepted, which it is only while every
@@ -16,7 +16,7 @@ class EditCloudItemUI : public QDialog
     Q_OBJECT
 
 public:
-    EditCloudItemUI(QWidget* parent, CloudItem* item, MainWindow* window);
+    EditCloudItemUI(QWidget* parent, CloudItem* item, Project* project);
 
     // Why the points cannot be read from the file at path (a relative path is taken from the
     // working directory), or an empty text when they can.
@@ -35,7 +35,7 @@ private:
     QList<QLineEdit*> numberFields() const;
 
     CloudItem* item;
-    MainWindow* mainwindow;
+    Project* project;
     QColor pendingcolor;
     Ui_EditCloudUIClass ui;
 };

@@ -5,10 +5,10 @@
 #include "model/cylinderitem.h"
 #include "model/units.h"
 
-EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, MainWindow* window)
+EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Project* project)
     : QDialog(parent)
     , item(item)
-    , mainwindow(window)
+    , project(project)
 {
     ui.setupUi(this);
     EditorSupport::connectButtons(this, ui);
@@ -40,7 +40,7 @@ void EditCylinderItemUI::selectColorSlot()
 
 void EditCylinderItemUI::snapAzimuthSlot()
 {
-    AzimuthSnap::snap(this, mainwindow, ui.azimuth);
+    AzimuthSnap::snap(this, project, ui.azimuth);
 }
 
 void EditCylinderItemUI::accept()

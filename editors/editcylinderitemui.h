@@ -6,7 +6,7 @@
 #include <QList>
 
 class CylinderItem;
-class MainWindow;
+class Project;
 
 // Modal editor of one horizontal cylinder. The body is only changed when the dialog is accepted,
 // which it is only while every number field holds a number.
@@ -15,7 +15,7 @@ class EditCylinderItemUI : public QDialog
     Q_OBJECT
 
 public:
-    EditCylinderItemUI(QWidget* parent, CylinderItem* item, MainWindow* window);
+    EditCylinderItemUI(QWidget* parent, CylinderItem* item, Project* project);
 
     // Accepts only while every number field holds a number; otherwise says which does not.
     void accept() override;
@@ -29,7 +29,7 @@ private:
     QList<QLineEdit*> numberFields() const;
 
     CylinderItem* item;
-    MainWindow* mainwindow;
+    Project* project;
     QColor pendingcolor;
     Ui_EditCylinderUIClass ui;
 };

@@ -1,5 +1,5 @@
 #include "editors/editpolygonprismitemui.h"
-#include "app/logconsole.h"
+#include "model/logsink.h"
 #include "editors/azimuthsnap.h"
 #include "editors/editorsupport.h"
 #include "editors/numbercelldelegate.h"
@@ -30,10 +30,10 @@ static void setCellText(QTableWidget* table, int row, int column, const QString&
 }
 
 EditPolygonPrismItemUI::EditPolygonPrismItemUI(
-    QWidget* parent, PolygonPrismItem* item, MainWindow* window)
+    QWidget* parent, PolygonPrismItem* item, Project* project)
     : QDialog(parent)
     , item(item)
-    , mainwindow(window)
+    , project(project)
     , celldelegate(nullptr)
 {
     ui.setupUi(this);
@@ -150,7 +150,7 @@ void EditPolygonPrismItemUI::selectColorSlot()
 
 void EditPolygonPrismItemUI::snapAzimuthSlot()
 {
-    AzimuthSnap::snap(this, mainwindow, ui.azimuth);
+    AzimuthSnap::snap(this, project, ui.azimuth);
 }
 
 QList<QLineEdit*> EditPolygonPrismItemUI::numberFields() const

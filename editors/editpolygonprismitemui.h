@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QList>
 
-class MainWindow;
+class Project;
 class NumberCellDelegate;
 class PolygonPrismItem;
 
@@ -19,7 +19,7 @@ class EditPolygonPrismItemUI : public QDialog
     Q_OBJECT
 
 public:
-    EditPolygonPrismItemUI(QWidget* parent, PolygonPrismItem* item, MainWindow* window);
+    EditPolygonPrismItemUI(QWidget* parent, PolygonPrismItem* item, Project* project);
 
     // Accepts only while every number field and vertex cell holds a number; otherwise says which
     // does not.
@@ -43,7 +43,7 @@ private:
     void showCrossing();
 
     PolygonPrismItem* item;
-    MainWindow* mainwindow;
+    Project* project;
     QColor pendingcolor;
     NumberCellDelegate* celldelegate;
     Ui_EditPolygonPrismUIClass ui;

@@ -43,24 +43,24 @@ static void drawCanvas(const GalleryContext& g, bool aids)
     mw.resize(1400, 1000);
     mw.show();
 
-    auto* sphere = new SphereItem(&mw);
+    auto* sphere = new SphereItem(mw.project());
     sphere->setName(QStringLiteral("Ore body"));
     sphere->setCenter(Point(270, 0, -150));
     sphere->setRadius(72);
     sphere->setDensity(800);
     sphere->setColor(QColor(205, 90, 80));
-    mw.addMassItem(sphere);
+    mw.project()->addMassItem(sphere);
 
-    auto* cylinder = new CylinderItem(&mw);
+    auto* cylinder = new CylinderItem(mw.project());
     cylinder->setName(QStringLiteral("Channel"));
     cylinder->setCenter(Point(600, 0, -110));
     cylinder->setRadius(54);
     cylinder->setAzimuth(45);
     cylinder->setDensity(-400);
     cylinder->setColor(QColor(90, 160, 210));
-    mw.addMassItem(cylinder);
+    mw.project()->addMassItem(cylinder);
 
-    auto* prism = new PolygonPrismItem(&mw);
+    auto* prism = new PolygonPrismItem(mw.project());
     prism->setName(QStringLiteral("Basin fill"));
     prism->setCenter(Point(900, 0, -90));
     prism->setAzimuth(0);
@@ -68,9 +68,9 @@ static void drawCanvas(const GalleryContext& g, bool aids)
         Point(-30, -156, 0), Point(-120, -90, 0) });
     prism->setDensity(-300);
     prism->setColor(QColor(120, 190, 110));
-    mw.addMassItem(prism);
+    mw.project()->addMassItem(prism);
 
-    auto* cloud = new CloudItem(&mw);
+    auto* cloud = new CloudItem(mw.project());
     cloud->setName(QStringLiteral("Dykes"));
     cloud->setCenter(Point(470, 0, -310));
     std::vector<Point> points;
@@ -79,7 +79,7 @@ static void drawCanvas(const GalleryContext& g, bool aids)
     cloud->setPoints(points);
     cloud->setPointmass(1e9);
     cloud->setColor(QColor(220, 170, 60));
-    mw.addMassItem(cloud);
+    mw.project()->addMassItem(cloud);
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("traverse.txt")));
@@ -90,8 +90,8 @@ static void drawCanvas(const GalleryContext& g, bool aids)
                 + QByteArray::number(20 + 15 * std::sin(k * 0.4)) + "\t0\n");
         file.close();
     }
-    auto* set = new ObservationSet(file.fileName(), Units::MGAL, Units::METRE, &mw);
-    mw.addObservationSet(set);
+    auto* set = new ObservationSet(file.fileName(), Units::MGAL, Units::METRE, mw.project());
+    mw.project()->addObservationSet(set);
 
     CrossSection* cs = openSection(mw, true);
     CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
@@ -119,7 +119,7 @@ static GalleryEntry canvasbodies(
         mw.resize(1400, 1000);
         mw.show();
         auto prism = [&mw](const QString& name, double x, double azimuth, QColor colour) {
-            auto* p = new PolygonPrismItem(&mw);
+            auto* p = new PolygonPrismItem(mw.project());
             p->setName(name);
             p->setCenter(Point(x, 0, -60));
             p->setAzimuth(azimuth);
@@ -127,21 +127,21 @@ static GalleryEntry canvasbodies(
                 { Point(-80, 0, 0), Point(80, 0, 0), Point(40, -120, 0), Point(-60, -100, 0) });
             p->setDensity(300);
             p->setColor(colour);
-            mw.addMassItem(p);
+            mw.project()->addMassItem(p);
             return p;
         };
         prism(QStringLiteral("Across the strike"), 200, 0, QColor(120, 190, 110));
         prism(QStringLiteral("Struck at 50 degrees"), 620, 50, QColor(160, 120, 200));
         prism(QStringLiteral("Along the section"), 1000, 90, QColor(200, 170, 90));
         for (int k = 0; k < 5; ++k) {
-            auto* s = new SphereItem(&mw);
+            auto* s = new SphereItem(mw.project());
             s->setName(QStringLiteral("Boulder %1").arg(k + 1));
             s->setCenter(Point(150 + 50 * k, 0, -330 + 12 * k));
             s->setRadius(22);
             s->setDensity(500);
             s->setColor(QColor(205, 90, 80));
             s->setActive(k != 2);
-            mw.addMassItem(s);
+            mw.project()->addMassItem(s);
         }
         CrossSection* cs = openSection(mw, false);
         CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();

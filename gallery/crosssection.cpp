@@ -13,26 +13,26 @@
 // A window on line A of the example survey with two of its bodies, the profile above.
 static void buildModel(MainWindow& mw, const GalleryContext& g)
 {
-    auto* cylinder = new CylinderItem(&mw);
+    auto* cylinder = new CylinderItem(mw.project());
     cylinder->setName(QStringLiteral("Buried channel"));
     cylinder->setCenter(Point(600, 500, -60));
     cylinder->setRadius(40);
     cylinder->setAzimuth(10);
     cylinder->setDensity(-450);
     cylinder->setColor(QColor(90, 160, 210));
-    mw.addMassItem(cylinder);
+    mw.project()->addMassItem(cylinder);
 
-    auto* sphere = new SphereItem(&mw);
+    auto* sphere = new SphereItem(mw.project());
     sphere->setName(QStringLiteral("Massive sulphide"));
     sphere->setCenter(Point(1300, 500, -110));
     sphere->setRadius(55);
     sphere->setDensity(1800);
     sphere->setColor(QColor(205, 90, 80));
-    mw.addMassItem(sphere);
+    mw.project()->addMassItem(sphere);
 
     const QString path = QDir(g.examplesdir).filePath(QStringLiteral("line_a.txt"));
-    mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METER, &mw));
-    mw.calculateGravityOffset();
+    mw.project()->addObservationSet(new ObservationSet(path, Units::MGAL, Units::METER, mw.project()));
+    mw.project()->calculateGravityOffset();
 }
 
 // Shows line A in the section at the given size.
@@ -47,7 +47,7 @@ static void showLineA(CrossSection& section, QSize size)
 static GalleryEntry window("cross-section window", [](const GalleryContext& g) {
     MainWindow mw;
     buildModel(mw, g);
-    CrossSection section(&mw, nullptr);
+    CrossSection section(mw.project(), nullptr);
     showLineA(section, QSize(1000, 640));
     g.save(&section, QStringLiteral("crosssection-window"));
 
@@ -84,7 +84,7 @@ static GalleryEntry window("cross-section window", [](const GalleryContext& g) {
 static GalleryEntry smallwindow("cross-section window, small", [](const GalleryContext& g) {
     MainWindow mw;
     buildModel(mw, g);
-    CrossSection section(&mw, nullptr);
+    CrossSection section(mw.project(), nullptr);
     showLineA(section, QSize(830, 420));
     g.save(&section, QStringLiteral("crosssection-window-small"));
 });
@@ -101,24 +101,24 @@ static GalleryEntry dragging("cross-section window, while dragging", [](const Ga
         return;
     showLineA(*section, QSize(1000, 640));
     QApplication::processEvents();
-    auto* sphere = static_cast<SphereItem*>(mw.massItemList()[1]);
-    mw.beginInteractiveEdit();
+    auto* sphere = static_cast<SphereItem*>(mw.project()->bodies()[1]);
+    mw.project()->beginInteractiveEdit();
     sphere->setCenter(Point(1000, 500, -110));
     QApplication::processEvents();
     g.save(section, QStringLiteral("crosssection-dragging"));
-    mw.endInteractiveEdit();
+    mw.project()->endInteractiveEdit();
 });
 
 static GalleryEntry emptywindow("cross-section window, no set", [](const GalleryContext& g) {
     MainWindow mw;
-    CrossSection section(&mw, nullptr);
+    CrossSection section(mw.project(), nullptr);
     section.resize(800, 500);
     g.save(&section, QStringLiteral("crosssection-empty"));
 });
 
 static GalleryEntry yaxis("y-axis dialog", [](const GalleryContext& g) {
     MainWindow mw;
-    CrossSection section(&mw, nullptr);
+    CrossSection section(mw.project(), nullptr);
     section.setYAxisAutomatic(false);
     section.setYLow(0);
     section.setYHigh(5e-4);

@@ -14,7 +14,7 @@
 static GalleryEntry densityfit("fit densities dialog", [](const GalleryContext& g) {
     MainWindow w;
     w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
-    DensityFitUI d(&w);
+    DensityFitUI d(&w, w.project());
     if (auto* upper = d.findChild<QLineEdit*>(QStringLiteral("upper0")))
         upper->setText(QStringLiteral("3"));
     d.show();
@@ -41,7 +41,7 @@ static GalleryEntry misfit("misfit table and set list", [](const GalleryContext&
     // At the size the program opens it with.
     if (QMdiSubWindow* table = w.observationSets()[0]->getTableWindow())
         g.save(table, QStringLiteral("table-misfit"));
-    w.setUsedInBestFit(w.observationSets()[1], false);
+    w.project()->setUsedInBestFit(w.observationSets()[1], false);
     QApplication::processEvents();
     g.save(&w, QStringLiteral("mainwindow-bestfitswitch"));
 });

@@ -47,7 +47,7 @@ static void addSet(MainWindow& w, const QTemporaryDir& dir, const QString& name,
     QTextStream out(&f);
     out << name << "\n0\t0\t0\t-999999\n" << dx << "\t100\t0\t-999999\n";
     f.close();
-    w.addObservationSet(new ObservationSet(file, Units::MPS2, Units::METER, &w));
+    w.project()->addObservationSet(new ObservationSet(file, Units::MPS2, Units::METER, w.project()));
 }
 
 static GalleryEntry chooser("create-mass chooser", [](const GalleryContext& g) {
@@ -61,33 +61,33 @@ static GalleryEntry chooser("create-mass chooser", [](const GalleryContext& g) {
 
 static GalleryEntry sphere("sphere editor", [](const GalleryContext& g) {
     MainWindow w;
-    SphereItem* s = new SphereItem(&w);
+    SphereItem* s = new SphereItem(w.project());
     s->setName(QStringLiteral("Ore lens"));
     s->setDensity(450);
     s->setCenter(Point(1250, -340.5, -180));
     s->setRadius(75);
     s->setColor(QColor(200, 80, 40));
-    w.addMassItem(s);
+    w.project()->addMassItem(s);
     grabModal(g, QStringLiteral("dialog-editsphere"), [&]() { w.editSphereItemSlot(s); });
 });
 
 static GalleryEntry cylinder("cylinder editor", [](const GalleryContext& g) {
     MainWindow w;
-    CylinderItem* c = new CylinderItem(&w);
+    CylinderItem* c = new CylinderItem(w.project());
     c->setName(QStringLiteral("Buried channel"));
     c->setDensity(-350);
     c->setCenter(Point(420, 0, -60));
     c->setAzimuth(35);
     c->setRadius(25);
     c->setColor(QColor(60, 120, 200));
-    w.addMassItem(c);
-    EditCylinderItemUI editor(&w, c, &w);
+    w.project()->addMassItem(c);
+    EditCylinderItemUI editor(&w, c, w.project());
     g.save(&editor, QStringLiteral("dialog-editcylinder"));
 });
 
 static GalleryEntry prism("polygon prism editor", [](const GalleryContext& g) {
     MainWindow w;
-    PolygonPrismItem* p = new PolygonPrismItem(&w);
+    PolygonPrismItem* p = new PolygonPrismItem(w.project());
     p->setName(QStringLiteral("Basement block"));
     p->setDensity(300);
     p->setCenter(Point(0, 500, -100));
@@ -95,21 +95,21 @@ static GalleryEntry prism("polygon prism editor", [](const GalleryContext& g) {
     p->setVertices({ Point(-200, 0, 0), Point(150, 0, 0), Point(250, -180, 0), Point(-120, -220, 0),
         Point(-260, -90, 0) });
     p->setColor(QColor(90, 160, 90));
-    w.addMassItem(p);
-    EditPolygonPrismItemUI editor(&w, p, &w);
+    w.project()->addMassItem(p);
+    EditPolygonPrismItemUI editor(&w, p, w.project());
     g.save(&editor, QStringLiteral("dialog-editpolygonprism"));
 });
 
 static GalleryEntry cloud("cloud editor", [](const GalleryContext& g) {
     MainWindow w;
-    CloudItem* c = new CloudItem(&w);
+    CloudItem* c = new CloudItem(w.project());
     c->setName(QStringLiteral("Karst voids"));
     c->setSource(g.examplesdir + QStringLiteral("/orebody_cloud.txt"));
     c->setPointmass(-2.5e6);
     c->setCenter(Point(800, 200, -40));
     c->setColor(QColor(150, 90, 170));
-    w.addMassItem(c);
-    EditCloudItemUI editor(&w, c, &w);
+    w.project()->addMassItem(c);
+    EditCloudItemUI editor(&w, c, w.project());
     g.save(&editor, QStringLiteral("dialog-editcloud"));
 });
 
@@ -128,9 +128,9 @@ static GalleryEntry snap("snap azimuth dialog", [](const GalleryContext& g) {
     QTemporaryDir dir;
     addSet(w, dir, QStringLiteral("Line A (north)"), 0);
     addSet(w, dir, QStringLiteral("Line B (north-east)"), 100);
-    CylinderItem* c = new CylinderItem(&w);
-    w.addMassItem(c);
-    EditCylinderItemUI editor(&w, c, &w);
+    CylinderItem* c = new CylinderItem(w.project());
+    w.project()->addMassItem(c);
+    EditCylinderItemUI editor(&w, c, w.project());
     editor.show();
     grabModal(g, QStringLiteral("dialog-snapazimuth"), [&]() { editor.snapAzimuthSlot(); });
 });

@@ -16,8 +16,8 @@ static GalleryEntry offsetdialog("offset options dialog", [](const GalleryContex
     MainWindow w;
     w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
     if (!w.observationSets().empty()) {
-        w.setOffsetType(MainWindow::ANCHOR);
-        w.setOffsetAnchor(w.observationSets().front(), 3);
+        w.project()->setOffsetType(MainWindow::ANCHOR);
+        w.project()->setOffsetAnchor(w.observationSets().front(), 3);
     }
     // The dialog runs modally; picture it from inside its own event loop, then close it.
     QTimer::singleShot(0, [&g]() {

@@ -82,15 +82,15 @@ QString writeSet(const QTemporaryDir& dir)
 // A main window with one sphere under the line and the set loaded.
 ObservationSet* buildModel(MainWindow& w, const QTemporaryDir& dir)
 {
-    SphereItem* s = new SphereItem(&w);
+    SphereItem* s = new SphereItem(w.project());
     s->setCenter(Point(550, 250, -150));
     s->setRadius(80);
     s->setDensity(400);
-    w.addMassItem(s);
-    ObservationSet* set = new ObservationSet(writeSet(dir), Units::MGAL, Units::METRE, &w);
-    w.addObservationSet(set);
+    w.project()->addMassItem(s);
+    ObservationSet* set = new ObservationSet(writeSet(dir), Units::MGAL, Units::METRE, w.project());
+    w.project()->addObservationSet(set);
     w.findChild<QListWidget*>("obsindexlist")->setCurrentItem(set->listWidgetItem());
-    w.calculateGravityOffset();
+    w.project()->calculateGravityOffset();
     return set;
 }
 
@@ -101,16 +101,16 @@ static GalleryEntry unitsprompt("observation set units prompt", [](const Gallery
     MainWindow w;
     const QString file = writeSet(dir);
     grabModals(
-        g, { QStringLiteral("observationset-units") }, [&]() { ObservationSet set(file, &w); });
+        g, { QStringLiteral("observationset-units") }, [&]() { ObservationSet set(file, &w, !w.project()->path().isEmpty(), w.project()); });
 });
 
 static GalleryEntry pathtype("observation set path question", [](const GalleryContext& g) {
     QTemporaryDir dir;
     MainWindow w;
-    w.setCurrentProjectFile(dir.filePath(QStringLiteral("project.gravproj")));
+    w.project()->setPath(dir.filePath(QStringLiteral("project.gravproj")));
     const QString file = writeSet(dir);
     grabModals(
-        g, { QStringLiteral("observationset-pathtype") }, [&]() { ObservationSet set(file, &w); });
+        g, { QStringLiteral("observationset-pathtype") }, [&]() { ObservationSet set(file, &w, !w.project()->path().isEmpty(), w.project()); });
 });
 
 static GalleryEntry table("observation set table", [](const GalleryContext& g) {

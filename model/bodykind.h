@@ -1,5 +1,12 @@
 #pragma once
 
+#include <QString>
+
 // The four kinds of body. Code that depends on the kind switches on this enum without a default,
 // so that -Wswitch names every place a new kind has to reach.
 enum class BodyKind { Sphere, Cylinder, PolygonPrism, Cloud };
+
+// The kind's type name, which is also its keyword in project files ("SphereItem").
+QString bodyKindKeyword(BodyKind kind);
+// The kind as the user reads it in the text of an undo step ("Polygon Prism").
+QString bodyKindLabel(BodyKind kind);

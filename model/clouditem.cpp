@@ -1,6 +1,6 @@
 #include "model/clouditem.h"
-#include "app/logconsole.h"
-#include "app/mainwindow.h"
+#include "model/logsink.h"
+#include "model/modeldocument.h"
 #include "model/displayname.h"
 #include "model/effectkernels.h"
 #include "model/units.h"
@@ -9,10 +9,9 @@
 #include <cmath>
 #include <limits>
 
-CloudItem::CloudItem(MainWindow* mainwindow)
-    : MassItem(mainwindow)
+CloudItem::CloudItem(ModelDocument* document)
+    : MassItem(document)
 {
-    type = QStringLiteral("CloudItem");
 }
 
 MassItem* CloudItem::clone()
@@ -57,8 +56,8 @@ ReadResult CloudItem::setSource(QString file)
         points.clear();
         effectChanged();
     }
-    if (mainwindow && lastread.hasProblem())
-        mainwindow->reportProblem(
+    if (document && lastread.hasProblem())
+        reportProblem(
             lastread.summary(name.isEmpty() ? QStringLiteral("Point cloud")
                                             : DisplayName::cut(name, DisplayName::listlimit)));
     return lastread;
@@ -168,4 +167,20 @@ void CloudItem::computeEffects(const Point* stations, std::size_t count, double*
         stations, count, effects, points.size(), [&](const Point* p, std::size_t n, double* out) {
             return kernels.cloud(args, { p, n, center.x, center.y, center.z }, out);
         });
+}
+
+bool CloudItem::sameState(const MassItem& other) const
+{
+    if (!MassItem::sameState(other))
+        return false;
+    const auto& o = static_cast<const CloudItem&>(other);
+    return samePoint(center, o.center) && sameNumber(pointmass, o.pointmass)
+        && source == o.source && distanceunit == o.distanceunit && missing == o.missing
+        && samePoints(points, o.points);
+}
+
+void CloudItem::copyState(const MassItem& other)
+{
+    // Every member, the cached derived values included.
+    *this = static_cast<const CloudItem&>(other);
 }

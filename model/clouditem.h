@@ -8,7 +8,7 @@
 class CloudItem : public MassItem
 {
 public:
-    explicit CloudItem(MainWindow* mainwindow);
+    explicit CloudItem(ModelDocument* document);
 
     // Beyond this distance from the centre (in SI) a point is a mistake in the file.
     static constexpr double maxcoordinate = 1e8;
@@ -19,9 +19,13 @@ public:
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Cloud; }
 
-    void setCenter(Point c);
+    void setCenter(Point c) override;
+    bool sameState(const MassItem& other) const override;
+    void copyState(const MassItem& other) override;
     double getPointmass() const { return pointmass; }
     void setPointmass(double m);
+    double fittedValue() const override { return pointmass; }
+    void setFittedValue(double value) override { setPointmass(value); }
     std::vector<Point> getPoints() const { return points; }
     const std::vector<Point>& pointList() const { return points; }
     void setPoints(std::vector<Point> p);
@@ -33,7 +37,7 @@ public:
     // the cloud missing: every parameter kept, no point, no effect, until a source is read.
     ReadResult setSource(QString file);
     // The same file under another path; nothing is read again.
-    void renameSource(QString file) { source = file; }
+    void renameSource(QString file) override { source = file; }
     // The reader: replaces the points unless the file is refused, which changes nothing.
     ReadResult setPointsFromFile(QString file);
     // The source could not be read: the cloud stands for its file without its points.

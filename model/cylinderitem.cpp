@@ -3,10 +3,9 @@
 #include <cmath>
 #include <limits>
 
-CylinderItem::CylinderItem(MainWindow* mainwindow)
-    : MassItem(mainwindow)
+CylinderItem::CylinderItem(ModelDocument* document)
+    : MassItem(document)
 {
-    type = QStringLiteral("CylinderItem");
 }
 
 MassItem* CylinderItem::clone()
@@ -66,4 +65,19 @@ void CylinderItem::computeEffects(const Point* points, std::size_t count, double
     computeInBlocks(points, count, effects, 1, [&](const Point* p, std::size_t n, double* out) {
         return kernels.cylinder(args, { p, n, center.x, center.y, center.z }, out);
     });
+}
+
+bool CylinderItem::sameState(const MassItem& other) const
+{
+    if (!MassItem::sameState(other))
+        return false;
+    const auto& o = static_cast<const CylinderItem&>(other);
+    return samePoint(center, o.center) && sameNumber(radius, o.radius)
+        && sameNumber(azimuth, o.azimuth);
+}
+
+void CylinderItem::copyState(const MassItem& other)
+{
+    // Every member, the cached derived values included.
+    *this = static_cast<const CylinderItem&>(other);
 }

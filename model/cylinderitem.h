@@ -6,7 +6,7 @@
 class CylinderItem : public MassItem
 {
 public:
-    explicit CylinderItem(MainWindow* mainwindow);
+    explicit CylinderItem(ModelDocument* document);
 
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
@@ -14,7 +14,9 @@ public:
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Cylinder; }
 
-    void setCenter(Point c);
+    void setCenter(Point c) override;
+    bool sameState(const MassItem& other) const override;
+    void copyState(const MassItem& other) override;
     double getRadius() const { return radius; }
     void setRadius(double r);
     double getAzimuth() const { return azimuth; }

@@ -1,21 +1,47 @@
 #include "model/massitem.h"
-#include "app/mainwindow.h"
+#include "model/modeldocument.h"
 #include "model/effectkernels.h"
 #include "model/parallelblocks.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-MassItem::MassItem(MainWindow* mainwindow)
-    : mainwindow(mainwindow)
+MassItem::MassItem(ModelDocument* document)
+    : document(document)
 {
 }
 
 MassItem* MassItem::cloneDetached()
 {
     MassItem* copy = clone();
-    copy->mainwindow = nullptr;
+    copy->document = nullptr;
     return copy;
+}
+
+bool MassItem::sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool MassItem::samePoint(const Point& a, const Point& b)
+{
+    return sameNumber(a.x, b.x) && sameNumber(a.y, b.y) && sameNumber(a.z, b.z);
+}
+
+bool MassItem::samePoints(const std::vector<Point>& a, const std::vector<Point>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!samePoint(a[i], b[i]))
+            return false;
+    return true;
+}
+
+bool MassItem::sameState(const MassItem& other) const
+{
+    return kind() == other.kind() && name == other.name && sameNumber(density, other.density)
+        && active == other.active && visible == other.visible && color == other.color;
 }
 
 void MassItem::setName(QString n)
@@ -50,14 +76,14 @@ void MassItem::setColor(QColor c)
 
 void MassItem::effectChanged()
 {
-    if (mainwindow)
-        mainwindow->massItemHasChanged(this);
+    if (document)
+        document->massItemChanged(this);
 }
 
 void MassItem::nameChanged()
 {
-    if (mainwindow)
-        mainwindow->massItemNameHasChanged(this);
+    if (document)
+        document->massItemNameChanged(this);
 }
 
 void MassItem::computeEffects(const Point* points, std::size_t count, double* effects)

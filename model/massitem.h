@@ -6,19 +6,20 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
-class MainWindow;
+class ModelDocument;
 
-// Base of the buried bodies. Every setter ends in a notification to the main window, which
-// recalculates (geometry, density, switches) or only redraws (name, colour).
+// Base of the buried bodies. Every setter ends in a notification to the document that holds the
+// body, which recalculates (geometry, density, switches) or only redraws (name, colour).
 class MassItem
 {
 public:
-    explicit MassItem(MainWindow* mainwindow);
+    explicit MassItem(ModelDocument* document);
     virtual ~MassItem() = default;
 
     virtual MassItem* clone() = 0;
-    // A copy that belongs to no main window, so its setters notify nobody; for trial
+    // A copy that belongs to no document, so its setters notify nobody; for trial
     // evaluations (the density fit). The caller owns it.
     MassItem* cloneDetached();
     // Vertical attraction at p in m/s^2, positive when the mass lies below p.
@@ -27,6 +28,7 @@ public:
     // getGravityEffect; the kinds compute whole arrays with vector instructions and threads.
     virtual void computeEffects(const Point* points, std::size_t count, double* effects);
     virtual Point getCenter() = 0;
+    virtual void setCenter(Point c) = 0;
     // The kind, for the places that draw, edit or store a body differently per kind.
     virtual BodyKind kind() const = 0;
 
@@ -40,12 +42,29 @@ public:
     void setVisible(bool visible);
     QColor getColor() const { return color; }
     void setColor(QColor color);
-    QString getType() const { return type; }
+    // The kind's type name, which is also its keyword in project files.
+    QString getType() const { return bodyKindKeyword(kind()); }
+
+    // The value a density fit changes: the density, or a cloud's point mass.
+    virtual double fittedValue() const { return density; }
+    // Sets that value through the setter, so the document hears of it.
+    virtual void setFittedValue(double value) { setDensity(value); }
+    // Whether other, a body of the same kind, holds the same parameters: identity, switches,
+    // colour, every number, and a cloud's points, source and reading.
+    virtual bool sameState(const MassItem& other) const;
+    // Takes every parameter of other, a body of the same kind; nobody is notified.
+    virtual void copyState(const MassItem& other) = 0;
+    // The same data file under another path (a cloud's points); other kinds have none.
+    virtual void renameSource(QString file) { Q_UNUSED(file) }
 
     void effectChanged();
 
 protected:
     void nameChanged();
+    // Equal numbers, or both not a number: a NaN read from somewhere is still the same state.
+    static bool sameNumber(double a, double b);
+    static bool samePoint(const Point& a, const Point& b);
+    static bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b);
 
     // Computes the effects at n stations into out, NaN where getGravityEffect must give the value
     // instead; true when it left any.
@@ -57,7 +76,7 @@ protected:
     void computeInBlocks(const Point* points, std::size_t count, double* effects, std::size_t cost,
         const BlockKernel& kernel);
 
-    MainWindow* mainwindow;
+    ModelDocument* document;
     double gravconstant = 6.67408e-11;
     double pi = 3.141592653589793;
     QString name;
@@ -65,5 +84,4 @@ protected:
     bool active = true;
     bool visible = true;
     QColor color = QColor(170, 170, 170, 255);
-    QString type;
 };

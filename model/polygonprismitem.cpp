@@ -1,13 +1,12 @@
 #include "model/polygonprismitem.h"
-#include "app/logconsole.h"
+#include "model/logsink.h"
 #include "model/effectkernels.h"
 #include "model/polygongeometry.h"
 #include <cmath>
 
-PolygonPrismItem::PolygonPrismItem(MainWindow* mainwindow)
-    : MassItem(mainwindow)
+PolygonPrismItem::PolygonPrismItem(ModelDocument* document)
+    : MassItem(document)
 {
-    type = QStringLiteral("PolygonPrismItem");
 }
 
 MassItem* PolygonPrismItem::clone()
@@ -184,4 +183,19 @@ void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, do
         points, count, effects, xs.size(), [&](const Point* p, std::size_t n, double* out) {
             return kernels.prism(args, { p, n, center.x, center.y, center.z }, out);
         });
+}
+
+bool PolygonPrismItem::sameState(const MassItem& other) const
+{
+    if (!MassItem::sameState(other))
+        return false;
+    const auto& o = static_cast<const PolygonPrismItem&>(other);
+    return samePoint(center, o.center) && sameNumber(azimuth, o.azimuth)
+        && samePoints(vertexList(), o.vertexList());
+}
+
+void PolygonPrismItem::copyState(const MassItem& other)
+{
+    // Every member, the cached derived values included.
+    *this = static_cast<const PolygonPrismItem&>(other);
 }

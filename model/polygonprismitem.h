@@ -8,7 +8,7 @@
 class PolygonPrismItem : public MassItem
 {
 public:
-    explicit PolygonPrismItem(MainWindow* mainwindow);
+    explicit PolygonPrismItem(ModelDocument* document);
 
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
@@ -16,7 +16,9 @@ public:
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::PolygonPrism; }
 
-    void setCenter(Point c);
+    void setCenter(Point c) override;
+    bool sameState(const MassItem& other) const override;
+    void copyState(const MassItem& other) override;
     double getAzimuth() const { return azimuth; }
     double getAzimuthrad() const { return azimuthrad; }
     void setAzimuth(double a);

@@ -2,10 +2,9 @@
 #include "model/effectkernels.h"
 #include <cmath>
 
-SphereItem::SphereItem(MainWindow* mainwindow)
-    : MassItem(mainwindow)
+SphereItem::SphereItem(ModelDocument* document)
+    : MassItem(document)
 {
-    type = QStringLiteral("SphereItem");
 }
 
 MassItem* SphereItem::clone()
@@ -50,4 +49,18 @@ void SphereItem::computeEffects(const Point* points, std::size_t count, double* 
     computeInBlocks(points, count, effects, 1, [&](const Point* p, std::size_t n, double* out) {
         return kernels.sphere(args, { p, n, center.x, center.y, center.z }, out);
     });
+}
+
+bool SphereItem::sameState(const MassItem& other) const
+{
+    if (!MassItem::sameState(other))
+        return false;
+    const auto& o = static_cast<const SphereItem&>(other);
+    return samePoint(center, o.center) && sameNumber(radius, o.radius);
+}
+
+void SphereItem::copyState(const MassItem& other)
+{
+    // Every member, the cached derived values included.
+    *this = static_cast<const SphereItem&>(other);
 }

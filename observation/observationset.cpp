@@ -1,6 +1,6 @@
 #include "observation/observationset.h"
-#include "app/logconsole.h"
-#include "app/mainwindow.h"
+#include "model/logsink.h"
+#include "model/modeldocument.h"
 #include "model/displayname.h"
 #include "model/massitem.h"
 #include "observation/misfit.h"
@@ -61,29 +61,29 @@ std::uint64_t nextPointsVersion()
 
 }
 
-ObservationSet::ObservationSet(QString file, MainWindow* mainwindow)
-    : mainwindow(mainwindow)
+ObservationSet::ObservationSet(QString file, QWidget* parent, bool askpath, ModelDocument* document)
+    : document(document)
 {
     hasunits = false;
     valid = true;
     sourcefile = file;
-    if (mainwindow && !mainwindow->getCurrentProjectFile().isEmpty())
-        askPathType(file);
+    if (askpath)
+        askPathType(parent, file);
 
     Units::GravityUnit gravity;
     Units::DistanceUnit distance;
-    if (askUnits(gravity, distance))
-        initialize(file, gravity, distance, mainwindow);
+    if (askUnits(parent, gravity, distance))
+        initialize(file, gravity, distance, document);
 }
 
 ObservationSet::ObservationSet(QString file, Units::GravityUnit gravityunit,
-    Units::DistanceUnit distanceunit, MainWindow* mainwindow)
-    : mainwindow(mainwindow)
+    Units::DistanceUnit distanceunit, ModelDocument* document)
+    : document(document)
 {
     sourcefile = file;
     hasunits = true;
     valid = true;
-    initialize(file, gravityunit, distanceunit, mainwindow);
+    initialize(file, gravityunit, distanceunit, document);
 }
 
 ObservationSet::~ObservationSet()
@@ -91,15 +91,16 @@ ObservationSet::~ObservationSet()
     closeTable();
 }
 
-void ObservationSet::askPathType(const QString& file)
+void ObservationSet::askPathType(QWidget* parent, const QString& file)
 {
-    if (PathTypeQuestion::askRelativePath(mainwindow, PathTypeQuestion::ObservationFile))
+    if (PathTypeQuestion::askRelativePath(parent, PathTypeQuestion::ObservationFile))
         sourcefile = QDir(QDir::currentPath()).relativeFilePath(file);
 }
 
-bool ObservationSet::askUnits(Units::GravityUnit& gravity, Units::DistanceUnit& distance)
+bool ObservationSet::askUnits(
+    QWidget* parent, Units::GravityUnit& gravity, Units::DistanceUnit& distance)
 {
-    QDialog dialog(mainwindow);
+    QDialog dialog(parent);
     unitsui.setupUi(&dialog);
     connect(unitsui.okbutton, &QPushButton::clicked, &dialog, &QDialog::accept);
     connect(unitsui.cancelbutton, &QPushButton::clicked, &dialog, &QDialog::reject);
@@ -125,9 +126,9 @@ bool ObservationSet::askUnits(Units::GravityUnit& gravity, Units::DistanceUnit& 
 }
 
 ReadResult ObservationSet::initialize(
-    QString file, Units::GravityUnit g, Units::DistanceUnit d, MainWindow* mw)
+    QString file, Units::GravityUnit g, Units::DistanceUnit d, ModelDocument* mw)
 {
-    mainwindow = mw;
+    document = mw;
     hasunits = true;
     gravityunit = g;
     distanceunit = d;
@@ -137,7 +138,7 @@ ReadResult ObservationSet::initialize(
 }
 
 ObservationSet* ObservationSet::placeholder(
-    QString name, QString file, Units::GravityUnit g, Units::DistanceUnit d, MainWindow* mw)
+    QString name, QString file, Units::GravityUnit g, Units::DistanceUnit d, ModelDocument* mw)
 {
     ObservationSet* set = new ObservationSet(mw);
     set->name = name;
@@ -153,8 +154,8 @@ ObservationSet* ObservationSet::placeholder(
     return set;
 }
 
-ObservationSet::ObservationSet(MainWindow* mainwindow)
-    : mainwindow(mainwindow)
+ObservationSet::ObservationSet(ModelDocument* document)
+    : document(document)
 {
 }
 
@@ -302,7 +303,7 @@ ReadResult readObservationFile(const QString& file, FileContent& content)
         // The echoed lines go to the log in blocks: held to the end of a long file, every line
         // read would stay in memory at once, and the reading would wait on fresh memory.
         if (++echoed % echoblock == 0)
-            LogConsole::flush();
+            LogSink::flush();
     }
     if (content.points.empty()) {
         ReadResult refused = refuse(
@@ -323,7 +324,7 @@ ReadResult ObservationSet::initializeFromFile(QString file)
     ReadResult result;
     {
         // Every line read is echoed to the log; append them in one go at the end of the reading.
-        LogConsole::Batch logbatch;
+        LogSink::Batch logbatch;
         DisplayUnitsGuard guard;
         Units::displaygravunit = gravityunit;
         Units::displaydistanceunit = distanceunit;
@@ -344,8 +345,8 @@ ReadResult ObservationSet::initializeFromFile(QString file)
     valid = !points.empty();
     tablestaticvalid = false;
     updateListEntry();
-    if (mainwindow && result.hasProblem())
-        mainwindow->reportProblem(result.summary(
+    if (document && result.hasProblem())
+        reportProblem(result.summary(
             DisplayName::cut(label().isEmpty() ? file : label(), DisplayName::listlimit)));
     return result;
 }
@@ -402,8 +403,8 @@ void ObservationSet::calculateGravityEffects()
 {
     gravityeffects.clear();
     gravityeffects.resize(points.size());
-    if (mainwindow) {
-        const std::vector<MassItem*>& items = mainwindow->massItemList();
+    if (document) {
+        const std::vector<MassItem*>& items = document->bodies();
         for (auto& row : gravityeffects)
             row.resize(items.size());
         // A body computes its whole column at once.
@@ -419,9 +420,9 @@ void ObservationSet::calculateGravityEffects()
 
 void ObservationSet::calculateGravityEffect(int i)
 {
-    if (!mainwindow)
+    if (!document)
         return;
-    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    const std::vector<MassItem*>& items = document->bodies();
     if (i < 0 || i >= int(items.size()))
         return;
     const size_t rows = std::min(points.size(), gravityeffects.size());
@@ -465,9 +466,9 @@ double ObservationSet::getSumGravityEffect(int r) const
             + QStringLiteral(" has bad index."));
         return 0;
     }
-    if (!mainwindow)
+    if (!document)
         return 0;
-    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    const std::vector<MassItem*>& items = document->bodies();
     const std::vector<double>& row = gravityeffects[r];
     double sum = 0.0;
     for (size_t i = 0; i < items.size() && i < row.size(); ++i) {
@@ -481,9 +482,9 @@ std::vector<double> ObservationSet::previewSums(
     const std::vector<int>& rows, const std::vector<MassItem*>& changed) const
 {
     std::vector<double> sums(rows.size(), 0.0);
-    if (!mainwindow)
+    if (!document)
         return sums;
-    const std::vector<MassItem*>& items = mainwindow->massItemList();
+    const std::vector<MassItem*>& items = document->bodies();
     std::vector<Point> at;
     at.reserve(rows.size());
     for (const int r : rows)
@@ -542,7 +543,7 @@ double ObservationSet::previewMeanChange(
 double ObservationSet::getOffsetGravityEffect(int r) const
 {
     const double sum = getSumGravityEffect(r);
-    return mainwindow ? sum + mainwindow->getGravityOffset() : sum;
+    return document ? sum + document->gravityOffset() : sum;
 }
 
 void ObservationSet::setTable(ObservationSetTable* t, QMdiSubWindow* w)
@@ -607,7 +608,7 @@ void ObservationSet::updateTable()
     };
     {
         const QSignalBlocker blocker(model);
-        const double offset = mainwindow ? mainwindow->getGravityOffset() : 0.0;
+        const double offset = document ? document->gravityOffset() : 0.0;
         modelled.resize(size_t(n));
         for (int r = 0; r < n; ++r) {
             if (refreshstatic) {

@@ -12,26 +12,27 @@
 #include <cstdint>
 #include <vector>
 
-class MainWindow;
+class ModelDocument;
 class MassItem;
 class QListWidgetItem;
 
 // Survey points with their measured values and the effect of every body at every point: one
-// row per point, one column per body in the order of the main window's body list.
+// row per point, one column per body in the order of the document's body list.
 class ObservationSet : public QObject
 {
     Q_OBJECT
 public:
-    // Asks how to record the path and in which units the file is written, then reads it.
-    ObservationSet(QString file, MainWindow* mainwindow);
+    // Asks how to record the path (askpath: the project has a folder that a relative path would
+    // start from) and in which units the file is written, then reads it.
+    ObservationSet(QString file, QWidget* parent, bool askpath, ModelDocument* document);
     // Reads the file in the given units without asking (used when a project is opened).
     ObservationSet(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
-        MainWindow* mainwindow);
+        ModelDocument* document);
     ~ObservationSet() override;
     // A set whose file cannot be read now: it keeps its name, path and units, holds no point
     // and contributes nothing until locate() or a reload reads its file.
     static ObservationSet* placeholder(QString name, QString file, Units::GravityUnit gravityunit,
-        Units::DistanceUnit distanceunit, MainWindow* mainwindow);
+        Units::DistanceUnit distanceunit, ModelDocument* document);
 
     static constexpr double nodata = -999999;
     // Beyond these (in SI) a coordinate or a measured value is a mistake in the file, not a
@@ -40,7 +41,7 @@ public:
     static constexpr double maxgravity = 1000;
 
     ReadResult initialize(QString file, Units::GravityUnit gravityunit,
-        Units::DistanceUnit distanceunit, MainWindow* mainwindow);
+        Units::DistanceUnit distanceunit, ModelDocument* document);
     // Reads the file in the set's units. A refused file changes nothing the set holds; a set that
     // holds nothing read from its file is missing.
     ReadResult initializeFromFile(QString file);
@@ -105,11 +106,11 @@ public:
     QMdiSubWindow* getTableWindow() const { return tablewindow; }
 
 private:
-    explicit ObservationSet(MainWindow* mainwindow);
-    void askPathType(const QString& file);
-    bool askUnits(Units::GravityUnit& gravity, Units::DistanceUnit& distance);
+    explicit ObservationSet(ModelDocument* document);
+    void askPathType(QWidget* parent, const QString& file);
+    bool askUnits(QWidget* parent, Units::GravityUnit& gravity, Units::DistanceUnit& distance);
 
-    MainWindow* mainwindow = nullptr;
+    ModelDocument* document = nullptr;
     // Guarded: the window may be destroyed by the user or the work area at any time.
     QPointer<ObservationSetTable> table;
     QPointer<QMdiSubWindow> tablewindow;

@@ -1,5 +1,5 @@
 #include "observation/saveresultsui.h"
-#include "app/logconsole.h"
+#include "model/logsink.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "observation/resultstext.h"

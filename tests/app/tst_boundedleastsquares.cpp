@@ -1,4 +1,4 @@
-#include "app/boundedleastsquares.h"
+#include "project/boundedleastsquares.h"
 #include "tests/support/testsupport.h"
 #include <limits>
 #include <random>

@@ -48,24 +48,24 @@ class TestDensityFitUI : public QObject
     std::unique_ptr<Model> makeModel()
     {
         auto m = std::make_unique<Model>();
-        m->sphere = new SphereItem(&m->mw);
+        m->sphere = new SphereItem(m->mw.project());
         m->sphere->setName(QStringLiteral("Sphere"));
         m->sphere->setCenter(Point(-200, 0, -300));
         m->sphere->setRadius(120);
         m->sphere->setDensity(trueSphere);
-        m->cloud = new CloudItem(&m->mw);
+        m->cloud = new CloudItem(m->mw.project());
         m->cloud->setName(QStringLiteral("Cloud"));
         m->cloud->setPoints({ Point(0, 0, 0), Point(30, 0, -10), Point(-30, 5, 10) });
         m->cloud->setCenter(Point(250, 0, -150));
         m->cloud->setPointmass(trueCloud);
-        m->inactive = new SphereItem(&m->mw);
+        m->inactive = new SphereItem(m->mw.project());
         m->inactive->setName(QStringLiteral("Off"));
         m->inactive->setCenter(Point(0, 0, -100));
         m->inactive->setRadius(50);
         m->inactive->setDensity(500);
         m->inactive->setActive(false);
         for (MassItem* b : std::initializer_list<MassItem*> { m->sphere, m->cloud, m->inactive })
-            m->mw.addMassItem(b);
+            m->mw.project()->addMassItem(b);
         std::vector<testsupport::ObservationRow> rows;
         for (int i = 0; i < 21; ++i) {
             const Point p(-1000 + 100.0 * i, 0, 0);
@@ -76,14 +76,14 @@ class TestDensityFitUI : public QObject
         }
         m->set
             = testsupport::loadSet(&m->mw, testsupport::writeObservationRows(m->dir, "line", rows));
-        m->mw.addObservationSet(m->set);
+        m->mw.project()->addObservationSet(m->set);
         // A second line far off the model, measured at 5 mGal everywhere.
         m->other = testsupport::loadSet(&m->mw,
             testsupport::writeObservationRows(
                 m->dir, "far", { { 0, 5000, 0, 5 }, { 0, 6000, 0, 5 } }));
-        m->mw.addObservationSet(m->other);
-        m->mw.setManualOffset(0);
-        m->mw.setOffsetType(MainWindow::MANUAL);
+        m->mw.project()->addObservationSet(m->other);
+        m->mw.project()->setManualOffset(0);
+        m->mw.project()->setOffsetType(MainWindow::MANUAL);
         m->sphere->setDensity(100);
         m->cloud->setPointmass(5e8);
         return m;
@@ -132,8 +132,8 @@ private slots:
     void initialState()
     {
         auto m = makeModel();
-        m->mw.setUsedInBestFit(m->other, false);
-        DensityFitUI d(&m->mw);
+        m->mw.project()->setUsedInBestFit(m->other, false);
+        DensityFitUI d(&m->mw, m->mw.project());
         QCOMPARE(bodies(d)->rowCount(), 3);
         QCOMPARE(cell(d, 0, DensityFitUI::NameColumn), QStringLiteral("Sphere"));
         QCOMPARE(cell(d, 0, DensityFitUI::UnitColumn), QStringLiteral("g/cm^3"));
@@ -159,7 +159,7 @@ private slots:
     void computeAndApply()
     {
         auto m = makeModel();
-        DensityFitUI d(&m->mw);
+        DensityFitUI d(&m->mw, m->mw.project());
         setSetChecked(d, 1, false);
         click(d, "computebutton");
         const QString shown = result(d);
@@ -190,13 +190,13 @@ private slots:
         TOLVANE_COMPARE(m->sphere->getDensity(), trueSphere, 1e-6);
         TOLVANE_COMPARE(m->cloud->getPointmass(), trueCloud, 1e-6);
         QCOMPARE(m->inactive->getDensity(), 500.0);
-        QCOMPARE(m->mw.getOffsetType(), MainWindow::MANUAL);
-        TOLVANE_COMPARE(m->mw.getManualOffset(), trueOffset, 1e-6);
+        QCOMPARE(m->mw.project()->getOffsetType(), MainWindow::MANUAL);
+        TOLVANE_COMPARE(m->mw.project()->getManualOffset(), trueOffset, 1e-6);
         TOLVANE_COMPARE(m->set->getOffsetGravityEffect(3),
             m->sphere->getGravityEffect(m->stations[3]) + m->cloud->getGravityEffect(m->stations[3])
                 + trueOffset,
             1e-6);
-        QVERIFY(!m->mw.isSaved());
+        QVERIFY(!m->mw.project()->isSaved());
         QCOMPARE(cell(d, 0, DensityFitUI::CurrentColumn), QStringLiteral("0.3"));
         QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
     }
@@ -206,7 +206,7 @@ private slots:
     void bounds()
     {
         auto m = makeModel();
-        DensityFitUI d(&m->mw);
+        DensityFitUI d(&m->mw, m->mw.project());
         setSetChecked(d, 1, false);
         auto* upper = d.findChild<QLineEdit*>(QStringLiteral("upper0"));
         QVERIFY(upper);
@@ -230,7 +230,7 @@ private slots:
     void refusalAndStaleResult()
     {
         auto m = makeModel();
-        DensityFitUI d(&m->mw);
+        DensityFitUI d(&m->mw, m->mw.project());
         setSetChecked(d, 0, false);
         setSetChecked(d, 1, false);
         click(d, "computebutton");
@@ -284,13 +284,13 @@ private slots:
     void bestFitModeKeepsFollowing()
     {
         auto m = makeModel();
-        m->mw.setUsedInBestFit(m->other, false);
-        m->mw.setOffsetType(MainWindow::BESTFIT);
-        DensityFitUI d(&m->mw);
+        m->mw.project()->setUsedInBestFit(m->other, false);
+        m->mw.project()->setOffsetType(MainWindow::BESTFIT);
+        DensityFitUI d(&m->mw, m->mw.project());
         click(d, "computebutton");
         click(d, "applybutton");
-        QCOMPARE(m->mw.getOffsetType(), MainWindow::BESTFIT);
-        TOLVANE_COMPARE(m->mw.getGravityOffset(), trueOffset, 1e-6);
+        QCOMPARE(m->mw.project()->getOffsetType(), MainWindow::BESTFIT);
+        TOLVANE_COMPARE(m->mw.project()->gravityOffset(), trueOffset, 1e-6);
     }
 
     // The menu entry opens the dialog.

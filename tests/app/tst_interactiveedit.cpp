@@ -61,28 +61,28 @@ struct Model
         mw.resize(1400, 1000);
         mw.show();
         // Sphere: centre pixel (225, 179), scale handle 30 pixels right of it.
-        sphere = new SphereItem(&mw);
+        sphere = new SphereItem(mw.project());
         sphere->setCenter(Point(250, 0, -300));
         sphere->setRadius(60);
         sphere->setDensity(800);
-        mw.addMassItem(sphere);
+        mw.project()->addMassItem(sphere);
         // Cylinder: centre pixel (475, 179).
-        cylinder = new CylinderItem(&mw);
+        cylinder = new CylinderItem(mw.project());
         cylinder->setCenter(Point(750, 0, -300));
         cylinder->setRadius(60);
         cylinder->setAzimuth(0);
         cylinder->setDensity(-500);
-        mw.addMassItem(cylinder);
+        mw.project()->addMassItem(cylinder);
         // Prism: a square with corners at columns 300 and 400, rows 179 and 229.
-        prism = new PolygonPrismItem(&mw);
+        prism = new PolygonPrismItem(mw.project());
         prism->setCenter(Point(500, 0, -300));
         prism->setAzimuth(0);
         prism->setVertices(
             { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
         prism->setDensity(1500);
-        mw.addMassItem(prism);
+        mw.project()->addMassItem(prism);
         // Cloud: centre pixel (540, 129).
-        cloud = new CloudItem(&mw);
+        cloud = new CloudItem(mw.project());
         cloud->setCenter(Point(880, 0, -200));
         // In opposite pairs, so that the cloud's area (and its handle) centres on its centre.
         std::vector<Point> points;
@@ -93,13 +93,13 @@ struct Model
         }
         cloud->setPoints(points);
         cloud->setPointmass(1e7);
-        mw.addMassItem(cloud);
+        mw.project()->addMassItem(cloud);
 
-        set = new ObservationSet(file, Units::MGAL, Units::METRE, &mw);
-        mw.addObservationSet(set);
+        set = new ObservationSet(file, Units::MGAL, Units::METRE, mw.project());
+        mw.project()->addObservationSet(set);
         if (offset == MainWindow::ANCHOR)
-            mw.setOffsetAnchor(set, 2998);
-        mw.setOffsetType(offset);
+            mw.project()->setOffsetAnchor(set, 2998);
+        mw.project()->setOffsetType(offset);
 
         cs = sectionparts::openEastSection(mw);
         scene = sectionparts::canvas(cs);
@@ -214,7 +214,7 @@ void compareResults(const Model& a, const Model& b)
 {
     QVERIFY(sameMisfit(computeMisfit(*a.set), computeMisfit(*b.set)));
     QVERIFY(a.set->gravityEffects() == b.set->gravityEffects());
-    QVERIFY(a.mw.getGravityOffset() == b.mw.getGravityOffset());
+    QVERIFY(a.mw.project()->gravityOffset() == b.mw.project()->gravityOffset());
     QVERIFY(a.offsetSums() == b.offsetSums());
     QCOMPARE(a.modelledColumn(), b.modelledColumn());
     QCOMPARE(a.graph->getModeledGraphPoints(), b.graph->getModeledGraphPoints());
@@ -274,7 +274,7 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     Model dragged(file, MainWindow::Offsettype(offset));
     Model direct(file, MainWindow::Offsettype(offset));
     const auto columns = dragged.set->gravityEffects();
-    const double offsetbefore = dragged.mw.getGravityOffset();
+    const double offsetbefore = dragged.mw.project()->gravityOffset();
     const QStringList tablebefore = dragged.modelledColumn();
     const std::vector<double> sumsbefore = dragged.offsetSums();
     const Misfit misfitbefore = computeMisfit(*dragged.set);
@@ -286,7 +286,7 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
 
     const QPoint start = grabPoint(dragged, Edit(edit));
     dragged.press(start);
-    QVERIFY(dragged.mw.isInteractiveEdit());
+    QVERIFY(dragged.mw.project()->isInteractiveEdit());
     for (int k = 1; k <= 4; ++k)
         dragged.move(start + shift * k / 4);
 
@@ -299,7 +299,7 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     // ...while the columns, the offset, the sums every export reads, the misfit and the table
     // keep the exact numbers of the drag's start.
     QVERIFY(dragged.set->gravityEffects() == columns);
-    QVERIFY(dragged.mw.getGravityOffset() == offsetbefore);
+    QVERIFY(dragged.mw.project()->gravityOffset() == offsetbefore);
     QVERIFY(dragged.offsetSums() == sumsbefore);
     QVERIFY(sameMisfit(computeMisfit(*dragged.set), misfitbefore));
     QCOMPARE(dragged.modelledColumn(), tablebefore);
@@ -324,7 +324,7 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     QVERIFY2(moved > 5, qPrintable(QString::number(moved)));
 
     dragged.release(start + shift);
-    QVERIFY(!dragged.mw.isInteractiveEdit());
+    QVERIFY(!dragged.mw.project()->isInteractiveEdit());
     QVERIFY(!dragged.graph->isPreview());
     QVERIFY(!showsPreviewColour(dragged.graph));
     // The same change made at once gives the same numbers, to the bit.
@@ -337,22 +337,22 @@ void TestInteractiveEdit::nestedEditsSettleAtTheLastEnd()
     Model nested(file, MainWindow::BESTFIT);
     Model direct(file, MainWindow::BESTFIT);
     const auto columns = nested.set->gravityEffects();
-    nested.mw.beginInteractiveEdit();
-    nested.mw.beginInteractiveEdit();
+    nested.mw.project()->beginInteractiveEdit();
+    nested.mw.project()->beginInteractiveEdit();
     nested.sphere->setCenter(Point(300, 0, -250));
-    nested.mw.endInteractiveEdit();
+    nested.mw.project()->endInteractiveEdit();
     nested.cloud->setCenter(Point(800, 0, -150));
     // One edit is still open: only a preview so far.
-    QVERIFY(nested.mw.isInteractiveEdit());
+    QVERIFY(nested.mw.project()->isInteractiveEdit());
     QVERIFY(nested.graph->isPreview());
     QVERIFY(nested.set->gravityEffects() == columns);
-    nested.mw.endInteractiveEdit();
-    QVERIFY(!nested.mw.isInteractiveEdit());
+    nested.mw.project()->endInteractiveEdit();
+    QVERIFY(!nested.mw.project()->isInteractiveEdit());
     // An end without a begin is ignored rather than counted below zero.
-    nested.mw.endInteractiveEdit();
-    nested.mw.beginInteractiveEdit();
-    QVERIFY(nested.mw.isInteractiveEdit());
-    nested.mw.endInteractiveEdit();
+    nested.mw.project()->endInteractiveEdit();
+    nested.mw.project()->beginInteractiveEdit();
+    QVERIFY(nested.mw.project()->isInteractiveEdit());
+    nested.mw.project()->endInteractiveEdit();
 
     direct.sphere->setCenter(Point(300, 0, -250));
     direct.cloud->setCenter(Point(800, 0, -150));
@@ -367,7 +367,7 @@ void TestInteractiveEdit::rightClickEndsTheEdit()
     m.press(start);
     m.move(start + QPoint(10, 10));
     m.move(start + QPoint(20, 20));
-    QVERIFY(m.mw.isInteractiveEdit());
+    QVERIFY(m.mw.project()->isInteractiveEdit());
     // A right press during the drag opens the canvas menu, which takes the mouse.
     QTest::mousePress(m.scene, Qt::RightButton, Qt::NoModifier, start + QPoint(20, 20));
     bool opened = false;
@@ -381,18 +381,18 @@ void TestInteractiveEdit::rightClickEndsTheEdit()
     QContextMenuEvent e(QContextMenuEvent::Mouse, at, m.scene->mapToGlobal(at));
     QApplication::sendEvent(m.scene, &e);
     QVERIFY(opened);
-    QVERIFY(!m.mw.isInteractiveEdit());
+    QVERIFY(!m.mw.project()->isInteractiveEdit());
     QVERIFY(!m.graph->isPreview());
     copyEdit(m, direct, VertexDrag);
     compareResults(m, direct);
     // The releases that follow find no edit to end; the next drag opens one again.
     QTest::mouseRelease(m.scene, Qt::RightButton, Qt::NoModifier, at);
     m.release(at);
-    QVERIFY(!m.mw.isInteractiveEdit());
+    QVERIFY(!m.mw.project()->isInteractiveEdit());
     m.press(start);
-    QVERIFY(m.mw.isInteractiveEdit());
+    QVERIFY(m.mw.project()->isInteractiveEdit());
     m.release(start);
-    QVERIFY(!m.mw.isInteractiveEdit());
+    QVERIFY(!m.mw.project()->isInteractiveEdit());
 }
 
 void TestInteractiveEdit::pressWithoutChangeKeepsTheNumbers()

@@ -221,11 +221,11 @@ private slots:
     void title()
     {
         MainWindow mw;
-        mw.setSaved(false);
+        mw.project()->setSaved(false);
         QCOMPARE(mw.windowTitle(), QString("Tolvane: *New Project"));
-        mw.setCurrentProjectFile("/p/q/model.gravproj");
+        mw.project()->setPath("/p/q/model.gravproj");
         QCOMPARE(mw.windowTitle(), QString("Tolvane: */p/q/model.gravproj"));
-        mw.setSaved(true);
+        mw.project()->setSaved(true);
         QCOMPARE(mw.windowTitle(), QString("Tolvane: /p/q/model.gravproj"));
     }
 
@@ -246,7 +246,7 @@ private slots:
         QFETCH(bool, closes);
         MainWindow mw;
         mw.show();
-        mw.setSaved(!unsaved);
+        mw.project()->setSaved(!unsaved);
         bool asked = false;
         if (unsaved) {
             testsupport::answerModal([&asked, answer](QWidget* w) {

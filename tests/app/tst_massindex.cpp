@@ -24,9 +24,9 @@ class TestMassIndex : public QObject
         explicit Fixture(const QStringList& names)
         {
             for (const QString& n : names) {
-                SphereItem* s = new SphereItem(&mw);
+                SphereItem* s = new SphereItem(mw.project());
                 s->setName(n);
-                mw.addMassItem(s);
+                mw.project()->addMassItem(s);
                 bodies.push_back(s);
             }
             mw.resize(900, 700);
@@ -97,7 +97,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, button);
         Fixture f({ "first", "second" });
-        f.mw.setSaved(true);
+        f.mw.project()->setSaved(true);
         const QRect r = f.row(1);
         QTest::mouseClick(f.viewport(), Qt::MouseButton(button), Qt::NoModifier,
             QPoint(r.left() + column, r.top() + 10));
@@ -105,7 +105,7 @@ private slots:
         QTEST(f.bodies[1]->isActive(), "active");
         QTEST(f.bodies[1]->isVisible(), "visible");
         const bool changed = !f.bodies[1]->isActive() || !f.bodies[1]->isVisible();
-        QCOMPARE(f.mw.isSaved(), !changed);
+        QCOMPARE(f.mw.project()->isSaved(), !changed);
     }
 
     void swatchOpensColourDialog_data()
@@ -119,7 +119,7 @@ private slots:
     {
         QFETCH(bool, accept);
         Fixture f({ "only" });
-        f.mw.setSaved(true);
+        f.mw.project()->setSaved(true);
         testsupport::answerModal([accept](QWidget* w) {
             auto* dialog = qobject_cast<QColorDialog*>(w);
             QVERIFY(dialog);
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(f.bodies[0]->getColor(), accept ? QColor(10, 200, 30) : QColor(170, 170, 170));
         // A chosen colour is one undoable step that marks the project; a cancelled choice
         // changes nothing and leaves it saved.
-        QCOMPARE(f.mw.isSaved(), !accept);
+        QCOMPARE(f.mw.project()->isSaved(), !accept);
         QCOMPARE(f.mw.undoStack()->count(), accept ? 1 : 0);
     }
 
@@ -194,10 +194,10 @@ private slots:
         Fixture f({ "sphere" });
         QTemporaryDir dir;
         const QString gone = dir.filePath(QStringLiteral("gone.txt"));
-        CloudItem* cloud = new CloudItem(&f.mw);
+        CloudItem* cloud = new CloudItem(f.mw.project());
         cloud->setName(QStringLiteral("Cloud"));
         cloud->setSource(gone);
-        f.mw.addMassItem(cloud);
+        f.mw.project()->addMassItem(cloud);
         MassIndexModel* model = testsupport::massIndexModel(f.mw);
         const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
         QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(),

@@ -32,7 +32,7 @@ class TestOffset : public QObject
         ObservationSet* s = testsupport::loadSet(&mw,
             testsupport::writeObservationFile(
                 dir.path(), QString("set%1.txt").arg(files++), name, lines));
-        mw.addObservationSet(s);
+        mw.project()->addObservationSet(s);
         return s;
     }
 
@@ -43,62 +43,62 @@ private slots:
     {
         MainWindow mw;
         // 4 mGal at x = 0 and 6 mGal at x = 10.
-        ConstantItem* body = new ConstantItem(&mw, 4e-5);
+        ConstantItem* body = new ConstantItem(mw.project(), 4e-5);
         body->slope = 0.2e-5;
-        mw.addMassItem(body);
+        mw.project()->addMassItem(body);
         set(mw, "a", { "10" });
         ObservationSet* b = testsupport::loadSet(
             &mw, testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
-        mw.addObservationSet(b);
-        mw.calculateGravityOffset();
+        mw.project()->addObservationSet(b);
+        mw.project()->calculateGravityOffset();
         // ((10 - 4) + (20 - 6)) / 2 = 10 mGal.
-        TOLVANE_COMPARE(mw.getGravityOffset(), 10e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 10e-5, 1e-12);
         TOLVANE_COMPARE(b->getOffsetGravityEffect(0), 16e-5, 1e-12);
         // An inactive body leaves the residuals: (10 + 20) / 2.
         body->setActive(false);
-        TOLVANE_COMPARE(mw.getGravityOffset(), 15e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 15e-5, 1e-12);
     }
 
     void bestFitWithoutMeasurementsIsZero()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 3e-5));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 3e-5));
         set(mw, "nodata", { "-999999" });
-        mw.calculateGravityOffset();
-        QCOMPARE(mw.getGravityOffset(), 0.0);
+        mw.project()->calculateGravityOffset();
+        QCOMPARE(mw.project()->gravityOffset(), 0.0);
     }
 
     void anchorMatchesTheMeasurement()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 2e-5));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-5));
         ObservationSet* s = set(mw, "line", { "-999999", "5" });
-        mw.setOffsetType(MainWindow::ANCHOR);
-        mw.setOffsetAnchor(s, 1);
-        TOLVANE_COMPARE(mw.getGravityOffset(), 3e-5, 1e-12);
+        mw.project()->setOffsetType(MainWindow::ANCHOR);
+        mw.project()->setOffsetAnchor(s, 1);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 3e-5, 1e-12);
         TOLVANE_COMPARE(s->getOffsetGravityEffect(1), 5e-5, 1e-12);
 
         // A point without a measurement: logged, offset 0.
-        mw.setOffsetAnchor(s, 0);
-        QCOMPARE(mw.getGravityOffset(), 0.0);
+        mw.project()->setOffsetAnchor(s, 0);
+        QCOMPARE(mw.project()->gravityOffset(), 0.0);
         QVERIFY(LogConsole::text().contains(
             "Cannot set anchor point to Observation Set \"line\" point 0 because there is no "
             "empirical data at this "
             "point.\n  Gravity offset set to 0.0."));
 
         // An index out of range keeps the previous offset.
-        mw.setOffsetAnchor(s, 1);
-        mw.setOffsetAnchor(s, 7);
-        TOLVANE_COMPARE(mw.getGravityOffset(), 3e-5, 1e-12);
+        mw.project()->setOffsetAnchor(s, 1);
+        mw.project()->setOffsetAnchor(s, 7);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 3e-5, 1e-12);
     }
 
     void manualOffset()
     {
         MainWindow mw;
-        mw.setManualOffset(5e-6);
-        mw.setOffsetType(MainWindow::MANUAL);
-        QCOMPARE(mw.getGravityOffset(), 5e-6);
-        QVERIFY(!mw.isSaved());
+        mw.project()->setManualOffset(5e-6);
+        mw.project()->setOffsetType(MainWindow::MANUAL);
+        QCOMPARE(mw.project()->gravityOffset(), 5e-6);
+        QVERIFY(!mw.project()->isSaved());
     }
 
     void dialogAnchorEntries()
@@ -109,10 +109,10 @@ private slots:
             = { "100\t250\t-12.5\t-999999", "0\t0\t0\t1", "0\t0\t0\t2", "100\t250\t-12.5\t3.214" };
         ObservationSet* s = testsupport::loadSet(
             &mw, testsupport::writeObservationFile(dir.path(), "anchor.txt", "L", lines));
-        mw.addObservationSet(s);
+        mw.project()->addObservationSet(s);
         ObservationSet* none = set(mw, "none", { "-999999" });
         Q_UNUSED(none);
-        OffsetUI ui(&mw);
+        OffsetUI ui(&mw, mw.project());
         ui.findChild<QComboBox*>("anchorset")->clear();
         ui.findChild<QComboBox*>("anchorset")->addItem("Select Observationset");
         ui.findChild<QComboBox*>("anchorset")->addItem("L");
@@ -133,7 +133,7 @@ private slots:
     void dialogAppliesAnAnchor()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 2e-5));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-5));
         ObservationSet* s = set(mw, "line", { "-999999", "5", "7" });
         testsupport::answerModal([](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
@@ -146,10 +146,10 @@ private slots:
             testsupport::clickButton(d, "applybutton");
         });
         mw.openOffsetDialog();
-        QCOMPARE(mw.getOffsetType(), MainWindow::ANCHOR);
-        QCOMPARE(mw.getOffsetAnchorSet(), s);
-        QCOMPARE(mw.getOffsetAnchorIndex(), 2);
-        TOLVANE_COMPARE(mw.getGravityOffset(), 5e-5, 1e-12);
+        QCOMPARE(mw.project()->getOffsetType(), MainWindow::ANCHOR);
+        QCOMPARE(mw.project()->getOffsetAnchorSet(), s);
+        QCOMPARE(mw.project()->getOffsetAnchorIndex(), 2);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 5e-5, 1e-12);
     }
 
     void dialogRefusesAnIncompleteAnchor()
@@ -178,7 +178,7 @@ private slots:
         });
         mw.openOffsetDialog();
         QVERIFY(warned);
-        QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
+        QCOMPARE(mw.project()->getOffsetType(), MainWindow::BESTFIT);
     }
 
     // The manual offset accepts what the C locale reads as a number; any other text stays as
@@ -202,8 +202,8 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(double, expected);
         MainWindow mw;
-        mw.setManualOffset(1e-5);
-        mw.setSaved(true);
+        mw.project()->setManualOffset(1e-5);
+        mw.project()->setSaved(true);
         bool marked = false;
         bool warned = false;
         bool stayed = false;
@@ -245,14 +245,14 @@ private slots:
         QCOMPARE(warned, !accepted);
         QCOMPARE(stayed, !accepted);
         if (accepted) {
-            QCOMPARE(mw.getOffsetType(), MainWindow::MANUAL);
-            TOLVANE_COMPARE(mw.getManualOffset(), expected, 1e-12);
-            TOLVANE_COMPARE(mw.getGravityOffset(), expected, 1e-12);
-            QVERIFY(!mw.isSaved());
+            QCOMPARE(mw.project()->getOffsetType(), MainWindow::MANUAL);
+            TOLVANE_COMPARE(mw.project()->getManualOffset(), expected, 1e-12);
+            TOLVANE_COMPARE(mw.project()->gravityOffset(), expected, 1e-12);
+            QVERIFY(!mw.project()->isSaved());
         } else {
-            QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
-            QCOMPARE(mw.getManualOffset(), 1e-5);
-            QVERIFY(mw.isSaved());
+            QCOMPARE(mw.project()->getOffsetType(), MainWindow::BESTFIT);
+            QCOMPARE(mw.project()->getManualOffset(), 1e-5);
+            QVERIFY(mw.project()->isSaved());
         }
     }
 
@@ -261,7 +261,7 @@ private slots:
     void dialogBestFitKeepsManualOffset()
     {
         MainWindow mw;
-        mw.setManualOffset(1e-5);
+        mw.project()->setManualOffset(1e-5);
         testsupport::answerModal([](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
             QVERIFY(d);
@@ -272,8 +272,8 @@ private slots:
         });
         mw.openOffsetDialog();
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
-        QCOMPARE(mw.getManualOffset(), 1e-5);
+        QCOMPARE(mw.project()->getOffsetType(), MainWindow::BESTFIT);
+        QCOMPARE(mw.project()->getManualOffset(), 1e-5);
         QVERIFY(
             LogConsole::text().contains("Manual gravity offset could not be parsed as a double."));
     }
@@ -281,8 +281,8 @@ private slots:
     void dialogCancelKeepsSettings()
     {
         MainWindow mw;
-        mw.setManualOffset(1e-5);
-        mw.setSaved(true);
+        mw.project()->setManualOffset(1e-5);
+        mw.project()->setSaved(true);
         testsupport::answerModal([](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
             QVERIFY(d);
@@ -291,10 +291,10 @@ private slots:
             testsupport::clickButton(d, "cancelbutton");
         });
         mw.openOffsetDialog();
-        QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
-        QCOMPARE(mw.getManualOffset(), 1e-5);
+        QCOMPARE(mw.project()->getOffsetType(), MainWindow::BESTFIT);
+        QCOMPARE(mw.project()->getManualOffset(), 1e-5);
         // No section is open, so nothing marks the project.
-        QVERIFY(mw.isSaved());
+        QVERIFY(mw.project()->isSaved());
     }
 
     // Only the sets switched on count; with none, there is nothing to fit and the offset is 0.
@@ -316,26 +316,26 @@ private slots:
         QFETCH(bool, useb);
         QFETCH(double, offset);
         MainWindow mw;
-        ConstantItem* body = new ConstantItem(&mw, 4e-5);
+        ConstantItem* body = new ConstantItem(mw.project(), 4e-5);
         body->slope = 0.2e-5;
-        mw.addMassItem(body);
+        mw.project()->addMassItem(body);
         ObservationSet* a = set(mw, "a", { "10" });
         ObservationSet* b = testsupport::loadSet(
             &mw, testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
-        mw.addObservationSet(b);
-        mw.setSaved(true);
-        mw.setUsedInBestFit(a, usea);
-        mw.setUsedInBestFit(b, useb);
+        mw.project()->addObservationSet(b);
+        mw.project()->setSaved(true);
+        mw.project()->setUsedInBestFit(a, usea);
+        mw.project()->setUsedInBestFit(b, useb);
         QCOMPARE(a->isUsedInBestFit(), usea);
         QCOMPARE(b->isUsedInBestFit(), useb);
-        TOLVANE_COMPARE_ABS(mw.getGravityOffset(), offset, 1e-17);
+        TOLVANE_COMPARE_ABS(mw.project()->gravityOffset(), offset, 1e-17);
         // Every view shows the new offset: the modelled value of b is 6 mGal plus it.
         TOLVANE_COMPARE_ABS(b->getOffsetGravityEffect(0), 6e-5 + offset, 1e-17);
-        QCOMPARE(mw.isSaved(), usea && useb);
+        QCOMPARE(mw.project()->isSaved(), usea && useb);
         // Switched on again, both count.
-        mw.setUsedInBestFit(a, true);
-        mw.setUsedInBestFit(b, true);
-        TOLVANE_COMPARE(mw.getGravityOffset(), 10e-5, 1e-12);
+        mw.project()->setUsedInBestFit(a, true);
+        mw.project()->setUsedInBestFit(b, true);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 10e-5, 1e-12);
     }
 
     // The switch of the list's context menu works on the current set and shows its state; a set
@@ -343,7 +343,7 @@ private slots:
     void switchInTheSetList()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 4e-5));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 4e-5));
         ObservationSet* a = set(mw, "a", { "10" });
         ObservationSet* b = set(mw, "b", { "20" });
         auto* list = mw.findChild<QListWidget*>("obsindexlist");
@@ -357,7 +357,7 @@ private slots:
         QVERIFY(!b->isUsedInBestFit());
         QVERIFY(a->isUsedInBestFit());
         // Residual of a alone: 10 - 4 = 6 mGal.
-        TOLVANE_COMPARE(mw.getGravityOffset(), 6e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 6e-5, 1e-12);
         QVERIFY(b->listWidgetItem()->font().italic());
         QVERIFY(!a->listWidgetItem()->font().italic());
         QVERIFY(b->listWidgetItem()->toolTip().contains("Not used in the best fit"));
@@ -378,10 +378,10 @@ private slots:
     void misfitInTheSetList()
     {
         MainWindow mw;
-        ConstantItem* body = new ConstantItem(&mw, 4e-5);
-        mw.addMassItem(body);
-        mw.setManualOffset(1e-5);
-        mw.setOffsetType(MainWindow::MANUAL);
+        ConstantItem* body = new ConstantItem(mw.project(), 4e-5);
+        mw.project()->addMassItem(body);
+        mw.project()->setManualOffset(1e-5);
+        mw.project()->setOffsetType(MainWindow::MANUAL);
         ObservationSet* a = set(mw, "a", { "10", "-999999", "20" });
         QCOMPARE(a->listWidgetItem()->toolTip(),
             QString("RMS 11.2 mGal, mean 10 mGal, max |residual| 15 mGal, n = 2"));
@@ -401,23 +401,23 @@ private slots:
         auto* label = mw.findChild<QLabel*>("offsetlabel");
         QVERIFY(label);
         QCOMPARE(label->text(), QString("Offset 0 mGal (best fit)"));
-        ConstantItem* body = new ConstantItem(&mw, 4e-5);
+        ConstantItem* body = new ConstantItem(mw.project(), 4e-5);
         body->slope = 0.2e-5;
-        mw.addMassItem(body);
+        mw.project()->addMassItem(body);
         set(mw, "a", { "10", "20" });
         // Residuals 6 and 14.
         QCOMPARE(label->text(), QString("Offset 10 mGal (best fit)"));
         body->setEffect(5e-5);
         QCOMPARE(label->text(), QString("Offset 9 mGal (best fit)"));
-        mw.setManualOffset(0.25e-5);
-        mw.setOffsetType(MainWindow::MANUAL);
+        mw.project()->setManualOffset(0.25e-5);
+        mw.project()->setOffsetType(MainWindow::MANUAL);
         QCOMPARE(label->text(), QString("Offset 0.25 mGal (manual)"));
         Units::setGravityDisplayUnit(Units::MPS2);
-        mw.pushUiGravityUpdate();
+        mw.project()->refreshViews();
         QCOMPARE(label->text(), QString("Offset 2.5e-06 m/s^2 (manual)"));
         Units::setGravityDisplayUnit(Units::MGAL);
-        mw.setOffsetType(MainWindow::ANCHOR);
-        mw.setOffsetAnchor(mw.observationSets()[0], 1);
+        mw.project()->setOffsetType(MainWindow::ANCHOR);
+        mw.project()->setOffsetAnchor(mw.observationSets()[0], 1);
         // 20 - (5 + 0.2 * 10) = 13.
         QCOMPARE(label->text(), QString("Offset 13 mGal (anchor point)"));
 

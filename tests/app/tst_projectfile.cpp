@@ -1,7 +1,7 @@
 #include "app/logconsole.h"
 #include "app/mainwindow.h"
 #include "app/missingfilesdialog.h"
-#include "app/projectfile.h"
+#include "project/projectfile.h"
 #include "crosssection/crosssection.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -125,12 +125,12 @@ void answerBox(
 
 SphereItem* addSphere(MainWindow& w, const QString& name)
 {
-    auto* s = new SphereItem(&w);
+    auto* s = new SphereItem(w.project());
     s->setName(name);
     s->setDensity(1000);
     s->setCenter(Point(10, 0, -50));
     s->setRadius(20);
-    w.addMassItem(s);
+    w.project()->addMassItem(s);
     return s;
 }
 
@@ -146,7 +146,7 @@ void buildFullModel(MainWindow& w, const QDir& dir)
     writeAll(dir.filePath(QStringLiteral("cloud.txt")), "10\t0\t-5\n-10\t0\t-5\n0\t2.5\t5\n");
     QDir::setCurrent(dir.absolutePath());
 
-    auto* sphere = new SphereItem(&w);
+    auto* sphere = new SphereItem(w.project());
     sphere->setName(QStringLiteral("Ore body"));
     sphere->setActive(true);
     sphere->setVisible(false);
@@ -154,9 +154,9 @@ void buildFullModel(MainWindow& w, const QDir& dir)
     sphere->setDensity(1500.5);
     sphere->setCenter(Point(100.25, -50.125, -120.0625));
     sphere->setRadius(35.5);
-    w.addMassItem(sphere);
+    w.project()->addMassItem(sphere);
 
-    auto* cylinder = new CylinderItem(&w);
+    auto* cylinder = new CylinderItem(w.project());
     cylinder->setName(QStringLiteral("Channel"));
     cylinder->setActive(false);
     cylinder->setColor(QColor(0, 0, 255));
@@ -164,9 +164,9 @@ void buildFullModel(MainWindow& w, const QDir& dir)
     cylinder->setCenter(Point(60.5, 50, -60));
     cylinder->setAzimuth(12.345678901);
     cylinder->setRadius(40);
-    w.addMassItem(cylinder);
+    w.project()->addMassItem(cylinder);
 
-    auto* prism = new PolygonPrismItem(&w);
+    auto* prism = new PolygonPrismItem(w.project());
     prism->setName(QStringLiteral("Salt wall"));
     prism->setColor(QColor(0x80, 0x80, 0x80));
     prism->setDensity(-250.25);
@@ -174,21 +174,21 @@ void buildFullModel(MainWindow& w, const QDir& dir)
     prism->setAzimuth(90);
     prism->setVertices(
         { Point(-100, 0, 0), Point(100, 0, 0), Point(150.5, -570.25, 0), Point(-150, -570, 0) });
-    w.addMassItem(prism);
+    w.project()->addMassItem(prism);
 
-    auto* cloud = new CloudItem(&w);
+    auto* cloud = new CloudItem(w.project());
     cloud->setName(QStringLiteral("Lens"));
     cloud->setColor(QColor(0xaa, 0x55, 0x00));
     cloud->setDistanceUnit(Units::FOOT);
     cloud->setSource(QStringLiteral("cloud.txt"));
     cloud->setPointmass(2.5e6);
     cloud->setCenter(Point(90, 50, -80));
-    w.addMassItem(cloud);
+    w.project()->addMassItem(cloud);
 
-    w.addObservationSet(
-        new ObservationSet(QStringLiteral("line_a.txt"), Units::MGAL, Units::METER, &w));
-    w.addObservationSet(
-        new ObservationSet(QStringLiteral("sub/line_b.txt"), Units::MPS2, Units::FOOT, &w));
+    w.project()->addObservationSet(
+        new ObservationSet(QStringLiteral("line_a.txt"), Units::MGAL, Units::METER, w.project()));
+    w.project()->addObservationSet(
+        new ObservationSet(QStringLiteral("sub/line_b.txt"), Units::MPS2, Units::FOOT, w.project()));
 
     CrossSection* first = w.addCrossSectionSlot();
     first->setObservationSet(1);
@@ -340,10 +340,10 @@ private slots:
             MainWindow w;
             QVERIFY(w.saveToFile(root.filePath("a/first.gravproj")));
             // Sources given relative to the first project's folder.
-            w.addObservationSet(new ObservationSet("data/line.txt", Units::MGAL, Units::METER, &w));
-            auto* cloud = new CloudItem(&w);
+            w.project()->addObservationSet(new ObservationSet("data/line.txt", Units::MGAL, Units::METER, w.project()));
+            auto* cloud = new CloudItem(w.project());
             cloud->setSource("data/cloud.txt");
-            w.addMassItem(cloud);
+            w.project()->addMassItem(cloud);
             QVERIFY(w.saveToFile(root.filePath("b/deeper/second.gravproj")));
             QCOMPARE(w.observationSets()[0]->getSourceFile(), QString("../../a/data/line.txt"));
             QCOMPARE(cloud->getSource(), QString("../../a/data/cloud.txt"));
@@ -376,8 +376,8 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("empty.gravproj"));
         QVERIFY(w.saveToFile(file));
         QCOMPARE(readAll(file), readAll(dataPath(QStringLiteral("project_empty.gravproj"))));
-        QVERIFY(w.isSaved());
-        QCOMPARE(w.getCurrentProjectFile(), file);
+        QVERIFY(w.project()->isSaved());
+        QCOMPARE(w.project()->path(), file);
         QCOMPARE(w.windowTitle(), QStringLiteral("Tolvane: ") + file);
         QCOMPARE(QDir::currentPath(), QDir(dir.path()).canonicalPath());
 
@@ -391,7 +391,7 @@ private slots:
         std::unique_ptr<MainWindow> reopened = testsupport::saveAndReopen(w, file, &log);
         QVERIFY(reopened);
         QCOMPARE(testsupport::describeProject(*reopened), before);
-        QVERIFY(reopened->isSaved());
+        QVERIFY(reopened->project()->isSaved());
         QCOMPARE(log.first(), QStringLiteral("Reading project from %1 ...").arg(file));
         QCOMPARE(log.mid(1),
             QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
@@ -408,43 +408,43 @@ private slots:
             dir.filePath(QStringLiteral("project_cloud.txt")));
         QDir::setCurrent(dir.path());
         MainWindow w;
-        w.setManualOffset(0.000123456789);
-        w.setOffsetType(MainWindow::MANUAL);
+        w.project()->setManualOffset(0.000123456789);
+        w.project()->setOffsetType(MainWindow::MANUAL);
 
-        auto* sphere = new SphereItem(&w);
+        auto* sphere = new SphereItem(w.project());
         sphere->setName(QStringLiteral("Ore body"));
         sphere->setVisible(false);
         sphere->setColor(QColor(0x12, 0xab, 0x34));
         sphere->setDensity(1500.5);
         sphere->setCenter(Point(1234567.891234567, -50, -120));
         sphere->setRadius(35.5);
-        w.addMassItem(sphere);
-        auto* cylinder = new CylinderItem(&w);
+        w.project()->addMassItem(sphere);
+        auto* cylinder = new CylinderItem(w.project());
         cylinder->setName(QStringLiteral("Channel"));
         cylinder->setColor(Qt::blue);
         cylinder->setDensity(-400);
         cylinder->setCenter(Point(600, 500, -60));
         cylinder->setAzimuth(12.5);
         cylinder->setRadius(40);
-        w.addMassItem(cylinder);
-        auto* cloud = new CloudItem(&w);
+        w.project()->addMassItem(cylinder);
+        auto* cloud = new CloudItem(w.project());
         cloud->setName(QStringLiteral("Lens"));
         cloud->setActive(false);
         cloud->setColor(QColor(0xaa, 0x55, 0x00));
         cloud->setSource(QStringLiteral("project_cloud.txt"));
         cloud->setPointmass(2500000);
         cloud->setCenter(Point(900, 500, -80));
-        w.addMassItem(cloud);
-        auto* prism = new PolygonPrismItem(&w);
+        w.project()->addMassItem(cloud);
+        auto* prism = new PolygonPrismItem(w.project());
         prism->setName(QStringLiteral("Salt wall"));
         prism->setColor(QColor(0x80, 0x80, 0x80));
         prism->setDensity(-250.25);
         prism->setCenter(Point(1800, 0, -30));
         prism->setVertices(
             { Point(-100, 0, 0), Point(100, 0, 0), Point(150, -570, 0), Point(-150, -570, 0) });
-        w.addMassItem(prism);
-        w.addObservationSet(new ObservationSet(
-            QStringLiteral("project_line_a.txt"), Units::MGAL, Units::METER, &w));
+        w.project()->addMassItem(prism);
+        w.project()->addObservationSet(new ObservationSet(
+            QStringLiteral("project_line_a.txt"), Units::MGAL, Units::METER, w.project()));
         CrossSection* cs = w.addCrossSectionSlot();
         cs->setObservationSet(1);
         cs->setAutomaticCrossBounds(false);
@@ -477,10 +477,10 @@ private slots:
         QCOMPARE(Units::displaydistanceunit, 1);
         QCOMPARE(Units::displaydensityunit, 0);
         QCOMPARE(Units::displaymassunit, 1);
-        QCOMPARE(w.getOffsetType(), MainWindow::MANUAL);
-        QCOMPARE(w.getManualOffset(), 0.000123457);
-        QCOMPARE(w.getGravityOffset(), 0.000123457);
-        QVERIFY(!w.getOffsetAnchorSet()); // position 1 of one set: no anchor
+        QCOMPARE(w.project()->getOffsetType(), MainWindow::MANUAL);
+        QCOMPARE(w.project()->getManualOffset(), 0.000123457);
+        QCOMPARE(w.project()->gravityOffset(), 0.000123457);
+        QVERIFY(!w.project()->getOffsetAnchorSet()); // position 1 of one set: no anchor
 
         const std::vector<MassItem*> items = w.massItems();
         QCOMPARE(int(items.size()), 4);
@@ -523,7 +523,7 @@ private slots:
         QCOMPARE(cs->getRealZOffset(), 25.5);
         TOLVANE_COMPARE_ABS(cs->getXMax(), 500.0, 0.01);
 
-        QVERIFY(w.isSaved());
+        QVERIFY(w.project()->isSaved());
         QCOMPARE(QDir::currentPath(), QDir(QStringLiteral(TOLVANE_TEST_DATA)).canonicalPath());
         for (const QString& line : log.lines())
             QVERIFY2(!line.contains(QLatin1String("could not"))
@@ -555,22 +555,22 @@ private slots:
         setUnits(units[0], units[1], units[2], units[3]);
         buildFullModel(w, QDir(dir.path()));
         w.crossSections()[1]->getWindow()->setGeometry(40, 30, 700, 520);
-        w.setManualOffset(3.5e-5);
-        w.setOffsetAnchor(w.observationSets()[1], 2);
-        w.setOffsetType(MainWindow::Offsettype(offsettype));
+        w.project()->setManualOffset(3.5e-5);
+        w.project()->setOffsetAnchor(w.observationSets()[1], 2);
+        w.project()->setOffsetType(MainWindow::Offsettype(offsettype));
         QCOMPARE(int(w.massItems().size()), 4);
         QCOMPARE(int(w.observationSets().size()), 2);
         QCOMPARE(int(w.crossSections().size()), 2);
 
         const QStringList before = testsupport::describeProject(w);
-        const double offset = w.getGravityOffset();
+        const double offset = w.project()->gravityOffset();
         const QString file = dir.filePath(QStringLiteral("full.gravproj"));
         QStringList log;
         std::unique_ptr<MainWindow> reopened = testsupport::saveAndReopen(w, file, &log);
         QVERIFY(reopened);
         compareDescriptions(testsupport::describeProject(*reopened), before);
-        TOLVANE_COMPARE(reopened->getGravityOffset(), offset, 1e-12);
-        QVERIFY(reopened->isSaved());
+        TOLVANE_COMPARE(reopened->project()->gravityOffset(), offset, 1e-12);
+        QVERIFY(reopened->project()->isSaved());
         QCOMPARE(reopened->windowTitle(), QStringLiteral("Tolvane: ") + file);
         for (const QString& line : log)
             QVERIFY2(!line.contains(QLatin1String("could not"))
@@ -589,18 +589,18 @@ private slots:
         QTemporaryDir dir;
         MainWindow w;
         buildFullModel(w, QDir(dir.path()));
-        w.setOffsetType(MainWindow::BESTFIT);
+        w.project()->setOffsetType(MainWindow::BESTFIT);
         const QString plainfile = dir.filePath(QStringLiteral("plain.gravproj"));
         QVERIFY(w.saveToFile(plainfile));
         const QByteArray plain = readAll(plainfile);
         QVERIFY(!plain.contains("ObservationSetBestFit"));
-        const double allsets = w.getGravityOffset();
+        const double allsets = w.project()->gravityOffset();
 
         ObservationSet* first = w.observationSets()[0];
-        w.setUsedInBestFit(first, false);
-        QVERIFY(w.getGravityOffset() != allsets);
+        w.project()->setUsedInBestFit(first, false);
+        QVERIFY(w.project()->gravityOffset() != allsets);
         const QStringList before = testsupport::describeProject(w);
-        const double offset = w.getGravityOffset();
+        const double offset = w.project()->gravityOffset();
         const QString file = dir.filePath(QStringLiteral("switched.gravproj"));
         std::unique_ptr<MainWindow> reopened = testsupport::saveAndReopen(w, file);
         QVERIFY(reopened);
@@ -608,9 +608,9 @@ private slots:
         compareDescriptions(testsupport::describeProject(*reopened), before);
         QVERIFY(!reopened->observationSets()[0]->isUsedInBestFit());
         QVERIFY(reopened->observationSets()[1]->isUsedInBestFit());
-        TOLVANE_COMPARE(reopened->getGravityOffset(), offset, 1e-12);
+        TOLVANE_COMPARE(reopened->project()->gravityOffset(), offset, 1e-12);
 
-        w.setUsedInBestFit(first, true);
+        w.project()->setUsedInBestFit(first, true);
         QVERIFY(w.saveToFile(plainfile));
         QCOMPARE(readAll(plainfile), plain);
     }
@@ -642,11 +642,11 @@ private slots:
         answerFileDialog(dir.filePath(typed));
         w.saveAsSlot();
         const QString file = dir.filePath(project);
-        QCOMPARE(w.getCurrentProjectFile(), file);
+        QCOMPARE(w.project()->path(), file);
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(QFileInfo::exists(dir.filePath(settings)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-        QVERIFY(w.isSaved());
+        QVERIFY(w.project()->isSaved());
     }
 
     // Windows line ends, and the lines the reader logs, read like the LF original.
@@ -786,8 +786,8 @@ private slots:
         const QStringList described = testsupport::describeProject(w).mid(2, bodies);
         for (int i = 0; i < expectedbodies.size(); ++i)
             QCOMPARE(described.value(i), expectedbodies[i]);
-        QVERIFY(w.isSaved());
-        QCOMPARE(w.getCurrentProjectFile(), file);
+        QVERIFY(w.project()->isSaved());
+        QCOMPARE(w.project()->path(), file);
         // A set position that names no set leaves the section without one.
         for (const CrossSection* cs : w.crossSections()) {
             if (lines.contains(QStringLiteral(
@@ -971,7 +971,7 @@ private slots:
         QCOMPARE(w.observationSets().front()->getName(), QStringLiteral("Line A"));
         QCOMPARE(w.statusBar()->currentMessage(),
             QStringLiteral("moved.gravproj: 2 data files missing, see Log"));
-        QVERIFY(w.isSaved());
+        QVERIFY(w.project()->isSaved());
         const QString copy = dir.filePath(QStringLiteral("copy.gravproj"));
         QVERIFY(w.saveToFile(copy));
         const QString written = QString::fromUtf8(readAll(copy));
@@ -997,7 +997,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->count(), 2);
-        QVERIFY(w.isSaved());
+        QVERIFY(w.project()->isSaved());
 
         // The set, through its button: the file dialog, then the path question.
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("found")));
@@ -1018,9 +1018,9 @@ private slots:
         ObservationSet* set = w.observationSets().front();
         QVERIFY(!set->isMissing());
         QCOMPARE(set->getSize(), 1);
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
         QVERIFY(w.windowTitle().contains(QLatin1Char('*')));
-        TOLVANE_COMPARE(w.getGravityOffset(), 7e-5, 1e-12);
+        TOLVANE_COMPARE(w.project()->gravityOffset(), 7e-5, 1e-12);
 
         // The cloud: a file that does not exist is refused with a message and changes nothing.
         auto* cloud = static_cast<CloudItem*>(w.massItems().front());
@@ -1054,14 +1054,14 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("empty.gravproj"));
         writeAll(file, QByteArray());
         MainWindow w;
-        w.setManualOffset(2.5e-5);
-        w.setOffsetType(MainWindow::MANUAL);
+        w.project()->setManualOffset(2.5e-5);
+        w.project()->setOffsetType(MainWindow::MANUAL);
         w.clearApplication();
         w.openFromFile(file);
-        QCOMPARE(w.getOffsetType(), MainWindow::MANUAL);
-        QCOMPARE(w.getGravityOffset(), 2.5e-5);
-        QCOMPARE(w.getCurrentProjectFile(), file);
-        QVERIFY(w.isSaved());
+        QCOMPARE(w.project()->getOffsetType(), MainWindow::MANUAL);
+        QCOMPARE(w.project()->gravityOffset(), 2.5e-5);
+        QCOMPARE(w.project()->path(), file);
+        QVERIFY(w.project()->isSaved());
     }
 
     void headerRecords_data()
@@ -1131,13 +1131,13 @@ private slots:
         QCOMPARE((QVector<int> { Units::displaygravunit, Units::displaydistanceunit,
                      Units::displaydensityunit, Units::displaymassunit }),
             units);
-        QCOMPARE(int(w.getOffsetType()), type);
+        QCOMPARE(int(w.project()->getOffsetType()), type);
         const std::vector<ObservationSet*> loaded = w.observationSets();
-        const auto it = std::find(loaded.begin(), loaded.end(), w.getOffsetAnchorSet());
+        const auto it = std::find(loaded.begin(), loaded.end(), w.project()->getOffsetAnchorSet());
         QCOMPARE(it == loaded.end() ? -1 : int(it - loaded.begin()), anchorset);
-        QCOMPARE(w.getOffsetAnchorIndex(), anchorindex);
-        QCOMPARE(w.getManualOffset(), manual);
-        QVERIFY(std::isfinite(w.getGravityOffset()));
+        QCOMPARE(w.project()->getOffsetAnchorIndex(), anchorindex);
+        QCOMPARE(w.project()->getManualOffset(), manual);
+        QVERIFY(std::isfinite(w.project()->gravityOffset()));
     }
 
     // Answering Save to the unsaved-work question and then not saving keeps the model.
@@ -1165,9 +1165,9 @@ private slots:
         testsupport::LogCapture log;
         const QString unwritable = dir.filePath(QStringLiteral("missing/folder/p.gravproj"));
         if (writefails)
-            w.setCurrentProjectFile(unwritable);
+            w.project()->setPath(unwritable);
         addSphere(w, QStringLiteral("precious"));
-        w.setSaved(false);
+        w.project()->setSaved(false);
         const QString title = w.windowTitle();
 
         bool fileasked = false;
@@ -1201,17 +1201,17 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(int(w.massItems().size()), 1);
         QCOMPARE(w.massItems()[0]->getName(), QStringLiteral("precious"));
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
         QCOMPARE(w.windowTitle(), title);
         if (writefails) {
             QVERIFY(warned);
             QVERIFY(
                 log.contains(QStringLiteral("Could not save project file to %1").arg(unwritable)));
             QVERIFY(log.contains(QStringLiteral("QDir failed to change the current directory.")));
-            QCOMPARE(w.getCurrentProjectFile(), unwritable);
+            QCOMPARE(w.project()->path(), unwritable);
         } else {
             QVERIFY(fileasked);
-            QVERIFY(w.getCurrentProjectFile().isEmpty());
+            QVERIFY(w.project()->path().isEmpty());
         }
     }
 
@@ -1225,13 +1225,13 @@ private slots:
         answerBox(QMessageBox::Cancel);
         w.newSlot();
         QCOMPARE(int(w.massItems().size()), 1);
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
 
         answerBox(QMessageBox::Discard);
         w.newSlot();
         QCOMPARE(int(w.massItems().size()), 0);
-        QVERIFY(w.isSaved());
-        QVERIFY(w.getCurrentProjectFile().isEmpty());
+        QVERIFY(w.project()->isSaved());
+        QVERIFY(w.project()->path().isEmpty());
 
         // Save answered and a file chosen: written, then cleared.
         addSphere(w, QStringLiteral("s"));
@@ -1244,7 +1244,7 @@ private slots:
 
         // Nothing unsaved: opening clears at once, even when the file dialog is then cancelled.
         addSphere(w, QStringLiteral("t"));
-        w.setSaved(true);
+        w.project()->setSaved(true);
         bool asked = false;
         answerFileDialog(QString(), &asked);
         w.openSlot();
@@ -1255,8 +1255,8 @@ private slots:
         answerFileDialog(file);
         w.openSlot();
         QCOMPARE(int(w.massItems().size()), 1);
-        QCOMPARE(w.getCurrentProjectFile(), file);
-        QVERIFY(w.isSaved());
+        QCOMPARE(w.project()->path(), file);
+        QVERIFY(w.project()->isSaved());
     }
 
     // A write that fails part way (here: the file size limit, as on a full disk) leaves the
@@ -1268,9 +1268,9 @@ private slots:
         const QByteArray old = "HEADER\nthe previous version\n";
         writeAll(file, old);
         MainWindow w;
-        w.setCurrentProjectFile(file);
+        w.project()->setPath(file);
         addSphere(w, QStringLiteral("new body"));
-        w.setSaved(false);
+        w.project()->setSaved(false);
         const QString title = w.windowTitle();
         testsupport::LogCapture log;
 
@@ -1295,14 +1295,14 @@ private slots:
         QCOMPARE(readAll(file), old);
         QCOMPARE(
             QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("p.gravproj") });
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
         QCOMPARE(w.windowTitle(), title);
         QVERIFY(log.contains(QStringLiteral("Could not save project file to %1").arg(file)));
 
         // The same save without the limit goes through.
         QVERIFY(w.saveToFile(file));
         QCOMPARE(recordOf(file, QStringLiteral("SphereItem")).value(1), QStringLiteral("new body"));
-        QVERIFY(w.isSaved());
+        QVERIFY(w.project()->isSaved());
     }
 
     void openMissingFile()
@@ -1314,7 +1314,7 @@ private slots:
         QCOMPARE(log.lines(),
             QStringList {
                 QStringLiteral("Could not open project file /nonexistent/folder/x.gravproj") });
-        QVERIFY(w.getCurrentProjectFile().isEmpty());
+        QVERIFY(w.project()->path().isEmpty());
         QCOMPARE(QDir::currentPath(), before);
     }
 
@@ -1353,9 +1353,9 @@ private slots:
         }
         QCOMPARE(int(w.observationSets().size()), 2);
         QCOMPARE(int(w.crossSections().size()), 1);
-        QCOMPARE(w.getOffsetType(), MainWindow::BESTFIT);
+        QCOMPARE(w.project()->getOffsetType(), MainWindow::BESTFIT);
         // The fitted offset finds the survey's base reading again.
-        TOLVANE_COMPARE_ABS(w.getGravityOffset(), exampleoffset, examplenoise);
+        TOLVANE_COMPARE_ABS(w.project()->gravityOffset(), exampleoffset, examplenoise);
 
         for (int s = 0; s < 2; ++s) {
             ObservationSet* set = w.observationSets()[s];

@@ -1,4 +1,4 @@
-#include "app/projectfile.h"
+#include "project/projectfile.h"
 #include <QDataStream>
 #include <QDir>
 #include <QFile>

@@ -38,15 +38,15 @@ private slots:
     {
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
-        mw.addMassItem(new ConstantItem(&mw, 1e-6));
-        mw.addMassItem(new ConstantItem(&mw, 2e-6));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
         ObservationSet* a = testsupport::loadSet(&mw, twopoints());
         ObservationSet* b = testsupport::loadSet(&mw, onepoint("b"));
-        mw.addObservationSet(a);
-        mw.addObservationSet(b);
-        ConstantItem* third = new ConstantItem(&mw, 4e-6);
+        mw.project()->addObservationSet(a);
+        mw.project()->addObservationSet(b);
+        ConstantItem* third = new ConstantItem(mw.project(), 4e-6);
         third->setName("third");
-        mw.addMassItem(third);
+        mw.project()->addMassItem(third);
         for (ObservationSet* set : { a, b }) {
             for (const auto& row : set->gravityEffects()) {
                 QCOMPARE(int(row.size()), 3);
@@ -65,12 +65,12 @@ private slots:
     void bodyChangeRecomputesOnlyItsColumn()
     {
         MainWindow mw;
-        ConstantItem* first = new ConstantItem(&mw, 1e-6);
-        ConstantItem* second = new ConstantItem(&mw, 2e-6);
-        mw.addMassItem(first);
-        mw.addMassItem(second);
+        ConstantItem* first = new ConstantItem(mw.project(), 1e-6);
+        ConstantItem* second = new ConstantItem(mw.project(), 2e-6);
+        mw.project()->addMassItem(first);
+        mw.project()->addMassItem(second);
         ObservationSet* set = testsupport::loadSet(&mw, twopoints());
-        mw.addObservationSet(set);
+        mw.project()->addObservationSet(set);
         first->evaluations = second->evaluations = 0;
         second->setEffect(5e-6);
         QCOMPARE(first->evaluations, 0);
@@ -78,10 +78,10 @@ private slots:
         TOLVANE_COMPARE(set->getSumGravityEffect(0), 6e-6, 1e-15);
 
         // A name change only redraws: no body is evaluated.
-        mw.setSaved(true);
+        mw.project()->setSaved(true);
         second->setName("renamed");
         QCOMPARE(second->evaluations, 2);
-        QVERIFY(!mw.isSaved());
+        QVERIFY(!mw.project()->isSaved());
 
         // Switching a body off takes it out of the sums without discarding its stored effect.
         second->setActive(false);
@@ -93,11 +93,11 @@ private slots:
     {
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
-        mw.addMassItem(new ConstantItem(&mw, 1e-6));
-        mw.addMassItem(new ConstantItem(&mw, 2e-6));
-        mw.addMassItem(new ConstantItem(&mw, 4e-6));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 4e-6));
         ObservationSet* set = testsupport::loadSet(&mw, twopoints());
-        mw.addObservationSet(set);
+        mw.project()->addObservationSet(set);
         const double before = set->getSumGravityEffect(0);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.removeMassItemSlot();
@@ -110,11 +110,11 @@ private slots:
     void moveAtTheEndsChangesNothing()
     {
         MainWindow mw;
-        ConstantItem* a = new ConstantItem(&mw, 1e-6);
-        ConstantItem* b = new ConstantItem(&mw, 2e-6);
-        mw.addMassItem(a);
-        mw.addMassItem(b);
-        mw.setSaved(true);
+        ConstantItem* a = new ConstantItem(mw.project(), 1e-6);
+        ConstantItem* b = new ConstantItem(mw.project(), 2e-6);
+        mw.project()->addMassItem(a);
+        mw.project()->addMassItem(b);
+        mw.project()->setSaved(true);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.sendMassItemUpSlot();
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(1));
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
 
         ObservationSet* set = testsupport::loadSet(&mw, twopoints());
-        mw.addObservationSet(set);
+        mw.project()->addObservationSet(set);
         mw.sendMassItemUpSlot();
         QCOMPARE(mw.massItems(), (std::vector<MassItem*> { b, a }));
         QCOMPARE(set->gravityEffects()[1], (std::vector<double> { 2e-6, 1e-6 }));
@@ -133,12 +133,12 @@ private slots:
     {
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
-        ConstantItem* a = new ConstantItem(&mw, 1e-6);
+        ConstantItem* a = new ConstantItem(mw.project(), 1e-6);
         a->setName("ore");
-        mw.addMassItem(a);
-        mw.addMassItem(new ConstantItem(&mw, 2e-6));
+        mw.project()->addMassItem(a);
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
         ObservationSet* set = testsupport::loadSet(&mw, twopoints());
-        mw.addObservationSet(set);
+        mw.project()->addObservationSet(set);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.duplicateMassItemSlot();
         QCOMPARE(int(mw.massItems().size()), 3);
@@ -164,12 +164,12 @@ private slots:
         MainWindow mw;
         ObservationSet* a = testsupport::loadSet(&mw, twopoints());
         ObservationSet* b = testsupport::loadSet(&mw, onepoint("b"));
-        mw.addObservationSet(a);
-        mw.addObservationSet(b);
-        mw.setOffsetType(MainWindow::ANCHOR);
-        mw.setOffsetAnchor(a, 1);
-        TOLVANE_COMPARE(mw.getGravityOffset(), 2e-5, 1e-12);
-        mw.setSaved(true);
+        mw.project()->addObservationSet(a);
+        mw.project()->addObservationSet(b);
+        mw.project()->setOffsetType(MainWindow::ANCHOR);
+        mw.project()->setOffsetAnchor(a, 1);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 2e-5, 1e-12);
+        mw.project()->setSaved(true);
         testsupport::obsIndexList(mw)->setCurrentRow(0);
         testsupport::answerModal([yes](QWidget* w) {
             QMessageBox* box = qobject_cast<QMessageBox*>(w);
@@ -178,19 +178,19 @@ private slots:
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         mw.removeObservationSetSlot();
-        QVERIFY(!mw.isSaved());
+        QVERIFY(!mw.project()->isSaved());
         if (!yes) {
             QCOMPARE(mw.observationSets().size(), size_t(2));
-            QCOMPARE(mw.getOffsetAnchorSet(), a);
-            QCOMPARE(mw.getOffsetType(), MainWindow::ANCHOR);
+            QCOMPARE(mw.project()->getOffsetAnchorSet(), a);
+            QCOMPARE(mw.project()->getOffsetType(), MainWindow::ANCHOR);
         } else {
             QCOMPARE(mw.observationSets(), (std::vector<ObservationSet*> { b }));
             QCOMPARE(testsupport::obsIndexList(mw)->count(), 1);
             QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QString("b"));
-            QCOMPARE(mw.getOffsetAnchorSet(), static_cast<ObservationSet*>(nullptr));
-            QCOMPARE(mw.getOffsetType(), MainWindow::BESTFIT);
+            QCOMPARE(mw.project()->getOffsetAnchorSet(), static_cast<ObservationSet*>(nullptr));
+            QCOMPARE(mw.project()->getOffsetType(), MainWindow::BESTFIT);
             // Best fit recomputed at the removal, over the remaining set b alone: 6 mGal.
-            TOLVANE_COMPARE(mw.getGravityOffset(), 6e-5, 1e-12);
+            TOLVANE_COMPARE(mw.project()->gravityOffset(), 6e-5, 1e-12);
         }
     }
 
@@ -199,8 +199,8 @@ private slots:
         MainWindow mw;
         ObservationSet* a = testsupport::loadSet(&mw, onepoint("a"));
         ObservationSet* b = testsupport::loadSet(&mw, onepoint("b"));
-        mw.addObservationSet(a);
-        mw.addObservationSet(b);
+        mw.project()->addObservationSet(a);
+        mw.project()->addObservationSet(b);
         // The user may reorder the entries by dragging; the entry, not its row, names the set.
         QListWidgetItem* entry = testsupport::obsIndexList(mw)->takeItem(1);
         testsupport::obsIndexList(mw)->insertItem(0, entry);
@@ -213,10 +213,10 @@ private slots:
     void reloadRereadsTheFile()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 1e-6));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
         const QString file = twopoints();
         ObservationSet* set = testsupport::loadSet(&mw, file);
-        mw.addObservationSet(set);
+        mw.project()->addObservationSet(set);
         testsupport::writeObservationFile(
             dir.path(), "two.txt", "Renamed", { "0\t0\t0\t7", "1\t0\t0\t8", "2\t0\t0\t9" });
         testsupport::obsIndexList(mw)->setCurrentRow(0);
@@ -225,18 +225,18 @@ private slots:
         QCOMPARE(int(set->gravityEffects().size()), 3);
         QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QString("Renamed"));
         // Best fit: mean of (7, 8, 9) mGal minus the body's 1e-6 m/s^2.
-        TOLVANE_COMPARE(mw.getGravityOffset(), 8e-5 - 1e-6, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 8e-5 - 1e-6, 1e-12);
     }
 
     // Adding or removing a set changes the best fit; the offset and every view follow at once.
     void addingAndRemovingSetsRecomputeAtOnce()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 1e-5));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-5));
         ObservationSet* a = testsupport::loadSet(&mw, twopoints());
-        mw.addObservationSet(a);
+        mw.project()->addObservationSet(a);
         // Measured 1 and 2 mGal against 1 mGal modelled: residuals 0 and 1, offset 0.5 mGal.
-        TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
         testsupport::obsIndexList(mw)->setCurrentRow(0);
         mw.openObservationSetTable();
         QVERIFY(a->getTable());
@@ -245,14 +245,14 @@ private slots:
         };
         QCOMPARE(modelled(), QStringLiteral("1.5"));
 
-        mw.addObservationSet(testsupport::loadSet(&mw, onepoint("b")));
+        mw.project()->addObservationSet(testsupport::loadSet(&mw, onepoint("b")));
         // 6 mGal measured: residuals 0, 1 and 5, offset 2 mGal; the table shows 1 + 2.
-        TOLVANE_COMPARE(mw.getGravityOffset(), 2e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 2e-5, 1e-12);
         QCOMPARE(modelled(), QStringLiteral("3"));
 
         testsupport::obsIndexList(mw)->setCurrentRow(1);
         mw.removeObservationSetSlot();
-        TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
         QCOMPARE(modelled(), QStringLiteral("1.5"));
     }
 
@@ -261,15 +261,15 @@ private slots:
     void nonFiniteEffectDoesNotPoisonOtherPoints()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 0.5e-5));
-        ConstantItem* wild = new ConstantItem(&mw, 0);
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 0.5e-5));
+        ConstantItem* wild = new ConstantItem(mw.project(), 0);
         wild->slope = 1e308; // 0 at x = 0, infinite at x = 5 and x = 10
-        mw.addMassItem(wild);
+        mw.project()->addMassItem(wild);
         ObservationSet* a = testsupport::loadSet(&mw, twopoints());
-        mw.addObservationSet(a);
-        mw.addObservationSet(testsupport::loadSet(&mw, onepoint("b")));
+        mw.project()->addObservationSet(a);
+        mw.project()->addObservationSet(testsupport::loadSet(&mw, onepoint("b")));
         // Only point 0 of a is finite: 1 mGal measured, 0.5 modelled.
-        TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
         TOLVANE_COMPARE(a->getOffsetGravityEffect(0), 1e-5, 1e-12);
     }
 
@@ -278,12 +278,12 @@ private slots:
     void placeholderUntilLocated()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 1e-5));
-        mw.addObservationSet(testsupport::loadSet(&mw, twopoints()));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-5));
+        mw.project()->addObservationSet(testsupport::loadSet(&mw, twopoints()));
         const QString gone = dir.filePath(QStringLiteral("gone.txt"));
         ObservationSet* p = ObservationSet::placeholder(
-            QStringLiteral("Gone"), gone, Units::MGAL, Units::FOOT, &mw);
-        mw.addObservationSet(p);
+            QStringLiteral("Gone"), gone, Units::MGAL, Units::FOOT, mw.project());
+        mw.project()->addObservationSet(p);
         QVERIFY(p->isMissing());
         QVERIFY(!p->isValid());
         QCOMPARE(p->getName(), QStringLiteral("Gone"));
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(p->getGravityUnit(), Units::MGAL);
         QCOMPARE(p->getDistanceUnit(), Units::FOOT);
         QCOMPARE(p->getSize(), 0);
-        TOLVANE_COMPARE(mw.getGravityOffset(), 0.5e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
         const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
         QListWidgetItem* normal = testsupport::obsIndexList(mw)->item(0);
         QListWidgetItem* entry = testsupport::obsIndexList(mw)->item(1);
@@ -305,18 +305,18 @@ private slots:
         // A file that is refused changes nothing.
         const QString spaces
             = testsupport::writeObservationFile(dir.path(), "spaces.txt", "Spaces", { "1 2 3 4" });
-        mw.setSaved(true);
-        ReadResult result = mw.locateObservationSet(p, spaces);
+        mw.project()->setSaved(true);
+        ReadResult result = mw.project()->locateObservationSet(p, spaces);
         QVERIFY(result.refused);
         QVERIFY(p->isMissing());
         QCOMPARE(p->getSourceFile(), gone);
         QCOMPARE(p->getName(), QStringLiteral("Gone"));
-        QVERIFY(mw.isSaved());
+        QVERIFY(mw.project()->isSaved());
 
         // Located in feet: read, computed, and the offset over all three points at once.
         const QString found = testsupport::writeObservationFile(
             dir.path(), "found.txt", "Found", { "10\t0\t0\t7" });
-        result = mw.locateObservationSet(p, found);
+        result = mw.project()->locateObservationSet(p, found);
         QVERIFY(!result.refused);
         QCOMPARE(result.linesread, 1);
         QVERIFY(!p->isMissing());
@@ -325,13 +325,13 @@ private slots:
         TOLVANE_COMPARE(p->getPoints()[0].x, 3.048, 1e-14);
         QCOMPARE(p->gravityEffects()[0][0], 1e-5);
         // Residuals 0, 1 and 6 mGal.
-        TOLVANE_COMPARE(mw.getGravityOffset(), 7e-5 / 3, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 7e-5 / 3, 1e-12);
         QCOMPARE(entry->text(), QStringLiteral("Found"));
         // No longer the missing file's tip, only the misfit: 7 - (1 + 7 / 3) = 11 / 3 mGal.
         QCOMPARE(entry->toolTip(),
             QStringLiteral("RMS 3.67 mGal, mean 3.67 mGal, max |residual| 3.67 mGal, n = 1"));
         QVERIFY(!entry->data(Qt::ForegroundRole).isValid());
-        QVERIFY(!mw.isSaved());
+        QVERIFY(!mw.project()->isSaved());
     }
 
     // A set whose file has gone missing comes back with "Reload" once the file is there again.
@@ -342,7 +342,7 @@ private slots:
         QFile::remove(file);
         ObservationSet* set = testsupport::loadSet(&mw, file);
         QVERIFY(set->isMissing());
-        mw.addObservationSet(set);
+        mw.project()->addObservationSet(set);
         QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QStringLiteral("later.txt"));
         testsupport::writeObservationFile(dir.path(), "later.txt", "Later", { "0\t0\t0\t3" });
         testsupport::obsIndexList(mw)->setCurrentRow(0);
@@ -350,7 +350,7 @@ private slots:
         QVERIFY(!set->isMissing());
         QCOMPARE(set->getSize(), 1);
         QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QStringLiteral("Later"));
-        TOLVANE_COMPARE(mw.getGravityOffset(), 3e-5, 1e-12);
+        TOLVANE_COMPARE(mw.project()->gravityOffset(), 3e-5, 1e-12);
     }
 
     // "Locate..." in the set's context menu: a file dialog, then the set reads the chosen file;
@@ -368,8 +368,8 @@ private slots:
         MainWindow mw;
         const QString gone = dir.filePath(QStringLiteral("gone.txt"));
         ObservationSet* p = ObservationSet::placeholder(
-            QStringLiteral("Gone"), gone, Units::MGAL, Units::METER, &mw);
-        mw.addObservationSet(p);
+            QStringLiteral("Gone"), gone, Units::MGAL, Units::METER, mw.project());
+        mw.project()->addObservationSet(p);
         const QString chosen = readable
             ? testsupport::writeObservationFile(dir.path(), "here.txt", "Here", { "0\t0\t0\t4" })
             : testsupport::writeObservationFile(
@@ -400,7 +400,7 @@ private slots:
         QCOMPARE(p->getSourceFile(), readable ? chosen : gone);
         if (readable) {
             QCOMPARE(message, QString());
-            TOLVANE_COMPARE(mw.getGravityOffset(), 4e-5, 1e-12);
+            TOLVANE_COMPARE(mw.project()->gravityOffset(), 4e-5, 1e-12);
         } else {
             QCOMPARE(message,
                 chosen
@@ -415,20 +415,20 @@ private slots:
     {
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
-        mw.addMassItem(new ConstantItem(&mw, 1e-6));
-        mw.addObservationSet(testsupport::loadSet(&mw, twopoints()));
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
+        mw.project()->addObservationSet(testsupport::loadSet(&mw, twopoints()));
         mw.addCrossSectionSlot();
-        mw.setOffsetType(MainWindow::MANUAL);
+        mw.project()->setOffsetType(MainWindow::MANUAL);
         mw.clearApplication();
         QVERIFY(mw.massItems().empty());
         QVERIFY(mw.observationSets().empty());
         QVERIFY(mw.crossSections().empty());
         QCOMPARE(testsupport::obsIndexList(mw)->count(), 0);
         QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 0);
-        QVERIFY(mw.isSaved());
+        QVERIFY(mw.project()->isSaved());
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
         // The offset settings outlive the model.
-        QCOMPARE(mw.getOffsetType(), MainWindow::MANUAL);
+        QCOMPARE(mw.project()->getOffsetType(), MainWindow::MANUAL);
         // Deferred deletions of the closed windows must find nothing dangling.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(mw.crossSections().empty());
@@ -441,26 +441,26 @@ private slots:
         QCOMPARE(mw.crossSections(), (std::vector<CrossSection*> { cs }));
         // The window opens no smaller than its content needs.
         QVERIFY(cs->getWindow()->height() >= cs->minimumSizeHint().height());
-        mw.setSaved(true);
+        mw.project()->setSaved(true);
         cs->getWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(mw.crossSections().empty());
-        QVERIFY(!mw.isSaved());
+        QVERIFY(!mw.project()->isSaved());
     }
 
     void actionsWithoutCurrentEntry()
     {
         MainWindow mw;
-        mw.addMassItem(new ConstantItem(&mw, 1e-6));
-        mw.setSaved(true);
+        mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
+        mw.project()->setSaved(true);
         testsupport::massIndexView(mw)->setCurrentIndex(QModelIndex());
         mw.duplicateMassItemSlot();
         QCOMPARE(mw.massItems().size(), size_t(1));
-        QVERIFY(!mw.isSaved());
-        mw.setSaved(true);
+        QVERIFY(!mw.project()->isSaved());
+        mw.project()->setSaved(true);
         mw.reloadObservationSetSlot();
         mw.calculateObservationSetGravityEffects();
-        QVERIFY(mw.isSaved());
+        QVERIFY(mw.project()->isSaved());
     }
 };
 

@@ -49,7 +49,7 @@ struct State
     {
         State s;
         s.project = testsupport::describeProject(mw);
-        s.offset = QString::number(mw.getGravityOffset(), 'g', 17);
+        s.offset = QString::number(mw.project()->gravityOffset(), 'g', 17);
         for (ObservationSet* set : mw.observationSets()) {
             s.effects.push_back(set->gravityEffects());
             if (ObservationSetTable* t = set->getTable()) {
@@ -103,44 +103,44 @@ struct Model
         scene = sectionparts::canvas(cs);
 
         // Centre pixel (200, 179), radius 50 pixels.
-        sphere = new SphereItem(&mw);
+        sphere = new SphereItem(mw.project());
         sphere->setName(QStringLiteral("S"));
         sphere->setCenter(Point(200, 0, -300));
         sphere->setRadius(100);
         sphere->setDensity(1000);
-        mw.addMassItem(sphere);
-        cylinder = new CylinderItem(&mw);
+        mw.project()->addMassItem(sphere);
+        cylinder = new CylinderItem(mw.project());
         cylinder->setName(QStringLiteral("C"));
         cylinder->setCenter(Point(800, 0, -200));
         cylinder->setRadius(50);
         cylinder->setDensity(-400);
-        mw.addMassItem(cylinder);
+        mw.project()->addMassItem(cylinder);
         // A square with corners at columns 300 and 400, rows 179 and 229.
-        prism = new PolygonPrismItem(&mw);
+        prism = new PolygonPrismItem(mw.project());
         prism->setName(QStringLiteral("P"));
         prism->setCenter(Point(500, 0, -300));
         prism->setVertices(
             { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
         prism->setDensity(300);
-        mw.addMassItem(prism);
-        cloud = new CloudItem(&mw);
+        mw.project()->addMassItem(prism);
+        cloud = new CloudItem(mw.project());
         cloud->setName(QStringLiteral("K"));
         cloud->setSource(testsupport::writeBytes(
             dir.path(), QStringLiteral("cloud.txt"), "10\t0\t-5\n-10\t0\t-5\n0\t0\t-15\n"));
         cloud->setPointmass(1e9);
         cloud->setCenter(Point(900, 0, -600));
-        mw.addMassItem(cloud);
+        mw.project()->addMassItem(cloud);
 
         set = testsupport::loadSet(&mw,
             testsupport::writeObservationFile(dir.path(), QStringLiteral("obs.txt"),
                 QStringLiteral("obs"),
                 { "0\t0\t0\t0.1", "250\t0\t0\t0.3", "500\t0\t0\t0.5", "750\t0\t0\t0.2",
                     "1000\t0\t0\t0.1" }));
-        mw.addObservationSet(set);
+        mw.project()->addObservationSet(set);
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         mw.openObservationSetTableFor(set);
-        mw.setSaved(true);
+        mw.project()->setSaved(true);
         QApplication::processEvents();
     }
 
@@ -261,20 +261,20 @@ private slots:
         delete popup;
 
         // The shortcut reaches the stack: a removal is undone by the key.
-        auto* s = new SphereItem(&mw);
+        auto* s = new SphereItem(mw.project());
         s->setName(QStringLiteral("S"));
-        mw.addMassItem(s);
+        mw.project()->addMassItem(s);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.removeMassItemSlot();
-        QVERIFY(mw.massItemList().empty());
+        QVERIFY(mw.project()->bodies().empty());
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->text(), QStringLiteral("&Undo Remove S"));
         QVERIFY(QTest::qWaitForWindowActive(&mw));
         QTest::keySequence(&mw, QKeySequence(QKeySequence::Undo));
-        QCOMPARE(int(mw.massItemList().size()), 1);
-        QCOMPARE(mw.massItemList()[0], static_cast<MassItem*>(s));
+        QCOMPARE(int(mw.project()->bodies().size()), 1);
+        QCOMPARE(mw.project()->bodies()[0], static_cast<MassItem*>(s));
         QTest::keySequence(&mw, QKeySequence(QKeySequence::Redo));
-        QVERIFY(mw.massItemList().empty());
+        QVERIFY(mw.project()->bodies().empty());
     }
 
     // Every edit made through the interface is one step: undoing it gives back the state before
@@ -354,8 +354,8 @@ private slots:
         }) << "Change Offset Options";
         QTest::newRow("anchor offset") << none << Edit([](Model& m) {
             // What "Anchor profile here" does: the mode, then the point.
-            m.mw.setOffsetType(MainWindow::ANCHOR);
-            m.mw.setOffsetAnchor(m.set, 2);
+            m.mw.project()->setOffsetType(MainWindow::ANCHOR);
+            m.mw.project()->setOffsetAnchor(m.set, 2);
         }) << "Anchor Offset";
         QTest::newRow("best fit switch") << none << Edit([](Model& m) {
             testsupport::obsIndexList(m.mw)->setCurrentRow(0);
@@ -366,16 +366,16 @@ private slots:
         }) << "Leave obs out of Best Fit";
         QTest::newRow("density fit") << none << Edit([](Model& m) {
             // What "Apply" of the fit dialog does: new values and a fitted manual offset.
-            const std::vector<MassItem*>& bodies = m.mw.massItemList();
-            m.mw.applyFittedValues({ bodies[0], bodies[1] }, { 1234.5, 2222.0 }, 3e-5);
+            const std::vector<MassItem*>& bodies = m.mw.project()->bodies();
+            m.mw.project()->applyFittedValues({ bodies[0], bodies[1] }, { 1234.5, 2222.0 }, 3e-5);
         }) << "Fit Densities";
         QTest::newRow("remove set") << none << Edit([](Model& m) {
             testsupport::obsIndexList(m.mw)->setCurrentRow(0);
             m.mw.removeObservationSetSlot();
         }) << "Remove Observation Set obs";
         QTest::newRow("remove anchor set") << Edit([](Model& m) {
-            m.mw.setOffsetType(MainWindow::ANCHOR);
-            m.mw.setOffsetAnchor(m.set, 1);
+            m.mw.project()->setOffsetType(MainWindow::ANCHOR);
+            m.mw.project()->setOffsetAnchor(m.set, 1);
         }) << Edit([](Model& m) {
             testsupport::obsIndexList(m.mw)->setCurrentRow(0);
             testsupport::answerModal([](QWidget* w) {
@@ -406,7 +406,7 @@ private slots:
         QUndoStack* stack = m.mw.undoStack();
         if (setup)
             setup(m);
-        m.mw.setSaved(true);
+        m.mw.project()->setSaved(true);
         const int steps = stack->count();
         const State before = m.state();
 
@@ -414,7 +414,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(stack->count(), steps + 1);
         QCOMPARE(stack->undoText(), text);
-        QVERIFY(!m.mw.isSaved());
+        QVERIFY(!m.mw.project()->isSaved());
         const State after = m.state();
         QVERIFY(after.project != before.project);
 
@@ -425,11 +425,11 @@ private slots:
             undo->trigger();
             compareStates(m.state(), before);
             // Back at the saved state.
-            QVERIFY(m.mw.isSaved());
+            QVERIFY(m.mw.project()->isSaved());
             QVERIFY(!m.mw.windowTitle().contains(QLatin1Char('*')));
             redo->trigger();
             compareStates(m.state(), after);
-            QVERIFY(!m.mw.isSaved());
+            QVERIFY(!m.mw.project()->isSaved());
             QVERIFY(m.mw.windowTitle().contains(QLatin1Char('*')));
         }
     }
@@ -462,7 +462,7 @@ private slots:
         testsupport::massIndexModel(m.mw)->setColor(
             testsupport::massIndexModel(m.mw)->index(0), m.sphere->getColor());
         QCOMPARE(stack->count(), 0);
-        QVERIFY(m.mw.isSaved());
+        QVERIFY(m.mw.project()->isSaved());
         QVERIFY(!m.mw.windowTitle().contains(QLatin1Char('*')));
     }
 
@@ -480,18 +480,18 @@ private slots:
         m.clickInList(0, 0);
         QVERIFY(m.mw.windowTitle().contains(QLatin1Char('*')));
         stack->undo();
-        QVERIFY(m.mw.isSaved());
+        QVERIFY(m.mw.project()->isSaved());
         QVERIFY(!m.mw.windowTitle().contains(QLatin1Char('*')));
         stack->undo();
-        QVERIFY(!m.mw.isSaved());
+        QVERIFY(!m.mw.project()->isSaved());
         stack->redo();
-        QVERIFY(m.mw.isSaved());
+        QVERIFY(m.mw.project()->isSaved());
 
         // A change the stack does not hold: no undo comes back to the file.
-        m.mw.setSaved(false);
+        m.mw.project()->setSaved(false);
         stack->undo();
         stack->redo();
-        QVERIFY(!m.mw.isSaved());
+        QVERIFY(!m.mw.project()->isSaved());
         QVERIFY(m.mw.windowTitle().contains(QLatin1Char('*')));
     }
 
@@ -509,16 +509,16 @@ private slots:
         });
         m.mw.newSlot();
         QCOMPARE(stack->count(), 0);
-        QVERIFY(m.mw.massItemList().empty());
+        QVERIFY(m.mw.project()->bodies().empty());
 
         m.mw.openFromFile(file);
-        QCOMPARE(int(m.mw.massItemList().size()), 4);
+        QCOMPARE(int(m.mw.project()->bodies().size()), 4);
         m.selectBody(1);
         m.mw.duplicateMassItemSlot();
         QCOMPARE(stack->count(), 1);
         m.mw.openFromFile(file);
         QCOMPARE(stack->count(), 0);
-        QVERIFY(m.mw.isSaved());
+        QVERIFY(m.mw.project()->isSaved());
     }
 
     // A removed body belongs to its command: kept while the removal can be undone, deleted with
@@ -536,23 +536,23 @@ private slots:
         {
             MainWindow mw;
             QUndoStack* stack = mw.undoStack();
-            auto* body = new Counted(&mw);
-            mw.addMassItem(body);
+            auto* body = new Counted(mw.project());
+            mw.project()->addMassItem(body);
             const int base = deleted;
             testsupport::massIndexView(mw)->setCurrentIndex(
                 testsupport::massIndexModel(mw)->index(0));
             mw.removeMassItemSlot();
-            QVERIFY(mw.massItemList().empty());
+            QVERIFY(mw.project()->bodies().empty());
             QCOMPARE(deleted, base);
             stack->undo();
-            QCOMPARE(mw.massItemList()[0], static_cast<MassItem*>(body));
+            QCOMPARE(mw.project()->bodies()[0], static_cast<MassItem*>(body));
             // A new step drops the undone removal; the body stays in the model.
             testsupport::massIndexView(mw)->setCurrentIndex(
                 testsupport::massIndexModel(mw)->index(0));
             mw.duplicateMassItemSlot();
             QCOMPARE(stack->count(), 1);
             QCOMPARE(deleted, base);
-            QCOMPARE(mw.massItemList()[0], static_cast<MassItem*>(body));
+            QCOMPARE(mw.project()->bodies()[0], static_cast<MassItem*>(body));
             stack->undo();
             // The undone duplicate is held by its command and goes with it.
             const int copies = deleted;

@@ -116,7 +116,7 @@ private slots:
         for (int k = 0; k < 30; ++k)
             rows.push_back({ 123456.5 + k, 6543210.25, -12.5, 1.234567 });
         const QString path = testsupport::writeObservationRows(dir, QStringLiteral("wide"), rows);
-        mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, &mw));
+        mw.project()->addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, mw.project()));
         QListWidget* list = testsupport::obsIndexList(mw);
         list->setCurrentRow(0);
         mw.openObservationSetTable();

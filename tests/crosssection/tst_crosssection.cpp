@@ -95,14 +95,14 @@ class TestCrossSection : public QObject
     // A section owned by the test, outside the main window's list.
     std::unique_ptr<CrossSection> makeSection()
     {
-        return std::unique_ptr<CrossSection>(new CrossSection(mw.get(), nullptr));
+        return std::unique_ptr<CrossSection>(new CrossSection(mw->project(), nullptr));
     }
 
     ObservationSet* addSet(const QString& name, const std::vector<Row>& rows)
     {
         ObservationSet* set = new ObservationSet(testsupport::writeObservationRows(dir, name, rows),
-            Units::MPS2, Units::METER, mw.get());
-        mw->addObservationSet(set);
+            Units::MPS2, Units::METER, mw->project());
+        mw->project()->addObservationSet(set);
         return set;
     }
 
@@ -528,9 +528,9 @@ private slots:
     void updateMarksUnsaved()
     {
         auto cs = makeSection();
-        mw->setSaved(true);
+        mw->project()->setSaved(true);
         cs->updateCrossSection();
-        QVERIFY(!mw->isSaved());
+        QVERIFY(!mw->project()->isSaved());
     }
 
     void degenerateSections()
@@ -591,11 +591,11 @@ private slots:
         QCOMPARE(int(mw->crossSections().size()), 1);
         QVERIFY(cs->getWindow());
         QVERIFY(cs->getWindow()->height() >= cs->minimumSizeHint().height());
-        mw->setSaved(true);
+        mw->project()->setSaved(true);
         cs->getWindow()->close();
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(int(mw->crossSections().size()), 0);
-        QVERIFY(!mw->isSaved());
+        QVERIFY(!mw->project()->isSaved());
     }
 
     void saveImages_data()
@@ -635,11 +635,11 @@ private slots:
         cs->show();
         QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
         // A named body, so that the canvas's editing aids show in its picture.
-        auto* sphere = new SphereItem(mw.get());
+        auto* sphere = new SphereItem(mw->project());
         sphere->setName(QStringLiteral("Named"));
         sphere->setCenter(Point(0.5, 0, 7.9));
         sphere->setRadius(0.05);
-        mw->addMassItem(sphere);
+        mw->project()->addMassItem(sphere);
         QString caption;
         testsupport::answerModal([&](QWidget* w) {
             QFileDialog* fd = qobject_cast<QFileDialog*>(w);
@@ -742,11 +742,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
-        auto* sphere = new SphereItem(mw.get());
+        auto* sphere = new SphereItem(mw->project());
         sphere->setName(QStringLiteral("Named body"));
         sphere->setCenter(Point(250, 0, -50));
         sphere->setRadius(20);
-        mw->addMassItem(sphere);
+        mw->project()->addMassItem(sphere);
         const QString file = out.filePath(name);
         testsupport::answerModal([&](QWidget* w) {
             if (!w->findChild<QLineEdit*>(QStringLiteral("file")))
@@ -853,11 +853,11 @@ private slots:
         QCOMPARE(texts, (QStringList { "Anchor profile here", "---", "Save..." }));
         // The menu remembered that point for its anchor action.
         cs->anchorProfileHere();
-        QCOMPARE(mw->getOffsetType(), MainWindow::ANCHOR);
-        QCOMPARE(mw->getOffsetAnchorSet(), set);
-        QCOMPARE(mw->getOffsetAnchorIndex(), 2);
-        mw->setOffsetAnchor(set, 0);
-        mw->setOffsetType(MainWindow::MANUAL);
+        QCOMPARE(mw->project()->getOffsetType(), MainWindow::ANCHOR);
+        QCOMPARE(mw->project()->getOffsetAnchorSet(), set);
+        QCOMPARE(mw->project()->getOffsetAnchorIndex(), 2);
+        mw->project()->setOffsetAnchor(set, 0);
+        mw->project()->setOffsetType(MainWindow::MANUAL);
 
         // Choosing the entry anchors the offset to that point.
         answerPopup([](QMenu* menu) {
@@ -866,9 +866,9 @@ private slots:
                 menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(anchor).center());
         });
         cs->customProfileMenuSlot(QPoint(int(third.x()) + 3, int(third.y())));
-        QCOMPARE(mw->getOffsetType(), MainWindow::ANCHOR);
-        QCOMPARE(mw->getOffsetAnchorSet(), set);
-        QCOMPARE(mw->getOffsetAnchorIndex(), 2);
+        QCOMPARE(mw->project()->getOffsetType(), MainWindow::ANCHOR);
+        QCOMPARE(mw->project()->getOffsetAnchorSet(), set);
+        QCOMPARE(mw->project()->getOffsetAnchorIndex(), 2);
 
         // 6 px and more from every measured point: no anchor entry. The point without data
         // (250 m) is not offered either.

@@ -38,24 +38,24 @@ struct Canvas
     }
     SphereItem* sphere(Point c, double r)
     {
-        auto* s = new SphereItem(&mw);
+        auto* s = new SphereItem(mw.project());
         s->setCenter(c);
         s->setRadius(r);
         s->setDensity(1000);
-        mw.addMassItem(s);
+        mw.project()->addMassItem(s);
         return s;
     }
     // A square 200 m wide and 100 m high hanging below (500, 0, -300): corners at columns 300
     // and 400, rows 179 and 229 on the east section.
     PolygonPrismItem* prism(double azimuth, const QString& name = QStringLiteral("P"))
     {
-        auto* p = new PolygonPrismItem(&mw);
+        auto* p = new PolygonPrismItem(mw.project());
         p->setName(name);
         p->setCenter(Point(500, 0, -300));
         p->setAzimuth(azimuth);
         p->setVertices(
             { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
-        mw.addMassItem(p);
+        mw.project()->addMassItem(p);
         return p;
     }
     void paint() { scene->repaint(); }
@@ -116,8 +116,8 @@ ObservationSet* addSet(MainWindow& mw, const QTemporaryDir& dir, const QByteArra
         return nullptr;
     f.write("obs\n" + lines);
     f.close();
-    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &mw);
-    mw.addObservationSet(set);
+    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, mw.project());
+    mw.project()->addObservationSet(set);
     return set;
 }
 
@@ -247,10 +247,10 @@ void TestCrossSectionEditing::scaleHandle()
     Canvas c;
     MassItem* body = nullptr;
     if (cylinder) {
-        auto* cyl = new CylinderItem(&c.mw);
+        auto* cyl = new CylinderItem(c.mw.project());
         cyl->setCenter(Point(500, 0, -300));
         cyl->setRadius(100);
-        c.mw.addMassItem(cyl);
+        c.mw.project()->addMassItem(cyl);
         body = cyl;
     } else {
         body = c.sphere(Point(500, 0, -300), 100);
@@ -491,7 +491,7 @@ void TestCrossSectionEditing::logsUnknownBody()
     c.cs->updateMassItemFromPosition(5, QPointF(300, 100));
     c.cs->updateMassItemFromRadius(-1, 20);
     c.cs->updateVertexFromPostion(nullptr, 0, QPointF(300, 100));
-    auto* s = static_cast<SphereItem*>(c.mw.massItemList().at(0));
+    auto* s = static_cast<SphereItem*>(c.mw.project()->bodies().at(0));
     QCOMPARE(s->getCenter().x, 500.0);
     QCOMPARE(s->getRadius(), 100.0);
 }

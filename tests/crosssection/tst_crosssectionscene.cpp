@@ -95,12 +95,12 @@ struct Canvas
 
     template <class T> T* add(T* item)
     {
-        mw.addMassItem(item);
+        mw.project()->addMassItem(item);
         return item;
     }
     SphereItem* sphere(Point c, double r, QColor color)
     {
-        auto* s = new SphereItem(&mw);
+        auto* s = new SphereItem(mw.project());
         s->setCenter(c);
         s->setRadius(r);
         s->setColor(color);
@@ -266,7 +266,7 @@ void TestCrossSectionScene::cylinderByAzimuth()
     Canvas c;
     c.scene->setUiFlag(false);
     const QColor green(30, 160, 60);
-    auto* cyl = new CylinderItem(&c.mw);
+    auto* cyl = new CylinderItem(c.mw.project());
     cyl->setCenter(Point(500, 0, -300));
     cyl->setRadius(100);
     cyl->setAzimuth(azimuth);
@@ -303,7 +303,7 @@ void TestCrossSectionScene::prismVertexMarks()
     QFETCH(bool, marks);
     Canvas c;
     const QColor blue(40, 60, 200);
-    auto* prism = new PolygonPrismItem(&c.mw);
+    auto* prism = new PolygonPrismItem(c.mw.project());
     prism->setCenter(Point(500, 0, -300));
     prism->setAzimuth(azimuth);
     // A square 200 m wide and 100 m high hanging below the axis point.
@@ -346,7 +346,7 @@ void TestCrossSectionScene::prismCutBySection()
     Canvas c;
     c.scene->setUiFlag(false);
     const QColor blue(40, 60, 200);
-    auto* prism = new PolygonPrismItem(&c.mw);
+    auto* prism = new PolygonPrismItem(c.mw.project());
     prism->setCenter(Point(500, 0, -300));
     prism->setAzimuth(azimuth);
     prism->setVertices(
@@ -372,7 +372,7 @@ void TestCrossSectionScene::cloudAsDots()
 {
     Canvas c;
     c.scene->setUiFlag(false);
-    auto* cloud = new CloudItem(&c.mw);
+    auto* cloud = new CloudItem(c.mw.project());
     cloud->setCenter(Point(500, 0, -300));
     cloud->setPoints({ Point(-200, 30, 0), Point(200, -30, -100), Point(0, 0, 60) });
     cloud->setColor(QColor(200, 120, 0));
@@ -392,9 +392,9 @@ void TestCrossSectionScene::emptyBodiesStoreEmptyAreas()
     // Nothing to bound: an empty area at the centre pixel, so the hover and move handle sit
     // where the body is, not in a rectangle of negative size.
     Canvas c;
-    auto* prism = c.add(new PolygonPrismItem(&c.mw));
+    auto* prism = c.add(new PolygonPrismItem(c.mw.project()));
     prism->setCenter(Point(500, 0, -300));
-    auto* cloud = c.add(new CloudItem(&c.mw));
+    auto* cloud = c.add(new CloudItem(c.mw.project()));
     cloud->setCenter(Point(200, 0, -100));
     c.grab();
     c.checkArea(QRectF(350, 179, 0, 0));
@@ -496,8 +496,8 @@ void TestCrossSectionScene::observationPoints()
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
     f.write("line\n0\t0\t0\t1\n400\t30\t-40\t2\n800\t0\t0\t3\n");
     f.close();
-    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &c.mw);
-    c.mw.addObservationSet(set);
+    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, c.mw.project());
+    c.mw.project()->addObservationSet(set);
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
     sectionparts::boundsBox(c.cs)->setChecked(false);
@@ -571,13 +571,13 @@ void TestCrossSectionScene::longLineReduced()
     }
     const QString path = testsupport::writeObservationRows(dir, QStringLiteral("long"), rows);
     QVERIFY(!path.isEmpty());
-    c.mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, &c.mw));
+    c.mw.project()->addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, c.mw.project()));
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
     sectionparts::boundsBox(c.cs)->setChecked(false);
     c.cs->automaticCheck();
     c.cs->setX2(1000);
-    auto* cloud = new CloudItem(&c.mw);
+    auto* cloud = new CloudItem(c.mw.project());
     cloud->setCenter(Point(500, 0, -400));
     std::vector<Point> points;
     for (int i = 0; i < n; ++i)
@@ -802,7 +802,7 @@ void TestCrossSectionScene::hostileNumbers()
         rows.push_back({ q.x(), 0, q.y(), double(rows.size() + 1) });
     const QString path = testsupport::writeObservationRows(dir, QStringLiteral("line"), rows);
     QVERIFY(!path.isEmpty());
-    c.mw.addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, &c.mw));
+    c.mw.project()->addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, c.mw.project()));
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
     c.cs->setX2(x2);
@@ -812,14 +812,14 @@ void TestCrossSectionScene::hostileNumbers()
     if (kind == "sphere") {
         c.sphere(centre, radius, body);
     } else if (kind.startsWith("cylinder")) {
-        auto* cyl = new CylinderItem(&c.mw);
+        auto* cyl = new CylinderItem(c.mw.project());
         cyl->setCenter(centre);
         cyl->setRadius(radius);
         cyl->setAzimuth(kind.endsWith("90") ? 90 : 0);
         cyl->setColor(body);
         c.add(cyl);
     } else if (kind == "cloud") {
-        auto* cloud = new CloudItem(&c.mw);
+        auto* cloud = new CloudItem(c.mw.project());
         cloud->setCenter(centre);
         std::vector<Point> points;
         for (const QPointF& q : shape)
@@ -828,7 +828,7 @@ void TestCrossSectionScene::hostileNumbers()
         cloud->setColor(body);
         c.add(cloud);
     } else if (kind == "prism") {
-        auto* prism = new PolygonPrismItem(&c.mw);
+        auto* prism = new PolygonPrismItem(c.mw.project());
         prism->setCenter(centre);
         std::vector<Point> vertices;
         for (const QPointF& q : shape)

@@ -59,7 +59,7 @@ private slots:
         Units::setGravityDisplayUnit(Units::MGAL);
         Units::setDistanceDisplayUnit(Units::METER);
         mw.reset(new MainWindow);
-        cs.reset(new CrossSection(mw.get(), nullptr));
+        cs.reset(new CrossSection(mw->project(), nullptr));
         // 0 to 100 mGal with ticks every 10 mGal, still automatic.
         cs->setYLow(0);
         cs->setYHigh(1e-3);
@@ -212,8 +212,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
         file.write("set\n0\t0\t0\t1e-5\n100\t0\t0\t2e-5\n");
         file.close();
-        ObservationSet* set = new ObservationSet(path, Units::MPS2, Units::METER, mw.get());
-        mw->addObservationSet(set);
+        ObservationSet* set = new ObservationSet(path, Units::MPS2, Units::METER, mw->project());
+        mw->project()->addObservationSet(set);
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         cs->resize(800, 700);
@@ -302,7 +302,7 @@ private slots:
 
     void cancel()
     {
-        mw->setSaved(true);
+        mw->project()->setSaved(true);
         answer(true, { "5", "7", "1", "1" }, false);
         cs->openYAxisDialog();
         QVERIFY(cs->isYAxisAutomatic());
@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(cs->getYHigh(), 1e-3);
         QCOMPARE(cs->getYTickInterval(), 1e-4);
         // No update ran: the project is still saved.
-        QVERIFY(mw->isSaved());
+        QVERIFY(mw->project()->isSaved());
     }
 
     void fieldsPutBack_data()

@@ -125,8 +125,8 @@ inline ObservationSet* addSet(
     for (const Point& p : points)
         out << p.x << "\t" << p.y << "\t" << p.z << "\t" << -999999 << "\n";
     f.close();
-    ObservationSet* set = new ObservationSet(file, Units::MPS2, Units::METER, &w);
-    w.addObservationSet(set);
+    ObservationSet* set = new ObservationSet(file, Units::MPS2, Units::METER, w.project());
+    w.project()->addObservationSet(set);
     return set;
 }
 

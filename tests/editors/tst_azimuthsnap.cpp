@@ -24,13 +24,13 @@ private:
         CylinderItem* cylinder = nullptr;
         PolygonPrismItem* prism = nullptr;
         if (kind == QLatin1String("cylinder")) {
-            cylinder = new CylinderItem(&w);
+            cylinder = new CylinderItem(w.project());
             cylinder->setAzimuth(12.5);
-            w.addMassItem(cylinder);
+            w.project()->addMassItem(cylinder);
         } else {
-            prism = new PolygonPrismItem(&w);
+            prism = new PolygonPrismItem(w.project());
             prism->setAzimuth(12.5);
-            w.addMassItem(prism);
+            w.project()->addMassItem(prism);
         }
         auto azimuthOf = [cylinder, prism]() {
             return cylinder ? cylinder->getAzimuth() : prism->getAzimuth();

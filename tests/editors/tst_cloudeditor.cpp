@@ -134,10 +134,10 @@ private slots:
         QDir().mkpath(dir.filePath(QStringLiteral("proj")));
         MainWindow w;
         if (saved)
-            w.setCurrentProjectFile(dir.filePath(QStringLiteral("proj/a.gravproj")));
+            w.project()->setPath(dir.filePath(QStringLiteral("proj/a.gravproj")));
         QDir::setCurrent(dir.filePath(QStringLiteral("proj")));
-        CloudItem* cloud = new CloudItem(&w);
-        w.addMassItem(cloud);
+        CloudItem* cloud = new CloudItem(w.project());
+        w.project()->addMassItem(cloud);
         bool wasasked = false;
         const QString shown = browse(w, cloud, absolute, pathtype, &wasasked);
         QVERIFY(!QTest::currentTestFailed());
@@ -154,10 +154,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("clouds/c.txt")), "1\t2\t-3\n4\t5\t-6\n"));
         MainWindow w;
-        w.setCurrentProjectFile(dir.filePath(QStringLiteral("a.gravproj")));
+        w.project()->setPath(dir.filePath(QStringLiteral("a.gravproj")));
         QDir::setCurrent(dir.path());
-        CloudItem* cloud = new CloudItem(&w);
-        w.addMassItem(cloud);
+        CloudItem* cloud = new CloudItem(w.project());
+        w.project()->addMassItem(cloud);
         answer([](QDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("source"))
                 ->setText(QStringLiteral("clouds/c.txt"));
@@ -178,10 +178,10 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("c.txt"));
         QVERIFY(writeFile(file, "10\t0\t-100\n"));
         MainWindow w;
-        CloudItem* cloud = new CloudItem(&w);
+        CloudItem* cloud = new CloudItem(w.project());
         cloud->setSource(file);
         cloud->setCenter(Point(5, 6, 7));
-        w.addMassItem(cloud);
+        w.project()->addMassItem(cloud);
         QCOMPARE(cloud->getPoints()[0].x, 10.0);
 
         answer([](QDialog* d) {
@@ -276,11 +276,11 @@ private slots:
         QVERIFY(makeSources(dir.path()));
         QDir::setCurrent(path);
         MainWindow w;
-        CloudItem* cloud = new CloudItem(&w);
+        CloudItem* cloud = new CloudItem(w.project());
         cloud->setSource(file);
         cloud->setPointmass(10);
-        w.addMassItem(cloud);
-        w.setSaved(true);
+        w.project()->addMassItem(cloud);
+        w.project()->setSaved(true);
         QString shown;
         bool stayed = false;
         answer([&](QDialog* d) {
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(cloud->getSource(), file);
         QCOMPARE(int(cloud->getPoints().size()), 1);
         QCOMPARE(cloud->getPointmass(), 10.0);
-        QVERIFY(w.isSaved());
+        QVERIFY(w.project()->isSaved());
     }
 
     void poundsAndFeet()
@@ -316,12 +316,12 @@ private slots:
         Units::setDistanceDisplayUnit(Units::FOOT);
         Units::setMassDisplayUnit(Units::LB);
         MainWindow w;
-        CloudItem* cloud = new CloudItem(&w);
+        CloudItem* cloud = new CloudItem(w.project());
         cloud->setSource(file);
         cloud->setPointmass(1000);
         cloud->setCenter(Point(100, 0, 0));
-        w.addMassItem(cloud);
-        w.setSaved(true);
+        w.project()->addMassItem(cloud);
+        w.project()->setSaved(true);
         answer([](QDialog* d) {
             QCOMPARE(editortest::fieldText(d, "pointmass"), QStringLiteral("2204.6226"));
             QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0840"));
@@ -335,7 +335,7 @@ private slots:
         TOLVANE_COMPARE(cloud->getPointmass(), 2204.6226 * 0.45359237, 1e-14);
         TOLVANE_COMPARE(cloud->getCenter().x, 100.0000032, 1e-14);
         QCOMPARE(cloud->getSource(), file);
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
     }
 };
 

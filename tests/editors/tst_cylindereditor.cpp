@@ -21,15 +21,15 @@ private slots:
     {
         Units::setDistanceDisplayUnit(Units::FOOT);
         MainWindow w;
-        CylinderItem* c = new CylinderItem(&w);
+        CylinderItem* c = new CylinderItem(w.project());
         c->setName(QStringLiteral("channel"));
         c->setCenter(Point(100, 0, -40));
         c->setRadius(10);
         c->setAzimuth(33.33333333);
         c->setDensity(-400);
         c->setActive(false);
-        w.addMassItem(c);
-        w.setSaved(true);
+        w.project()->addMassItem(c);
+        w.project()->setSaved(true);
         answer([](QDialog* d) {
             QVERIFY(qobject_cast<EditCylinderItemUI*>(d));
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Cylinder Item"));
@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(c->getAzimuth(), 33.3333);
         QCOMPARE(c->getDensity(), -400.0);
         QVERIFY(!c->isActive());
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
     }
 };
 

@@ -35,14 +35,14 @@ private:
         MassItem* body = nullptr;
         switch (kind) {
         case BodyKind::Sphere: {
-            SphereItem* s = new SphereItem(&w);
+            SphereItem* s = new SphereItem(w.project());
             s->setCenter(Point(10, 20, -30));
             s->setRadius(7);
             body = s;
             break;
         }
         case BodyKind::Cylinder: {
-            CylinderItem* c = new CylinderItem(&w);
+            CylinderItem* c = new CylinderItem(w.project());
             c->setCenter(Point(10, 20, -30));
             c->setRadius(4);
             c->setAzimuth(30);
@@ -50,7 +50,7 @@ private:
             break;
         }
         case BodyKind::PolygonPrism: {
-            PolygonPrismItem* p = new PolygonPrismItem(&w);
+            PolygonPrismItem* p = new PolygonPrismItem(w.project());
             p->setCenter(Point(10, 20, 0));
             p->setAzimuth(30);
             p->setVertices({ Point(1, -1, 0), Point(2, -2, 0), Point(3, -3, 0) });
@@ -58,7 +58,7 @@ private:
             break;
         }
         case BodyKind::Cloud: {
-            CloudItem* c = new CloudItem(&w);
+            CloudItem* c = new CloudItem(w.project());
             const QString file = dir.filePath(QStringLiteral("c.txt"));
             writeFile(file, "1\t1\t1\n");
             c->setSource(file);
@@ -71,7 +71,7 @@ private:
         body->setName(QStringLiteral("keep"));
         body->setDensity(2000);
         body->setColor(QColor(10, 20, 30));
-        w.addMassItem(body);
+        w.project()->addMassItem(body);
         if (kind == BodyKind::Cloud)
             // A file read again would now show two points.
             writeFile(dir.filePath(QStringLiteral("c.txt")), "1\t1\t1\n2\t2\t2\n");
@@ -357,7 +357,7 @@ private slots:
         MainWindow w;
         MassItem* body = addBody(w, kind);
         const QString before = describe(body);
-        w.setSaved(true);
+        w.project()->setSaved(true);
         bool opened = false;
         answer([&](QDialog* d) {
             opened = true;
@@ -375,7 +375,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(opened);
         QCOMPARE(describe(body), before);
-        QVERIFY(w.isSaved());
+        QVERIFY(w.project()->isSaved());
     }
 
     // A colour chosen first stays when a second try is cancelled, and "Apply" stores it. The
@@ -478,7 +478,7 @@ private slots:
         MainWindow w;
         MassItem* body = addBody(w, kind);
         const QString before = describe(body);
-        w.setSaved(true);
+        w.project()->setSaved(true);
         bool refused = false;
         QString afterrefusal;
         bool savedafterrefusal = false;
@@ -496,7 +496,7 @@ private slots:
             QCOMPARE(e->text(), typed);
             QCOMPARE(d->focusWidget(), e);
             afterrefusal = describe(body);
-            savedafterrefusal = w.isSaved();
+            savedafterrefusal = w.project()->isSaved();
             editortest::typeInto(e, QStringLiteral("1e2"));
             QVERIFY(!editortest::isMarked(e));
             testsupport::clickButton(d, "applybutton");

@@ -131,10 +131,10 @@ private slots:
     void editMassItemOpensTheMatchingEditor()
     {
         MainWindow w;
-        w.addMassItem(new CloudItem(&w));
-        w.addMassItem(new SphereItem(&w));
-        w.addMassItem(new PolygonPrismItem(&w));
-        w.addMassItem(new CylinderItem(&w));
+        w.project()->addMassItem(new CloudItem(w.project()));
+        w.project()->addMassItem(new SphereItem(w.project()));
+        w.project()->addMassItem(new PolygonPrismItem(w.project()));
+        w.project()->addMassItem(new CylinderItem(w.project()));
         for (int row = 0; row < 4; ++row) {
             testsupport::massIndexView(w)->setCurrentIndex(
                 testsupport::massIndexModel(w)->index(row));
@@ -151,7 +151,7 @@ private slots:
     void editMassItemWithoutCurrentRowDoesNothing()
     {
         MainWindow w;
-        w.addMassItem(new SphereItem(&w));
+        w.project()->addMassItem(new SphereItem(w.project()));
         testsupport::massIndexView(w)->setCurrentIndex(QModelIndex());
         QVERIFY(!editortest::opensModal([&w]() { w.editMassItemSlot(); }));
         // The same call with the row chosen does open the editor.
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(headers(a),
             QStringList(
                 { "Location (m)", "Empirical (mGal)", "Modeled (mGal)", "Residual (mGal)" }));
-        w.setSaved(true);
+        w.project()->setSaved(true);
 
         answer([](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Display units"));
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
         QCOMPARE(Units::displaydensityunit, int(Units::GPCM3));
         QCOMPARE(Units::displaymassunit, int(Units::LB));
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
         for (ObservationSet* set : { a, b })
             QCOMPARE(headers(set),
                 QStringList({ "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)",
@@ -227,10 +227,10 @@ private slots:
     void applyWithoutChangeMarksUnsaved()
     {
         MainWindow w;
-        w.setSaved(true);
+        w.project()->setSaved(true);
         answer([](QDialog* d) { testsupport::clickButton(d, "applybutton"); });
         w.openUnitsDialog();
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
         QVERIFY(w.windowTitle().contains(QLatin1Char('*')));
         QCOMPARE(Units::displaygravunit, int(Units::MGAL));
         QCOMPARE(Units::displaydistanceunit, int(Units::METER));
@@ -251,7 +251,7 @@ private slots:
         ObservationSet* a = editortest::addSet(w, dir, QStringLiteral("a"), { Point(0, 0, 0) });
         testsupport::obsIndexList(w)->setCurrentRow(0);
         w.openObservationSetTable();
-        w.setSaved(true);
+        w.project()->setSaved(true);
         answer([escape](QDialog* d) {
             QCOMPARE(comboState(d), QStringLiteral("m/s^2|mGal@1 m|ft@1 kg/m^3|g/cm^3@0 kg|lb@0"));
             d->findChild<QComboBox*>(QStringLiteral("distance"))->setCurrentIndex(0);
@@ -265,7 +265,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
         QCOMPARE(Units::displaygravunit, int(Units::MGAL));
-        QVERIFY(w.isSaved());
+        QVERIFY(w.project()->isSaved());
         QCOMPARE(headers(a).first(), QStringLiteral("Location (ft)"));
     }
 

@@ -49,9 +49,9 @@ private:
     }
     static PolygonPrismItem* prism(MainWindow& w, const std::vector<Point>& vertices)
     {
-        PolygonPrismItem* p = new PolygonPrismItem(&w);
+        PolygonPrismItem* p = new PolygonPrismItem(w.project());
         p->setVertices(vertices);
-        w.addMassItem(p);
+        w.project()->addMassItem(p);
         return p;
     }
 
@@ -68,7 +68,7 @@ private slots:
         p->setCenter(Point(100, 0, 0));
         p->setDensity(2670);
         p->setAzimuth(-20);
-        w.setSaved(true);
+        w.project()->setSaved(true);
         answer([](QDialog* d) {
             QVERIFY(qobject_cast<EditPolygonPrismItemUI*>(d));
             QTableWidget* t = table(d);
@@ -98,7 +98,7 @@ private slots:
         TOLVANE_COMPARE(p->getCenter().x, 100.0000032, 1e-14);
         TOLVANE_COMPARE(p->getDensity(), 2670, 1e-14);
         QCOMPARE(p->getAzimuth(), -20.0);
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
     }
 
     // A vertex cell keeps what was typed. A number in the C locale is applied; any other text

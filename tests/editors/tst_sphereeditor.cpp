@@ -21,13 +21,13 @@ private slots:
         Units::setDistanceDisplayUnit(Units::FOOT);
         Units::setDensityDisplayUnit(Units::GPCM3);
         MainWindow w;
-        SphereItem* s = new SphereItem(&w);
+        SphereItem* s = new SphereItem(w.project());
         s->setName(QStringLiteral("ore"));
         s->setCenter(Point(100, -20, -300));
         s->setRadius(10);
         s->setDensity(2670);
-        w.addMassItem(s);
-        w.setSaved(true);
+        w.project()->addMassItem(s);
+        w.project()->setSaved(true);
 
         answer([](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Sphere Item"));
@@ -53,15 +53,15 @@ private slots:
         TOLVANE_COMPARE(s->getCenter().y, -65.6168 * 0.3048, 1e-14);
         TOLVANE_COMPARE(s->getDensity(), 2670, 1e-14);
         QCOMPARE(s->getName(), QStringLiteral("ore"));
-        QVERIFY(!w.isSaved());
+        QVERIFY(!w.project()->isSaved());
     }
 
     // What is typed is what the body gets: "1e5" is 100000, not 15.
     void typedValuesReachTheBody()
     {
         MainWindow w;
-        SphereItem* s = new SphereItem(&w);
-        w.addMassItem(s);
+        SphereItem* s = new SphereItem(w.project());
+        w.project()->addMassItem(s);
         answer([](QDialog* d) {
             editortest::typeInto(editortest::field(d, QStringLiteral("name")), QStringLiteral("b"));
             editortest::typeInto(editortest::field(d, QStringLiteral("density")), "-300");
@@ -100,11 +100,11 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         MainWindow w;
-        SphereItem* s = new SphereItem(&w);
+        SphereItem* s = new SphereItem(w.project());
         s->setCenter(Point(typed.isEmpty() ? 2e9 : 10, 20, 30));
         s->setRadius(7);
-        w.addMassItem(s);
-        w.setSaved(true);
+        w.project()->addMassItem(s);
+        w.project()->setSaved(true);
         const QString shown = typed.isEmpty() ? QStringLiteral("2000000000.0000") : typed;
         bool marked = false;
         bool refused = false;
@@ -127,14 +127,7 @@ private slots:
         QVERIFY(refused);
         QCOMPARE(s->getCenter().x, typed.isEmpty() ? 2e9 : 10.0);
         QCOMPARE(s->getRadius(), 7.0);
-        QVERIFY(w.isSaved());
-    }
-
-    // The shared colour dialog must not write into an editor that is gone.
-    void colourSlotOutsideAnEditorDoesNothing()
-    {
-        MainWindow w;
-        QVERIFY(!editortest::opensModal([&w]() { w.selectColorSlot(); }));
+        QVERIFY(w.project()->isSaved());
     }
 };
 

@@ -1,6 +1,6 @@
 // Reads any bytes as a project file, writes the records back and reads that text again; the same
 // bytes also serve as a window-state file and as a splitter state.
-#include "app/projectfile.h"
+#include "project/projectfile.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

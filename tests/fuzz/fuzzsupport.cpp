@@ -14,7 +14,7 @@ void initialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
     static LogView log;
-    LogConsole::globalconsole = &log;
+    LogConsole::setConsole(&log);
 }
 
 QString writeInput(const uint8_t* data, std::size_t size)

@@ -142,19 +142,19 @@ private slots:
         QFETCH(int, displayunit);
         QFETCH(std::vector<Point>, expected);
         QFETCH(int, loglines);
-        CloudItem c(window.get());
+        CloudItem c(window->project());
         c.setPoints({ Point(9, 9, 9), Point(8, 8, 8), Point(7, 7, 7) });
         c.setDistanceUnit(fileunit);
         Units::displaydistanceunit = displayunit;
         const int before = logCount(parseMessage);
-        window->setSaved(true);
+        window->project()->setSaved(true);
 
         c.setSource(file);
 
         QCOMPARE(c.getSource(), file);
         QCOMPARE(Units::displaydistanceunit, displayunit);
         QCOMPARE(logCount(parseMessage), before + loglines);
-        QVERIFY(!window->isSaved());
+        QVERIFY(!window->project()->isSaved());
         const std::vector<Point> got = c.getPoints();
         QCOMPARE(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -185,7 +185,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, reason);
         QVERIFY(!file.isEmpty());
-        CloudItem c(window.get());
+        CloudItem c(window->project());
         c.setName(QStringLiteral("Ore"));
         c.setPointmass(1e9);
         c.setCenter(Point(1, 2, -3));
@@ -193,7 +193,7 @@ private slots:
         c.setSource(data("cloud_twolines.txt"));
         QCOMPARE(c.getPoints().size(), size_t(1));
         QVERIFY(!c.isMissing());
-        window->setSaved(true);
+        window->project()->setSaved(true);
 
         const ReadResult result = c.setSource(file);
 
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(c.getPointmass(), 1e9);
         QCOMPARE(c.getDistanceUnit(), int(Units::FOOT));
         QCOMPARE(c.getCenter().z, -3.0);
-        QVERIFY(!window->isSaved());
+        QVERIFY(!window->project()->isSaved());
         QCOMPARE(logCount(QStringLiteral("CloudItem Ore: source file %1 could not be read: %2.")
                               .arg(file, reason)),
             1);
@@ -232,7 +232,7 @@ private slots:
     // Skipped lines are counted and shown in the status bar.
     void skippedLinesAreReported()
     {
-        CloudItem c(window.get());
+        CloudItem c(window->project());
         c.setName(QStringLiteral("Mixed"));
         const ReadResult result = c.setSource(data("cloud_outofrange.txt"));
         QCOMPARE(result.linesread, 1);
@@ -247,7 +247,7 @@ private slots:
     // No source at all is a cloud being defined, not a missing one.
     void emptySource()
     {
-        CloudItem c(window.get());
+        CloudItem c(window->project());
         c.setPoints({ Point(0, 0, -10) });
         QVERIFY(!c.setSource(QString()).refused);
         QVERIFY(!c.isMissing());
@@ -258,13 +258,13 @@ private slots:
     // The unit takes effect at the next reading, not before, and notifies nobody.
     void distanceUnitAloneDoesNotReread()
     {
-        CloudItem c(window.get());
+        CloudItem c(window->project());
         c.setSource(data("cloud_feet.txt"));
         QCOMPARE(c.getPoints().at(0).z, -100.0);
-        window->setSaved(true);
+        window->project()->setSaved(true);
         c.setDistanceUnit(Units::FOOT);
         QCOMPARE(c.getPoints().at(0).z, -100.0);
-        QVERIFY(window->isSaved());
+        QVERIFY(window->project()->isSaved());
         c.setSource(c.getSource());
         TOLVANE_COMPARE(c.getPoints().at(0).z, -30.48, 1e-15);
     }

@@ -15,12 +15,12 @@ using Factory = std::function<MassItem*(MainWindow*)>;
 Factory factoryFor(const QString& kind)
 {
     if (kind == QLatin1String("SphereItem"))
-        return [](MainWindow* w) { return new SphereItem(w); };
+        return [](MainWindow* w) { return new SphereItem(w ? w->project() : nullptr); };
     if (kind == QLatin1String("CylinderItem"))
-        return [](MainWindow* w) { return new CylinderItem(w); };
+        return [](MainWindow* w) { return new CylinderItem(w ? w->project() : nullptr); };
     if (kind == QLatin1String("PolygonPrismItem"))
-        return [](MainWindow* w) { return new PolygonPrismItem(w); };
-    return [](MainWindow* w) { return new CloudItem(w); };
+        return [](MainWindow* w) { return new PolygonPrismItem(w ? w->project() : nullptr); };
+    return [](MainWindow* w) { return new CloudItem(w ? w->project() : nullptr); };
 }
 
 const QStringList kinds = { "SphereItem", "CylinderItem", "PolygonPrismItem", "CloudItem" };
@@ -144,16 +144,16 @@ private slots:
         const SetterCase& c = setterCases()[index];
 
         std::unique_ptr<MassItem> attached(factoryFor(c.kind)(window.get()));
-        window->setSaved(true);
+        window->project()->setSaved(true);
         QVERIFY(!window->windowTitle().contains('*'));
         c.apply(attached.get());
-        QCOMPARE(window->isSaved(), !c.notifies);
+        QCOMPARE(window->project()->isSaved(), !c.notifies);
         QCOMPARE(window->windowTitle().contains('*'), c.notifies);
 
         std::unique_ptr<MassItem> detached(factoryFor(c.kind)(nullptr));
-        window->setSaved(true);
+        window->project()->setSaved(true);
         c.apply(detached.get());
-        QVERIFY(window->isSaved());
+        QVERIFY(window->project()->isSaved());
         QVERIFY(!window->windowTitle().contains('*'));
     }
 
@@ -208,9 +208,9 @@ private slots:
             QCOMPARE(cl->getDistanceUnit(), 1);
 
         // The copy keeps the link to the main window...
-        window->setSaved(true);
+        window->project()->setSaved(true);
         copy->setDensity(1);
-        QVERIFY(!window->isSaved());
+        QVERIFY(!window->project()->isSaved());
         // ...but changing it, its vertex or point list included, leaves the original alone.
         if (auto pc = dynamic_cast<PolygonPrismItem*>(copy.get())) {
             pc->setVertex(0, -20, -20);

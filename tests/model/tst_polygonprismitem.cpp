@@ -391,9 +391,9 @@ private slots:
         QFETCH(QString, op);
         QFETCH(int, index);
         QFETCH(std::vector<Point>, expected);
-        PolygonPrismItem p(window.get());
+        PolygonPrismItem p(window->project());
         p.setVertices(start);
-        window->setSaved(true);
+        window->project()->setSaved(true);
         if (op == "insert")
             p.insertVertex(index, 9, 8);
         else if (op == "remove")
@@ -401,7 +401,7 @@ private slots:
         else
             p.setVertex(index, 9, 8);
         // Every call recalculates, also when the index was out of range.
-        QVERIFY(!window->isSaved());
+        QVERIFY(!window->project()->isSaved());
         const std::vector<Point> got = p.getVertices();
         QCOMPARE(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -417,7 +417,7 @@ private slots:
     {
         const QString message = QStringLiteral("PolygonPrism line sum, critical error. deep dyke");
         const int before = countLines(message);
-        PolygonPrismItem p(window.get());
+        PolygonPrismItem p(window->project());
         p.setName("deep dyke");
         p.setDensity(RHO);
         p.setVertices(pts({ { -999, 0 }, { -999, -2525.1305660874027 } }));

@@ -98,17 +98,17 @@ private slots:
         Units::setGravityDisplayUnit(Units::MGAL);
         QTemporaryDir dir;
         MainWindow mw;
-        auto* body = new testsupport::ConstantItem(&mw, 2e-5);
-        mw.addMassItem(body);
-        auto* idle = new testsupport::ConstantItem(&mw, 7e-5);
-        mw.addMassItem(idle);
+        auto* body = new testsupport::ConstantItem(mw.project(), 2e-5);
+        mw.project()->addMassItem(body);
+        auto* idle = new testsupport::ConstantItem(mw.project(), 7e-5);
+        mw.project()->addMassItem(idle);
         idle->setActive(false);
-        mw.setManualOffset(1e-5);
-        mw.setOffsetType(MainWindow::MANUAL);
+        mw.project()->setManualOffset(1e-5);
+        mw.project()->setOffsetType(MainWindow::MANUAL);
         const QString file = testsupport::writeObservationRows(
             dir, "line", { { 0, 0, 0, 4 }, { 10, 0, 0, testsupport::nodata }, { 20, 0, 0, 2 } });
         ObservationSet* set = testsupport::loadSet(&mw, file);
-        mw.addObservationSet(set);
+        mw.project()->addObservationSet(set);
         // Residuals 4 - 3 = 1 and 2 - 3 = -1 mGal.
         const Misfit m = computeMisfit(*set);
         QCOMPARE(m.count, 2);

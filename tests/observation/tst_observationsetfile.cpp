@@ -48,12 +48,12 @@ private slots:
     void init()
     {
         console.logModel()->clear();
-        LogConsole::globalconsole = &console;
+        LogConsole::setConsole(&console);
         Units::displaygravunit = Units::MPS2;
         Units::displaydistanceunit = Units::METER;
     }
 
-    void cleanup() { LogConsole::globalconsole = nullptr; }
+    void cleanup() { LogConsole::setConsole(nullptr); }
 
     void reader_data()
     {
@@ -353,7 +353,7 @@ private slots:
         QFETCH(int, accelindex);
         QFETCH(int, distindex);
         MainWindow mw; // shows mGal and metres
-        LogConsole::globalconsole = &console;
+        LogConsole::setConsole(&console);
         const QString file = data("obs_feetmgal.txt");
         QStringList accelitems, distitems;
         int shownaccel = -1, showndist = -1;
@@ -376,7 +376,7 @@ private slots:
                 d->setCurrentIndex(distindex);
             testsupport::clickButton(w, accept ? "okbutton" : "cancelbutton");
         });
-        ObservationSet set(file, &mw);
+        ObservationSet set(file, &mw, !mw.project()->path().isEmpty(), mw.project());
 
         QCOMPARE(title, QStringLiteral("Observation set units"));
         QCOMPARE(parent, &mw);
@@ -437,8 +437,8 @@ private slots:
         QDir::setCurrent(root.filePath(QStringLiteral("a/b")));
 
         MainWindow mw;
-        LogConsole::globalconsole = &console;
-        mw.setCurrentProjectFile(root.filePath(QStringLiteral("a/b/project.gravproj")));
+        LogConsole::setConsole(&console);
+        mw.project()->setPath(root.filePath(QStringLiteral("a/b/project.gravproj")));
         QString title, label;
         bool absolutefirst = false;
         int okbuttons = 0;
@@ -464,7 +464,7 @@ private slots:
             else
                 box->button(QDialogButtonBox::Ok)->click();
         });
-        ObservationSet set(path, &mw);
+        ObservationSet set(path, &mw, !mw.project()->path().isEmpty(), mw.project());
         QDir::setCurrent(olddir);
 
         QCOMPARE(title, QStringLiteral("Choose path type"));
@@ -492,7 +492,7 @@ private slots:
     {
         QFETCH(bool, accept);
         MainWindow mw;
-        LogConsole::globalconsole = &console;
+        LogConsole::setConsole(&console);
         const QString file = data("obs_trailingempty.txt");
         bool filedialog = false;
         testsupport::answerModal([&](QWidget* w) {
@@ -509,7 +509,7 @@ private slots:
         QVERIFY(filedialog);
         QCOMPARE(int(mw.observationSets().size()), accept ? 1 : 0);
         QCOMPARE(testsupport::obsIndexList(mw)->count(), accept ? 1 : 0);
-        QCOMPARE(mw.isSaved(), !accept);
+        QCOMPARE(mw.project()->isSaved(), !accept);
         if (accept) {
             ObservationSet* set = mw.observationSets().front();
             QCOMPARE(
@@ -545,7 +545,7 @@ private slots:
         QFETCH(bool, unitsasked);
         QFETCH(QString, reason);
         MainWindow mw;
-        LogConsole::globalconsole = &console;
+        LogConsole::setConsole(&console);
         const QString title = mw.windowTitle();
         bool units = false;
         QString boxtitle, boxtext;
@@ -577,7 +577,7 @@ private slots:
                 + QStringLiteral("."));
         QVERIFY(mw.observationSets().empty());
         QCOMPARE(testsupport::obsIndexList(mw)->count(), 0);
-        QVERIFY(mw.isSaved());
+        QVERIFY(mw.project()->isSaved());
         QCOMPARE(mw.windowTitle(), title);
     }
 
@@ -602,8 +602,8 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("link.txt"));
         QVERIFY(QFile::link(file, link));
         MainWindow mw;
-        LogConsole::globalconsole = &console;
-        mw.addObservationSet(new ObservationSet(file, Units::MGAL, Units::METER, &mw));
+        LogConsole::setConsole(&console);
+        mw.project()->addObservationSet(new ObservationSet(file, Units::MGAL, Units::METER, mw.project()));
         QString question;
         testsupport::answerModal([&](QWidget* w) {
             QFileDialog* fd = qobject_cast<QFileDialog*>(w);
@@ -632,7 +632,7 @@ private slots:
     void problemsAreSeen()
     {
         MainWindow mw;
-        LogConsole::globalconsole = &console;
+        LogConsole::setConsole(&console);
         QDockWidget* logdock = mw.findChild<QDockWidget*>(QStringLiteral("consoledockwidget"));
         QVERIFY(logdock->isHidden());
         testsupport::answerModal([&](QWidget* w) {
@@ -659,9 +659,9 @@ private slots:
         content += "\n1\t2\t3\t4\n";
         const QString file = bytes("tenmegabytes.txt", content);
         MainWindow mw;
-        LogConsole::globalconsole = &console;
-        ObservationSet* set = new ObservationSet(file, Units::MGAL, Units::METER, &mw);
-        mw.addObservationSet(set);
+        LogConsole::setConsole(&console);
+        ObservationSet* set = new ObservationSet(file, Units::MGAL, Units::METER, mw.project());
+        mw.project()->addObservationSet(set);
         const QString name = QStringLiteral("abc") + QString(997, QLatin1Char('n'));
         QCOMPARE(set->getName(), name);
         QVERIFY(logLines().contains(QStringLiteral(
@@ -682,7 +682,7 @@ private slots:
         testsupport::answerModal([&](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
         mw.createObservationSetFileSlot();
         QVERIFY(mw.observationSets().empty());
-        QVERIFY(mw.isSaved());
+        QVERIFY(mw.project()->isSaved());
     }
 };
 

@@ -38,7 +38,7 @@ class TestObservationSetTable : public QObject
     {
         ObservationSet* s = testsupport::loadSet(
             mw.get(), testsupport::writeObservationFile(dir.path(), filename, name, lines));
-        mw->addObservationSet(s);
+        mw->project()->addObservationSet(s);
         return s;
     }
 
@@ -95,10 +95,10 @@ private slots:
         mw = std::make_unique<MainWindow>();
         Units::displaygravunit = Units::MGAL;
         Units::displaydistanceunit = Units::METER;
-        body = new testsupport::ConstantItem(mw.get(), 1e-5);
-        mw->addMassItem(body);
-        mw->setManualOffset(0.5e-5);
-        mw->setOffsetType(MainWindow::MANUAL);
+        body = new testsupport::ConstantItem(mw->project(), 1e-5);
+        mw->project()->addMassItem(body);
+        mw->project()->setManualOffset(0.5e-5);
+        mw->project()->setOffsetType(MainWindow::MANUAL);
         set = addSet(
             QStringLiteral("a.txt"), { "1250\t-300\t12.5\t3.214", "100\t0\t-10\t-999999" });
     }
@@ -210,8 +210,8 @@ private slots:
         }
         QVERIFY(covered[0] && covered[1]);
         QVERIFY(residualcovered);
-        mw->setManualOffset(-1e-5);
-        mw->setOffsetType(MainWindow::MANUAL);
+        mw->project()->setManualOffset(-1e-5);
+        mw->project()->setOffsetType(MainWindow::MANUAL);
         QCOMPARE(cells(t),
             Cells({ { "(1250, -300, 12.5)", "3.214", "1", "2.214" },
                 { "(100, 0, -10)", "", "1", "" } }));
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(misfitLabel(two),
             QStringLiteral("RMS 1.8 mGal, mean -1.5 mGal, max |residual| 2.5 mGal, n = 2"));
         Units::displaygravunit = Units::MPS2;
-        mw->pushUiGravityUpdate();
+        mw->project()->refreshViews();
         QCOMPARE(misfitLabel(two),
             QStringLiteral(
                 "RMS 1.8e-05 m/s^2, mean -1.5e-05 m/s^2, max |residual| 2.5e-05 m/s^2, n = 2"));
@@ -253,7 +253,7 @@ private slots:
     void openTwiceOpensOneWindow()
     {
         LogView console;
-        LogConsole::globalconsole = &console;
+        LogConsole::setConsole(&console);
         QTableWidget* t = openTable(set);
         QVERIFY(t);
         ObservationSetTable* first = set->getTable();
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(set->getTable(), first);
         QCOMPARE(testsupport::workspace(*mw)->subWindowList().size(), 1);
         QVERIFY(!console.logModel()->text().contains(QStringLiteral("overwriting")));
-        LogConsole::globalconsole = nullptr;
+        LogConsole::setConsole(nullptr);
     }
 
     void closeThenOpenAgain()
@@ -348,7 +348,7 @@ private slots:
     void replacedTable()
     {
         LogView console;
-        LogConsole::globalconsole = &console;
+        LogConsole::setConsole(&console);
         openTable(set);
         QPointer<QMdiSubWindow> oldwindow = set->getTableWindow();
         ObservationSetTable* second = new ObservationSetTable(mw.get());
@@ -369,7 +369,7 @@ private slots:
         mw->removeObservationSetSlot();
         deferredDeletes();
         QVERIFY(!newwindow);
-        LogConsole::globalconsole = nullptr;
+        LogConsole::setConsole(nullptr);
     }
 };
 

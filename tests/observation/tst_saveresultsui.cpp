@@ -55,7 +55,7 @@ class TestSaveResultsUI : public QObject
         ObservationSet* s = testsupport::loadSet(mw.get(),
             testsupport::writeObservationFile(
                 dir.path(), name + QStringLiteral(".obs"), name, lines));
-        mw->addObservationSet(s);
+        mw->project()->addObservationSet(s);
         return s;
     }
 
@@ -118,14 +118,14 @@ private slots:
     {
         mw = std::make_unique<MainWindow>();
         console.logModel()->clear();
-        LogConsole::globalconsole = &console;
+        LogConsole::setConsole(&console);
         Units::displaygravunit = Units::MGAL;
         Units::displaydistanceunit = Units::METER;
-        body = new testsupport::ConstantItem(mw.get(), 1.3125e-5);
+        body = new testsupport::ConstantItem(mw->project(), 1.3125e-5);
         body->slope = (0.8e-5 - 1.3125e-5) / 100;
-        mw->addMassItem(body);
-        mw->setManualOffset(0);
-        mw->setOffsetType(MainWindow::MANUAL);
+        mw->project()->addMassItem(body);
+        mw->project()->setManualOffset(0);
+        mw->project()->setOffsetType(MainWindow::MANUAL);
         set = addSet(QStringLiteral("A"), { "0\t0\t-10\t1.25", "100\t0\t-10\t-999999" });
     }
 
@@ -133,7 +133,7 @@ private slots:
     {
         mw.reset();
         deferredDeletes();
-        LogConsole::globalconsole = nullptr;
+        LogConsole::setConsole(nullptr);
     }
 
     void defaultText()
@@ -299,8 +299,8 @@ private slots:
         const QString first = readFile(path);
         QCOMPARE(first, exampleText(QStringLiteral("\t"), QStringLiteral("-999999")));
         body->setEffect(9e-5);
-        mw->setManualOffset(1e-5);
-        mw->setOffsetType(MainWindow::MANUAL);
+        mw->project()->setManualOffset(1e-5);
+        mw->project()->setOffsetType(MainWindow::MANUAL);
         save(d, path);
         QCOMPARE(readFile(path), first);
     }

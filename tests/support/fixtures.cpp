@@ -1,4 +1,5 @@
 #include "tests/support/fixtures.h"
+#include "app/mainwindow.h"
 #include "observation/observationset.h"
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QString writeObservationFile(
 
 ObservationSet* loadSet(MainWindow* mw, const QString& file)
 {
-    return new ObservationSet(file, Units::MGAL, Units::METER, mw);
+    return new ObservationSet(file, Units::MGAL, Units::METER, mw->project());
 }
 
 QString writeBytes(const QString& dir, const QString& filename, const QByteArray& bytes)

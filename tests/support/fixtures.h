@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/modeldocument.h"
 #include "model/sphereitem.h"
 #include <QString>
 #include <QStringList>
@@ -14,11 +15,10 @@ namespace testsupport {
 class ConstantItem : public SphereItem
 {
 public:
-    ConstantItem(MainWindow* mw, double effect)
-        : SphereItem(mw)
+    ConstantItem(ModelDocument* document, double effect)
+        : SphereItem(document)
         , effect(effect)
     {
-        type = QStringLiteral("ConstantItem");
     }
     MassItem* clone() override { return new ConstantItem(*this); }
     double getGravityEffect(Point p) override

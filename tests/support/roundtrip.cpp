@@ -79,12 +79,12 @@ QStringList describeProject(const MainWindow& w)
                  .arg(Units::displaydensityunit)
                  .arg(Units::displaymassunit);
     const std::vector<ObservationSet*> sets = w.observationSets();
-    const auto anchor = std::find(sets.begin(), sets.end(), w.getOffsetAnchorSet());
+    const auto anchor = std::find(sets.begin(), sets.end(), w.project()->getOffsetAnchorSet());
     lines << QStringLiteral("offset type=%1 anchorset=%2 anchorindex=%3 manual=%4")
-                 .arg(int(w.getOffsetType()))
+                 .arg(int(w.project()->getOffsetType()))
                  .arg(anchor == sets.end() ? -1 : int(anchor - sets.begin()))
-                 .arg(w.getOffsetAnchorIndex())
-                 .arg(num(w.getManualOffset()));
+                 .arg(w.project()->getOffsetAnchorIndex())
+                 .arg(num(w.project()->getManualOffset()));
     for (MassItem* item : w.massItems())
         lines << body(item);
     for (ObservationSet* set : sets) {

@@ -1,4 +1,4 @@
-#include "app/projectfile.h"
+#include "project/projectfile.h"
 #include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
@@ -381,17 +381,7 @@ void writeBody(QTextStream& out, const BodyRecord& body)
 
 QString bodyKeyword(BodyKind kind)
 {
-    switch (kind) {
-    case BodyKind::Sphere:
-        return QStringLiteral("SphereItem");
-    case BodyKind::Cylinder:
-        return QStringLiteral("CylinderItem");
-    case BodyKind::PolygonPrism:
-        return QStringLiteral("PolygonPrismItem");
-    case BodyKind::Cloud:
-        return QStringLiteral("CloudItem");
-    }
-    return QString();
+    return bodyKindKeyword(kind);
 }
 
 ProjectFile readProject(QIODevice& device)

@@ -1,4 +1,4 @@
-#include "app/boundedleastsquares.h"
+#include "project/boundedleastsquares.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>

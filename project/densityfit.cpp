@@ -1,40 +1,12 @@
-#include "app/densityfit.h"
-#include "app/boundedleastsquares.h"
-#include "app/mainwindow.h"
-#include "model/clouditem.h"
+#include "project/densityfit.h"
+#include "project/boundedleastsquares.h"
+#include "project/project.h"
 #include "model/massitem.h"
 #include "observation/observationset.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
-
-double fittedValue(const MassItem* body)
-{
-    switch (body->kind()) {
-    case BodyKind::Cloud:
-        return static_cast<const CloudItem*>(body)->getPointmass();
-    case BodyKind::Sphere:
-    case BodyKind::Cylinder:
-    case BodyKind::PolygonPrism:
-        return body->getDensity();
-    }
-    return 0;
-}
-
-void setFittedValue(MassItem* body, double value)
-{
-    switch (body->kind()) {
-    case BodyKind::Cloud:
-        static_cast<CloudItem*>(body)->setPointmass(value);
-        break;
-    case BodyKind::Sphere:
-    case BodyKind::Cylinder:
-    case BodyKind::PolygonPrism:
-        body->setDensity(value);
-        break;
-    }
-}
 
 namespace {
 
@@ -46,10 +18,10 @@ struct MeasuredPoint
 
 }
 
-DensityFitResult fitDensities(MainWindow* window, const DensityFitRequest& request)
+DensityFitResult fitDensities(const Project* project, const DensityFitRequest& request)
 {
     DensityFitResult result;
-    const std::vector<MassItem*>& bodies = window->massItemList();
+    const std::vector<MassItem*>& bodies = project->bodies();
     const int nbodies = request.bodies.size();
     const double inf = std::numeric_limits<double>::infinity();
     if (nbodies == 0 && !request.fitOffset) {
@@ -95,7 +67,7 @@ DensityFitResult fitDensities(MainWindow* window, const DensityFitRequest& reque
     }
 
     const Eigen::Index m = Eigen::Index(points.size());
-    const double offset = window->getGravityOffset();
+    const double offset = project->gravityOffset();
 
     // The effect is linear in the value, so a body's column at value 1 is its stored column
     // divided by its value; a body at value 0 is evaluated once as a detached copy at value 1.
@@ -103,13 +75,13 @@ DensityFitResult fitDensities(MainWindow* window, const DensityFitRequest& reque
     std::vector<std::vector<double>> unitcolumns(static_cast<std::size_t>(nbodies));
     for (int j = 0; j < nbodies; ++j) {
         MassItem* body = request.bodies[j];
-        const double value = fittedValue(body);
+        const double value = body->fittedValue();
         if (value != 0 && std::isfinite(value)) {
             divisors[std::size_t(j)] = value;
             continue;
         }
         std::unique_ptr<MassItem> unit(body->cloneDetached());
-        setFittedValue(unit.get(), 1.0);
+        unit->setFittedValue(1.0);
         std::vector<Point> where;
         where.reserve(points.size());
         for (const MeasuredPoint& p : points)

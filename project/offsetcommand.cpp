@@ -1,11 +1,11 @@
-#include "app/offsetcommand.h"
-#include "app/mainwindow.h"
+#include "project/offsetcommand.h"
+#include "project/project.h"
 #include <cmath>
 
-OffsetCommand::OffsetCommand(MainWindow* window, const OffsetSettings& before,
+OffsetCommand::OffsetCommand(Project* project, const OffsetSettings& before,
     const OffsetSettings& after, bool anchor, const QString& text)
     : QUndoCommand(text)
-    , window(window)
+    , project(project)
     , before(before)
     , after(after)
     , anchor(anchor)
@@ -14,14 +14,14 @@ OffsetCommand::OffsetCommand(MainWindow* window, const OffsetSettings& before,
 
 void OffsetCommand::undo()
 {
-    MainWindow::CommandScope scope(window);
-    window->applyOffsetSettings(before);
+    Project::CommandScope scope(project);
+    project->applyOffsetSettings(before);
 }
 
 void OffsetCommand::redo()
 {
-    MainWindow::CommandScope scope(window);
-    window->applyOffsetSettings(after);
+    Project::CommandScope scope(project);
+    project->applyOffsetSettings(after);
 }
 
 int OffsetCommand::id() const
@@ -33,8 +33,8 @@ bool OffsetCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* next = static_cast<const OffsetCommand*>(other);
     // Only a change into the anchor mode that kept the point takes the point chosen next.
-    const bool modeonly = !anchor && after.type == MainWindow::ANCHOR
-        && before.type != MainWindow::ANCHOR && before.anchorset == after.anchorset
+    const bool modeonly = !anchor && after.type == Project::ANCHOR
+        && before.type != Project::ANCHOR && before.anchorset == after.anchorset
         && before.anchorindex == after.anchorindex;
     if (!modeonly || !next->anchor || !same(after, next->before))
         return false;
@@ -53,9 +53,9 @@ bool OffsetCommand::same(const OffsetSettings& a, const OffsetSettings& b)
 }
 
 BestFitSwitchCommand::BestFitSwitchCommand(
-    MainWindow* window, ObservationSet* set, bool use, const QString& text)
+    Project* project, ObservationSet* set, bool use, const QString& text)
     : QUndoCommand(text)
-    , window(window)
+    , project(project)
     , set(set)
     , use(use)
 {
@@ -63,12 +63,12 @@ BestFitSwitchCommand::BestFitSwitchCommand(
 
 void BestFitSwitchCommand::undo()
 {
-    MainWindow::CommandScope scope(window);
-    window->applyUsedInBestFit(set, !use);
+    Project::CommandScope scope(project);
+    project->applyUsedInBestFit(set, !use);
 }
 
 void BestFitSwitchCommand::redo()
 {
-    MainWindow::CommandScope scope(window);
-    window->applyUsedInBestFit(set, use);
+    Project::CommandScope scope(project);
+    project->applyUsedInBestFit(set, use);
 }

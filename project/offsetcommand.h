@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/offsetui.h"
+#include "project/offsetsettings.h"
 #include <QUndoCommand>
 
-class MainWindow;
+class Project;
 class ObservationSet;
 
 // A change of the offset settings: the mode, the anchor point, the manual value.
@@ -12,7 +12,7 @@ class OffsetCommand : public QUndoCommand
 public:
     // anchor: the change only moves the anchor point. It joins an immediately preceding change
     // into the anchor mode, so that choosing "anchor here" is one step.
-    OffsetCommand(MainWindow* window, const OffsetSettings& before, const OffsetSettings& after,
+    OffsetCommand(Project* project, const OffsetSettings& before, const OffsetSettings& after,
         bool anchor, const QString& text);
 
     void undo() override;
@@ -23,7 +23,7 @@ public:
     static bool same(const OffsetSettings& a, const OffsetSettings& b);
 
 private:
-    MainWindow* window;
+    Project* project;
     OffsetSettings before;
     OffsetSettings after;
     bool anchor;
@@ -34,13 +34,13 @@ private:
 class BestFitSwitchCommand : public QUndoCommand
 {
 public:
-    BestFitSwitchCommand(MainWindow* window, ObservationSet* set, bool use, const QString& text);
+    BestFitSwitchCommand(Project* project, ObservationSet* set, bool use, const QString& text);
 
     void undo() override;
     void redo() override;
 
 private:
-    MainWindow* window;
+    Project* project;
     ObservationSet* set;
     bool use;
 };

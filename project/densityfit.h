@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-class MainWindow;
+class Project;
 class MassItem;
 class ObservationSet;
 
@@ -29,13 +29,8 @@ struct DensityFitResult
     int points = 0;
 };
 
-// The value a fit changes: a cloud's point mass, every other kind's density.
-double fittedValue(const MassItem* body);
-// Sets that value through the body's setter, so the model hears of it.
-void setFittedValue(MassItem* body, double value);
-
 // The bounded least-squares values over the measured points of the requested sets, the effect of
 // every body being linear in its value. The active bodies not in the request keep their values
 // and stay in the model; without fitOffset the current offset stays. Computes and changes
 // nothing.
-DensityFitResult fitDensities(MainWindow* window, const DensityFitRequest& request);
+DensityFitResult fitDensities(const Project* project, const DensityFitRequest& request);

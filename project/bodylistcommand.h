@@ -2,7 +2,7 @@
 
 #include <QUndoCommand>
 
-class MainWindow;
+class Project;
 class MassItem;
 
 // A body entering the model at an index (added, duplicated) or leaving it (removed). While the
@@ -14,7 +14,7 @@ public:
 
     // For Insert the body is not in the model yet, unless done says the insertion is already
     // made (the first redo then does nothing). For Remove the body is at index in the model.
-    BodyListCommand(MainWindow* window, MassItem* body, int index, Change change,
+    BodyListCommand(Project* project, MassItem* body, int index, Change change,
         const QString& text, bool done = false);
     ~BodyListCommand() override;
 
@@ -24,7 +24,7 @@ public:
 private:
     void put(bool in);
 
-    MainWindow* window;
+    Project* project;
     MassItem* body;
     int index;
     Change change;

@@ -1,11 +1,11 @@
-#include "app/bodylistcommand.h"
-#include "app/mainwindow.h"
+#include "project/bodylistcommand.h"
+#include "project/project.h"
 #include "model/massitem.h"
 
 BodyListCommand::BodyListCommand(
-    MainWindow* window, MassItem* body, int index, Change change, const QString& text, bool done)
+    Project* project, MassItem* body, int index, Change change, const QString& text, bool done)
     : QUndoCommand(text)
-    , window(window)
+    , project(project)
     , body(body)
     , index(index)
     , change(change)
@@ -38,10 +38,10 @@ void BodyListCommand::put(bool in)
 {
     if (in == inmodel)
         return;
-    MainWindow::CommandScope scope(window);
+    Project::CommandScope scope(project);
     if (in)
-        window->insertMassItem(index, body);
+        project->insertMassItem(index, body);
     else
-        window->takeMassItem(index);
+        project->takeMassItem(index);
     inmodel = in;
 }

@@ -1,47 +1,16 @@
-#include "app/projectmodel.h"
-#include "app/gravityoffset.h"
-#include "app/logconsole.h"
-#include "app/logmodel.h"
-#include "app/logview.h"
-#include "app/mainwindow.h"
-#include "app/massindexitemdelegate.h"
-#include "app/offsetui.h"
-#include "app/projectfile.h"
-#include "crosssection/crosssection.h"
-#include "editors/editclouditemui.h"
-#include "editors/editcylinderitemui.h"
-#include "editors/editorsupport.h"
-#include "editors/editpolygonprismitemui.h"
-#include "editors/numberfield.h"
+#include "project/projectmodel.h"
 #include "model/bodykind.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
-#include "model/displayname.h"
+#include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "observation/observationsettable.h"
-#include "observation/pathtypequestion.h"
-#include "observation/saveresultsui.h"
-#include <QAction>
-#include <QCloseEvent>
-#include <QColorDialog>
-#include <QDialog>
+#include "project/project.h"
+#include <QColor>
 #include <QDir>
-#include <QDockWidget>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QLayout>
-#include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QSaveFile>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QTableWidget>
 #include <algorithm>
 
 namespace {
@@ -92,23 +61,23 @@ BodyRecord bodyRecord(MassItem* item, const QDir& target)
     return record;
 }
 
-CrossSectionRecord crossSectionRecord(const CrossSection* cs)
+CrossSectionRecord crossSectionRecord(const SectionDefinition& cs, int setindex)
 {
     CrossSectionRecord record;
-    record.observationset = cs->getObservationSetIndex();
-    record.automaticcrossbounds = cs->getAutomaticCrossBounds();
-    record.x1 = cs->getX1();
-    record.x2 = cs->getX2();
-    record.y1 = cs->getY1();
-    record.y2 = cs->getY2();
-    record.yaxisautomatic = cs->isYAxisAutomatic();
-    record.ylow = cs->getYLow();
-    record.yhigh = cs->getYHigh();
-    record.ytick0 = cs->getYTick0();
-    record.ytickinterval = cs->getYTickInterval();
-    record.xmin = cs->getXMin();
-    record.xmax = cs->getXMax();
-    record.realzoffset = cs->getRealZOffset();
+    record.observationset = setindex;
+    record.automaticcrossbounds = cs.automaticcrossbounds;
+    record.x1 = cs.x1;
+    record.x2 = cs.x2;
+    record.y1 = cs.y1;
+    record.y2 = cs.y2;
+    record.yaxisautomatic = cs.yaxisautomatic;
+    record.ylow = cs.ylow;
+    record.yhigh = cs.yhigh;
+    record.ytick0 = cs.ytick0;
+    record.ytickinterval = cs.ytickinterval;
+    record.xmin = cs.xmin;
+    record.xmax = cs.xmax;
+    record.realzoffset = cs.realzoffset;
     return record;
 }
 
@@ -124,7 +93,7 @@ void applyBodyStart(MassItem* item, const BodyRecord& record)
 }
 
 // A sphere, cylinder or prism with its common fields, its density and its centre.
-template <typename Item> Item* makeSolid(const BodyRecord& record, MainWindow* w)
+template <typename Item> Item* makeSolid(const BodyRecord& record, ModelDocument* w)
 {
     auto* item = new Item(w);
     applyBodyStart(item, record);
@@ -142,17 +111,17 @@ void logLines(const QStringList& lines)
 }
 
 // The model as records, its relative source paths as seen from the folder it is written to.
-ProjectFile projectRecords(const MainWindow& w, const QDir& target)
+ProjectFile projectRecords(const Project& p, const QDir& target)
 {
     ProjectFile project;
     project.header.displayunits = { Units::displaygravunit, Units::displaydistanceunit,
         Units::displaydensityunit, Units::displaymassunit };
-    const std::vector<ObservationSet*> sets = w.observationSets();
+    const std::vector<ObservationSet*>& sets = p.observationSets();
     // An anchor outside the set list is stored as the position after the last set.
-    const auto anchor = std::find(sets.begin(), sets.end(), w.getOffsetAnchorSet());
-    project.header.offset = { int(w.getOffsetType()), int(anchor - sets.begin()),
-        w.getOffsetAnchorIndex(), w.getManualOffset() };
-    for (MassItem* item : w.massItemList())
+    const auto anchor = std::find(sets.begin(), sets.end(), p.getOffsetAnchorSet());
+    project.header.offset = { int(p.getOffsetType()), int(anchor - sets.begin()),
+        p.getOffsetAnchorIndex(), p.getManualOffset() };
+    for (MassItem* item : p.bodies())
         project.bodies.push_back(bodyRecord(item, target));
     for (ObservationSet* set : sets) {
         ObservationSetRecord record;
@@ -163,14 +132,15 @@ ProjectFile projectRecords(const MainWindow& w, const QDir& target)
         record.useinbestfit = set->isUsedInBestFit();
         project.observationsets.push_back(record);
     }
-    for (const CrossSection* cs : w.crossSections())
-        project.crosssections.push_back(crossSectionRecord(cs));
+    for (const auto& cs : p.sections())
+        project.crosssections.push_back(
+            crossSectionRecord(*cs, cs->observationset ? p.indexOfObservationSet(cs->observationset) : -1));
     return project;
 }
 
 // A new body from its record, after the record's log lines; a cloud reads its point file here,
 // and that file's messages come before those about the cloud's later fields.
-MassItem* makeBody(const BodyRecord& record, MainWindow* w)
+MassItem* makeBody(const BodyRecord& record, ModelDocument* w)
 {
     logLines(record.log);
     switch (record.kind) {
@@ -206,65 +176,25 @@ MassItem* makeBody(const BodyRecord& record, MainWindow* w)
     return nullptr;
 }
 
-// Fills a new cross section; a value that was not read keeps the section's own.
-void applyCrossSection(const CrossSectionRecord& record, CrossSection* cs)
+// Fills a new section; a value that was not read keeps the section's own. A set outside the
+// list is none.
+void applyCrossSection(
+    const CrossSectionRecord& record, const std::vector<ObservationSet*>& sets, SectionDefinition& cs)
 {
-    if (record.observationset)
-        cs->setObservationSet(*record.observationset + 1);
-    cs->setAutomaticCrossBounds(record.automaticcrossbounds);
-    // The end-point setters are the spin boxes' slots and take display units.
-    if (record.x1)
-        cs->setX1(Units::siToDisplayDistance(*record.x1));
-    if (record.x2)
-        cs->setX2(Units::siToDisplayDistance(*record.x2));
-    if (record.y1)
-        cs->setY1(Units::siToDisplayDistance(*record.y1));
-    if (record.y2)
-        cs->setY2(Units::siToDisplayDistance(*record.y2));
-    cs->setYAxisAutomatic(record.yaxisautomatic);
-    if (record.ylow)
-        cs->setYLow(*record.ylow);
-    if (record.yhigh)
-        cs->setYHigh(*record.yhigh);
-    if (record.ytick0)
-        cs->setYTick0(*record.ytick0);
-    if (record.ytickinterval)
-        cs->setYTickInterval(*record.ytickinterval);
-    if (record.xmin)
-        cs->setXMin(*record.xmin);
-    if (record.xmax)
-        cs->setXMax(*record.xmax);
-    if (record.realzoffset)
-        cs->setRealZOffset(*record.realzoffset);
-}
-
-// Qt would believe whatever counts and sizes the state holds; it only gets one that fits.
-void restoreSplitterChecked(CrossSection* cs, const QByteArray& state, int i)
-{
-    const auto* splitter = cs->findChild<QSplitter*>(QStringLiteral("splitter"));
-    const QString problem = splitter ? splitterStateProblem(state, splitter->count())
-                                     : QStringLiteral("the window has no splitter");
-    if (problem.isEmpty())
-        cs->restoreSplitter(state);
-    else
-        logline(QStringLiteral("Window state: the splitter state of cross section %1 is not "
-                               "restored: %2.")
-                    .arg(i)
-                    .arg(problem));
-}
-
-WindowState savedWindowState(const MainWindow& w)
-{
-    WindowState state;
-    state.size = w.size();
-    state.pos = w.pos();
-    state.state = w.saveState(0);
-    for (const CrossSection* cs : w.crossSections()) {
-        SectionWindowState section;
-        if (cs->getWindow())
-            section.geometry = cs->getWindow()->saveGeometry();
-        section.splitterstate = cs->saveSplitter();
-        state.sections.push_back(section);
-    }
-    return state;
+    if (record.observationset && *record.observationset >= 0
+        && *record.observationset < int(sets.size()))
+        cs.observationset = sets[size_t(*record.observationset)];
+    cs.automaticcrossbounds = record.automaticcrossbounds;
+    cs.x1 = record.x1.value_or(cs.x1);
+    cs.x2 = record.x2.value_or(cs.x2);
+    cs.y1 = record.y1.value_or(cs.y1);
+    cs.y2 = record.y2.value_or(cs.y2);
+    cs.yaxisautomatic = record.yaxisautomatic;
+    cs.ylow = record.ylow.value_or(cs.ylow);
+    cs.yhigh = record.yhigh.value_or(cs.yhigh);
+    cs.ytick0 = record.ytick0.value_or(cs.ytick0);
+    cs.ytickinterval = record.ytickinterval.value_or(cs.ytickinterval);
+    cs.xmin = record.xmin.value_or(cs.xmin);
+    cs.xmax = record.xmax.value_or(cs.xmax);
+    cs.realzoffset = record.realzoffset.value_or(cs.realzoffset);
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "app/offsetui.h"
+#include "project/offsetsettings.h"
 #include <QList>
-#include <QPointer>
+#include <memory>
+#include <vector>
 #include <QUndoCommand>
 
-class CrossSection;
-class MainWindow;
+struct SectionDefinition;
+class Project;
 class ObservationSet;
 
 // An observation set entering the model (added) or leaving it (removed). Leaving, it takes the
 // offset's anchor with it (the offset falls back to the best fit) and leaves the sections that
-// showed it and closes its table; undoing gives all of them back. While the set is out of the model
+// showed it; undoing gives both back, and the window reopens its table. While the set is out of the model
 // the command owns it.
 class ObservationSetListCommand : public QUndoCommand
 {
@@ -21,7 +22,7 @@ public:
     // For Insert the set is already in the model (it was read and added when the user chose its
     // file), so the first redo does nothing; for Remove it is in the model and redo takes it out.
     ObservationSetListCommand(
-        MainWindow* window, ObservationSet* set, Change change, const QString& text);
+        Project* project, ObservationSet* set, Change change, const QString& text);
     ~ObservationSetListCommand() override;
 
     void undo() override;
@@ -30,16 +31,14 @@ public:
 private:
     void put(bool in);
 
-    MainWindow* window;
+    Project* project;
     ObservationSet* set;
     Change change;
     int index = 0;
-    int row = 0;
     // The settings with the set in the model, and without it.
     OffsetSettings with;
     OffsetSettings without;
-    QList<QPointer<CrossSection>> sections;
-    bool table = false;
+    std::vector<std::weak_ptr<SectionDefinition>> sections;
     bool inmodel = true;
     bool done;
 };

@@ -1,4 +1,4 @@
-#include "app/gravityoffset.h"
+#include "project/gravityoffset.h"
 #include "observation/observationset.h"
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-class MainWindow;
+class Project;
 class MassItem;
 
 // A change of some bodies' parameters (made in an editor, with the list's switches, on the
@@ -15,9 +15,9 @@ class MassItem;
 class BodyStateCommand : public QUndoCommand
 {
 public:
-    BodyStateCommand(MainWindow* window, const QString& text, QUndoCommand* parent = nullptr);
+    BodyStateCommand(Project* project, const QString& text, QUndoCommand* parent = nullptr);
     // Keeps the state of every body in bodies now, as before the change.
-    BodyStateCommand(MainWindow* window, const QList<MassItem*>& bodies, const QString& text,
+    BodyStateCommand(Project* project, const QList<MassItem*>& bodies, const QString& text,
         QUndoCommand* parent = nullptr);
     ~BodyStateCommand() override;
 
@@ -46,7 +46,7 @@ private:
         std::unique_ptr<MassItem> before;
         std::unique_ptr<MassItem> after;
     };
-    MainWindow* window;
+    Project* project;
     std::vector<Entry> entries;
     bool done = false;
 };

@@ -1,0 +1,866 @@
+#include "project/project.h"
+#include "model/clouditem.h"
+#include "model/displayname.h"
+#include "model/logsink.h"
+#include "model/massitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "project/bodylistcommand.h"
+#include "project/bodystatecommand.h"
+#include "project/densityfit.h"
+#include "project/gravityoffset.h"
+#include "project/movebodycommand.h"
+#include "project/observationsetlistcommand.h"
+#include "project/offsetcommand.h"
+#include "project/projectfile.h"
+#include "project/projectmodel.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+// Index of an element by pointer identity, or -1.
+template <class T> int indexIn(const std::vector<T*>& list, const T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    return it == list.end() ? -1 : int(it - list.begin());
+}
+
+}
+
+Project::Project(QObject* parent)
+    : QObject(parent)
+{
+    // Undoing back to the saved project clears the mark of unsaved work.
+    connect(&undostack, &QUndoStack::cleanChanged, this, &Project::showSaved);
+    calculateGravityOffset();
+}
+
+Project::~Project()
+{
+    clear();
+}
+
+int Project::indexOfBody(const MassItem* body) const
+{
+    return indexIn(massitems, body);
+}
+
+int Project::indexOfObservationSet(const ObservationSet* set) const
+{
+    return indexIn(observationsets, set);
+}
+
+ObservationSet* Project::observationSetForFile(const QString& file) const
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (canonical.isEmpty())
+        return nullptr;
+    for (ObservationSet* set : observationsets) {
+        if (QFileInfo(set->getSourceFile()).canonicalFilePath() == canonical)
+            return set;
+    }
+    return nullptr;
+}
+
+// Saved state.
+
+void Project::setSaved(bool s)
+{
+    // A change outside the stack (units, section settings, a reload) leaves no state on the
+    // stack that equals the saved file. Inside a command or a recorded edit, what the views
+    // report is part of that step.
+    if (s)
+        undostack.setClean();
+    else if (commanddepth == 0 && !pendingedit)
+        undostack.resetClean();
+    showSaved(s);
+}
+
+void Project::showSaved(bool s)
+{
+    const bool changed = saved != s;
+    saved = s;
+    if (changed)
+        emit savedChanged(saved);
+}
+
+void Project::setPath(const QString& file)
+{
+    currentprojectfile = file;
+    if (!file.isEmpty()) {
+        // Relative paths of observation and point files are resolved in the project's folder.
+        if (!QDir::setCurrent(QFileInfo(file).absoluteDir().absolutePath()))
+            logline(QStringLiteral("QDir failed to change the current directory."));
+    }
+    emit pathChanged(file);
+}
+
+Project::CommandScope::CommandScope(Project* project)
+    : project(project)
+{
+    ++project->commanddepth;
+}
+
+Project::CommandScope::~CommandScope()
+{
+    --project->commanddepth;
+}
+
+// Body edits.
+
+Project::BodyEdit::BodyEdit(Project* project, MassItem* body, const QString& text)
+    : project(project)
+{
+    if (project)
+        project->beginBodyEdit(body, text);
+}
+
+Project::BodyEdit::~BodyEdit()
+{
+    if (project)
+        project->endBodyEdit();
+}
+
+QString Project::bodyLabel(const MassItem* body)
+{
+    if (!body->getName().isEmpty())
+        return DisplayName::cut(body->getName(), DisplayName::listlimit);
+    return bodyKindLabel(body->kind());
+}
+
+void Project::beginBodyEdit(MassItem* body, const QString& text)
+{
+    if (bodyeditdepth++ == 0 && commanddepth == 0) {
+        pendingedit = new BodyStateCommand(this, QString());
+        // An undo in the middle of a drag would change what the step records.
+        emit bodyEditRecording(true);
+    }
+    if (!pendingedit)
+        return;
+    pendingedit->addBody(body);
+    // A text that names its body waits for the body.
+    const bool named = text.contains(QLatin1String("%1"));
+    if (pendingedit->text().isEmpty() && !text.isEmpty() && (body || !named))
+        pendingedit->setText(named ? text.arg(bodyLabel(body)) : text);
+}
+
+void Project::endBodyEdit()
+{
+    if (bodyeditdepth == 0 || --bodyeditdepth > 0 || !pendingedit)
+        return;
+    BodyStateCommand* edit = pendingedit;
+    pendingedit = nullptr;
+    emit bodyEditRecording(false);
+    if (edit->takeAfter()) {
+        undostack.push(edit);
+        return;
+    }
+    delete edit;
+    // The setters ran but left everything as it was.
+    showSaved(undostack.isClean());
+}
+
+void Project::editBodies(
+    const QList<MassItem*>& bodies, const QString& text, const std::function<void()>& change)
+{
+    beginBodyEdit(nullptr, text);
+    for (MassItem* body : bodies)
+        beginBodyEdit(body, QString());
+    change();
+    for (int i = 0; i <= bodies.size(); ++i)
+        endBodyEdit();
+}
+
+// Recalculation.
+
+void Project::recalculate()
+{
+    calculateGravityOffset();
+    emit effectsChanged();
+}
+
+void Project::refreshViews()
+{
+    emit viewsChanged();
+}
+
+void Project::displayUnitsChanged()
+{
+    emit viewsChanged();
+    // The units are part of the project file, so even an unchanged choice is a change to save.
+    markUnsaved();
+}
+
+void Project::massItemChanged(MassItem* item)
+{
+    if (holdrecalculation) {
+        heldchanges.push_back(item);
+        return;
+    }
+    if (interactiveedits > 0) {
+        previewMassItemChange(item);
+        return;
+    }
+    const int i = indexOfBody(item);
+    if (i >= 0) {
+        for (ObservationSet* set : observationsets)
+            set->calculateGravityEffect(i);
+        recalculate();
+        emit bodyChanged(i);
+    }
+    markUnsaved();
+}
+
+void Project::massItemNameChanged(MassItem* item)
+{
+    const int i = indexOfBody(item);
+    if (i >= 0) {
+        emit appearanceChanged();
+        emit bodyChanged(i);
+    }
+    markUnsaved();
+}
+
+void Project::beginInteractiveEdit()
+{
+    if (interactiveedits++ == 0) {
+        previewoffset = gravityoffset;
+        // Everything from the press to the release is one step, however many moves it had.
+        beginBodyEdit(nullptr, QString());
+    }
+}
+
+void Project::endInteractiveEdit()
+{
+    if (interactiveedits == 0 || --interactiveedits > 0)
+        return;
+    std::vector<MassItem*> changed;
+    changed.swap(previewedbodies);
+    // The same steps as a change made at once, so that the numbers are the same to the bit. A
+    // body removed during the edit is no longer in the list and needs nothing.
+    for (MassItem* item : changed) {
+        const int i = indexOfBody(item);
+        if (i >= 0) {
+            for (ObservationSet* set : observationsets)
+                set->calculateGravityEffect(i);
+        }
+    }
+    if (!changed.empty())
+        recalculate();
+    // Closed after the exact numbers are in, so that they belong to the step.
+    endBodyEdit();
+}
+
+void Project::previewMassItemChange(MassItem* item)
+{
+    const int i = indexOfBody(item);
+    if (i >= 0) {
+        if (std::find(previewedbodies.begin(), previewedbodies.end(), item)
+            == previewedbodies.end())
+            previewedbodies.push_back(item);
+        previewoffset = estimatePreviewOffset();
+        // Stored columns, tables and the offset keep the exact state of the edit's start.
+        emit previewChanged();
+        emit bodyChanged(i);
+    }
+    markUnsaved();
+}
+
+double Project::estimatePreviewOffset() const
+{
+    switch (offsettype) {
+    case BESTFIT: {
+        // The best fit moves against the mean change of the modelled values over the measured
+        // points; a sample of each set, weighted by the set's measured points, estimates it.
+        constexpr int samples = 256;
+        double shift = 0;
+        double weight = 0;
+        for (ObservationSet* set : observationsets) {
+            if (!set->isUsedInBestFit())
+                continue;
+            int measured = 0;
+            const double change = set->previewMeanChange(previewedbodies, samples, measured);
+            shift += change * measured;
+            weight += measured;
+        }
+        return weight > 0 ? gravityoffset - shift / weight : gravityoffset;
+    }
+    case ANCHOR: {
+        if (!offsetanchorset || offsetanchorindex < 0
+            || offsetanchorindex >= offsetanchorset->getSize())
+            return gravityoffset;
+        const std::vector<double> sum
+            = offsetanchorset->previewSums({ offsetanchorindex }, previewedbodies);
+        return anchorOffset(offsetanchorset->empGravityList()[size_t(offsetanchorindex)], sum[0])
+            .value_or(0);
+    }
+    case MANUAL:
+        return manualoffset;
+    }
+    return gravityoffset;
+}
+
+// Bodies.
+
+void Project::addMassItem(MassItem* item)
+{
+    const int n = int(massitems.size());
+    emit bodyAboutToBeInserted(n);
+    massitems.push_back(item);
+    emit bodyInserted(n);
+    for (ObservationSet* set : observationsets)
+        set->addMassItemGravityEffect(n);
+    markUnsaved();
+}
+
+void Project::insertMassItem(int index, MassItem* item)
+{
+    emit bodyAboutToBeInserted(index);
+    massitems.insert(massitems.begin() + index, item);
+    emit bodyInserted(index);
+    // One new column is enough to keep every row aligned with the body list.
+    for (ObservationSet* set : observationsets)
+        set->addMassItemGravityEffect(index);
+    recalculate();
+    markUnsaved();
+}
+
+MassItem* Project::takeMassItem(int index)
+{
+    MassItem* item = massitems[size_t(index)];
+    emit bodyAboutToBeRemoved(index);
+    massitems.erase(massitems.begin() + index);
+    emit bodyRemoved(index);
+    for (ObservationSet* set : observationsets)
+        set->removeMassItemGravityEffect(index);
+    // Every view now draws from the updated list, so nothing points to the body any more.
+    recalculate();
+    markUnsaved();
+    return item;
+}
+
+void Project::swapMassItems(int index)
+{
+    std::swap(massitems[size_t(index)], massitems[size_t(index) + 1]);
+    for (ObservationSet* set : observationsets)
+        set->calculateGravityEffects();
+    recalculate();
+    emit bodyChanged(index);
+    emit bodyChanged(index + 1);
+    markUnsaved();
+}
+
+void Project::createBody(MassItem* body, const std::function<void()>& edit)
+{
+    {
+        // What the editor sets is part of the new body, not a step of its own.
+        CommandScope scope(this);
+        addMassItem(body);
+        if (edit)
+            edit();
+    }
+    undostack.push(new BodyListCommand(this, body, int(massitems.size()) - 1,
+        BodyListCommand::Insert, QStringLiteral("Add %1").arg(bodyLabel(body)), true));
+}
+
+void Project::removeBody(int i)
+{
+    if (i < 0 || i >= int(massitems.size()))
+        return;
+    // The command keeps the body, so that undoing brings it back.
+    undostack.push(new BodyListCommand(this, massitems[size_t(i)], i, BodyListCommand::Remove,
+        QStringLiteral("Remove %1").arg(bodyLabel(massitems[size_t(i)]))));
+}
+
+void Project::moveBodyUp(int i)
+{
+    if (i <= 0 || i >= int(massitems.size()))
+        return;
+    undostack.push(new MoveBodyCommand(
+        this, i - 1, QStringLiteral("Move %1 Up").arg(bodyLabel(massitems[size_t(i)]))));
+}
+
+void Project::moveBodyDown(int i)
+{
+    if (i < 0 || i >= int(massitems.size()) - 1)
+        return;
+    undostack.push(new MoveBodyCommand(
+        this, i, QStringLiteral("Move %1 Down").arg(bodyLabel(massitems[size_t(i)]))));
+}
+
+void Project::duplicateBody(int i)
+{
+    if (i < 0 || i >= int(massitems.size()))
+        return;
+    MassItem* copy = massitems[size_t(i)]->clone();
+    undostack.push(new BodyListCommand(this, copy, i + 1, BodyListCommand::Insert,
+        QStringLiteral("Duplicate %1").arg(bodyLabel(copy))));
+}
+
+void Project::setBodyActive(MassItem* body, bool active)
+{
+    BodyEdit step(this, body,
+        active ? QStringLiteral("Activate %1") : QStringLiteral("Deactivate %1"));
+    body->setActive(active);
+}
+
+void Project::setBodyVisible(MassItem* body, bool visible)
+{
+    BodyEdit step(this, body, visible ? QStringLiteral("Show %1") : QStringLiteral("Hide %1"));
+    body->setVisible(visible);
+}
+
+void Project::setBodyColor(MassItem* body, const QColor& color)
+{
+    BodyEdit step(this, body, QStringLiteral("Change Color of %1"));
+    body->setColor(color);
+}
+
+void Project::applyFittedValues(
+    const QList<MassItem*>& bodies, const std::vector<double>& values, std::optional<double> offset)
+{
+    // One step: the bodies' new values, and the offset when the fit gives one.
+    const QString text = QStringLiteral("Fit Densities");
+    undostack.beginMacro(text);
+    editBodies(bodies, text, [&]() { setFittedValues(bodies, values); });
+    if (offset) {
+        OffsetSettings after = offsetSettings();
+        after.type = MANUAL;
+        after.manualoffset = *offset;
+        changeOffsetSettings(after, false);
+    }
+    undostack.endMacro();
+}
+
+void Project::setFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values)
+{
+    // Each setter reports its body; the columns, the offset and the views are redone once, after
+    // every body has its value.
+    holdrecalculation = true;
+    for (int j = 0; j < bodies.size() && j < int(values.size()); ++j) {
+        if (indexOfBody(bodies[j]) >= 0)
+            bodies[j]->setFittedValue(values[size_t(j)]);
+    }
+    holdrecalculation = false;
+    std::vector<MassItem*> changed;
+    changed.swap(heldchanges);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (MassItem* item : changed) {
+        const int i = indexOfBody(item);
+        if (i < 0)
+            continue;
+        for (ObservationSet* set : observationsets)
+            set->calculateGravityEffect(i);
+        emit bodyChanged(i);
+    }
+    calculateGravityOffset();
+    emit viewsChanged();
+    markUnsaved();
+}
+
+// Observation sets.
+
+void Project::addObservationSet(ObservationSet* set)
+{
+    observationsets.push_back(set);
+    emit observationSetInserted(set, int(observationsets.size()) - 1);
+    // The new measurements enter the best fit; every view shows the new offset at once.
+    calculateGravityOffset();
+    emit viewsChanged();
+    markUnsaved();
+}
+
+void Project::addObservationSetStep(ObservationSet* set)
+{
+    {
+        CommandScope scope(this);
+        addObservationSet(set);
+    }
+    undostack.push(new ObservationSetListCommand(this, set, ObservationSetListCommand::Insert,
+        QStringLiteral("Add Observation Set %1")
+            .arg(DisplayName::cut(set->label(), DisplayName::listlimit))));
+}
+
+void Project::removeObservationSet(ObservationSet* set)
+{
+    if (indexOfObservationSet(set) < 0)
+        return;
+    // The command keeps the set, and the anchor, so that undoing brings both back.
+    undostack.push(new ObservationSetListCommand(this, set, ObservationSetListCommand::Remove,
+        QStringLiteral("Remove Observation Set %1")
+            .arg(DisplayName::cut(set->label(), DisplayName::listlimit))));
+}
+
+void Project::insertObservationSet(int index, ObservationSet* set)
+{
+    observationsets.insert(observationsets.begin() + index, set);
+    // The body list may have changed since the set left; its columns follow it.
+    set->calculateGravityEffects();
+    emit observationSetInserted(set, index);
+    calculateGravityOffset();
+    emit viewsChanged();
+    markUnsaved();
+}
+
+void Project::takeObservationSet(ObservationSet* set)
+{
+    emit observationSetAboutToBeRemoved(set);
+    observationsets.erase(std::find(observationsets.begin(), observationsets.end(), set));
+    if (set == offsetanchorset)
+        offsetanchorset = nullptr;
+    emit observationSetTaken(set);
+    // Sections without a window let go of the set here.
+    for (const auto& section : sectionlist) {
+        if (section->observationset == set)
+            section->observationset = nullptr;
+    }
+    // Without the set's measurements the best fit changes; nothing may show the old one.
+    calculateGravityOffset();
+    emit viewsChanged();
+    markUnsaved();
+}
+
+void Project::reloadObservationSet(ObservationSet* set)
+{
+    if (!set)
+        return;
+    set->initializeFromFile(set->getSourceFile());
+    set->calculateGravityEffects();
+    emit observationSetChanged(set);
+    recalculate();
+    markUnsaved();
+}
+
+ReadResult Project::locateObservationSet(ObservationSet* set, const QString& file)
+{
+    const ReadResult result = set->locate(file);
+    emit observationSetChanged(set);
+    if (!result.refused) {
+        calculateGravityOffset();
+        emit viewsChanged();
+        markUnsaved();
+    }
+    return result;
+}
+
+ReadResult Project::locateCloud(CloudItem* cloud, const QString& file)
+{
+    const QString old = cloud->getSource();
+    const ReadResult result = cloud->setSource(file);
+    if (result.refused) {
+        cloud->renameSource(old);
+        return result;
+    }
+    massItemChanged(cloud);
+    markUnsaved();
+    return result;
+}
+
+void Project::calculateObservationSetGravityEffects(ObservationSet* set)
+{
+    if (set) {
+        set->calculateGravityEffects();
+        emit effectsChanged();
+    }
+}
+
+void Project::setUsedInBestFit(ObservationSet* set, bool use)
+{
+    if (!set || set->isUsedInBestFit() == use)
+        return;
+    const QString name = DisplayName::cut(set->label(), DisplayName::listlimit);
+    undostack.push(new BestFitSwitchCommand(this, set, use,
+        use ? QStringLiteral("Use %1 in Best Fit").arg(name)
+            : QStringLiteral("Leave %1 out of Best Fit").arg(name)));
+}
+
+void Project::applyUsedInBestFit(ObservationSet* set, bool use)
+{
+    if (!set)
+        return;
+    set->setUsedInBestFit(use);
+    emit observationSetChanged(set);
+    calculateGravityOffset();
+    emit viewsChanged();
+    markUnsaved();
+}
+
+// Sections.
+
+SectionDefinition* Project::addSection()
+{
+    sectionlist.push_back(std::make_shared<SectionDefinition>());
+    SectionDefinition* section = sectionlist.back().get();
+    emit sectionInserted(section);
+    return section;
+}
+
+void Project::removeSection(const SectionDefinition* section)
+{
+    auto it = std::find_if(sectionlist.begin(), sectionlist.end(),
+        [section](const std::shared_ptr<SectionDefinition>& s) { return s.get() == section; });
+    if (it == sectionlist.end())
+        return;
+    // Kept alive until the views have let go of it.
+    const std::shared_ptr<SectionDefinition> keep = *it;
+    emit sectionAboutToBeRemoved(keep.get());
+    sectionlist.erase(std::find(sectionlist.begin(), sectionlist.end(), keep));
+    markUnsaved();
+}
+
+std::shared_ptr<SectionDefinition> Project::sectionShared(const SectionDefinition* section) const
+{
+    for (const auto& s : sectionlist)
+        if (s.get() == section)
+            return s;
+    return nullptr;
+}
+
+void Project::restoreSectionSet(SectionDefinition* section, ObservationSet* set)
+{
+    if (!sectionShared(section) || indexOfObservationSet(set) < 0)
+        return;
+    section->observationset = set;
+    emit sectionSetRestored(section);
+}
+
+// The offset.
+
+void Project::calculateGravityOffset()
+{
+    switch (offsettype) {
+    case BESTFIT: {
+        BestFitOffset bestfit;
+        for (ObservationSet* set : observationsets) {
+            if (!set->isUsedInBestFit())
+                continue;
+            const std::vector<double>& values = set->empGravityList();
+            for (size_t i = 0; i < values.size(); ++i)
+                bestfit.add(values[i], set->getSumGravityEffect(int(i)));
+        }
+        gravityoffset = bestfit.value();
+        break;
+    }
+    case ANCHOR: {
+        if (!offsetanchorset || offsetanchorindex < 0
+            || offsetanchorindex >= offsetanchorset->getSize())
+            break;
+        const std::optional<double> offset
+            = anchorOffset(offsetanchorset->empGravityList()[size_t(offsetanchorindex)],
+                offsetanchorset->getSumGravityEffect(offsetanchorindex));
+        if (!offset) {
+            logline(QStringLiteral(
+                "Cannot set anchor point to Observation Set \"%1\" point %2 because there is no "
+                "empirical data at this point.\n  Gravity offset set to 0.0.")
+                        .arg(offsetanchorset->getName())
+                        .arg(offsetanchorindex));
+        }
+        gravityoffset = offset.value_or(0);
+        break;
+    }
+    case MANUAL:
+        gravityoffset = manualoffset;
+        break;
+    }
+    emit offsetChanged(gravityoffset);
+}
+
+OffsetSettings Project::offsetSettings() const
+{
+    return { offsettype, offsetanchorset, offsetanchorindex, manualoffset };
+}
+
+void Project::applyOffsetSettings(const OffsetSettings& settings)
+{
+    offsettype = settings.type;
+    offsetanchorset = settings.anchorset;
+    offsetanchorindex = settings.anchorindex;
+    manualoffset = settings.manualoffset;
+    calculateGravityOffset();
+    emit viewsChanged();
+    markUnsaved();
+}
+
+void Project::changeOffsetSettings(const OffsetSettings& after, bool anchor)
+{
+    const OffsetSettings before = offsetSettings();
+    if (OffsetCommand::same(before, after)) {
+        refreshOffset();
+        return;
+    }
+    const QString text = anchor || (after.type == ANCHOR && before.type != ANCHOR)
+        ? QStringLiteral("Anchor Offset")
+        : QStringLiteral("Change Offset Options");
+    undostack.push(new OffsetCommand(this, before, after, anchor, text));
+}
+
+void Project::setOffsetType(Offsettype type)
+{
+    OffsetSettings after = offsetSettings();
+    after.type = type;
+    changeOffsetSettings(after, false);
+}
+
+void Project::setOffsetAnchor(ObservationSet* set, int index)
+{
+    OffsetSettings after = offsetSettings();
+    after.anchorset = set;
+    after.anchorindex = index;
+    changeOffsetSettings(after, true);
+}
+
+void Project::refreshOffset()
+{
+    {
+        // The views redraw what they showed; nothing changed that the file holds.
+        CommandScope scope(this);
+        calculateGravityOffset();
+        emit viewsChanged();
+    }
+    showSaved(undostack.isClean());
+}
+
+// The type and the manual value as read; the anchor only when its set and point exist, otherwise
+// it stays as it was.
+void Project::applyOffsetRecord(const OffsetRecord& offset)
+{
+    offsettype = Offsettype(offset.type);
+    manualoffset = offset.manual;
+    if (offset.anchorset >= 0 && offset.anchorset < int(observationsets.size())
+        && offset.anchorindex >= 0
+        && offset.anchorindex < observationsets[size_t(offset.anchorset)]->getSize()) {
+        offsetanchorset = observationsets[size_t(offset.anchorset)];
+        offsetanchorindex = offset.anchorindex;
+    }
+}
+
+// The file.
+
+void Project::clear()
+{
+    // A new model has no history; the commands give back the bodies and sets they hold.
+    undostack.clear();
+    while (!sectionlist.empty())
+        removeSection(sectionlist.back().get());
+    while (!observationsets.empty()) {
+        ObservationSet* set = observationsets.back();
+        emit observationSetAboutToBeRemoved(set);
+        observationsets.pop_back();
+        emit observationSetTaken(set);
+        delete set;
+    }
+    offsetanchorset = nullptr;
+    while (!massitems.empty()) {
+        const int i = int(massitems.size()) - 1;
+        emit bodyAboutToBeRemoved(i);
+        MassItem* item = massitems.back();
+        massitems.pop_back();
+        emit bodyRemoved(i);
+        delete item;
+    }
+    showSaved(true);
+    setPath(QString());
+}
+
+ProjectFile Project::records(const QDir& target) const
+{
+    return projectRecords(*this, target);
+}
+
+bool Project::save(const QString& file, QString* error)
+{
+    const QDir target = QFileInfo(file).absoluteDir();
+    const ProjectFile project = records(target);
+    const QByteArray text = writeProject(project);
+    // Written beside the old file and renamed over it only when complete, so a failed save
+    // leaves the previous version intact. The explicit flush reports what the device buffered
+    // and could not write; commit alone would not.
+    QSaveFile out(file);
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Text)
+        && out.write(text) == text.size() && out.flush() && out.commit();
+    if (!written) {
+        logline(QStringLiteral("Could not save project file to %1").arg(file));
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+
+    // The current directory is about to follow the project; keep every relative path pointing
+    // at the same file, as the records just written give them.
+    for (size_t i = 0; i < observationsets.size(); ++i)
+        observationsets[i]->setSourceFile(project.observationsets[i].source);
+    for (size_t i = 0; i < massitems.size(); ++i)
+        massitems[i]->renameSource(project.bodies[i].source);
+    setSaved(true);
+    setPath(file);
+    return true;
+}
+
+bool Project::open(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        logline(QStringLiteral("Could not open project file ") + file);
+        return false;
+    }
+    // Reading the text changes nothing yet; the records are applied below, in file order.
+    const ProjectFile project = readProject(in);
+    in.close();
+    // The opened project starts a new history.
+    undostack.clear();
+
+    // Relative source paths in the file resolve in the project's folder.
+    setPath(file);
+
+    logline(QStringLiteral("Reading project from %1 ...").arg(file));
+    logLines(project.header.log);
+    const DisplayUnitsRecord& units = project.header.displayunits;
+    Units::displaygravunit = units.gravity.value_or(Units::displaygravunit);
+    Units::displaydistanceunit = units.distance.value_or(Units::displaydistanceunit);
+    Units::displaydensityunit = units.density.value_or(Units::displaydensityunit);
+    Units::displaymassunit = units.mass.value_or(Units::displaymassunit);
+
+    for (const BodyRecord& record : project.bodies)
+        addMassItem(makeBody(record, this));
+    for (const ObservationSetRecord& record : project.observationsets) {
+        logLines(record.log);
+        // Read from its file and computed against every body already loaded.
+        auto* set = new ObservationSet(record.source, Units::GravityUnit(record.gravityunit),
+            Units::DistanceUnit(record.distanceunit), this);
+        if (set->isValid()) {
+            set->setUsedInBestFit(record.useinbestfit);
+            addObservationSet(set);
+        } else {
+            logline(QStringLiteral("\tObservation set could not be loaded from ") + record.source);
+            delete set;
+            // Kept as a placeholder, so that saving writes the record back and the set can be
+            // located later.
+            ObservationSet* placeholder = ObservationSet::placeholder(record.name, record.source,
+                Units::GravityUnit(record.gravityunit), Units::DistanceUnit(record.distanceunit),
+                this);
+            placeholder->setUsedInBestFit(record.useinbestfit);
+            addObservationSet(placeholder);
+        }
+    }
+    // The anchor can only be placed once its set exists.
+    if (!project.empty)
+        applyOffsetRecord(project.header.offset);
+    for (const CrossSectionRecord& record : project.crosssections) {
+        logLines(record.log);
+        auto section = std::make_shared<SectionDefinition>();
+        applyCrossSection(record, observationsets, *section);
+        sectionlist.push_back(section);
+        emit sectionInserted(section.get());
+    }
+    logLines(project.endlog);
+
+    calculateGravityOffset();
+    emit viewsChanged();
+    setSaved(true);
+    setPath(file);
+    return true;
+}

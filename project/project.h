@@ -1,0 +1,273 @@
+#pragma once
+
+#include "model/modeldocument.h"
+#include "model/readresult.h"
+#include "project/offsetsettings.h"
+#include "project/sectiondefinition.h"
+#include <QDir>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BodyStateCommand;
+class CloudItem;
+class MassItem;
+class ObservationSet;
+struct OffsetRecord;
+struct ProjectFile;
+
+// The document: the bodies, the observation sets, the cross-section definitions, the offset, the
+// project's file and saved state, and the undo stack. Every change of the model is made here,
+// mostly through a command on the stack, and announced by a signal; the windows only listen and
+// redraw. Nothing here creates a widget.
+class Project : public QObject, public ModelDocument
+{
+    Q_OBJECT
+public:
+    using Offsettype = OffsetSettings::Type;
+    static constexpr Offsettype MANUAL = OffsetSettings::MANUAL;
+    static constexpr Offsettype ANCHOR = OffsetSettings::ANCHOR;
+    static constexpr Offsettype BESTFIT = OffsetSettings::BESTFIT;
+
+    explicit Project(QObject* parent = nullptr);
+    ~Project() override;
+
+    // The model.
+    const std::vector<MassItem*>& bodies() const override { return massitems; }
+    const std::vector<ObservationSet*>& observationSets() const { return observationsets; }
+    const std::vector<std::shared_ptr<SectionDefinition>>& sections() const { return sectionlist; }
+    int indexOfBody(const MassItem* body) const;
+    int indexOfObservationSet(const ObservationSet* set) const;
+    // The registered set read from the same file (same canonical path), or null.
+    ObservationSet* observationSetForFile(const QString& file) const;
+
+    // The file and its saved state. Relative source paths resolve in the project's folder, which
+    // becomes the current folder when the path is set.
+    QString path() const { return currentprojectfile; }
+    void setPath(const QString& file);
+    bool isSaved() const { return saved; }
+    void setSaved(bool saved);
+    void markUnsaved() { setSaved(false); }
+    // Reads a project file into this document (which is normally empty) without any window: a
+    // data file that cannot be read becomes a placeholder. False when the file cannot be opened.
+    bool open(const QString& file);
+    // Writes the project; relative paths are rewritten for the file's folder. On failure, error
+    // says why and nothing changed.
+    bool save(const QString& file, QString* error = nullptr);
+    // The model as the records of a project file, relative paths as seen from target.
+    ProjectFile records(const QDir& target) const;
+    // Empties the document: no body, set or section, no history, no file.
+    void clear();
+
+    // The offset.
+    double gravityOffset() const override { return gravityoffset; }
+    Offsettype getOffsetType() const { return offsettype; }
+    double getManualOffset() const { return manualoffset; }
+    void setManualOffset(double offset) { manualoffset = offset; }
+    ObservationSet* getOffsetAnchorSet() const { return offsetanchorset; }
+    int getOffsetAnchorIndex() const { return offsetanchorindex; }
+    OffsetSettings offsetSettings() const;
+    // Recomputes the offset in use from the settings.
+    void calculateGravityOffset();
+    // A change of the settings as one undoable step, unless nothing changed (then the views only
+    // redraw). anchor: the change only moves the anchor point.
+    void changeOffsetSettings(const OffsetSettings& after, bool anchor);
+    void setOffsetType(Offsettype type);
+    void setOffsetAnchor(ObservationSet* set, int index);
+    // Recomputes the offset and redraws; nothing changes that the file holds.
+    void refreshOffset();
+
+    // Undoable steps on bodies.
+    // Adds a new body; edit runs inside the same step (an editor filling it in).
+    void createBody(MassItem* body, const std::function<void()>& edit = {});
+    void removeBody(int index);
+    // Moves the body at index one place up (towards 0) or down.
+    void moveBodyUp(int index);
+    void moveBodyDown(int index);
+    void duplicateBody(int index);
+    void setBodyActive(MassItem* body, bool active);
+    void setBodyVisible(MassItem* body, bool visible);
+    void setBodyColor(MassItem* body, const QColor& color);
+    // Gives the bodies the fitted values (density, or point mass for clouds; SI) and recomputes
+    // the model once. With an offset, the offset becomes that manual offset; without one, the
+    // offset settings stay and the offset follows its mode. One undoable step, "Fit Densities".
+    void applyFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values,
+        std::optional<double> offset);
+
+    // Undoable steps on observation sets.
+    // Adds a set that was read already (its effects are computed here) as one step.
+    void addObservationSetStep(ObservationSet* set);
+    void removeObservationSet(ObservationSet* set);
+    // Switches a set's measurements into or out of the best-fit offset as one undoable step.
+    void setUsedInBestFit(ObservationSet* set, bool use);
+
+    // Changes outside the undo stack.
+    // Reads the set's file again.
+    void reloadObservationSet(ObservationSet* set);
+    // Reads a set (typically a missing one) from another path; when the file is taken, the
+    // offset is recomputed, every view refreshed and the project marked unsaved.
+    ReadResult locateObservationSet(ObservationSet* set, const QString& file);
+    // The same for a cloud: a file that is refused leaves the cloud as it was, path included.
+    ReadResult locateCloud(CloudItem* cloud, const QString& file);
+    // A new cross section with the defaults; the views open a window for it.
+    SectionDefinition* addSection();
+    // The section leaves the project (its window was closed).
+    void removeSection(const SectionDefinition* section);
+    std::shared_ptr<SectionDefinition> sectionShared(const SectionDefinition* section) const;
+    // The display units changed: every view redraws, and the project has a change to save.
+    void displayUnitsChanged();
+    // Every view redraws from the model as it is.
+    void refreshViews();
+
+    // The model operations that commands undo and redo, and that opening a project uses. Each
+    // keeps the columns and the offset up to date and tells the views.
+    // Appends a body, computing its columns.
+    void addMassItem(MassItem* item);
+    // Puts item into the body list at index with its effect columns; the list owns it again.
+    void insertMassItem(int index, MassItem* item);
+    // Takes the body at index out of the list; the caller owns it.
+    MassItem* takeMassItem(int index);
+    // Exchanges the bodies at index and index + 1.
+    void swapMassItems(int index);
+    // Appends a set read already; its measurements enter the best fit.
+    void addObservationSet(ObservationSet* set);
+    // Puts set back into the set list at index.
+    void insertObservationSet(int index, ObservationSet* set);
+    // Takes set out of the set list and the sections; the caller owns it.
+    void takeObservationSet(ObservationSet* set);
+    void applyOffsetSettings(const OffsetSettings& settings);
+    void applyUsedInBestFit(ObservationSet* set, bool use);
+    // Gives a section that lost its set while the set was out of the model the set again.
+    void restoreSectionSet(SectionDefinition* section, ObservationSet* set);
+    void calculateObservationSetGravityEffects(ObservationSet* set);
+
+    // ModelDocument: the bodies report their changes here.
+    void massItemChanged(MassItem* item) override;
+    void massItemNameChanged(MassItem* item) override;
+
+    // A drag on a canvas: between the first begin and the matching end (calls nest), a body
+    // change is only previewed in the section windows at their resolution; the end computes
+    // every set, the offset and the tables exactly, as the same change made at once would.
+    void beginInteractiveEdit();
+    void endInteractiveEdit();
+    bool isInteractiveEdit() const { return interactiveedits > 0; }
+    // The bodies changed since the edit began, whose stored columns are not yet recomputed.
+    const std::vector<MassItem*>& previewedBodies() const { return previewedbodies; }
+    // The offset the preview estimates for the changed bodies.
+    double getPreviewOffset() const { return previewoffset; }
+
+    // Every model edit made through the interface is one command on this stack; its clean state
+    // is the saved project.
+    QUndoStack* undoStack() { return &undostack; }
+
+    // A change of bodies made through the interface (an editor, the list's switches, the canvas,
+    // a fit) becomes one undoable step: each body named is kept as it is at its first begin, and
+    // when the outermost end comes, the bodies that changed are pushed as one command. text names
+    // the step; "%1" in it stands for the body's name. The first non-empty text of the nested
+    // calls is the one used; body may be null to open a step before its body is known (a press
+    // on the canvas). Inside a command (a body being created, an undo) nothing is recorded.
+    void beginBodyEdit(MassItem* body, const QString& text);
+    void endBodyEdit();
+    // beginBodyEdit and endBodyEdit for one scope; a null project records nothing.
+    class BodyEdit
+    {
+    public:
+        BodyEdit(Project* project, MassItem* body, const QString& text);
+        ~BodyEdit();
+        BodyEdit(const BodyEdit&) = delete;
+        BodyEdit& operator=(const BodyEdit&) = delete;
+
+    private:
+        Project* project;
+    };
+    // Changes several bodies as one undoable step named text (a fit of their densities).
+    void editBodies(
+        const QList<MassItem*>& bodies, const QString& text, const std::function<void()>& change);
+    // How a body is named in the text of a step: its name, or its kind when it has none.
+    static QString bodyLabel(const MassItem* body);
+    // Whether a body edit is being recorded (undo and redo wait until it ends).
+    bool isRecordingEdit() const { return pendingedit != nullptr; }
+
+    // Marks a command's own work: while one runs, changes are part of it, not changes outside
+    // the stack that would make the saved state unreachable by undoing.
+    class CommandScope
+    {
+    public:
+        explicit CommandScope(Project* project);
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        Project* project;
+    };
+
+signals:
+    void bodyAboutToBeInserted(int index);
+    void bodyInserted(int index);
+    void bodyAboutToBeRemoved(int index);
+    void bodyRemoved(int index);
+    // The body's row shows something new (its state, or another body after a move).
+    void bodyChanged(int index);
+    void observationSetInserted(ObservationSet* set, int index);
+    // The set is about to leave the model: every view drops its pointer to it.
+    void observationSetAboutToBeRemoved(ObservationSet* set);
+    // The set left the model; the undo stack may still bring it back.
+    void observationSetTaken(ObservationSet* set);
+    // The set's points or switches changed (read again, located, best-fit switch).
+    void observationSetChanged(ObservationSet* set);
+    void sectionInserted(SectionDefinition* section);
+    void sectionAboutToBeRemoved(SectionDefinition* section);
+    // The section shows its set again after the set came back into the model.
+    void sectionSetRestored(SectionDefinition* section);
+    // The columns and the offset are recomputed: sections and tables redraw.
+    void effectsChanged();
+    // Everything redraws and the controls follow the model (units, sets, offset settings).
+    void viewsChanged();
+    // A drag changed a body: the sections redraw their preview.
+    void previewChanged();
+    // A body's name or colour changed: the sections redraw.
+    void appearanceChanged();
+    void offsetChanged(double offset);
+    void savedChanged(bool saved);
+    void pathChanged(const QString& path);
+    // A body edit is being recorded (true) or ended (false).
+    void bodyEditRecording(bool recording);
+
+private:
+    void showSaved(bool saved);
+    void recalculate();
+    void applyOffsetRecord(const OffsetRecord& offset);
+    void previewMassItemChange(MassItem* item);
+    double estimatePreviewOffset() const;
+    void setFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values);
+    int commandDepth() const { return commanddepth; }
+
+    std::vector<MassItem*> massitems;
+    std::vector<ObservationSet*> observationsets;
+    std::vector<std::shared_ptr<SectionDefinition>> sectionlist;
+    QString currentprojectfile;
+    bool saved = true;
+    Offsettype offsettype = BESTFIT;
+    ObservationSet* offsetanchorset = nullptr;
+    int offsetanchorindex = 0;
+    double manualoffset = 0;
+    double gravityoffset = 0;
+    int interactiveedits = 0;
+    std::vector<MassItem*> previewedbodies;
+    double previewoffset = 0;
+    // While fitted values are applied, body changes are collected and recomputed together.
+    bool holdrecalculation = false;
+    std::vector<MassItem*> heldchanges;
+    // Declared after the model: commands it still holds are deleted while the model exists.
+    QUndoStack undostack;
+    int commanddepth = 0;
+    int bodyeditdepth = 0;
+    // The body edit being recorded, or null; it becomes a command when the outermost edit ends.
+    BodyStateCommand* pendingedit = nullptr;
+};
