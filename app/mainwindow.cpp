@@ -6,6 +6,7 @@
 #include "app/massindexitemdelegate.h"
 #include "app/missingfilesdialog.h"
 #include "app/observationlistitem.h"
+#include "app/observationsetquestions.h"
 #include "app/offsetui.h"
 #include "app/usagehelp.h"
 #include "app/windowstate.h"
@@ -24,9 +25,9 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "observation/observationsettable.h"
-#include "observation/pathtypequestion.h"
-#include "observation/saveresultsui.h"
+#include "app/observationsettable.h"
+#include "editors/pathtypequestion.h"
+#include "app/saveresultsui.h"
 #include "project/projectfile.h"
 #include "project/projectmodel.h"
 #include <QAction>
@@ -243,12 +244,8 @@ void MainWindow::connectProject()
     connect(p, &Project::savedChanged, this, &MainWindow::updateMainWindowTitle);
     connect(p, &Project::pathChanged, this, &MainWindow::updateMainWindowTitle);
     connect(p, &Project::offsetChanged, this, &MainWindow::updateOffsetLabel);
-    connect(p, &Project::effectsChanged, this, &MainWindow::updateTables);
-    connect(p, &Project::viewsChanged, this, [this]() {
-        updateTables();
-        // The display units may have changed.
-        updateOffsetLabel();
-    });
+    // The display units may have changed.
+    connect(p, &Project::viewsChanged, this, &MainWindow::updateOffsetLabel);
     connect(p, &Project::observationSetInserted, this, &MainWindow::observationSetInserted);
     connect(p, &Project::observationSetAboutToBeRemoved, this,
         &MainWindow::observationSetAboutToBeRemoved);
@@ -310,10 +307,39 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // The project's views.
 
-void MainWindow::updateTables()
+ObservationSetTable* MainWindow::tableOf(const ObservationSet* set) const
 {
-    for (ObservationSet* set : document.observationSets())
-        set->updateTable();
+    QMdiSubWindow* window = tableWindowOf(set);
+    return window ? qobject_cast<ObservationSetTable*>(window->widget()) : nullptr;
+}
+
+QMdiSubWindow* MainWindow::tableWindowOf(const ObservationSet* set) const
+{
+    for (const QPointer<QMdiSubWindow>& window : tablewindows) {
+        // A closed window waits for the event loop to delete it; it shows nothing any more.
+        const auto* table = window && !window->isHidden()
+            ? qobject_cast<ObservationSetTable*>(window->widget())
+            : nullptr;
+        if (set && table && table->observationSet() == set)
+            return window;
+    }
+    return nullptr;
+}
+
+void MainWindow::closeTableOf(const ObservationSet* set)
+{
+    if (QMdiSubWindow* window = tableWindowOf(set))
+        window->close();
+}
+
+QListWidgetItem* MainWindow::listEntryOf(const ObservationSet* set) const
+{
+    for (int row = 0; row < obsindexlist.count(); ++row) {
+        auto* entry = dynamic_cast<ObservationListItem*>(obsindexlist.item(row));
+        if (entry && set && entry->observationSet() == set)
+            return entry;
+    }
+    return nullptr;
 }
 
 void MainWindow::openSectionWindow(SectionDefinition* section)
@@ -362,9 +388,7 @@ void MainWindow::observationSetInserted(ObservationSet* set, int)
             break;
         }
     }
-    auto* entry = new ObservationListItem(set, nullptr);
-    obsindexlist.insertItem(row, entry);
-    set->setListWidgetItem(entry);
+    obsindexlist.insertItem(row, new ObservationListItem(set, nullptr));
     if (takentables.removeAll(set) > 0)
         openObservationSetTableFor(set);
 }
@@ -372,22 +396,22 @@ void MainWindow::observationSetInserted(ObservationSet* set, int)
 void MainWindow::observationSetAboutToBeRemoved(ObservationSet* set)
 {
     takenrows.removeAll({ nullptr, 0 });
-    QListWidgetItem* entry = set->listWidgetItem();
+    QListWidgetItem* entry = listEntryOf(set);
     const int row = entry ? obsindexlist.row(entry) : -1;
     if (row >= 0)
         takenrows.append({ set, row });
-    if (set->getTable())
+    if (tableOf(set))
         takentables.append(set);
-    set->setListWidgetItem(nullptr);
-    set->closeTable();
+    closeTableOf(set);
     delete obsindexlist.takeItem(row);
 }
 
 void MainWindow::observationSetChanged(ObservationSet* set)
 {
-    set->updateListEntry();
-    if (auto* entry = dynamic_cast<ObservationListItem*>(set->listWidgetItem()))
+    if (auto* entry = dynamic_cast<ObservationListItem*>(listEntryOf(set))) {
+        entry->showSet();
         entry->refresh();
+    }
     syncBestFitAction();
 }
 
@@ -482,6 +506,10 @@ void MainWindow::clearApplication()
     // A missing-files dialog of the project being closed must not locate into the next one.
     for (MissingFilesDialog* dialog : findChildren<MissingFilesDialog*>())
         delete dialog;
+    for (const QPointer<QMdiSubWindow>& window : tablewindows)
+        if (window)
+            window->close();
+    tablewindows.clear();
     document.clear();
     takenrows.clear();
     takentables.clear();
@@ -534,11 +562,12 @@ void MainWindow::createObservationSetFileSlot()
         if (box.exec() != QMessageBox::Yes)
             return;
     }
-    ObservationSet* set = new ObservationSet(file, this, !document.path().isEmpty(), &document);
-    if (!set->hasUnits()) {
-        delete set;
+    const ObservationSetAnswers answers
+        = askObservationSetQuestions(this, file, !document.path().isEmpty());
+    if (!answers.accepted)
         return;
-    }
+    auto* set = new ObservationSet(file, answers.gravity, answers.distance, &document);
+    set->setSourceFile(answers.source);
     if (set->lastRead().refused) {
         const QString reason = set->lastRead().reason;
         delete set;
@@ -577,12 +606,12 @@ void MainWindow::openObservationSetTable()
 
 void MainWindow::openObservationSetTableFor(ObservationSet* set)
 {
-    if (!set || set->getTable())
+    if (!set || tableOf(set))
         return;
-    ObservationSetTable* table = new ObservationSetTable(this);
+    auto* table = new ObservationSetTable(&document, set, this);
     QMdiSubWindow* window = workspace.addSubWindow(table);
-    set->setTable(table, window);
-    table->setObservationSet(set);
+    tablewindows.removeAll(nullptr);
+    tablewindows.append(window);
     // Once, at opening: the columns fit their headers and the first rows instead of eliding them.
     table->tableWidget()->resizeColumnsToContents();
     window->show();

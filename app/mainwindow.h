@@ -22,6 +22,9 @@ class PolygonPrismItem;
 class CloudItem;
 class ObservationSet;
 class CrossSection;
+class ObservationSetTable;
+class QMdiSubWindow;
+class QListWidgetItem;
 class QAction;
 class QLabel;
 class QCloseEvent;
@@ -67,6 +70,11 @@ public:
 
     // Opens the table window of set, unless it is open.
     void openObservationSetTableFor(ObservationSet* set);
+    // The open table of set and its window, or null.
+    ObservationSetTable* tableOf(const ObservationSet* set) const;
+    QMdiSubWindow* tableWindowOf(const ObservationSet* set) const;
+    // The entry of set in the "Observation Set Index", or null.
+    QListWidgetItem* listEntryOf(const ObservationSet* set) const;
     void saveGravityResultsFor(ObservationSet* set);
 
 public slots:
@@ -123,7 +131,7 @@ private:
     void observationSetInserted(ObservationSet* set, int index);
     void observationSetAboutToBeRemoved(ObservationSet* set);
     void observationSetChanged(ObservationSet* set);
-    void updateTables();
+    void closeTableOf(const ObservationSet* set);
     ObservationSet* currentObservationSet() const;
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);
@@ -148,6 +156,8 @@ private:
     MassIndexModel massindexmodel;
     QListWidget obsindexlist;
     std::vector<CrossSection*> crosssections;
+    // Each open table window; a window closed by the user leaves a null entry behind.
+    QList<QPointer<QMdiSubWindow>> tablewindows;
     // Where a set that left the model stood in the list, and whether its table was open, so that
     // undoing its removal puts both back.
     QList<QPair<QPointer<ObservationSet>, int>> takenrows;

@@ -4,7 +4,7 @@
 #include "model/clouditem.h"
 #include "model/displayname.h"
 #include "observation/observationset.h"
-#include "observation/pathtypequestion.h"
+#include "editors/pathtypequestion.h"
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>

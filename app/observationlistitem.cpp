@@ -1,12 +1,16 @@
 #include "app/observationlistitem.h"
 #include "observation/misfit.h"
 #include "observation/observationset.h"
+#include "model/displayname.h"
+#include <QFileInfo>
 #include <QFont>
+#include <QPalette>
 
 ObservationListItem::ObservationListItem(ObservationSet* set, QListWidget* list)
     : QListWidgetItem(list, QListWidgetItem::UserType)
     , set(set)
 {
+    showSet();
 }
 
 QVariant ObservationListItem::data(int role) const
@@ -43,4 +47,22 @@ void ObservationListItem::refresh()
 {
     // Any change of a stored value makes the list repaint the entry and ask for it anew.
     setData(Qt::UserRole, set ? set->isUsedInBestFit() : true);
+}
+
+void ObservationListItem::showSet()
+{
+    if (!set)
+        return;
+    const QString name = set->getName();
+    setText(DisplayName::cut(set->isMissing() ? set->label() : name, DisplayName::listlimit));
+    if (set->isMissing()) {
+        setForeground(QPalette().brush(QPalette::Disabled, QPalette::Text));
+        const QString source = set->getSourceFile();
+        setToolTip(QFileInfo::exists(source)
+                ? QStringLiteral("File could not be read: %1 (%2)").arg(source, set->lastRead().reason)
+                : QStringLiteral("File not found: %1").arg(source));
+        return;
+    }
+    setData(Qt::ForegroundRole, QVariant());
+    setToolTip(name.size() > DisplayName::listlimit ? name : QString());
 }

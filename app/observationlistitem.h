@@ -18,6 +18,8 @@ public:
     ObservationSet* observationSet() const { return set; }
     // Tells the view that the look of the entry changed (the best-fit switch).
     void refresh();
+    // Puts the name (cut for display), the tool tip and the missing look into the entry.
+    void showSet();
 
 private:
     QPointer<ObservationSet> set;

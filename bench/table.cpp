@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "model/sphereitem.h"
 #include "observation/observationset.h"
-#include "observation/observationsettable.h"
+#include "app/observationsettable.h"
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
@@ -53,17 +53,17 @@ struct Model
 
     void openTable()
     {
-        if (set->getTable())
+        if (mw.tableOf(set))
             return;
-        mw.findChild<QListWidget*>("obsindexlist")->setCurrentItem(set->listWidgetItem());
+        mw.findChild<QListWidget*>("obsindexlist")->setCurrentItem(mw.listEntryOf(set));
         mw.openObservationSetTable();
-        set->getTableWindow()->resize(600, 400);
+        mw.tableWindowOf(set)->resize(600, 400);
         QApplication::processEvents();
     }
 
     void closeTable()
     {
-        if (QMdiSubWindow* w = set->getTableWindow()) {
+        if (QMdiSubWindow* w = mw.tableWindowOf(set)) {
             w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -124,7 +124,7 @@ void BM_UpdateTableUnchanged(benchmark::State& state)
     Model& m = model();
     m.openTable();
     for (auto _ : state)
-        m.set->updateTable();
+        m.mw.tableOf(m.set)->refresh();
 }
 
 // Display units changed: all three columns get new texts (the items are reused).
@@ -135,7 +135,7 @@ void BM_UpdateTableUnitsChanged(benchmark::State& state)
     for (auto _ : state) {
         Units::displaydistanceunit
             = Units::displaydistanceunit == Units::FOOT ? Units::METRE : Units::FOOT;
-        m.set->updateTable();
+        m.mw.tableOf(m.set)->refresh();
     }
     Units::displaydistanceunit = Units::METRE;
 }

@@ -4,7 +4,7 @@
 #include "editors/numberfield.h"
 #include "model/clouditem.h"
 #include "model/units.h"
-#include "observation/pathtypequestion.h"
+#include "editors/pathtypequestion.h"
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

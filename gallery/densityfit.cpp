@@ -36,10 +36,10 @@ static GalleryEntry misfit("misfit table and set list", [](const GalleryContext&
     if (w.observationSets().size() < 2)
         return;
     auto* list = w.findChild<QListWidget*>(QStringLiteral("obsindexlist"));
-    list->setCurrentItem(w.observationSets()[0]->listWidgetItem());
+    list->setCurrentItem(w.listEntryOf(w.observationSets()[0]));
     w.openObservationSetTable();
     // At the size the program opens it with.
-    if (QMdiSubWindow* table = w.observationSets()[0]->getTableWindow())
+    if (QMdiSubWindow* table = w.tableWindowOf(w.observationSets()[0]))
         g.save(table, QStringLiteral("table-misfit"));
     w.project()->setUsedInBestFit(w.observationSets()[1], false);
     QApplication::processEvents();

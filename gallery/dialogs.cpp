@@ -9,7 +9,7 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "observation/pathtypequestion.h"
+#include "editors/pathtypequestion.h"
 #include <QApplication>
 #include <QDialog>
 #include <QFile>

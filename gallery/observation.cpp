@@ -1,10 +1,11 @@
 #include "app/mainwindow.h"
+#include "app/observationsetquestions.h"
 #include "gallery/gallery.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "observation/observationsettable.h"
-#include "observation/saveresultsui.h"
+#include "app/observationsettable.h"
+#include "app/saveresultsui.h"
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -89,7 +90,7 @@ ObservationSet* buildModel(MainWindow& w, const QTemporaryDir& dir)
     w.project()->addMassItem(s);
     ObservationSet* set = new ObservationSet(writeSet(dir), Units::MGAL, Units::METRE, w.project());
     w.project()->addObservationSet(set);
-    w.findChild<QListWidget*>("obsindexlist")->setCurrentItem(set->listWidgetItem());
+    w.findChild<QListWidget*>("obsindexlist")->setCurrentItem(w.listEntryOf(set));
     w.project()->calculateGravityOffset();
     return set;
 }
@@ -101,7 +102,7 @@ static GalleryEntry unitsprompt("observation set units prompt", [](const Gallery
     MainWindow w;
     const QString file = writeSet(dir);
     grabModals(
-        g, { QStringLiteral("observationset-units") }, [&]() { ObservationSet set(file, &w, !w.project()->path().isEmpty(), w.project()); });
+        g, { QStringLiteral("observationset-units") }, [&]() { askObservationSetQuestions(&w, file, !w.project()->path().isEmpty()); });
 });
 
 static GalleryEntry pathtype("observation set path question", [](const GalleryContext& g) {
@@ -110,7 +111,7 @@ static GalleryEntry pathtype("observation set path question", [](const GalleryCo
     w.project()->setPath(dir.filePath(QStringLiteral("project.gravproj")));
     const QString file = writeSet(dir);
     grabModals(
-        g, { QStringLiteral("observationset-pathtype") }, [&]() { ObservationSet set(file, &w, !w.project()->path().isEmpty(), w.project()); });
+        g, { QStringLiteral("observationset-pathtype") }, [&]() { askObservationSetQuestions(&w, file, !w.project()->path().isEmpty()); });
 });
 
 static GalleryEntry table("observation set table", [](const GalleryContext& g) {
@@ -122,7 +123,7 @@ static GalleryEntry table("observation set table", [](const GalleryContext& g) {
     // The table opens at the size that shows all its columns.
     w.openObservationSetTable();
     g.save(&w, QStringLiteral("observationset-table-mainwindow"));
-    if (ObservationSetTable* t = set->getTable())
+    if (ObservationSetTable* t = w.tableOf(set))
         g.save(t, QStringLiteral("observationset-table"));
 });
 

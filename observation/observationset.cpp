@@ -4,17 +4,9 @@
 #include "model/displayname.h"
 #include "model/massitem.h"
 #include "observation/misfit.h"
-#include "observation/observationtableitem.h"
-#include "observation/pathtypequestion.h"
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLayout>
-#include <QListWidgetItem>
-#include <QPalette>
-#include <QSignalBlocker>
-#include <QTableWidget>
 #include <QTextCodec>
 #include <QTextStream>
 #include <algorithm>
@@ -61,21 +53,6 @@ std::uint64_t nextPointsVersion()
 
 }
 
-ObservationSet::ObservationSet(QString file, QWidget* parent, bool askpath, ModelDocument* document)
-    : document(document)
-{
-    hasunits = false;
-    valid = true;
-    sourcefile = file;
-    if (askpath)
-        askPathType(parent, file);
-
-    Units::GravityUnit gravity;
-    Units::DistanceUnit distance;
-    if (askUnits(parent, gravity, distance))
-        initialize(file, gravity, distance, document);
-}
-
 ObservationSet::ObservationSet(QString file, Units::GravityUnit gravityunit,
     Units::DistanceUnit distanceunit, ModelDocument* document)
     : document(document)
@@ -86,44 +63,7 @@ ObservationSet::ObservationSet(QString file, Units::GravityUnit gravityunit,
     initialize(file, gravityunit, distanceunit, document);
 }
 
-ObservationSet::~ObservationSet()
-{
-    closeTable();
-}
-
-void ObservationSet::askPathType(QWidget* parent, const QString& file)
-{
-    if (PathTypeQuestion::askRelativePath(parent, PathTypeQuestion::ObservationFile))
-        sourcefile = QDir(QDir::currentPath()).relativeFilePath(file);
-}
-
-bool ObservationSet::askUnits(
-    QWidget* parent, Units::GravityUnit& gravity, Units::DistanceUnit& distance)
-{
-    QDialog dialog(parent);
-    unitsui.setupUi(&dialog);
-    connect(unitsui.okbutton, &QPushButton::clicked, &dialog, &QDialog::accept);
-    connect(unitsui.cancelbutton, &QPushButton::clicked, &dialog, &QDialog::reject);
-    unitsui.acceleration->clear();
-    unitsui.acceleration->addItems({ QStringLiteral("m/s^2"), QStringLiteral("mGal") });
-    unitsui.distance->clear();
-    unitsui.distance->addItems({ QStringLiteral("m"), QStringLiteral("ft") });
-    // A setting outside 0 and 1 (possible after reading an odd project file) converts as SI.
-    unitsui.acceleration->setCurrentIndex(Units::displaygravunit == Units::MGAL ? 1 : 0);
-    unitsui.distance->setCurrentIndex(Units::displaydistanceunit == Units::FOOT ? 1 : 0);
-    // The wrapped explanation needs more height than the form's size leaves it with larger fonts.
-    const int needed = dialog.layout()->totalHeightForWidth(dialog.width());
-    if (needed > dialog.height())
-        dialog.resize(dialog.width(), needed);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (accepted) {
-        gravity = unitsui.acceleration->currentIndex() == 1 ? Units::MGAL : Units::MPS2;
-        distance = unitsui.distance->currentIndex() == 1 ? Units::FOOT : Units::METER;
-    }
-    // The form's widgets die with the dialog; leave no pointers to them behind.
-    unitsui = Ui_ObservationSetUnitsUIClass();
-    return accepted;
-}
+ObservationSet::~ObservationSet() = default;
 
 ReadResult ObservationSet::initialize(
     QString file, Units::GravityUnit g, Units::DistanceUnit d, ModelDocument* mw)
@@ -343,8 +283,6 @@ ReadResult ObservationSet::initializeFromFile(QString file)
         missing = true;
     }
     valid = !points.empty();
-    tablestaticvalid = false;
-    updateListEntry();
     if (document && result.hasProblem())
         reportProblem(result.summary(
             DisplayName::cut(label().isEmpty() ? file : label(), DisplayName::listlimit)));
@@ -366,28 +304,6 @@ QString ObservationSet::label() const
     if (!name.isEmpty())
         return name;
     return QFileInfo(sourcefile).fileName();
-}
-
-void ObservationSet::setListWidgetItem(QListWidgetItem* item)
-{
-    listwidgetitem = item;
-    updateListEntry();
-}
-
-void ObservationSet::updateListEntry()
-{
-    if (!listwidgetitem)
-        return;
-    listwidgetitem->setText(DisplayName::cut(missing ? label() : name, DisplayName::listlimit));
-    if (missing) {
-        listwidgetitem->setForeground(QPalette().brush(QPalette::Disabled, QPalette::Text));
-        listwidgetitem->setToolTip(QFileInfo::exists(sourcefile)
-                ? QStringLiteral("File could not be read: %1 (%2)").arg(sourcefile, lastread.reason)
-                : QStringLiteral("File not found: %1").arg(sourcefile));
-        return;
-    }
-    listwidgetitem->setData(Qt::ForegroundRole, QVariant());
-    listwidgetitem->setToolTip(name.size() > DisplayName::listlimit ? name : QString());
 }
 
 double ObservationSet::getAzimuth() const
@@ -415,7 +331,6 @@ void ObservationSet::calculateGravityEffects()
                 gravityeffects[r][i] = column[r];
         }
     }
-    updateTable();
 }
 
 void ObservationSet::calculateGravityEffect(int i)
@@ -432,7 +347,6 @@ void ObservationSet::calculateGravityEffect(int i)
         if (i < int(gravityeffects[r].size()))
             gravityeffects[r][i] = column[r];
     }
-    updateTable();
 }
 
 void ObservationSet::addMassItemGravityEffect(int i)
@@ -456,7 +370,6 @@ void ObservationSet::removeMassItemGravityEffect(int i)
             logline(QStringLiteral("ObservationSet::removeMassItemGravityEffect( ) ") + name
                 + QStringLiteral(" bad remove index."));
     }
-    updateTable();
 }
 
 double ObservationSet::getSumGravityEffect(int r) const
@@ -544,119 +457,4 @@ double ObservationSet::getOffsetGravityEffect(int r) const
 {
     const double sum = getSumGravityEffect(r);
     return document ? sum + document->gravityOffset() : sum;
-}
-
-void ObservationSet::setTable(ObservationSetTable* t, QMdiSubWindow* w)
-{
-    if (t && table)
-        logline(
-            QStringLiteral("Observation set ") + name + QStringLiteral(" overwriting its table."));
-    // A replaced window keeps its cells but must no longer reach back to this set.
-    if (table && table != t)
-        table->setObservationSet(nullptr);
-    table = t;
-    tablewindow = w;
-    tablestaticvalid = false;
-    if (t)
-        t->setTitleLabel(name);
-    updateTable();
-}
-
-namespace {
-
-// The set's own cell at (row, column), created when missing.
-ObservationTableItem* cell(QTableWidget* w, int row, int column)
-{
-    QTableWidgetItem* item = w->item(row, column);
-    if (item && item->type() == QTableWidgetItem::UserType)
-        return static_cast<ObservationTableItem*>(item);
-    ObservationTableItem* own = new ObservationTableItem();
-    w->setItem(row, column, own);
-    return own;
-}
-
-}
-
-void ObservationSet::updateTable()
-{
-    if (!table)
-        return;
-    QTableWidget* w = table->tableWidget();
-    QAbstractItemModel* model = w->model();
-    const int n = int(points.size());
-    const bool sorting = w->isSortingEnabled();
-    // What the table shows as modelled, for the misfit figures above it.
-    std::vector<double> modelled;
-    w->setSortingEnabled(false);
-
-    if (w->rowCount() != n || w->columnCount() != 4) {
-        table->setRowColumnCount(n, 4);
-        tablestaticvalid = false;
-    }
-    // Location and empirical cells change only with the points or the display units.
-    const bool refreshstatic = !tablestaticvalid || tabledistanceunit != Units::displaydistanceunit
-        || tablegravunit != Units::displaygravunit;
-
-    // The cells format their numbers when painted; the view is told once about the block of
-    // cells that changed instead of once per cell.
-    int firstrow = n, lastrow = -1, firstcolumn = 4, lastcolumn = -1;
-    auto changed = [&](int r, int c) {
-        firstrow = std::min(firstrow, r);
-        lastrow = std::max(lastrow, r);
-        firstcolumn = std::min(firstcolumn, c);
-        lastcolumn = std::max(lastcolumn, c);
-    };
-    {
-        const QSignalBlocker blocker(model);
-        const double offset = document ? document->gravityOffset() : 0.0;
-        modelled.resize(size_t(n));
-        for (int r = 0; r < n; ++r) {
-            if (refreshstatic) {
-                const Point& p = points[size_t(r)];
-                if (cell(w, r, 0)->setLocation(Units::siToDisplayDistance(p.x),
-                        Units::siToDisplayDistance(p.y), Units::siToDisplayDistance(p.z)))
-                    changed(r, 0);
-                const double emp = empgravityvals[size_t(r)];
-                ObservationTableItem* empcell = cell(w, r, 1);
-                if (emp == nodata ? empcell->setEmpty()
-                                  : empcell->setValue(Units::siToDisplayGrav(emp)))
-                    changed(r, 1);
-            }
-            const double mod = getSumGravityEffect(r) + offset;
-            modelled[size_t(r)] = mod;
-            if (cell(w, r, 2)->setValue(Units::siToDisplayGrav(mod)))
-                changed(r, 2);
-            const double emp = empgravityvals[size_t(r)];
-            ObservationTableItem* rescell = cell(w, r, 3);
-            if (emp == nodata ? rescell->setEmpty()
-                              : rescell->setValue(Units::siToDisplayGrav(emp - mod)))
-                changed(r, 3);
-        }
-    }
-    table->setMisfit(misfitOf(empgravityvals, modelled));
-    if (lastrow >= 0)
-        emit model->dataChanged(
-            model->index(firstrow, firstcolumn), model->index(lastrow, lastcolumn));
-    tablestaticvalid = true;
-    tabledistanceunit = Units::displaydistanceunit;
-    tablegravunit = Units::displaygravunit;
-
-    table->setColumnHeaders({ QStringLiteral("Location (%1)").arg(Units::distanceSuffix()),
-        QStringLiteral("Empirical (%1)").arg(Units::gravSuffix()),
-        QStringLiteral("Modeled (%1)").arg(Units::gravSuffix()),
-        QStringLiteral("Residual (%1)").arg(Units::gravSuffix()) });
-    w->setSortingEnabled(sorting);
-}
-
-void ObservationSet::closeTable()
-{
-    if (table) {
-        table->setObservationSet(nullptr);
-        table = nullptr;
-    }
-    if (tablewindow) {
-        QMdiSubWindow* w = tablewindow;
-        tablewindow = nullptr;
-        w->close();
-    }
 }

@@ -3,18 +3,13 @@
 #include "model/point.h"
 #include "model/readresult.h"
 #include "model/units.h"
-#include "observation/observationsettable.h"
-#include "ui_observationsetunitsui.h"
-#include <QMdiSubWindow>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 class ModelDocument;
 class MassItem;
-class QListWidgetItem;
 
 // Survey points with their measured values and the effect of every body at every point: one
 // row per point, one column per body in the order of the document's body list.
@@ -22,10 +17,7 @@ class ObservationSet : public QObject
 {
     Q_OBJECT
 public:
-    // Asks how to record the path (askpath: the project has a folder that a relative path would
-    // start from) and in which units the file is written, then reads it.
-    ObservationSet(QString file, QWidget* parent, bool askpath, ModelDocument* document);
-    // Reads the file in the given units without asking (used when a project is opened).
+    // Reads the file, written in the given units.
     ObservationSet(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
         ModelDocument* document);
     ~ObservationSet() override;
@@ -70,10 +62,6 @@ public:
     double getAzimuth() const;
     Units::GravityUnit getGravityUnit() const { return gravityunit; }
     Units::DistanceUnit getDistanceUnit() const { return distanceunit; }
-    QListWidgetItem* listWidgetItem() const { return listwidgetitem; }
-    void setListWidgetItem(QListWidgetItem* item);
-    // Puts the name (cut for display), the tool tip and the missing look into the list entry.
-    void updateListEntry();
     // The name, or the file name for a set that has none, for messages and summaries.
     QString label() const;
     // Whether the set's measurements count in the best-fit offset (and are offered to a density
@@ -99,24 +87,12 @@ public:
     double previewMeanChange(
         const std::vector<MassItem*>& changed, int samples, int& measured) const;
 
-    void setTable(ObservationSetTable* table, QMdiSubWindow* window);
-    void updateTable();
-    void closeTable();
-    ObservationSetTable* getTable() const { return table; }
-    QMdiSubWindow* getTableWindow() const { return tablewindow; }
-
 private:
     explicit ObservationSet(ModelDocument* document);
-    void askPathType(QWidget* parent, const QString& file);
-    bool askUnits(QWidget* parent, Units::GravityUnit& gravity, Units::DistanceUnit& distance);
 
     ModelDocument* document = nullptr;
-    // Guarded: the window may be destroyed by the user or the work area at any time.
-    QPointer<ObservationSetTable> table;
-    QPointer<QMdiSubWindow> tablewindow;
     QString name;
     QString sourcefile;
-    QListWidgetItem* listwidgetitem = nullptr;
     bool hasunits = false;
     bool valid = true;
     bool missing = false;
@@ -126,12 +102,6 @@ private:
     std::uint64_t pointsversion = 0;
     std::vector<double> empgravityvals;
     std::vector<std::vector<double>> gravityeffects;
-    Ui_ObservationSetUnitsUIClass unitsui;
     Units::DistanceUnit distanceunit = Units::METER;
     Units::GravityUnit gravityunit = Units::MPS2;
-    // The location and empirical columns depend only on the points and the display units, so a
-    // body change refreshes just the modelled column; these record what the table holds now.
-    bool tablestaticvalid = false;
-    int tabledistanceunit = 0;
-    int tablegravunit = 0;
 };

@@ -313,6 +313,7 @@ void Project::addMassItem(MassItem* item)
     emit bodyInserted(n);
     for (ObservationSet* set : observationsets)
         set->addMassItemGravityEffect(n);
+    emit columnsChanged();
     markUnsaved();
 }
 
@@ -564,7 +565,7 @@ void Project::calculateObservationSetGravityEffects(ObservationSet* set)
 {
     if (set) {
         set->calculateGravityEffects();
-        emit effectsChanged();
+        emit columnsChanged();
     }
 }
 

@@ -225,6 +225,8 @@ signals:
     void sectionAboutToBeRemoved(SectionDefinition* section);
     // The section shows its set again after the set came back into the model.
     void sectionSetRestored(SectionDefinition* section);
+    // Some columns were recomputed without a new offset (a body appended, a set recomputed).
+    void columnsChanged();
     // The columns and the offset are recomputed: sections and tables redraw.
     void effectsChanged();
     // Everything redraws and the controls follow the model (units, sets, offset settings).

@@ -9,7 +9,7 @@
 #include "model/units.h"
 #include "observation/misfit.h"
 #include "observation/observationset.h"
-#include "observation/observationsettable.h"
+#include "app/observationsettable.h"
 #include "tests/crosssection/sectionparts.h"
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -111,14 +111,12 @@ struct Model
         cs->setYHigh(0.5e-5);
         cs->setYTickInterval(0.1e-5);
 
-        table = new ObservationSetTable();
-        set->setTable(table, nullptr);
+        table = new ObservationSetTable(mw.project(), set);
         QApplication::processEvents();
         scene->repaint();
     }
     ~Model()
     {
-        set->setTable(nullptr, nullptr);
         delete table;
     }
 

@@ -351,25 +351,25 @@ private slots:
         QVERIFY(list && action);
         QVERIFY(list->actions().contains(action));
         QVERIFY(action->isCheckable());
-        list->setCurrentItem(b->listWidgetItem());
+        list->setCurrentItem(mw.listEntryOf(b));
         QVERIFY(action->isChecked());
         action->trigger();
         QVERIFY(!b->isUsedInBestFit());
         QVERIFY(a->isUsedInBestFit());
         // Residual of a alone: 10 - 4 = 6 mGal.
         TOLVANE_COMPARE(mw.project()->gravityOffset(), 6e-5, 1e-12);
-        QVERIFY(b->listWidgetItem()->font().italic());
-        QVERIFY(!a->listWidgetItem()->font().italic());
-        QVERIFY(b->listWidgetItem()->toolTip().contains("Not used in the best fit"));
-        QVERIFY(!a->listWidgetItem()->toolTip().contains("Not used in the best fit"));
+        QVERIFY(mw.listEntryOf(b)->font().italic());
+        QVERIFY(!mw.listEntryOf(a)->font().italic());
+        QVERIFY(mw.listEntryOf(b)->toolTip().contains("Not used in the best fit"));
+        QVERIFY(!mw.listEntryOf(a)->toolTip().contains("Not used in the best fit"));
         // The check follows the current set.
-        list->setCurrentItem(a->listWidgetItem());
+        list->setCurrentItem(mw.listEntryOf(a));
         QVERIFY(action->isChecked());
-        list->setCurrentItem(b->listWidgetItem());
+        list->setCurrentItem(mw.listEntryOf(b));
         QVERIFY(!action->isChecked());
         action->trigger();
         QVERIFY(b->isUsedInBestFit());
-        QVERIFY(!b->listWidgetItem()->font().italic());
+        QVERIFY(!mw.listEntryOf(b)->font().italic());
     }
 
     // The list's tool tip gives the misfit of the model as it is when asked. Measured 10 and
@@ -383,14 +383,14 @@ private slots:
         mw.project()->setManualOffset(1e-5);
         mw.project()->setOffsetType(MainWindow::MANUAL);
         ObservationSet* a = set(mw, "a", { "10", "-999999", "20" });
-        QCOMPARE(a->listWidgetItem()->toolTip(),
+        QCOMPARE(mw.listEntryOf(a)->toolTip(),
             QString("RMS 11.2 mGal, mean 10 mGal, max |residual| 15 mGal, n = 2"));
         // The body at 9 mGal: residuals 0 and 10, mean 5, RMS sqrt(50) = 7.07.
         body->setEffect(9e-5);
-        QCOMPARE(a->listWidgetItem()->toolTip(),
+        QCOMPARE(mw.listEntryOf(a)->toolTip(),
             QString("RMS 7.07 mGal, mean 5 mGal, max |residual| 10 mGal, n = 2"));
         ObservationSet* none = set(mw, "none", { "-999999" });
-        QCOMPARE(none->listWidgetItem()->toolTip(), QString("No measured values to compare with"));
+        QCOMPARE(mw.listEntryOf(none)->toolTip(), QString("No measured values to compare with"));
     }
 
     // The offset in force is always in the status bar, in the display unit, with its mode; the

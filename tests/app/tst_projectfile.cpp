@@ -13,6 +13,7 @@
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/testsupport.h"
+#include <QMdiSubWindow>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDataStream>

@@ -3,10 +3,11 @@
 #include "model/sphereitem.h"
 #include "observation/misfit.h"
 #include "observation/observationset.h"
-#include "observation/observationsettable.h"
+#include "app/observationsettable.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
+#include <QMdiSubWindow>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFileDialog>
@@ -239,9 +240,9 @@ private slots:
         TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
         testsupport::obsIndexList(mw)->setCurrentRow(0);
         mw.openObservationSetTable();
-        QVERIFY(a->getTable());
-        auto modelled = [a]() {
-            return a->getTable()->tableWidget()->item(0, 2)->data(Qt::DisplayRole).toString();
+        QVERIFY(mw.tableOf(a));
+        auto modelled = [&mw, a]() {
+            return mw.tableOf(a)->tableWidget()->item(0, 2)->data(Qt::DisplayRole).toString();
         };
         QCOMPARE(modelled(), QStringLiteral("1.5"));
 

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/observationsettable.h"
 #include "app/massindexitemdelegate.h"
 #include "app/massindexmodel.h"
 #include "crosssection/crosssection.h"
@@ -52,7 +53,7 @@ struct State
         s.offset = QString::number(mw.project()->gravityOffset(), 'g', 17);
         for (ObservationSet* set : mw.observationSets()) {
             s.effects.push_back(set->gravityEffects());
-            if (ObservationSetTable* t = set->getTable()) {
+            if (ObservationSetTable* t = mw.tableOf(set)) {
                 QTableWidget* w = t->tableWidget();
                 for (int r = 0; r < w->rowCount(); ++r)
                     for (int c = 0; c < w->columnCount(); ++c)

@@ -5,7 +5,7 @@
 #include "crosssection/profilegraph.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "observation/observationsettable.h"
+#include "app/observationsettable.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"

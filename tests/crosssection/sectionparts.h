@@ -6,6 +6,7 @@
 #include "crosssection/profilegraph.h"
 #include "crosssection/profilerange.h"
 #include "crosssection/scenegeometry.h"
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>

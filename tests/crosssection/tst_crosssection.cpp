@@ -10,6 +10,7 @@
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
+#include <QMdiSubWindow>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
@@ -393,7 +394,7 @@ private slots:
         QCOMPARE(sectionparts::chooser(cs)->currentText(), QStringLiteral("B"));
 
         // Removing another set moves B up one entry.
-        testsupport::obsIndexList(*mw)->setCurrentItem(a->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(mw->listEntryOf(a));
         mw->removeObservationSetSlot();
         QCOMPARE(sectionparts::chooser(cs)->count(), 3);
         QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 1);
@@ -401,7 +402,7 @@ private slots:
         QCOMPARE(cs->getObservationSetIndex(), 0);
 
         // Removing the shown set empties the window.
-        testsupport::obsIndexList(*mw)->setCurrentItem(b->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(mw->listEntryOf(b));
         mw->removeObservationSetSlot();
         QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
         QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 0);

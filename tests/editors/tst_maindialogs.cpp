@@ -7,8 +7,9 @@
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
-#include "observation/observationsettable.h"
+#include "app/observationsettable.h"
 #include "tests/support/mainwindowparts.h"
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -41,10 +42,10 @@ private:
             return QStringLiteral("SphereItem");
         return QStringLiteral("unknown");
     }
-    static QStringList headers(ObservationSet* set)
+    static QStringList headers(MainWindow& w, ObservationSet* set)
     {
         QStringList out;
-        QTableWidget* t = set->getTable()->tableWidget();
+        QTableWidget* t = w.tableOf(set)->tableWidget();
         for (int c = 0; c < t->columnCount(); ++c)
             out << t->horizontalHeaderItem(c)->text();
         return out;
@@ -171,7 +172,7 @@ private slots:
             testsupport::obsIndexList(w)->setCurrentRow(row);
             w.openObservationSetTable();
         }
-        QVERIFY(a->getTable() && b->getTable());
+        QVERIFY(w.tableOf(a) && w.tableOf(b));
         CrossSection* sections[2] = { w.addCrossSectionSlot(), w.addCrossSectionSlot() };
         for (int i = 0; i < 2; ++i) {
             QComboBox* combo = sections[i]->findChild<QComboBox*>(QStringLiteral("obscombo"));
@@ -180,7 +181,7 @@ private slots:
                 combo->findText(i == 0 ? QStringLiteral("a") : QStringLiteral("b")));
             QVERIFY(sections[i]->getObservationSet() == (i == 0 ? a : b));
         }
-        QCOMPARE(headers(a),
+        QCOMPARE(headers(w, a),
             QStringList(
                 { "Location (m)", "Empirical (mGal)", "Modeled (mGal)", "Residual (mGal)" }));
         w.project()->setSaved(true);
@@ -202,12 +203,12 @@ private slots:
         QCOMPARE(Units::displaymassunit, int(Units::LB));
         QVERIFY(!w.project()->isSaved());
         for (ObservationSet* set : { a, b })
-            QCOMPARE(headers(set),
+            QCOMPARE(headers(w, set),
                 QStringList({ "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)",
                     "Residual (m/s^2)" }));
         QCOMPARE(
-            a->getTable()->tableWidget()->item(1, 0)->text(), QStringLiteral("(3280.84, 0, 0)"));
-        QCOMPARE(b->getTable()->tableWidget()->item(0, 0)->text(),
+            w.tableOf(a)->tableWidget()->item(1, 0)->text(), QStringLiteral("(3280.84, 0, 0)"));
+        QCOMPARE(w.tableOf(b)->tableWidget()->item(0, 0)->text(),
             QStringLiteral("(0, 1640.42, 32.8084)"));
         // The section end points are shown in feet: every section was refreshed.
         for (CrossSection* cs : sections) {
@@ -266,7 +267,7 @@ private slots:
         QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
         QCOMPARE(Units::displaygravunit, int(Units::MGAL));
         QVERIFY(w.project()->isSaved());
-        QCOMPARE(headers(a).first(), QStringLiteral("Location (ft)"));
+        QCOMPARE(headers(w, a).first(), QStringLiteral("Location (ft)"));
     }
 
     void helpWindow()

@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "observation/observationsettable.h"
+#include "app/observationsettable.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
@@ -44,7 +44,7 @@ class TestObservationSetTable : public QObject
 
     void select(ObservationSet* s)
     {
-        testsupport::obsIndexList(*mw)->setCurrentItem(s->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(mw->listEntryOf(s));
     }
 
     static void deferredDeletes()
@@ -72,18 +72,18 @@ class TestObservationSetTable : public QObject
         return out;
     }
 
-    static QString misfitLabel(ObservationSet* s)
+    QString misfitLabel(ObservationSet* s)
     {
-        return s->getTable()->findChild<QLabel*>(QStringLiteral("misfitlabel"))->text();
+        return mw->tableOf(s)->findChild<QLabel*>(QStringLiteral("misfitlabel"))->text();
     }
 
     QTableWidget* openTable(ObservationSet* s)
     {
         select(s);
         mw->openObservationSetTable();
-        if (!s->getTable())
+        if (!mw->tableOf(s))
             return nullptr;
-        QTableWidget* t = s->getTable()->tableWidget();
+        QTableWidget* t = mw->tableOf(s)->tableWidget();
         new QAbstractItemModelTester(
             t->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, t);
         return t;
@@ -149,14 +149,14 @@ private slots:
         QFETCH(int, grav);
         QTableWidget* t = openTable(set);
         QVERIFY(t);
-        QCOMPARE(set->getTable()->findChild<QLabel*>(QStringLiteral("titlelabel"))->text(),
+        QCOMPARE(mw->tableOf(set)->findChild<QLabel*>(QStringLiteral("titlelabel"))->text(),
             QStringLiteral("Line A"));
-        QCOMPARE(set->getTable()->windowTitle(), QStringLiteral("Data Table"));
+        QCOMPARE(mw->tableOf(set)->windowTitle(), QStringLiteral("Data Table"));
         QCOMPARE(t->columnCount(), 4);
 
         Units::displaydistanceunit = distance;
         Units::displaygravunit = grav;
-        set->updateTable();
+        mw->tableOf(set)->refresh();
         QTEST(headers(t), "headers");
         QTEST(cells(t), "cells");
         for (int r = 0; r < t->rowCount(); ++r)
@@ -256,9 +256,9 @@ private slots:
         LogConsole::setConsole(&console);
         QTableWidget* t = openTable(set);
         QVERIFY(t);
-        ObservationSetTable* first = set->getTable();
+        ObservationSetTable* first = mw->tableOf(set);
         mw->openObservationSetTable();
-        QCOMPARE(set->getTable(), first);
+        QCOMPARE(mw->tableOf(set), first);
         QCOMPARE(testsupport::workspace(*mw)->subWindowList().size(), 1);
         QVERIFY(!console.logModel()->text().contains(QStringLiteral("overwriting")));
         LogConsole::setConsole(nullptr);
@@ -267,14 +267,14 @@ private slots:
     void closeThenOpenAgain()
     {
         QPointer<QTableWidget> t = openTable(set);
-        QPointer<QMdiSubWindow> window = set->getTableWindow();
+        QPointer<QMdiSubWindow> window = mw->tableWindowOf(set);
         QVERIFY(window);
         window->close();
         deferredDeletes();
         QVERIFY(!window);
         QVERIFY(!t);
-        QVERIFY(!set->getTable());
-        QVERIFY(!set->getTableWindow());
+        QVERIFY(!mw->tableOf(set));
+        QVERIFY(!mw->tableWindowOf(set));
         body->setEffect(3e-5); // must not reach the destroyed table
 
         QTableWidget* again = openTable(set);
@@ -290,7 +290,7 @@ private slots:
     void removeSetWhileOpen()
     {
         QPointer<QTableWidget> t = openTable(set);
-        QPointer<QMdiSubWindow> window = set->getTableWindow();
+        QPointer<QMdiSubWindow> window = mw->tableWindowOf(set);
         select(set);
         mw->removeObservationSetSlot();
         QVERIFY(mw->observationSets().empty());
@@ -316,7 +316,7 @@ private slots:
 
     void closeWindowThenRemoveSet()
     {
-        QPointer<QMdiSubWindow> window = (openTable(set), set->getTableWindow());
+        QPointer<QMdiSubWindow> window = (openTable(set), mw->tableWindowOf(set));
         window->close();
         deferredDeletes();
         QVERIFY(!window);
@@ -327,49 +327,43 @@ private slots:
 
     void deleteSetDirectly()
     {
-        // Without the registry: the set's destructor must cut the link by itself.
+        // Without the project: a table whose set is deleted shows it no more and never reaches
+        // back to it, which the sanitizer build reports as a use after free.
         ObservationSet* loose = testsupport::loadSet(mw.get(),
             testsupport::writeObservationFile(
                 dir.path(), QStringLiteral("c.txt"), QStringLiteral("Loose"), { "0\t0\t0\t1" }));
-        ObservationSetTable* table = new ObservationSetTable(mw.get());
+        auto* table = new ObservationSetTable(mw->project(), loose);
         QPointer<QMdiSubWindow> window = testsupport::workspace(*mw)->addSubWindow(table);
-        loose->setTable(table, window);
-        table->setObservationSet(loose);
         QCOMPARE(table->tableWidget()->rowCount(), 1);
         delete loose;
-        // The table outlives its set here: destroying it must not reach back to the set, which
-        // the sanitizer build reports as a use after free.
+        QVERIFY(!table->observationSet());
+        body->setEffect(4e-5);
+        QCOMPARE(table->tableWidget()->rowCount(), 1);
+        window->close();
         deferredDeletes();
         QVERIFY(!window);
     }
 
-    // A second table attached by hand replaces the first; closing the old window afterwards must
-    // neither detach the new one nor leave it pointing at a set that is later destroyed.
-    void replacedTable()
+    // A second table of the same set follows the model as well; closing the first leaves it
+    // showing, and once the set leaves the model it shows it no more.
+    void secondTable()
     {
-        LogView console;
-        LogConsole::setConsole(&console);
         openTable(set);
-        QPointer<QMdiSubWindow> oldwindow = set->getTableWindow();
-        ObservationSetTable* second = new ObservationSetTable(mw.get());
+        QPointer<QMdiSubWindow> oldwindow = mw->tableWindowOf(set);
+        auto* second = new ObservationSetTable(mw->project(), set);
         QPointer<QMdiSubWindow> newwindow = testsupport::workspace(*mw)->addSubWindow(second);
-        set->setTable(second, newwindow);
-        second->setObservationSet(set);
-        QCOMPARE(console.logModel()->text().trimmed(),
-            QStringLiteral("Observation set Line A overwriting its table."));
 
         oldwindow->close();
         deferredDeletes();
         QVERIFY(!oldwindow);
-        QCOMPARE(set->getTable(), second);
         body->setEffect(4e-5);
         QCOMPARE(second->tableWidget()->item(0, 2)->text(), QStringLiteral("4.5"));
 
         select(set);
         mw->removeObservationSetSlot();
         deferredDeletes();
-        QVERIFY(!newwindow);
-        LogConsole::setConsole(nullptr);
+        QVERIFY(!second->observationSet());
+        delete newwindow;
     }
 };
 

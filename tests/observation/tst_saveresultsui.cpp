@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "observation/saveresultsui.h"
+#include "app/saveresultsui.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
@@ -62,7 +62,7 @@ class TestSaveResultsUI : public QObject
     // Opens the dialog the way the context menu does and returns it.
     SaveResultsUI* openDialog(ObservationSet* s)
     {
-        testsupport::obsIndexList(*mw)->setCurrentItem(s->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(mw->listEntryOf(s));
         const auto before = mw->findChildren<SaveResultsUI*>();
         mw->outputGravityResultsFromIndex();
         for (SaveResultsUI* d : mw->findChildren<SaveResultsUI*>())
@@ -351,7 +351,7 @@ private slots:
     void setRemovedWhileOpen()
     {
         QPointer<SaveResultsUI> d = openDialog(set);
-        testsupport::obsIndexList(*mw)->setCurrentItem(set->listWidgetItem());
+        testsupport::obsIndexList(*mw)->setCurrentItem(mw->listEntryOf(set));
         mw->removeObservationSetSlot();
         QVERIFY(!d || !d->isVisible());
         deferredDeletes();

@@ -1,4 +1,4 @@
-#include "observation/saveresultsui.h"
+#include "app/saveresultsui.h"
 #include "model/logsink.h"
 #include "model/units.h"
 #include "observation/observationset.h"

@@ -1,25 +1,30 @@
 #pragma once
 
 #include "ui_observationsettable.h"
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 
 class ObservationSet;
+class Project;
 struct Misfit;
 class QTableWidget;
 class QTableWidgetItem;
 
 // Read-only table of one observation set: location, measured and modelled gravity and their
-// difference per point, with the misfit figures above. The set fills it; the table only remembers
-// which set to tell when it goes away.
+// difference per point, with the misfit figures above. A view of the project: it refreshes when
+// the project's columns or offset change, and shows nothing once its set has left the model.
 class ObservationSetTable : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ObservationSetTable(QWidget* parent = nullptr);
-    ~ObservationSetTable() override;
+    ObservationSetTable(Project* project, ObservationSet* set, QWidget* parent = nullptr);
 
-    void setObservationSet(ObservationSet* set);
+    ObservationSet* observationSet() const { return observationset; }
+    // Fills the cells from the set and the project's offset. Location and measured cells are
+    // only rewritten when the points or the display units changed.
+    void refresh();
     void setTitleLabel(QString text);
     void clearContents();
     void setColumnHeaders(QStringList headers);
@@ -34,6 +39,12 @@ public:
     QSize fullSize() const;
 
 private:
-    ObservationSet* observationset;
+    QPointer<Project> project;
+    QPointer<ObservationSet> observationset;
     Ui_ObservationSetTableClass ui;
+    // What the location and measured cells hold now.
+    bool staticvalid = false;
+    std::uint64_t pointsversion = 0;
+    int distanceunit = 0;
+    int gravunit = 0;
 };

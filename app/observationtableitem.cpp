@@ -1,4 +1,4 @@
-#include "observation/observationtableitem.h"
+#include "app/observationtableitem.h"
 
 ObservationTableItem::ObservationTableItem()
     : QTableWidgetItem(QTableWidgetItem::UserType)

@@ -1,4 +1,4 @@
-#include "observation/pathtypequestion.h"
+#include "editors/pathtypequestion.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
