@@ -1,5 +1,6 @@
 #pragma once
 
+#include "observation/observationset.h"
 #include "ui_observationsettable.h"
 #include <QPointer>
 #include <QStringList>

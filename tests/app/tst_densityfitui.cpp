@@ -75,10 +75,10 @@ class TestDensityFitUI : public QObject
             rows.push_back({ p.x, p.y, p.z, g * 1e5 });
         }
         m->set
-            = testsupport::loadSet(&m->mw, testsupport::writeObservationRows(m->dir, "line", rows));
+            = testsupport::loadSet(m->mw.project(), testsupport::writeObservationRows(m->dir, "line", rows));
         m->mw.project()->addObservationSet(m->set);
         // A second line far off the model, measured at 5 mGal everywhere.
-        m->other = testsupport::loadSet(&m->mw,
+        m->other = testsupport::loadSet(m->mw.project(),
             testsupport::writeObservationRows(
                 m->dir, "far", { { 0, 5000, 0, 5 }, { 0, 6000, 0, 5 } }));
         m->mw.project()->addObservationSet(m->other);

@@ -5,6 +5,7 @@
 #include "observation/observationset.h"
 #include "tests/support/fieldinput.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QAction>
 #include <QComboBox>
@@ -29,7 +30,7 @@ class TestOffset : public QObject
         QStringList lines;
         for (int i = 0; i < values.size(); ++i)
             lines << QString("%1\t0\t0\t%2").arg(i * 10).arg(values[i]);
-        ObservationSet* s = testsupport::loadSet(&mw,
+        ObservationSet* s = testsupport::loadSet(mw.project(),
             testsupport::writeObservationFile(
                 dir.path(), QString("set%1.txt").arg(files++), name, lines));
         mw.project()->addObservationSet(s);
@@ -48,7 +49,7 @@ private slots:
         mw.project()->addMassItem(body);
         set(mw, "a", { "10" });
         ObservationSet* b = testsupport::loadSet(
-            &mw, testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
+            mw.project(), testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
         mw.project()->addObservationSet(b);
         mw.project()->calculateGravityOffset();
         // ((10 - 4) + (20 - 6)) / 2 = 10 mGal.
@@ -108,7 +109,7 @@ private slots:
         QStringList lines
             = { "100\t250\t-12.5\t-999999", "0\t0\t0\t1", "0\t0\t0\t2", "100\t250\t-12.5\t3.214" };
         ObservationSet* s = testsupport::loadSet(
-            &mw, testsupport::writeObservationFile(dir.path(), "anchor.txt", "L", lines));
+            mw.project(), testsupport::writeObservationFile(dir.path(), "anchor.txt", "L", lines));
         mw.project()->addObservationSet(s);
         ObservationSet* none = set(mw, "none", { "-999999" });
         Q_UNUSED(none);
@@ -321,7 +322,7 @@ private slots:
         mw.project()->addMassItem(body);
         ObservationSet* a = set(mw, "a", { "10" });
         ObservationSet* b = testsupport::loadSet(
-            &mw, testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
+            mw.project(), testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
         mw.project()->addObservationSet(b);
         mw.project()->setSaved(true);
         mw.project()->setUsedInBestFit(a, usea);

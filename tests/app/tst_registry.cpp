@@ -5,6 +5,7 @@
 #include "observation/observationset.h"
 #include "app/observationsettable.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QMdiSubWindow>
@@ -41,8 +42,8 @@ private slots:
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
-        ObservationSet* a = testsupport::loadSet(&mw, twopoints());
-        ObservationSet* b = testsupport::loadSet(&mw, onepoint("b"));
+        ObservationSet* a = testsupport::loadSet(mw.project(), twopoints());
+        ObservationSet* b = testsupport::loadSet(mw.project(), onepoint("b"));
         mw.project()->addObservationSet(a);
         mw.project()->addObservationSet(b);
         ConstantItem* third = new ConstantItem(mw.project(), 4e-6);
@@ -70,7 +71,7 @@ private slots:
         ConstantItem* second = new ConstantItem(mw.project(), 2e-6);
         mw.project()->addMassItem(first);
         mw.project()->addMassItem(second);
-        ObservationSet* set = testsupport::loadSet(&mw, twopoints());
+        ObservationSet* set = testsupport::loadSet(mw.project(), twopoints());
         mw.project()->addObservationSet(set);
         first->evaluations = second->evaluations = 0;
         second->setEffect(5e-6);
@@ -97,7 +98,7 @@ private slots:
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 4e-6));
-        ObservationSet* set = testsupport::loadSet(&mw, twopoints());
+        ObservationSet* set = testsupport::loadSet(mw.project(), twopoints());
         mw.project()->addObservationSet(set);
         const double before = set->getSumGravityEffect(0);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(mw.massItems(), (std::vector<MassItem*> { a, b }));
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
 
-        ObservationSet* set = testsupport::loadSet(&mw, twopoints());
+        ObservationSet* set = testsupport::loadSet(mw.project(), twopoints());
         mw.project()->addObservationSet(set);
         mw.sendMassItemUpSlot();
         QCOMPARE(mw.massItems(), (std::vector<MassItem*> { b, a }));
@@ -138,7 +139,7 @@ private slots:
         a->setName("ore");
         mw.project()->addMassItem(a);
         mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
-        ObservationSet* set = testsupport::loadSet(&mw, twopoints());
+        ObservationSet* set = testsupport::loadSet(mw.project(), twopoints());
         mw.project()->addObservationSet(set);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.duplicateMassItemSlot();
@@ -163,8 +164,8 @@ private slots:
     {
         QFETCH(bool, yes);
         MainWindow mw;
-        ObservationSet* a = testsupport::loadSet(&mw, twopoints());
-        ObservationSet* b = testsupport::loadSet(&mw, onepoint("b"));
+        ObservationSet* a = testsupport::loadSet(mw.project(), twopoints());
+        ObservationSet* b = testsupport::loadSet(mw.project(), onepoint("b"));
         mw.project()->addObservationSet(a);
         mw.project()->addObservationSet(b);
         mw.project()->setOffsetType(MainWindow::ANCHOR);
@@ -198,8 +199,8 @@ private slots:
     void removingSetFindsItThroughTheListEntry()
     {
         MainWindow mw;
-        ObservationSet* a = testsupport::loadSet(&mw, onepoint("a"));
-        ObservationSet* b = testsupport::loadSet(&mw, onepoint("b"));
+        ObservationSet* a = testsupport::loadSet(mw.project(), onepoint("a"));
+        ObservationSet* b = testsupport::loadSet(mw.project(), onepoint("b"));
         mw.project()->addObservationSet(a);
         mw.project()->addObservationSet(b);
         // The user may reorder the entries by dragging; the entry, not its row, names the set.
@@ -216,7 +217,7 @@ private slots:
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
         const QString file = twopoints();
-        ObservationSet* set = testsupport::loadSet(&mw, file);
+        ObservationSet* set = testsupport::loadSet(mw.project(), file);
         mw.project()->addObservationSet(set);
         testsupport::writeObservationFile(
             dir.path(), "two.txt", "Renamed", { "0\t0\t0\t7", "1\t0\t0\t8", "2\t0\t0\t9" });
@@ -234,7 +235,7 @@ private slots:
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-5));
-        ObservationSet* a = testsupport::loadSet(&mw, twopoints());
+        ObservationSet* a = testsupport::loadSet(mw.project(), twopoints());
         mw.project()->addObservationSet(a);
         // Measured 1 and 2 mGal against 1 mGal modelled: residuals 0 and 1, offset 0.5 mGal.
         TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
@@ -246,7 +247,7 @@ private slots:
         };
         QCOMPARE(modelled(), QStringLiteral("1.5"));
 
-        mw.project()->addObservationSet(testsupport::loadSet(&mw, onepoint("b")));
+        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), onepoint("b")));
         // 6 mGal measured: residuals 0, 1 and 5, offset 2 mGal; the table shows 1 + 2.
         TOLVANE_COMPARE(mw.project()->gravityOffset(), 2e-5, 1e-12);
         QCOMPARE(modelled(), QStringLiteral("3"));
@@ -266,9 +267,9 @@ private slots:
         ConstantItem* wild = new ConstantItem(mw.project(), 0);
         wild->slope = 1e308; // 0 at x = 0, infinite at x = 5 and x = 10
         mw.project()->addMassItem(wild);
-        ObservationSet* a = testsupport::loadSet(&mw, twopoints());
+        ObservationSet* a = testsupport::loadSet(mw.project(), twopoints());
         mw.project()->addObservationSet(a);
-        mw.project()->addObservationSet(testsupport::loadSet(&mw, onepoint("b")));
+        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), onepoint("b")));
         // Only point 0 of a is finite: 1 mGal measured, 0.5 modelled.
         TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
         TOLVANE_COMPARE(a->getOffsetGravityEffect(0), 1e-5, 1e-12);
@@ -280,7 +281,7 @@ private slots:
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-5));
-        mw.project()->addObservationSet(testsupport::loadSet(&mw, twopoints()));
+        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), twopoints()));
         const QString gone = dir.filePath(QStringLiteral("gone.txt"));
         ObservationSet* p = ObservationSet::placeholder(
             QStringLiteral("Gone"), gone, Units::MGAL, Units::FOOT, mw.project());
@@ -341,7 +342,7 @@ private slots:
         MainWindow mw;
         const QString file = dir.filePath(QStringLiteral("later.txt"));
         QFile::remove(file);
-        ObservationSet* set = testsupport::loadSet(&mw, file);
+        ObservationSet* set = testsupport::loadSet(mw.project(), file);
         QVERIFY(set->isMissing());
         mw.project()->addObservationSet(set);
         QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QStringLiteral("later.txt"));
@@ -417,7 +418,7 @@ private slots:
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
-        mw.project()->addObservationSet(testsupport::loadSet(&mw, twopoints()));
+        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), twopoints()));
         mw.addCrossSectionSlot();
         mw.project()->setOffsetType(MainWindow::MANUAL);
         mw.clearApplication();

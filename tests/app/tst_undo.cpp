@@ -11,6 +11,7 @@
 #include "observation/observationset.h"
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/testsupport.h"
@@ -132,7 +133,7 @@ struct Model
         cloud->setCenter(Point(900, 0, -600));
         mw.project()->addMassItem(cloud);
 
-        set = testsupport::loadSet(&mw,
+        set = testsupport::loadSet(mw.project(),
             testsupport::writeObservationFile(dir.path(), QStringLiteral("obs.txt"),
                 QStringLiteral("obs"),
                 { "0\t0\t0\t0.1", "250\t0\t0\t0.3", "500\t0\t0\t0.5", "750\t0\t0\t0.2",

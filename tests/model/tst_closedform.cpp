@@ -201,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClosedForm)
+QTEST_GUILESS_MAIN(TestClosedForm)
 #include "tst_closedform.moc"

@@ -1,16 +1,22 @@
-#include "app/logconsole.h"
-#include "app/mainwindow.h"
+#include "tests/support/recordingdocument.h"
+#include "tests/support/textlog.h"
 #include "model/clouditem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include <QStatusBar>
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>
 
 namespace {
+
+testsupport::TextLog& testLog()
+{
+    static testsupport::TextLog log;
+    return log;
+}
+
 const double G = 6.67408e-11;
 const double PI = 3.14159265358979323846;
 const QString parseMessage = QStringLiteral("CloudItem file parse: at lease one line could not be "
@@ -23,7 +29,7 @@ QString data(const char* name)
 
 int logCount(const QString& text)
 {
-    return LogConsole::text().count(text);
+    return testLog().text().count(text);
 }
 }
 
@@ -33,12 +39,10 @@ Q_DECLARE_METATYPE(Point)
 class TestCloudItem : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<MainWindow> window;
+    testsupport::RecordingDocument doc;
     QTemporaryDir files;
 
 private slots:
-    void initTestCase() { window = std::make_unique<MainWindow>(); }
-    void cleanupTestCase() { window.reset(); }
     void init() { Units::displaydistanceunit = Units::METRE; }
 
     // One point 100 m below with 1e9 kg: G m / r^2.
@@ -142,19 +146,19 @@ private slots:
         QFETCH(int, displayunit);
         QFETCH(std::vector<Point>, expected);
         QFETCH(int, loglines);
-        CloudItem c(window->project());
+        CloudItem c(&doc);
         c.setPoints({ Point(9, 9, 9), Point(8, 8, 8), Point(7, 7, 7) });
         c.setDistanceUnit(fileunit);
         Units::displaydistanceunit = displayunit;
         const int before = logCount(parseMessage);
-        window->project()->setSaved(true);
+        doc.reset();
 
         c.setSource(file);
 
         QCOMPARE(c.getSource(), file);
         QCOMPARE(Units::displaydistanceunit, displayunit);
         QCOMPARE(logCount(parseMessage), before + loglines);
-        QVERIFY(!window->project()->isSaved());
+        QVERIFY(doc.notified());
         const std::vector<Point> got = c.getPoints();
         QCOMPARE(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -185,7 +189,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, reason);
         QVERIFY(!file.isEmpty());
-        CloudItem c(window->project());
+        CloudItem c(&doc);
         c.setName(QStringLiteral("Ore"));
         c.setPointmass(1e9);
         c.setCenter(Point(1, 2, -3));
@@ -193,7 +197,7 @@ private slots:
         c.setSource(data("cloud_twolines.txt"));
         QCOMPARE(c.getPoints().size(), size_t(1));
         QVERIFY(!c.isMissing());
-        window->project()->setSaved(true);
+        doc.reset();
 
         const ReadResult result = c.setSource(file);
 
@@ -207,11 +211,11 @@ private slots:
         QCOMPARE(c.getPointmass(), 1e9);
         QCOMPARE(c.getDistanceUnit(), int(Units::FOOT));
         QCOMPARE(c.getCenter().z, -3.0);
-        QVERIFY(!window->project()->isSaved());
+        QVERIFY(doc.notified());
         QCOMPARE(logCount(QStringLiteral("CloudItem Ore: source file %1 could not be read: %2.")
                               .arg(file, reason)),
             1);
-        QCOMPARE(window->statusBar()->currentMessage(),
+        QCOMPARE(testLog().problems.value(testLog().problems.size() - 1),
             QStringLiteral("Ore: not read, %1, see Log").arg(reason));
         QCOMPARE(Units::displaydistanceunit, int(Units::METRE));
         // A copy stands for the same file.
@@ -232,22 +236,22 @@ private slots:
     // Skipped lines are counted and shown in the status bar.
     void skippedLinesAreReported()
     {
-        CloudItem c(window->project());
+        CloudItem c(&doc);
         c.setName(QStringLiteral("Mixed"));
         const ReadResult result = c.setSource(data("cloud_outofrange.txt"));
         QCOMPARE(result.linesread, 1);
         QCOMPARE(result.linesskipped, 3);
         QVERIFY(!result.refused);
-        QCOMPARE(window->statusBar()->currentMessage(),
+        QCOMPARE(testLog().problems.value(testLog().problems.size() - 1),
             QStringLiteral("Mixed: 3 lines skipped, see Log"));
-        QVERIFY(LogConsole::text().contains(QStringLiteral(
+        QVERIFY(testLog().text().contains(QStringLiteral(
             "CloudItem file parse: points farther than 1e8 m from the centre were left out.")));
     }
 
     // No source at all is a cloud being defined, not a missing one.
     void emptySource()
     {
-        CloudItem c(window->project());
+        CloudItem c(&doc);
         c.setPoints({ Point(0, 0, -10) });
         QVERIFY(!c.setSource(QString()).refused);
         QVERIFY(!c.isMissing());
@@ -258,13 +262,13 @@ private slots:
     // The unit takes effect at the next reading, not before, and notifies nobody.
     void distanceUnitAloneDoesNotReread()
     {
-        CloudItem c(window->project());
+        CloudItem c(&doc);
         c.setSource(data("cloud_feet.txt"));
         QCOMPARE(c.getPoints().at(0).z, -100.0);
-        window->project()->setSaved(true);
+        doc.reset();
         c.setDistanceUnit(Units::FOOT);
         QCOMPARE(c.getPoints().at(0).z, -100.0);
-        QVERIFY(window->project()->isSaved());
+        QVERIFY(!doc.notified());
         c.setSource(c.getSource());
         TOLVANE_COMPARE(c.getPoints().at(0).z, -30.48, 1e-15);
     }
@@ -284,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCloudItem)
+QTEST_GUILESS_MAIN(TestCloudItem)
 #include "tst_clouditem.moc"

@@ -434,5 +434,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestComputeEffects)
+QTEST_GUILESS_MAIN(TestComputeEffects)
 #include "tst_computeeffects.moc"

@@ -1,4 +1,5 @@
-#include "app/mainwindow.h"
+#include "tests/support/recordingdocument.h"
+#include "tests/support/textlog.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
@@ -10,17 +11,17 @@
 // Behaviour every body kind shares: defaults, the notification each setter sends, and clone().
 namespace {
 
-using Factory = std::function<MassItem*(MainWindow*)>;
+using Factory = std::function<MassItem*(ModelDocument*)>;
 
 Factory factoryFor(const QString& kind)
 {
     if (kind == QLatin1String("SphereItem"))
-        return [](MainWindow* w) { return new SphereItem(w ? w->project() : nullptr); };
+        return [](ModelDocument* d) { return new SphereItem(d); };
     if (kind == QLatin1String("CylinderItem"))
-        return [](MainWindow* w) { return new CylinderItem(w ? w->project() : nullptr); };
+        return [](ModelDocument* d) { return new CylinderItem(d); };
     if (kind == QLatin1String("PolygonPrismItem"))
-        return [](MainWindow* w) { return new PolygonPrismItem(w ? w->project() : nullptr); };
-    return [](MainWindow* w) { return new CloudItem(w ? w->project() : nullptr); };
+        return [](ModelDocument* d) { return new PolygonPrismItem(d); };
+    return [](ModelDocument* d) { return new CloudItem(d); };
 }
 
 const QStringList kinds = { "SphereItem", "CylinderItem", "PolygonPrismItem", "CloudItem" };
@@ -97,11 +98,9 @@ const std::vector<SetterCase>& setterCases()
 class TestMassItem : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<MainWindow> window;
+    testsupport::RecordingDocument doc;
 
 private slots:
-    void initTestCase() { window = std::make_unique<MainWindow>(); }
-    void cleanupTestCase() { window.reset(); }
 
     void defaults_data()
     {
@@ -112,7 +111,7 @@ private slots:
     void defaults()
     {
         QFETCH(QString, kind);
-        std::unique_ptr<MassItem> m(factoryFor(kind)(window.get()));
+        std::unique_ptr<MassItem> m(factoryFor(kind)(&doc));
         QCOMPARE(m->getType(), kind);
         QCOMPARE(m->getName(), QString());
         QCOMPARE(m->getDensity(), 0.0);
@@ -136,25 +135,21 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(cases[i].kind, cases[i].name)))
                 << i;
     }
-    // The bodies are not in the body list: the main window finds no column and only marks the
-    // project unsaved, which is what the title shows.
+    // A setter tells the document that holds the body; a body without one tells nobody.
     void setterNotifies()
     {
         QFETCH(int, index);
         const SetterCase& c = setterCases()[index];
 
-        std::unique_ptr<MassItem> attached(factoryFor(c.kind)(window.get()));
-        window->project()->setSaved(true);
-        QVERIFY(!window->windowTitle().contains('*'));
+        std::unique_ptr<MassItem> attached(factoryFor(c.kind)(&doc));
+        doc.reset();
         c.apply(attached.get());
-        QCOMPARE(window->project()->isSaved(), !c.notifies);
-        QCOMPARE(window->windowTitle().contains('*'), c.notifies);
+        QCOMPARE(doc.notified(), c.notifies);
 
         std::unique_ptr<MassItem> detached(factoryFor(c.kind)(nullptr));
-        window->project()->setSaved(true);
+        doc.reset();
         c.apply(detached.get());
-        QVERIFY(window->project()->isSaved());
-        QVERIFY(!window->windowTitle().contains('*'));
+        QVERIFY(!doc.notified());
     }
 
     void clone_data()
@@ -166,7 +161,7 @@ private slots:
     void clone()
     {
         QFETCH(QString, kind);
-        std::unique_ptr<MassItem> m(factoryFor(kind)(window.get()));
+        std::unique_ptr<MassItem> m(factoryFor(kind)(&doc));
         m->setName("body");
         m->setColor(QColor(10, 20, 30, 40));
         m->setDensity(2500);
@@ -207,10 +202,10 @@ private slots:
         if (auto cl = dynamic_cast<CloudItem*>(copy.get()))
             QCOMPARE(cl->getDistanceUnit(), 1);
 
-        // The copy keeps the link to the main window...
-        window->project()->setSaved(true);
+        // The copy keeps the link to the document...
+        doc.reset();
         copy->setDensity(1);
-        QVERIFY(!window->project()->isSaved());
+        QVERIFY(doc.notified());
         // ...but changing it, its vertex or point list included, leaves the original alone.
         if (auto pc = dynamic_cast<PolygonPrismItem*>(copy.get())) {
             pc->setVertex(0, -20, -20);
@@ -228,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMassItem)
+QTEST_GUILESS_MAIN(TestMassItem)
 #include "tst_massitem.moc"

@@ -97,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPolygonGeometry)
+QTEST_GUILESS_MAIN(TestPolygonGeometry)
 #include "tst_polygongeometry.moc"

@@ -1,5 +1,5 @@
-#include "app/logconsole.h"
-#include "app/mainwindow.h"
+#include "tests/support/recordingdocument.h"
+#include "tests/support/textlog.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/simdpath.h"
@@ -12,6 +12,13 @@
 // integral of 2 G rho z / (x^2 + z^2), regular polygons and far fields by the line mass of their
 // area.
 namespace {
+
+testsupport::TextLog& testLog()
+{
+    static testsupport::TextLog log;
+    return log;
+}
+
 const double G = 6.67408e-11;
 const double PI = 3.14159265358979323846;
 const double RHO = 1000;
@@ -78,7 +85,7 @@ double lineMass(double lambda, double x0, double y0, double h, double v)
 
 int countLines(const QString& text)
 {
-    return LogConsole::text().count(text);
+    return testLog().text().count(text);
 }
 }
 
@@ -87,7 +94,7 @@ Q_DECLARE_METATYPE(std::vector<Point>)
 class TestPolygonPrismItem : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<MainWindow> window;
+    testsupport::RecordingDocument doc;
 
     static double effect(const std::vector<Point>& vertices, double h, double v)
     {
@@ -98,8 +105,6 @@ class TestPolygonPrismItem : public QObject
     }
 
 private slots:
-    void initTestCase() { window = std::make_unique<MainWindow>(); }
-    void cleanupTestCase() { window.reset(); }
 
     void rectangles_data()
     {
@@ -391,9 +396,9 @@ private slots:
         QFETCH(QString, op);
         QFETCH(int, index);
         QFETCH(std::vector<Point>, expected);
-        PolygonPrismItem p(window->project());
+        PolygonPrismItem p(&doc);
         p.setVertices(start);
-        window->project()->setSaved(true);
+        doc.reset();
         if (op == "insert")
             p.insertVertex(index, 9, 8);
         else if (op == "remove")
@@ -401,7 +406,7 @@ private slots:
         else
             p.setVertex(index, 9, 8);
         // Every call recalculates, also when the index was out of range.
-        QVERIFY(!window->project()->isSaved());
+        QVERIFY(doc.notified());
         const std::vector<Point> got = p.getVertices();
         QCOMPARE(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -417,7 +422,7 @@ private slots:
     {
         const QString message = QStringLiteral("PolygonPrism line sum, critical error. deep dyke");
         const int before = countLines(message);
-        PolygonPrismItem p(window->project());
+        PolygonPrismItem p(&doc);
         p.setName("deep dyke");
         p.setDensity(RHO);
         p.setVertices(pts({ { -999, 0 }, { -999, -2525.1305660874027 } }));
@@ -432,5 +437,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPolygonPrismItem)
+QTEST_GUILESS_MAIN(TestPolygonPrismItem)
 #include "tst_polygonprismitem.moc"

@@ -95,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReadResult)
+QTEST_GUILESS_MAIN(TestReadResult)
 #include "tst_readresult.moc"

@@ -1,12 +1,13 @@
-#include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/misfit.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
+#include "tests/support/recordingdocument.h"
 #include "tests/support/testsupport.h"
 #include <QTemporaryDir>
 #include <limits>
+#include <memory>
 
 Q_DECLARE_METATYPE(std::vector<double>)
 
@@ -97,18 +98,15 @@ private slots:
     {
         Units::setGravityDisplayUnit(Units::MGAL);
         QTemporaryDir dir;
-        MainWindow mw;
-        auto* body = new testsupport::ConstantItem(mw.project(), 2e-5);
-        mw.project()->addMassItem(body);
-        auto* idle = new testsupport::ConstantItem(mw.project(), 7e-5);
-        mw.project()->addMassItem(idle);
-        idle->setActive(false);
-        mw.project()->setManualOffset(1e-5);
-        mw.project()->setOffsetType(MainWindow::MANUAL);
+        testsupport::RecordingDocument doc;
+        testsupport::ConstantItem body(&doc, 2e-5);
+        testsupport::ConstantItem idle(&doc, 7e-5);
+        idle.setActive(false);
+        doc.list = { &body, &idle };
+        doc.offset = 1e-5;
         const QString file = testsupport::writeObservationRows(
             dir, "line", { { 0, 0, 0, 4 }, { 10, 0, 0, testsupport::nodata }, { 20, 0, 0, 2 } });
-        ObservationSet* set = testsupport::loadSet(&mw, file);
-        mw.project()->addObservationSet(set);
+        std::unique_ptr<ObservationSet> set(testsupport::loadSet(&doc, file));
         // Residuals 4 - 3 = 1 and 2 - 3 = -1 mGal.
         const Misfit m = computeMisfit(*set);
         QCOMPARE(m.count, 2);
@@ -118,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMisfit)
+QTEST_GUILESS_MAIN(TestMisfit)
 #include "tst_misfit.moc"

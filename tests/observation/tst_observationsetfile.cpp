@@ -1,23 +1,9 @@
-#include "app/logconsole.h"
-#include "app/logmodel.h"
-#include "app/logview.h"
-#include "app/mainwindow.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
+#include "tests/support/textlog.h"
 #include <QDir>
-#include <QDockWidget>
-#include <QFileDialog>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -28,9 +14,9 @@ class TestObservationSetFile : public QObject
 {
     Q_OBJECT
 
-    LogView console;
+    testsupport::TextLog console;
 
-    QStringList logLines() const { return console.logModel()->text().split(QLatin1Char('\n')); }
+    QStringList logLines() const { return console.text().split(QLatin1Char('\n')); }
 
     static QString data(const char* name)
     {
@@ -47,13 +33,11 @@ class TestObservationSetFile : public QObject
 private slots:
     void init()
     {
-        console.logModel()->clear();
-        LogConsole::setConsole(&console);
+        console.clear();
         Units::displaygravunit = Units::MPS2;
         Units::displaydistanceunit = Units::METER;
     }
 
-    void cleanup() { LogConsole::setConsole(nullptr); }
 
     void reader_data()
     {
@@ -332,5 +316,5 @@ private slots:
 
 };
 
-QTEST_MAIN(TestObservationSetFile)
+QTEST_GUILESS_MAIN(TestObservationSetFile)
 #include "tst_observationsetfile.moc"

@@ -216,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResultsText)
+QTEST_GUILESS_MAIN(TestResultsText)
 #include "tst_resultstext.moc"

@@ -1,6 +1,4 @@
 #include "tests/support/fixtures.h"
-#include "app/mainwindow.h"
-#include "observation/observationset.h"
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -20,11 +18,6 @@ QString writeObservationFile(
     for (const QString& line : lines)
         out << line << "\n";
     return path;
-}
-
-ObservationSet* loadSet(MainWindow* mw, const QString& file)
-{
-    return new ObservationSet(file, Units::MGAL, Units::METER, mw->project());
 }
 
 QString writeBytes(const QString& dir, const QString& filename, const QByteArray& bytes)

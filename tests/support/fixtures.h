@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class MainWindow;
-class ObservationSet;
 
 namespace testsupport {
 
@@ -44,8 +42,6 @@ public:
 // Writes an observation file (first line the name, then x, y, z, value lines) into dir.
 QString writeObservationFile(
     const QString& dir, const QString& filename, const QString& name, const QStringList& lines);
-// Reads a set from such a file in metres and mGal, computed against mw's bodies.
-ObservationSet* loadSet(MainWindow* mw, const QString& file);
 // Writes bytes as they are into dir/filename; returns the path.
 QString writeBytes(const QString& dir, const QString& filename, const QByteArray& bytes);
 // Makes a named pipe dir/filename (that nobody writes to); returns the path, empty on failure.

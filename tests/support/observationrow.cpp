@@ -1,5 +1,6 @@
 #include "tests/support/observationrow.h"
 #include "tests/support/fixtures.h"
+#include "observation/observationset.h"
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -13,6 +14,11 @@ QString writeObservationRows(
         lines << QString::number(r.x, 'g', 17) + "\t" + QString::number(r.y, 'g', 17) + "\t"
                 + QString::number(r.z, 'g', 17) + "\t" + QString::number(r.g, 'g', 17);
     return writeObservationFile(dir.path(), name + QStringLiteral(".txt"), name, lines);
+}
+
+ObservationSet* loadSet(ModelDocument* document, const QString& file)
+{
+    return new ObservationSet(file, Units::MGAL, Units::METER, document);
 }
 
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+class ModelDocument;
+class ObservationSet;
 class QTemporaryDir;
 
 namespace testsupport {
@@ -20,5 +22,8 @@ struct ObservationRow
 // or an empty string when the file cannot be written.
 QString writeObservationRows(
     const QTemporaryDir& dir, const QString& name, const std::vector<ObservationRow>& rows);
+
+// Reads a set from an observation file in metres and mGal, computed against document's bodies.
+ObservationSet* loadSet(ModelDocument* document, const QString& file);
 
 }

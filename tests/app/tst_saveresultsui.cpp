@@ -6,6 +6,7 @@
 #include "observation/observationset.h"
 #include "app/saveresultsui.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QCheckBox>
@@ -52,7 +53,7 @@ class TestSaveResultsUI : public QObject
 
     ObservationSet* addSet(const QString& name, const QStringList& lines)
     {
-        ObservationSet* s = testsupport::loadSet(mw.get(),
+        ObservationSet* s = testsupport::loadSet(mw->project(),
             testsupport::writeObservationFile(
                 dir.path(), name + QStringLiteral(".obs"), name, lines));
         mw->project()->addObservationSet(s);

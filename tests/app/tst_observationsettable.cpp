@@ -6,6 +6,7 @@
 #include "observation/observationset.h"
 #include "app/observationsettable.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
@@ -37,7 +38,7 @@ class TestObservationSetTable : public QObject
         const QString& filename, const QStringList& lines, const QString& name = "Line A")
     {
         ObservationSet* s = testsupport::loadSet(
-            mw.get(), testsupport::writeObservationFile(dir.path(), filename, name, lines));
+            mw->project(), testsupport::writeObservationFile(dir.path(), filename, name, lines));
         mw->project()->addObservationSet(s);
         return s;
     }
@@ -329,7 +330,7 @@ private slots:
     {
         // Without the project: a table whose set is deleted shows it no more and never reaches
         // back to it, which the sanitizer build reports as a use after free.
-        ObservationSet* loose = testsupport::loadSet(mw.get(),
+        ObservationSet* loose = testsupport::loadSet(mw->project(),
             testsupport::writeObservationFile(
                 dir.path(), QStringLiteral("c.txt"), QStringLiteral("Loose"), { "0\t0\t0\t1" }));
         auto* table = new ObservationSetTable(mw->project(), loose);

@@ -64,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGravityOffset)
+QTEST_GUILESS_MAIN(TestGravityOffset)
 #include "tst_gravityoffset.moc"

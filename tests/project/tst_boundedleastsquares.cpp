@@ -175,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBoundedLeastSquares)
+QTEST_GUILESS_MAIN(TestBoundedLeastSquares)
 #include "tst_boundedleastsquares.moc"

@@ -1,5 +1,5 @@
 #include "project/densityfit.h"
-#include "app/mainwindow.h"
+#include "project/project.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/sphereitem.h"
@@ -21,7 +21,7 @@ class TestDensityFit : public QObject
     struct Model
     {
         QTemporaryDir dir;
-        MainWindow mw;
+        Project project;
         SphereItem* sphere;
         CylinderItem* cylinder;
         CloudItem* cloud;
@@ -34,21 +34,21 @@ class TestDensityFit : public QObject
     {
         auto m = std::make_unique<Model>();
         Units::setGravityDisplayUnit(Units::MGAL);
-        m->sphere = new SphereItem(m->mw.project());
+        m->sphere = new SphereItem(&m->project);
         m->sphere->setCenter(Point(-300, 0, -400));
         m->sphere->setRadius(150);
         m->sphere->setDensity(trueSphere);
-        m->cylinder = new CylinderItem(m->mw.project());
+        m->cylinder = new CylinderItem(&m->project);
         m->cylinder->setCenter(Point(250, 0, -200));
         m->cylinder->setRadius(60);
         m->cylinder->setAzimuth(0);
         m->cylinder->setDensity(trueCylinder);
-        m->cloud = new CloudItem(m->mw.project());
+        m->cloud = new CloudItem(&m->project);
         m->cloud->setPoints({ Point(0, 0, 0), Point(20, 0, -10), Point(-20, 5, 10) });
         m->cloud->setCenter(Point(0, 0, -150));
         m->cloud->setPointmass(trueCloud);
         for (MassItem* b : std::initializer_list<MassItem*> { m->sphere, m->cylinder, m->cloud })
-            m->mw.project()->addMassItem(b);
+            m->project.addMassItem(b);
         std::vector<testsupport::ObservationRow> rows;
         for (int i = 0; i < stations; ++i) {
             const Point p(-1000 + 2000.0 * i / std::max(stations - 1, 1), 0, 0);
@@ -58,8 +58,8 @@ class TestDensityFit : public QObject
         }
         rows.push_back({ 5, 5, 0, testsupport::nodata });
         m->set
-            = testsupport::loadSet(&m->mw, testsupport::writeObservationRows(m->dir, "line", rows));
-        m->mw.project()->addObservationSet(m->set);
+            = testsupport::loadSet(&m->project, testsupport::writeObservationRows(m->dir, "line", rows));
+        m->project.addObservationSet(m->set);
         m->sphere->setDensity(100);
         m->cylinder->setDensity(0);
         m->cloud->setPointmass(1e9);
@@ -70,11 +70,11 @@ private slots:
     void recoversTheTrueValues()
     {
         auto m = makeModel();
-        m->mw.project()->setSaved(true);
+        m->project.setSaved(true);
         DensityFitRequest request;
         request.bodies = { m->sphere, m->cylinder, m->cloud };
         request.sets = { m->set };
-        const DensityFitResult r = fitDensities(m->mw.project(), request);
+        const DensityFitResult r = fitDensities(&m->project, request);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.points, 41);
         TOLVANE_COMPARE(r.values[0], trueSphere, 1e-6);
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(m->sphere->getDensity(), 100.0);
         QCOMPARE(m->cylinder->getDensity(), 0.0);
         QCOMPARE(m->cloud->getPointmass(), 1e9);
-        QVERIFY(m->mw.project()->isSaved());
+        QVERIFY(m->project.isSaved());
     }
 
     // Bodies left out keep their values and their effects; here the cylinder is right already.
@@ -101,7 +101,7 @@ private slots:
         DensityFitRequest request;
         request.bodies = { m->sphere, m->cloud };
         request.sets = { m->set };
-        const DensityFitResult r = fitDensities(m->mw.project(), request);
+        const DensityFitResult r = fitDensities(&m->project, request);
         QVERIFY2(r.ok, qPrintable(r.message));
         TOLVANE_COMPARE(r.values[0], trueSphere, 1e-6);
         TOLVANE_COMPARE(r.values[1], trueCloud, 1e-6);
@@ -112,13 +112,13 @@ private slots:
     void fixedOffset()
     {
         auto m = makeModel();
-        m->mw.project()->setManualOffset(trueOffset);
-        m->mw.project()->setOffsetType(MainWindow::MANUAL);
+        m->project.setManualOffset(trueOffset);
+        m->project.setOffsetType(Project::MANUAL);
         DensityFitRequest request;
         request.bodies = { m->sphere, m->cylinder, m->cloud };
         request.sets = { m->set };
         request.fitOffset = false;
-        const DensityFitResult r = fitDensities(m->mw.project(), request);
+        const DensityFitResult r = fitDensities(&m->project, request);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.offset, trueOffset);
         TOLVANE_COMPARE(r.values[0], trueSphere, 1e-6);
@@ -133,14 +133,14 @@ private slots:
     void standardErrors()
     {
         QTemporaryDir dir;
-        MainWindow mw;
-        mw.project()->setManualOffset(0);
-        mw.project()->setOffsetType(MainWindow::MANUAL);
-        auto* sphere = new SphereItem(mw.project());
+        Project project;
+        project.setManualOffset(0);
+        project.setOffsetType(Project::MANUAL);
+        auto* sphere = new SphereItem(&project);
         sphere->setCenter(Point(0, 0, -300));
         sphere->setRadius(150);
         sphere->setDensity(1);
-        mw.project()->addMassItem(sphere);
+        project.addMassItem(sphere);
         const int n = 9;
         const double scatter[n] = { 1, -2, 0.5, 3, -1, -0.5, 2, -2.5, 0 };
         std::vector<testsupport::ObservationRow> rows;
@@ -152,8 +152,8 @@ private slots:
             rows.push_back({ p.x, p.y, p.z, y.back() * 1e5 });
         }
         ObservationSet* set
-            = testsupport::loadSet(&mw, testsupport::writeObservationRows(dir, "line", rows));
-        mw.project()->addObservationSet(set);
+            = testsupport::loadSet(&project, testsupport::writeObservationRows(dir, "line", rows));
+        project.addObservationSet(set);
 
         double gm = 0, ym = 0;
         for (int i = 0; i < n; ++i) {
@@ -177,7 +177,7 @@ private slots:
         DensityFitRequest request;
         request.bodies = { sphere };
         request.sets = { set };
-        const DensityFitResult r = fitDensities(mw.project(), request);
+        const DensityFitResult r = fitDensities(&project, request);
         QVERIFY2(r.ok, qPrintable(r.message));
         TOLVANE_COMPARE(r.values[0], slope, 1e-9);
         TOLVANE_COMPARE(r.offset, intercept, 1e-9);
@@ -188,7 +188,7 @@ private slots:
         sphere->setActive(false);
         DensityFitRequest offsetonly;
         offsetonly.sets = { set };
-        const DensityFitResult o = fitDensities(mw.project(), offsetonly);
+        const DensityFitResult o = fitDensities(&project, offsetonly);
         QVERIFY2(o.ok, qPrintable(o.message));
         TOLVANE_COMPARE(o.offset, ym, 1e-12);
         TOLVANE_COMPARE(o.offsetStandardError, std::sqrt(rssmean / (n - 1) / n), 1e-9);
@@ -204,7 +204,7 @@ private slots:
         request.lower = { -inf, -100, 0 };
         request.upper = { 400, inf, inf };
         request.sets = { m->set };
-        const DensityFitResult r = fitDensities(m->mw.project(), request);
+        const DensityFitResult r = fitDensities(&m->project, request);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.values[0], 400.0);
         QCOMPARE(r.values[1], -100.0);
@@ -222,7 +222,7 @@ private slots:
             DensityFitRequest request;
             request.bodies = { m->sphere, m->cylinder, m->cloud };
             request.sets = { m->set };
-            const DensityFitResult r = fitDensities(m->mw.project(), request);
+            const DensityFitResult r = fitDensities(&m->project, request);
             QVERIFY(!r.ok);
             QVERIFY2(r.message.contains("3 points for 4 values"), qPrintable(r.message));
         }
@@ -233,7 +233,7 @@ private slots:
             DensityFitRequest request;
             request.bodies = { m->sphere, m->cloud };
             request.sets = { m->set };
-            const DensityFitResult r = fitDensities(m->mw.project(), request);
+            const DensityFitResult r = fitDensities(&m->project, request);
             QVERIFY(!r.ok);
             QVERIFY2(r.message.contains("has no effect"), qPrintable(r.message));
         }
@@ -241,11 +241,11 @@ private slots:
             auto m = makeModel();
             DensityFitRequest request;
             request.bodies = { m->sphere };
-            const DensityFitResult r = fitDensities(m->mw.project(), request);
+            const DensityFitResult r = fitDensities(&m->project, request);
             QVERIFY(!r.ok); // no set, no points
         }
     }
 };
 
-QTEST_MAIN(TestDensityFit)
+QTEST_GUILESS_MAIN(TestDensityFit)
 #include "tst_densityfit.moc"
