@@ -2,15 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include "tests/support/projectdescription.h"
 #include <memory>
 
 class MainWindow;
 
 namespace testsupport {
 
-// Everything a project file keeps (display units, offset settings, bodies, observation sets,
-// cross sections), one line per item with every number at full precision, so two models can be
-// compared line by line.
+// describeProject of the window's project.
 QStringList describeProject(const MainWindow& w);
 
 // Saves w to file and reads the file into a new main window, as opening it from the menu would.
