@@ -8,6 +8,7 @@
 #include "app/observationlistitem.h"
 #include "app/observationsetquestions.h"
 #include "app/offsetui.h"
+#include "app/unitsdialog.h"
 #include "app/usagehelp.h"
 #include "app/windowstate.h"
 #include "app/workspacewindows.h"
@@ -56,6 +57,7 @@ static void initResources()
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
     , massindexmodel(&document)
+    , obsindexlist(&document)
     , toolbar(QStringLiteral("Toolbar"), this)
 {
     initResources();
@@ -121,9 +123,6 @@ void MainWindow::buildDocks()
     obsdock->setWidget(&obsindexlist);
     obsdock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, obsdock);
-    obsindexlist.setDragDropMode(QAbstractItemView::DragDrop);
-    obsindexlist.setDefaultDropAction(Qt::MoveAction);
-    obsindexlist.setContextMenuPolicy(Qt::ActionsContextMenu);
     const struct
     {
         const char* text;
@@ -140,15 +139,7 @@ void MainWindow::buildDocks()
         connect(action, &QAction::triggered, this, a.slot);
         obsindexlist.addAction(action);
     }
-    // Whether the current set counts in the best fit; the check follows the current set.
-    bestfitaction = new QAction(QStringLiteral("Use in best fit"), &obsindexlist);
-    bestfitaction->setObjectName(QStringLiteral("usebestfitaction"));
-    bestfitaction->setCheckable(true);
-    bestfitaction->setChecked(true);
-    connect(bestfitaction, &QAction::triggered, this, &MainWindow::useInBestFitSlot);
-    obsindexlist.addAction(bestfitaction);
-    connect(&obsindexlist, &QListWidget::currentItemChanged, this, &MainWindow::syncBestFitAction);
-    syncBestFitAction();
+    obsindexlist.addAction(obsindexlist.bestFitAction());
     // Every set is recomputed whenever a body changes, so a manual recalculation is never needed;
     // the action exists but is not offered in the menu.
     QAction* recalc = new QAction(QStringLiteral("Recalculate gravity effects"), &obsindexlist);
@@ -175,7 +166,6 @@ void MainWindow::buildDocks()
 
     workspace.setObjectName(QStringLiteral("workspace"));
     massindexview.setObjectName(QStringLiteral("massindexview"));
-    obsindexlist.setObjectName(QStringLiteral("obsindexlist"));
     massdock->setObjectName(QStringLiteral("massdockwidget"));
     obsdock->setObjectName(QStringLiteral("obsdockwidget"));
     consoledock->setObjectName(QStringLiteral("consoledockwidget"));
@@ -246,10 +236,10 @@ void MainWindow::connectProject()
     connect(p, &Project::offsetChanged, this, &MainWindow::updateOffsetLabel);
     // The display units may have changed.
     connect(p, &Project::viewsChanged, this, &MainWindow::updateOffsetLabel);
-    connect(p, &Project::observationSetInserted, this, &MainWindow::observationSetInserted);
+    connect(p, &Project::observationSetInserted, this,
+        [this](ObservationSet* set, int) { observationSetInserted(set); });
     connect(p, &Project::observationSetAboutToBeRemoved, this,
         &MainWindow::observationSetAboutToBeRemoved);
-    connect(p, &Project::observationSetChanged, this, &MainWindow::observationSetChanged);
     connect(p, &Project::sectionInserted, this, &MainWindow::openSectionWindow);
     connect(p, &Project::sectionAboutToBeRemoved, this, &MainWindow::dropSectionWindow);
     // An undo in the middle of a recorded edit would change what the step records.
@@ -332,16 +322,6 @@ void MainWindow::closeTableOf(const ObservationSet* set)
         window->close();
 }
 
-QListWidgetItem* MainWindow::listEntryOf(const ObservationSet* set) const
-{
-    for (int row = 0; row < obsindexlist.count(); ++row) {
-        auto* entry = dynamic_cast<ObservationListItem*>(obsindexlist.item(row));
-        if (entry && set && entry->observationSet() == set)
-            return entry;
-    }
-    return nullptr;
-}
-
 void MainWindow::openSectionWindow(SectionDefinition* section)
 {
     CrossSection* cs = new CrossSection(&document, section, nullptr);
@@ -378,47 +358,17 @@ CrossSection* MainWindow::addCrossSectionSlot()
     return crosssections.empty() ? nullptr : crosssections.back();
 }
 
-void MainWindow::observationSetInserted(ObservationSet* set, int)
+void MainWindow::observationSetInserted(ObservationSet* set)
 {
-    int row = obsindexlist.count();
-    for (int i = 0; i < takenrows.size(); ++i) {
-        if (takenrows[i].first == set) {
-            row = std::min(takenrows[i].second, row);
-            takenrows.removeAt(i);
-            break;
-        }
-    }
-    obsindexlist.insertItem(row, new ObservationListItem(set, nullptr));
     if (takentables.removeAll(set) > 0)
         openObservationSetTableFor(set);
 }
 
 void MainWindow::observationSetAboutToBeRemoved(ObservationSet* set)
 {
-    takenrows.removeAll({ nullptr, 0 });
-    QListWidgetItem* entry = listEntryOf(set);
-    const int row = entry ? obsindexlist.row(entry) : -1;
-    if (row >= 0)
-        takenrows.append({ set, row });
     if (tableOf(set))
         takentables.append(set);
     closeTableOf(set);
-    delete obsindexlist.takeItem(row);
-}
-
-void MainWindow::observationSetChanged(ObservationSet* set)
-{
-    if (auto* entry = dynamic_cast<ObservationListItem*>(listEntryOf(set))) {
-        entry->showSet();
-        entry->refresh();
-    }
-    syncBestFitAction();
-}
-
-ObservationSet* MainWindow::currentObservationSet() const
-{
-    const auto* entry = dynamic_cast<const ObservationListItem*>(obsindexlist.currentItem());
-    return entry ? entry->observationSet() : nullptr;
 }
 
 // Bodies.
@@ -511,9 +461,8 @@ void MainWindow::clearApplication()
             window->close();
     tablewindows.clear();
     document.clear();
-    takenrows.clear();
     takentables.clear();
-    obsindexlist.clear();
+    obsindexlist.forgetTakenRows();
 }
 
 namespace {
@@ -768,37 +717,8 @@ void MainWindow::editCloudItemSlot(CloudItem* item)
 
 void MainWindow::openUnitsDialog()
 {
-    QDialog dialog(this);
-    unitsui.setupUi(&dialog);
-    connect(unitsui.applybutton, &QPushButton::clicked, &dialog, &QDialog::accept);
-    connect(unitsui.cancelbutton, &QPushButton::clicked, &dialog, &QDialog::reject);
-
-    const struct
-    {
-        QComboBox* combo;
-        const char* si;
-        const char* other;
-        int current;
-    } boxes[] = {
-        { unitsui.acceleration, "m/s^2", "mGal", Units::displaygravunit },
-        { unitsui.distance, "m", "ft", Units::displaydistanceunit },
-        { unitsui.density, "kg/m^3", "g/cm^3", Units::displaydensityunit },
-        { unitsui.mass, "kg", "lb", Units::displaymassunit },
-    };
-    for (const auto& b : boxes) {
-        b.combo->clear();
-        b.combo->addItem(QString::fromLatin1(b.si));
-        b.combo->addItem(QString::fromLatin1(b.other));
-        b.combo->setCurrentIndex(b.current);
-    }
-
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    Units::setGravityDisplayUnit(Units::GravityUnit(unitsui.acceleration->currentIndex()));
-    Units::setDistanceDisplayUnit(Units::DistanceUnit(unitsui.distance->currentIndex()));
-    Units::setDensityDisplayUnit(Units::DensityUnit(unitsui.density->currentIndex()));
-    Units::setMassDisplayUnit(Units::MassUnit(unitsui.mass->currentIndex()));
-    document.displayUnitsChanged();
+    if (unitsdialog::ask(this))
+        document.displayUnitsChanged();
 }
 
 void MainWindow::addWorkspaceWindowing(QMenu* before)
@@ -811,17 +731,7 @@ void MainWindow::addWorkspaceWindowing(QMenu* before)
 
 void MainWindow::helpSlot()
 {
-    QDialog dialog(this);
-    infoui.setupUi(&dialog);
-    usagehelp::addTo(&dialog);
-    dialog.setModal(true);
-    // The wrapped texts need more height than the form's size in some fonts; grow rather than
-    // clip them.
-    dialog.layout()->activate();
-    const int height = dialog.layout()->totalHeightForWidth(dialog.width());
-    if (height > dialog.height())
-        dialog.resize(dialog.width(), height);
-    dialog.exec();
+    usagehelp::show(this);
 }
 
 namespace {
@@ -900,7 +810,11 @@ void MainWindow::openFromFile(QString file)
         move(*state.pos);
     if (state.state)
         restoreState(*state.state, 0);
-    askForMissingFiles(file);
+    if (const int missing = MissingFilesDialog::openFor(this, &document, file))
+        reportProblem(QStringLiteral("%1: %2 data file%3 missing, see Log")
+                          .arg(QFileInfo(file).fileName())
+                          .arg(missing)
+                          .arg(missing == 1 ? QString() : QStringLiteral("s")));
     logLines(state.log);
     for (size_t i = size_t(before); i < crosssections.size() && i < state.sections.size(); ++i) {
         CrossSection* cs = crosssections[i];
@@ -912,57 +826,12 @@ void MainWindow::openFromFile(QString file)
     }
 }
 
-void MainWindow::askForMissingFiles(const QString& file)
-{
-    QList<MissingFilesDialog::Entry> missing;
-    for (ObservationSet* set : document.observationSets())
-        if (set->isMissing())
-            missing.append({ set->label(), set->getSourceFile(), set, nullptr });
-    for (MassItem* item : document.bodies()) {
-        switch (item->kind()) {
-        case BodyKind::Cloud: {
-            auto* cloud = static_cast<CloudItem*>(item);
-            if (cloud->isMissing())
-                missing.append(
-                    { cloud->getName().isEmpty() ? QStringLiteral("Point cloud") : cloud->getName(),
-                        cloud->getSource(), nullptr, cloud });
-            break;
-        }
-        case BodyKind::Sphere:
-        case BodyKind::Cylinder:
-        case BodyKind::PolygonPrism:
-            break;
-        }
-    }
-    if (missing.isEmpty())
-        return;
-    const QString name = QFileInfo(file).fileName();
-    reportProblem(QStringLiteral("%1: %2 data file%3 missing, see Log")
-                      .arg(name)
-                      .arg(missing.size())
-                      .arg(missing.size() == 1 ? QString() : QStringLiteral("s")));
-    // Not modal: the project is open behind it, and nothing waits for the answers.
-    auto* dialog = new MissingFilesDialog(this, &document, name, missing);
-    dialog->show();
-}
 
 void MainWindow::updateOffsetLabel()
 {
     if (offsetlabel)
         offsetlabel->setText(QStringLiteral("Offset ")
             + OffsetUI::offsetInUseText(document.gravityOffset(), document.getOffsetType()));
-}
-
-void MainWindow::syncBestFitAction()
-{
-    const ObservationSet* set = currentObservationSet();
-    bestfitaction->setEnabled(set != nullptr);
-    bestfitaction->setChecked(!set || set->isUsedInBestFit());
-}
-
-void MainWindow::useInBestFitSlot(bool use)
-{
-    document.setUsedInBestFit(currentObservationSet(), use);
 }
 
 void MainWindow::fitDensitiesSlot()

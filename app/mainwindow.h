@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/massindexmodel.h"
+#include "app/observationsetlist.h"
 #include "model/readresult.h"
 #include "project/project.h"
 #include "ui_createmassui.h"
-#include "ui_infoui.h"
-#include "ui_unitsui.h"
 #include <QList>
 #include <QListView>
 #include <QListWidget>
@@ -74,7 +73,7 @@ public:
     ObservationSetTable* tableOf(const ObservationSet* set) const;
     QMdiSubWindow* tableWindowOf(const ObservationSet* set) const;
     // The entry of set in the "Observation Set Index", or null.
-    QListWidgetItem* listEntryOf(const ObservationSet* set) const;
+    QListWidgetItem* listEntryOf(const ObservationSet* set) const { return obsindexlist.entryOf(set); }
     void saveGravityResultsFor(ObservationSet* set);
 
 public slots:
@@ -128,11 +127,11 @@ private:
     // The project's views: section windows, the set list and the tables.
     void openSectionWindow(SectionDefinition* section);
     void dropSectionWindow(SectionDefinition* section);
-    void observationSetInserted(ObservationSet* set, int index);
-    void observationSetAboutToBeRemoved(ObservationSet* set);
-    void observationSetChanged(ObservationSet* set);
     void closeTableOf(const ObservationSet* set);
-    ObservationSet* currentObservationSet() const;
+    ObservationSet* currentObservationSet() const { return obsindexlist.currentObservationSet(); }
+    // Reopens the table of a set that comes back into the model with its table open before.
+    void observationSetInserted(ObservationSet* set);
+    void observationSetAboutToBeRemoved(ObservationSet* set);
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);
     // Adds a new body through a step of the project; its editor runs inside the same step.
@@ -141,33 +140,23 @@ private:
     void runEditor(MassItem* item, const std::function<void()>& edit);
     // The body at the current row of the Mass Index, or -1.
     int currentBodyRow() const;
-    // Asks about the files that could not be read when the project was opened.
-    void askForMissingFiles(const QString& file);
     // The offset in force, in the status bar.
     void updateOffsetLabel();
-    // The context menu's best-fit switch, for the current set.
-    void useInBestFitSlot(bool use);
-    void syncBestFitAction();
 
     // First, so that it outlives every view of it.
     Project document;
     QMdiArea workspace;
     QListView massindexview;
     MassIndexModel massindexmodel;
-    QListWidget obsindexlist;
+    ObservationSetList obsindexlist;
     std::vector<CrossSection*> crosssections;
     // Each open table window; a window closed by the user leaves a null entry behind.
     QList<QPointer<QMdiSubWindow>> tablewindows;
-    // Where a set that left the model stood in the list, and whether its table was open, so that
-    // undoing its removal puts both back.
-    QList<QPair<QPointer<ObservationSet>, int>> takenrows;
+    // The sets that left the model with their table open, so that undoing reopens it.
     QList<QPointer<ObservationSet>> takentables;
     QToolBar toolbar;
     QLabel* offsetlabel = nullptr;
-    QAction* bestfitaction = nullptr;
     Ui_CreateMassUIClass createmassui;
-    Ui_UnitsUIClass unitsui;
-    Ui_InfoUIClass infoui;
     QAction* undoaction = nullptr;
     QAction* redoaction = nullptr;
 };

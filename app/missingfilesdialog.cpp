@@ -155,3 +155,33 @@ void MissingFilesDialog::settle(int row, const QString& status)
     if (std::all_of(rows.begin(), rows.end(), [](const Row& x) { return x.settled; }))
         accept();
 }
+
+int MissingFilesDialog::openFor(QWidget* parent, Project* document, const QString& file)
+{
+    QList<MissingFilesDialog::Entry> missing;
+    for (ObservationSet* set : document->observationSets())
+        if (set->isMissing())
+            missing.append({ set->label(), set->getSourceFile(), set, nullptr });
+    for (MassItem* item : document->bodies()) {
+        switch (item->kind()) {
+        case BodyKind::Cloud: {
+            auto* cloud = static_cast<CloudItem*>(item);
+            if (cloud->isMissing())
+                missing.append(
+                    { cloud->getName().isEmpty() ? QStringLiteral("Point cloud") : cloud->getName(),
+                        cloud->getSource(), nullptr, cloud });
+            break;
+        }
+        case BodyKind::Sphere:
+        case BodyKind::Cylinder:
+        case BodyKind::PolygonPrism:
+            break;
+        }
+    }
+    if (missing.isEmpty())
+        return 0;
+    // Not modal: the project is open behind it, and nothing waits for the answers.
+    auto* dialog = new MissingFilesDialog(parent, document, QFileInfo(file).fileName(), missing);
+    dialog->show();
+    return missing.size();
+}

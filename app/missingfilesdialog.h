@@ -31,6 +31,10 @@ public:
     MissingFilesDialog(QWidget* parent, Project* document, const QString& project,
         const QList<Entry>& entries);
 
+    // Opens the dialog, not modal, on the data files of document (just opened from file) that
+    // could not be read; returns how many there are (then none is opened when 0).
+    static int openFor(QWidget* parent, Project* document, const QString& file);
+
     int count() const { return int(rows.size()); }
     // Reads the row's set or cloud from file; true when the file was taken. A file that cannot be
     // used is named in a message and the row stays open.

@@ -1,4 +1,5 @@
 #include "app/usagehelp.h"
+#include "ui_infoui.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLayout>
@@ -78,6 +79,22 @@ void addTo(QDialog* dialog)
     layout->addWidget(tabs);
     layout->addWidget(buttons);
     dialog->resize(std::max(dialog->width(), 620), std::max(dialog->height(), 560));
+}
+
+void show(QWidget* parent)
+{
+    QDialog dialog(parent);
+    Ui_InfoUIClass infoui;
+    infoui.setupUi(&dialog);
+    addTo(&dialog);
+    dialog.setModal(true);
+    // The wrapped texts need more height than the form's size in some fonts; grow rather than
+    // clip them.
+    dialog.layout()->activate();
+    const int height = dialog.layout()->totalHeightForWidth(dialog.width());
+    if (height > dialog.height())
+        dialog.resize(dialog.width(), height);
+    dialog.exec();
 }
 
 }
