@@ -144,7 +144,8 @@ void DensityFitUI::showCurrentValues()
 {
     for (int r = 0; r < rowbodies.size(); ++r)
         ui.bodies->setItem(r, CurrentColumn,
-            textItem(QString::number(toDisplay(rowbodies[r], rowbodies[r]->fittedValue()), 'g', 6)));
+            textItem(
+                QString::number(toDisplay(rowbodies[r], rowbodies[r]->fittedValue()), 'g', 6)));
 }
 
 QLineEdit* DensityFitUI::boundField(int row, int column) const
@@ -305,8 +306,8 @@ void DensityFitUI::applySlot()
 {
     if (!result)
         return;
-    const std::optional<double> offset = offsetToApply(
-        project->getOffsetType(), fittedoffset, fittedbestfitsets, result->offset);
+    const std::optional<double> offset
+        = offsetToApply(project->getOffsetType(), fittedoffset, fittedbestfitsets, result->offset);
     project->applyFittedValues(fittedbodies, result->values, offset);
     result.reset();
     ui.applybutton->setEnabled(false);

@@ -7,7 +7,9 @@
 #include "app/missingfilesdialog.h"
 #include "app/observationlistitem.h"
 #include "app/observationsetquestions.h"
+#include "app/observationsettable.h"
 #include "app/offsetui.h"
+#include "app/saveresultsui.h"
 #include "app/unitsdialog.h"
 #include "app/usagehelp.h"
 #include "app/windowstate.h"
@@ -17,6 +19,7 @@
 #include "editors/editcylinderitemui.h"
 #include "editors/editpolygonprismitemui.h"
 #include "editors/editsphereitemui.h"
+#include "editors/pathtypequestion.h"
 #include "model/bodykind.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -26,9 +29,6 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "app/observationsettable.h"
-#include "editors/pathtypequestion.h"
-#include "app/saveresultsui.h"
 #include "project/projectfile.h"
 #include "project/projectmodel.h"
 #include <QAction>
@@ -205,7 +205,6 @@ void MainWindow::buildMenus()
         menuBar()->addMenu(m);
     addWorkspaceWindowing(helpmenu);
 
-
     auto tool = [this](const char* icon, const char* text, auto slot) {
         toolbar.addAction(QIcon(QString::fromLatin1(icon)), QString::fromLatin1(text), this, slot);
     };
@@ -260,10 +259,10 @@ void MainWindow::reportProblem(const QString& summary)
 
 void MainWindow::updateMainWindowTitle()
 {
-    setWindowTitle(QStringLiteral("Tolvane: %0%1")
-                       .arg(document.isSaved() ? QString() : QStringLiteral("*"))
-                       .arg(document.path().isEmpty() ? QStringLiteral("New Project")
-                                                      : document.path()));
+    setWindowTitle(
+        QStringLiteral("Tolvane: %0%1")
+            .arg(document.isSaved() ? QString() : QStringLiteral("*"))
+            .arg(document.path().isEmpty() ? QStringLiteral("New Project") : document.path()));
 }
 
 bool MainWindow::maybeSave(const QString& informative)
@@ -825,7 +824,6 @@ void MainWindow::openFromFile(QString file)
             restoreSplitterChecked(cs, *section.splitterstate, int(i));
     }
 }
-
 
 void MainWindow::updateOffsetLabel()
 {

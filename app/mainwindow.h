@@ -73,7 +73,10 @@ public:
     ObservationSetTable* tableOf(const ObservationSet* set) const;
     QMdiSubWindow* tableWindowOf(const ObservationSet* set) const;
     // The entry of set in the "Observation Set Index", or null.
-    QListWidgetItem* listEntryOf(const ObservationSet* set) const { return obsindexlist.entryOf(set); }
+    QListWidgetItem* listEntryOf(const ObservationSet* set) const
+    {
+        return obsindexlist.entryOf(set);
+    }
     void saveGravityResultsFor(ObservationSet* set);
 
 public slots:

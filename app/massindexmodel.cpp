@@ -1,8 +1,8 @@
 #include "app/massindexmodel.h"
-#include "project/project.h"
 #include "model/clouditem.h"
 #include "model/displayname.h"
 #include "model/massitem.h"
+#include "project/project.h"
 #include <QFileInfo>
 #include <QPalette>
 

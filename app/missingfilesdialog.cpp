@@ -1,10 +1,10 @@
 #include "app/missingfilesdialog.h"
 
-#include "project/project.h"
+#include "editors/pathtypequestion.h"
 #include "model/clouditem.h"
 #include "model/displayname.h"
 #include "observation/observationset.h"
-#include "editors/pathtypequestion.h"
+#include "project/project.h"
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>

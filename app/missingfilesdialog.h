@@ -28,8 +28,8 @@ public:
         CloudItem* cloud = nullptr;
     };
 
-    MissingFilesDialog(QWidget* parent, Project* document, const QString& project,
-        const QList<Entry>& entries);
+    MissingFilesDialog(
+        QWidget* parent, Project* document, const QString& project, const QList<Entry>& entries);
 
     // Opens the dialog, not modal, on the data files of document (just opened from file) that
     // could not be read; returns how many there are (then none is opened when 0).

@@ -1,7 +1,7 @@
 #include "app/observationlistitem.h"
+#include "model/displayname.h"
 #include "observation/misfit.h"
 #include "observation/observationset.h"
-#include "model/displayname.h"
 #include <QFileInfo>
 #include <QFont>
 #include <QPalette>
@@ -58,9 +58,9 @@ void ObservationListItem::showSet()
     if (set->isMissing()) {
         setForeground(QPalette().brush(QPalette::Disabled, QPalette::Text));
         const QString source = set->getSourceFile();
-        setToolTip(QFileInfo::exists(source)
-                ? QStringLiteral("File could not be read: %1 (%2)").arg(source, set->lastRead().reason)
-                : QStringLiteral("File not found: %1").arg(source));
+        setToolTip(QFileInfo::exists(source) ? QStringLiteral("File could not be read: %1 (%2)")
+                                                   .arg(source, set->lastRead().reason)
+                                             : QStringLiteral("File not found: %1").arg(source));
         return;
     }
     setData(Qt::ForegroundRole, QVariant());

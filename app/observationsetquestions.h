@@ -18,4 +18,5 @@ struct ObservationSetAnswers
 
 // Asks "Choose path type" when askpath (the project has a folder a relative path would start
 // from), then "Observation set units"; accepted is false when the units were not given.
-ObservationSetAnswers askObservationSetQuestions(QWidget* parent, const QString& file, bool askpath);
+ObservationSetAnswers askObservationSetQuestions(
+    QWidget* parent, const QString& file, bool askpath);

@@ -1,14 +1,14 @@
 #include "app/observationsettable.h"
-#include "observation/misfit.h"
-#include "observation/observationset.h"
 #include "app/observationtableitem.h"
 #include "model/units.h"
+#include "observation/misfit.h"
+#include "observation/observationset.h"
 #include "project/project.h"
 #include <QAbstractItemModel>
-#include <QSignalBlocker>
-#include <QTableWidget>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
 #include <algorithm>
 
 ObservationSetTable::ObservationSetTable(Project* project, ObservationSet* set, QWidget* parent)
@@ -171,4 +171,3 @@ void ObservationSetTable::refresh()
         QStringLiteral("Residual (%1)").arg(Units::gravSuffix()) });
     w->setSortingEnabled(sorting);
 }
-

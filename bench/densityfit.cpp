@@ -2,10 +2,10 @@
 // the reference of computing those 50 effect columns once, measured in the same run: the fit
 // should cost a small multiple of what one recalculation of the bodies costs.
 #include "project/densityfit.h"
-#include "project/boundedleastsquares.h"
 #include "app/mainwindow.h"
 #include "model/sphereitem.h"
 #include "observation/observationset.h"
+#include "project/boundedleastsquares.h"
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>

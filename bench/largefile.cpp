@@ -69,11 +69,23 @@ void readSurvey(benchmark::State& state, bool logshown, int reloads)
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 
-void LogHidden(benchmark::State& state) { readSurvey(state, false, 0); }
-void LogShown(benchmark::State& state) { readSurvey(state, true, 0); }
+void LogHidden(benchmark::State& state)
+{
+    readSurvey(state, false, 0);
+}
+void LogShown(benchmark::State& state)
+{
+    readSurvey(state, true, 0);
+}
 // The argument is the number of reloads; memory must not grow with it.
-void LogHiddenReloads(benchmark::State& state) { readSurvey(state, false, int(state.range(0))); }
-void LogShownReloads(benchmark::State& state) { readSurvey(state, true, int(state.range(0))); }
+void LogHiddenReloads(benchmark::State& state)
+{
+    readSurvey(state, false, int(state.range(0)));
+}
+void LogShownReloads(benchmark::State& state)
+{
+    readSurvey(state, true, int(state.range(0)));
+}
 
 }
 

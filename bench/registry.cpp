@@ -67,8 +67,9 @@ struct Model
         prism->setVertices(prismVertices());
         mw.project()->addMassItem(prism);
         for (int s = 0; s < 3; ++s)
-            mw.project()->addObservationSet(new ObservationSet(
-                writeLine(QString("set%1.txt").arg(s), 10000), Units::MGAL, Units::METER, mw.project()));
+            mw.project()->addObservationSet(
+                new ObservationSet(writeLine(QString("set%1.txt").arg(s), 10000), Units::MGAL,
+                    Units::METER, mw.project()));
     }
 };
 

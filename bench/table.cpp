@@ -2,9 +2,9 @@
 // has to follow. The reference is the body's column alone (one sphere evaluation per point);
 // the table paths are measured against it in the same run, so the ratio is what matters.
 #include "app/mainwindow.h"
+#include "app/observationsettable.h"
 #include "model/sphereitem.h"
 #include "observation/observationset.h"
-#include "app/observationsettable.h"
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
@@ -114,7 +114,8 @@ void BM_UpdateTableModelledChanged(benchmark::State& state)
     for (auto _ : state) {
         offset = offset == 0 ? 1e-6 : 0;
         m.mw.project()->setManualOffset(offset);
-        m.mw.project()->setOffsetType(MainWindow::MANUAL); // recomputes the offset and refreshes every table
+        m.mw.project()->setOffsetType(
+            MainWindow::MANUAL); // recomputes the offset and refreshes every table
     }
 }
 

@@ -1,9 +1,9 @@
 #include "crosssection/crosssection.h"
-#include "model/logsink.h"
 #include "crosssection/panemargins.h"
 #include "crosssection/pictureexportui.h"
 #include "crosssection/profilegraph.h"
 #include "crosssection/yaxisui.h"
+#include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
@@ -135,8 +135,8 @@ void CrossSection::connectProject()
         [this](ObservationSet*, int) { updateObservationSetCombo(); });
     connect(project, &Project::observationSetTaken, this, &CrossSection::clearObservationSet);
     connect(project, &Project::sectionSetRestored, this, &CrossSection::sectionSetRestored);
-    connect(project, &Project::sectionAboutToBeRemoved, this,
-        &CrossSection::sectionAboutToBeRemoved);
+    connect(
+        project, &Project::sectionAboutToBeRemoved, this, &CrossSection::sectionAboutToBeRemoved);
 }
 
 void CrossSection::sectionSetRestored(SectionDefinition* section)
@@ -535,8 +535,7 @@ void CrossSection::updatePreview()
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
-    const std::vector<double> sums
-        = observationset->previewSums(rows, project->previewedBodies());
+    const std::vector<double> sums = observationset->previewSums(rows, project->previewedBodies());
     const double offset = project->getPreviewOffset();
     const std::vector<double>& measured = observationset->empGravityList();
     std::vector<double> x(rows.size());
@@ -872,8 +871,7 @@ void CrossSection::customProfileMenuSlot(QPoint p)
 
 void CrossSection::anchorProfileHere()
 {
-    if (!project || !observationset || anchorindex < 0
-        || anchorindex >= observationset->getSize())
+    if (!project || !observationset || anchorindex < 0 || anchorindex >= observationset->getSize())
         return;
     project->setOffsetType(Project::ANCHOR);
     project->setOffsetAnchor(observationset, anchorindex);

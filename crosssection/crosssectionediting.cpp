@@ -1,10 +1,10 @@
-#include "model/logsink.h"
-#include "project/project.h"
 #include "crosssection/crosssection.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
+#include "model/logsink.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
+#include "project/project.h"
 #include <QCursor>
 #include <QMenu>
 #include <QSignalMapper>

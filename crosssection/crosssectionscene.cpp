@@ -1,5 +1,4 @@
 #include "crosssection/crosssectionscene.h"
-#include "project/project.h"
 #include "crosssection/axisticks.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/labelplacement.h"
@@ -12,6 +11,7 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/project.h"
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>

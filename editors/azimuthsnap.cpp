@@ -1,7 +1,7 @@
 #include "editors/azimuthsnap.h"
-#include "project/project.h"
 #include "editors/numberfield.h"
 #include "observation/observationset.h"
+#include "project/project.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>

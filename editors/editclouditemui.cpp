@@ -1,10 +1,10 @@
 #include "editors/editclouditemui.h"
-#include "project/project.h"
 #include "editors/editorsupport.h"
 #include "editors/numberfield.h"
+#include "editors/pathtypequestion.h"
 #include "model/clouditem.h"
 #include "model/units.h"
-#include "editors/pathtypequestion.h"
+#include "project/project.h"
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

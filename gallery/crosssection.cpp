@@ -31,7 +31,8 @@ static void buildModel(MainWindow& mw, const GalleryContext& g)
     mw.project()->addMassItem(sphere);
 
     const QString path = QDir(g.examplesdir).filePath(QStringLiteral("line_a.txt"));
-    mw.project()->addObservationSet(new ObservationSet(path, Units::MGAL, Units::METER, mw.project()));
+    mw.project()->addObservationSet(
+        new ObservationSet(path, Units::MGAL, Units::METER, mw.project()));
     mw.project()->calculateGravityOffset();
 }
 

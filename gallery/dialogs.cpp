@@ -2,6 +2,7 @@
 #include "editors/editclouditemui.h"
 #include "editors/editcylinderitemui.h"
 #include "editors/editpolygonprismitemui.h"
+#include "editors/pathtypequestion.h"
 #include "gallery/gallery.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -9,7 +10,6 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "editors/pathtypequestion.h"
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -47,7 +47,8 @@ static void addSet(MainWindow& w, const QTemporaryDir& dir, const QString& name,
     QTextStream out(&f);
     out << name << "\n0\t0\t0\t-999999\n" << dx << "\t100\t0\t-999999\n";
     f.close();
-    w.project()->addObservationSet(new ObservationSet(file, Units::MPS2, Units::METER, w.project()));
+    w.project()->addObservationSet(
+        new ObservationSet(file, Units::MPS2, Units::METER, w.project()));
 }
 
 static GalleryEntry chooser("create-mass chooser", [](const GalleryContext& g) {

@@ -30,9 +30,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     GalleryContext context;
     // Absolute, because pictures of opened projects move the current directory.
-    context.outdir = QDir().absoluteFilePath(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    context.examplesdir
-        = QDir().absoluteFilePath(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("examples"));
+    context.outdir
+        = QDir().absoluteFilePath(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    context.examplesdir = QDir().absoluteFilePath(
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("examples"));
     QDir().mkpath(context.outdir);
     for (auto& entry : galleryEntries()) {
         std::printf("%s\n", qPrintable(entry.first));

@@ -7,13 +7,15 @@
 class QWidget;
 
 // Each gallery/*.cpp registers the pictures it draws; the gallery program runs them all.
-struct GalleryContext {
-    QString outdir;      // where the PNG files go
+struct GalleryContext
+{
+    QString outdir; // where the PNG files go
     QString examplesdir; // the example project's folder
     void save(QWidget* widget, const QString& name) const;
 };
 
-struct GalleryEntry {
+struct GalleryEntry
+{
     GalleryEntry(const char* name, std::function<void(const GalleryContext&)> draw);
 };
 

@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
 #include "app/observationsetquestions.h"
+#include "app/observationsettable.h"
+#include "app/saveresultsui.h"
 #include "gallery/gallery.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "app/observationsettable.h"
-#include "app/saveresultsui.h"
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -101,8 +101,8 @@ static GalleryEntry unitsprompt("observation set units prompt", [](const Gallery
     QTemporaryDir dir;
     MainWindow w;
     const QString file = writeSet(dir);
-    grabModals(
-        g, { QStringLiteral("observationset-units") }, [&]() { askObservationSetQuestions(&w, file, !w.project()->path().isEmpty()); });
+    grabModals(g, { QStringLiteral("observationset-units") },
+        [&]() { askObservationSetQuestions(&w, file, !w.project()->path().isEmpty()); });
 });
 
 static GalleryEntry pathtype("observation set path question", [](const GalleryContext& g) {
@@ -110,8 +110,8 @@ static GalleryEntry pathtype("observation set path question", [](const GalleryCo
     MainWindow w;
     w.project()->setPath(dir.filePath(QStringLiteral("project.gravproj")));
     const QString file = writeSet(dir);
-    grabModals(
-        g, { QStringLiteral("observationset-pathtype") }, [&]() { askObservationSetQuestions(&w, file, !w.project()->path().isEmpty()); });
+    grabModals(g, { QStringLiteral("observationset-pathtype") },
+        [&]() { askObservationSetQuestions(&w, file, !w.project()->path().isEmpty()); });
 });
 
 static GalleryEntry table("observation set table", [](const GalleryContext& g) {

@@ -4,9 +4,7 @@ LogSink* LogSink::current = nullptr;
 int LogSink::batchdepth = 0;
 QStringList LogSink::pending;
 
-void LogSink::reportProblem(const QString&)
-{
-}
+void LogSink::reportProblem(const QString&) { }
 
 void LogSink::install(LogSink* sink)
 {

@@ -1,6 +1,6 @@
 #include "model/massitem.h"
-#include "model/modeldocument.h"
 #include "model/effectkernels.h"
+#include "model/modeldocument.h"
 #include "model/parallelblocks.h"
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
 #pragma once
 
 // A position in metres; z is positive upward.
-class Point {
+class Point
+{
 public:
     Point() = default;
     Point(double x, double y, double z)

@@ -1,6 +1,6 @@
 #include "model/polygonprismitem.h"
-#include "model/logsink.h"
 #include "model/effectkernels.h"
+#include "model/logsink.h"
 #include "model/polygongeometry.h"
 #include <cmath>
 

@@ -4,7 +4,8 @@
 
 // Display units. Model values are SI everywhere; only this class converts them for widgets,
 // tables and files that declare their own units.
-class Units {
+class Units
+{
 public:
     enum GravityUnit { MPS2 = 0, MGAL = 1 };
     enum DistanceUnit { METRE = 0, METER = METRE, FOOT = 1 };

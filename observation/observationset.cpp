@@ -1,8 +1,8 @@
 #include "observation/observationset.h"
-#include "model/logsink.h"
-#include "model/modeldocument.h"
 #include "model/displayname.h"
+#include "model/logsink.h"
 #include "model/massitem.h"
+#include "model/modeldocument.h"
 #include "observation/misfit.h"
 #include <QDir>
 #include <QFile>

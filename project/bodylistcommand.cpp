@@ -1,6 +1,6 @@
 #include "project/bodylistcommand.h"
-#include "project/project.h"
 #include "model/massitem.h"
+#include "project/project.h"
 
 BodyListCommand::BodyListCommand(
     Project* project, MassItem* body, int index, Change change, const QString& text, bool done)

@@ -14,8 +14,8 @@ public:
 
     // For Insert the body is not in the model yet, unless done says the insertion is already
     // made (the first redo then does nothing). For Remove the body is at index in the model.
-    BodyListCommand(Project* project, MassItem* body, int index, Change change,
-        const QString& text, bool done = false);
+    BodyListCommand(Project* project, MassItem* body, int index, Change change, const QString& text,
+        bool done = false);
     ~BodyListCommand() override;
 
     void undo() override;

@@ -1,8 +1,8 @@
 #include "project/densityfit.h"
-#include "project/boundedleastsquares.h"
-#include "project/project.h"
 #include "model/massitem.h"
 #include "observation/observationset.h"
+#include "project/boundedleastsquares.h"
+#include "project/project.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "project/observationsetlistcommand.h"
-#include "project/project.h"
 #include "observation/observationset.h"
+#include "project/project.h"
 #include <algorithm>
 
 ObservationSetListCommand::ObservationSetListCommand(

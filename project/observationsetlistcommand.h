@@ -2,9 +2,9 @@
 
 #include "project/offsetsettings.h"
 #include <QList>
+#include <QUndoCommand>
 #include <memory>
 #include <vector>
-#include <QUndoCommand>
 
 struct SectionDefinition;
 class Project;
@@ -12,8 +12,8 @@ class ObservationSet;
 
 // An observation set entering the model (added) or leaving it (removed). Leaving, it takes the
 // offset's anchor with it (the offset falls back to the best fit) and leaves the sections that
-// showed it; undoing gives both back, and the window reopens its table. While the set is out of the model
-// the command owns it.
+// showed it; undoing gives both back, and the window reopens its table. While the set is out of the
+// model the command owns it.
 class ObservationSetListCommand : public QUndoCommand
 {
 public:

@@ -33,9 +33,8 @@ bool OffsetCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* next = static_cast<const OffsetCommand*>(other);
     // Only a change into the anchor mode that kept the point takes the point chosen next.
-    const bool modeonly = !anchor && after.type == Project::ANCHOR
-        && before.type != Project::ANCHOR && before.anchorset == after.anchorset
-        && before.anchorindex == after.anchorindex;
+    const bool modeonly = !anchor && after.type == Project::ANCHOR && before.type != Project::ANCHOR
+        && before.anchorset == after.anchorset && before.anchorindex == after.anchorindex;
     if (!modeonly || !next->anchor || !same(after, next->before))
         return false;
     after = next->after;

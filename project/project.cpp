@@ -403,8 +403,8 @@ void Project::duplicateBody(int i)
 
 void Project::setBodyActive(MassItem* body, bool active)
 {
-    BodyEdit step(this, body,
-        active ? QStringLiteral("Activate %1") : QStringLiteral("Deactivate %1"));
+    BodyEdit step(
+        this, body, active ? QStringLiteral("Activate %1") : QStringLiteral("Deactivate %1"));
     body->setActive(active);
 }
 

@@ -133,8 +133,8 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         project.observationsets.push_back(record);
     }
     for (const auto& cs : p.sections())
-        project.crosssections.push_back(
-            crossSectionRecord(*cs, cs->observationset ? p.indexOfObservationSet(cs->observationset) : -1));
+        project.crosssections.push_back(crossSectionRecord(
+            *cs, cs->observationset ? p.indexOfObservationSet(cs->observationset) : -1));
     return project;
 }
 
@@ -178,8 +178,8 @@ MassItem* makeBody(const BodyRecord& record, ModelDocument* w)
 
 // Fills a new section; a value that was not read keeps the section's own. A set outside the
 // list is none.
-void applyCrossSection(
-    const CrossSectionRecord& record, const std::vector<ObservationSet*>& sets, SectionDefinition& cs)
+void applyCrossSection(const CrossSectionRecord& record, const std::vector<ObservationSet*>& sets,
+    SectionDefinition& cs)
 {
     if (record.observationset && *record.observationset >= 0
         && *record.observationset < int(sets.size()))

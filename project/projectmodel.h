@@ -19,6 +19,6 @@ ProjectFile projectRecords(const Project& project, const QDir& target);
 // record's lines on the way.
 MassItem* makeBody(const BodyRecord& record, ModelDocument* document);
 // Fills a section from its record; the record's set is found by its position in sets.
-void applyCrossSection(
-    const CrossSectionRecord& record, const std::vector<ObservationSet*>& sets, SectionDefinition& cs);
+void applyCrossSection(const CrossSectionRecord& record, const std::vector<ObservationSet*>& sets,
+    SectionDefinition& cs);
 void logLines(const QStringList& lines);

@@ -341,7 +341,8 @@ private slots:
         QVERIFY(QFile::link(file, link));
         MainWindow mw;
         LogConsole::setConsole(&console);
-        mw.project()->addObservationSet(new ObservationSet(file, Units::MGAL, Units::METER, mw.project()));
+        mw.project()->addObservationSet(
+            new ObservationSet(file, Units::MGAL, Units::METER, mw.project()));
         QString question;
         testsupport::answerModal([&](QWidget* w) {
             QFileDialog* fd = qobject_cast<QFileDialog*>(w);

@@ -74,8 +74,8 @@ class TestDensityFitUI : public QObject
                 = m->sphere->getGravityEffect(p) + m->cloud->getGravityEffect(p) + trueOffset;
             rows.push_back({ p.x, p.y, p.z, g * 1e5 });
         }
-        m->set
-            = testsupport::loadSet(m->mw.project(), testsupport::writeObservationRows(m->dir, "line", rows));
+        m->set = testsupport::loadSet(
+            m->mw.project(), testsupport::writeObservationRows(m->dir, "line", rows));
         m->mw.project()->addObservationSet(m->set);
         // A second line far off the model, measured at 5 mGal everywhere.
         m->other = testsupport::loadSet(m->mw.project(),

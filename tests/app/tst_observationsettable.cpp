@@ -2,12 +2,12 @@
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/mainwindow.h"
+#include "app/observationsettable.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "app/observationsettable.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/observationrow.h"
 #include "tests/support/mainwindowparts.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

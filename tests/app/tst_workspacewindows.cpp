@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
+#include "app/observationsettable.h"
 #include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "app/observationsettable.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
@@ -116,7 +116,8 @@ private slots:
         for (int k = 0; k < 30; ++k)
             rows.push_back({ 123456.5 + k, 6543210.25, -12.5, 1.234567 });
         const QString path = testsupport::writeObservationRows(dir, QStringLiteral("wide"), rows);
-        mw.project()->addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, mw.project()));
+        mw.project()->addObservationSet(
+            new ObservationSet(path, Units::MGAL, Units::METRE, mw.project()));
         QListWidget* list = testsupport::obsIndexList(mw);
         list->setCurrentRow(0);
         mw.openObservationSetTable();

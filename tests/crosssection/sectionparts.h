@@ -6,13 +6,13 @@
 #include "crosssection/profilegraph.h"
 #include "crosssection/profilerange.h"
 #include "crosssection/scenegeometry.h"
-#include <QMdiSubWindow>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSplitter>

@@ -10,13 +10,13 @@
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
-#include <QMdiSubWindow>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>

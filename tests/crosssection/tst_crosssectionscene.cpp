@@ -571,7 +571,8 @@ void TestCrossSectionScene::longLineReduced()
     }
     const QString path = testsupport::writeObservationRows(dir, QStringLiteral("long"), rows);
     QVERIFY(!path.isEmpty());
-    c.mw.project()->addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, c.mw.project()));
+    c.mw.project()->addObservationSet(
+        new ObservationSet(path, Units::MGAL, Units::METRE, c.mw.project()));
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
     sectionparts::boundsBox(c.cs)->setChecked(false);
@@ -802,7 +803,8 @@ void TestCrossSectionScene::hostileNumbers()
         rows.push_back({ q.x(), 0, q.y(), double(rows.size() + 1) });
     const QString path = testsupport::writeObservationRows(dir, QStringLiteral("line"), rows);
     QVERIFY(!path.isEmpty());
-    c.mw.project()->addObservationSet(new ObservationSet(path, Units::MGAL, Units::METRE, c.mw.project()));
+    c.mw.project()->addObservationSet(
+        new ObservationSet(path, Units::MGAL, Units::METRE, c.mw.project()));
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
     c.cs->setX2(x2);

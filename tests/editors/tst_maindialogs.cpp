@@ -1,3 +1,4 @@
+#include "app/observationsettable.h"
 #include "crosssection/crosssection.h"
 #include "editors/editclouditemui.h"
 #include "editors/editcylinderitemui.h"
@@ -7,12 +8,11 @@
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
-#include "app/observationsettable.h"
 #include "tests/support/mainwindowparts.h"
-#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>

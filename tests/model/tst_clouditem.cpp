@@ -1,10 +1,10 @@
-#include "tests/support/recordingdocument.h"
-#include "tests/support/textlog.h"
 #include "model/clouditem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/recordingdocument.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/textlog.h"
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>

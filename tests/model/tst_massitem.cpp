@@ -1,10 +1,10 @@
-#include "tests/support/recordingdocument.h"
-#include "tests/support/textlog.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
+#include "tests/support/recordingdocument.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/textlog.h"
 #include <functional>
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "tests/support/recordingdocument.h"
-#include "tests/support/textlog.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/simdpath.h"
+#include "tests/support/recordingdocument.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/textlog.h"
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -2,7 +2,8 @@
 #include "model/units.h"
 #include "tests/support/testsupport.h"
 
-class TestUnits : public QObject {
+class TestUnits : public QObject
+{
     Q_OBJECT
 private slots:
     void init()
@@ -44,16 +45,29 @@ private slots:
         QTest::addColumn<QString>("distance");
         QTest::addColumn<QString>("density");
         QTest::addColumn<QString>("mass");
-        QTest::newRow("SI") << 0 << "m/s^2" << "m" << "kg/m^3" << "kg";
-        QTest::newRow("other") << 1 << "mGal" << "ft" << "g/cm^3" << "lb";
-        QTest::newRow("out of range") << 2 << "GRAV" << "DISTANCE" << "DENSITY" << "mass";
-        QTest::newRow("negative") << -1 << "GRAV" << "DISTANCE" << "DENSITY" << "mass";
+        QTest::newRow("SI") << 0 << "m/s^2"
+                            << "m"
+                            << "kg/m^3"
+                            << "kg";
+        QTest::newRow("other") << 1 << "mGal"
+                               << "ft"
+                               << "g/cm^3"
+                               << "lb";
+        QTest::newRow("out of range") << 2 << "GRAV"
+                                      << "DISTANCE"
+                                      << "DENSITY"
+                                      << "mass";
+        QTest::newRow("negative") << -1 << "GRAV"
+                                  << "DISTANCE"
+                                  << "DENSITY"
+                                  << "mass";
     }
 
     void suffixes()
     {
         QFETCH(int, setting);
-        Units::displaygravunit = Units::displaydistanceunit = Units::displaydensityunit = Units::displaymassunit = setting;
+        Units::displaygravunit = Units::displaydistanceunit = Units::displaydensityunit
+            = Units::displaymassunit = setting;
         QTEST(Units::gravSuffix(), "grav");
         QTEST(Units::distanceSuffix(), "distance");
         QTEST(Units::densitySuffix(), "density");

@@ -38,7 +38,6 @@ private slots:
         Units::displaydistanceunit = Units::METER;
     }
 
-
     void reader_data()
     {
         QTest::addColumn<QString>("file");
@@ -313,7 +312,6 @@ private slots:
         QVERIFY(set.isValid());
         QVERIFY(!set.isMissing());
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestObservationSetFile)

@@ -1,10 +1,10 @@
-#include "project/densityfit.h"
-#include "project/project.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/densityfit.h"
+#include "project/project.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
@@ -57,8 +57,8 @@ class TestDensityFit : public QObject
             rows.push_back({ p.x, p.y, p.z, g * 1e5 });
         }
         rows.push_back({ 5, 5, 0, testsupport::nodata });
-        m->set
-            = testsupport::loadSet(&m->project, testsupport::writeObservationRows(m->dir, "line", rows));
+        m->set = testsupport::loadSet(
+            &m->project, testsupport::writeObservationRows(m->dir, "line", rows));
         m->project.addObservationSet(m->set);
         m->sphere->setDensity(100);
         m->cylinder->setDensity(0);

@@ -1,5 +1,5 @@
-#include "project/gravityoffset.h"
 #include "observation/observationset.h"
+#include "project/gravityoffset.h"
 #include "tests/support/testsupport.h"
 #include <limits>
 #include <vector>

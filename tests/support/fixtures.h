@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace testsupport {
 
 // A body whose effect is effect + slope * x, so sums and offsets can be checked by hand. It is

@@ -1,6 +1,6 @@
 #include "tests/support/observationrow.h"
-#include "tests/support/fixtures.h"
 #include "observation/observationset.h"
+#include "tests/support/fixtures.h"
 #include <QStringList>
 #include <QTemporaryDir>
 

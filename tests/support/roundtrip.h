@@ -1,8 +1,8 @@
 #pragma once
 
+#include "tests/support/projectdescription.h"
 #include <QString>
 #include <QStringList>
-#include "tests/support/projectdescription.h"
 #include <memory>
 
 class MainWindow;
