@@ -8,7 +8,8 @@
 #include <QTest>
 
 // The project file on its own: text in, records and log lines out; records in, text out. No
-// main window is built here; tests/app/tst_projectfile.cpp checks how the window applies them.
+// main window is built here; tests/project/tst_projectfile.cpp checks how the project applies
+// them.
 
 Q_DECLARE_METATYPE(ProjectFile)
 

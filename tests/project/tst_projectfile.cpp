@@ -1,0 +1,1010 @@
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "project/project.h"
+#include "project/projectfile.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/projectdescription.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/textlog.h"
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <memory>
+#include <random>
+#include <sys/resource.h>
+
+// The project file as the document reads and writes it: no window is built here, so what is
+// checked is what Project::open and Project::save do on their own. The window's part (its state
+// beside the project, the missing-files dialog, the questions) is in tests/app/tst_projectfile.cpp.
+
+namespace {
+
+QString dataPath(const QString& name)
+{
+    return QStringLiteral(TOLVANE_TEST_DATA "/") + name;
+}
+
+QString examplesPath(const QString& name)
+{
+    return QDir(QStringLiteral(TOLVANE_TEST_DATA "/../../examples")).absoluteFilePath(name);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(content), qint64(content.size()));
+}
+
+// The first record of a saved project file with this keyword, split into fields.
+QStringList recordOf(const QString& path, const QString& keyword)
+{
+    for (const QString& line :
+        QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.first() == keyword)
+            return fields;
+    }
+    return QStringList();
+}
+
+void setUnits(int g, int d, int rho, int m)
+{
+    Units::displaygravunit = g;
+    Units::displaydistanceunit = d;
+    Units::displaydensityunit = rho;
+    Units::displaymassunit = m;
+}
+
+SphereItem* addSphere(Project& p, const QString& name)
+{
+    auto* s = new SphereItem(&p);
+    s->setName(name);
+    s->setDensity(1000);
+    s->setCenter(Point(10, 0, -50));
+    s->setRadius(20);
+    p.addMassItem(s);
+    return s;
+}
+
+// Saves p to file and opens the file in a new project; the lines the opening logged go to log
+// when it is given. Null when saving failed.
+std::unique_ptr<Project> saveAndReopen(Project& p, const QString& file, QStringList* log = nullptr)
+{
+    if (!p.save(file))
+        return nullptr;
+    auto reopened = std::make_unique<Project>();
+    testsupport::TextLog capture;
+    if (!reopened->open(file))
+        return nullptr;
+    if (log)
+        *log = capture.lines;
+    return reopened;
+}
+
+// A model with every body kind, two observation sets and two cross sections, in a folder that
+// holds the files it refers to (by relative paths). Every stored value has at most six
+// significant digits, so that even the section values come back exactly.
+void buildFullModel(Project& p, const QDir& dir)
+{
+    QFile::copy(
+        dataPath(QStringLiteral("project_line_a.txt")), dir.filePath(QStringLiteral("line_a.txt")));
+    dir.mkdir(QStringLiteral("sub"));
+    QFile::copy(dataPath(QStringLiteral("project_line_b.txt")),
+        dir.filePath(QStringLiteral("sub/line_b.txt")));
+    writeAll(dir.filePath(QStringLiteral("cloud.txt")), "10\t0\t-5\n-10\t0\t-5\n0\t2.5\t5\n");
+    QDir::setCurrent(dir.absolutePath());
+
+    auto* sphere = new SphereItem(&p);
+    sphere->setName(QStringLiteral("Ore body"));
+    sphere->setActive(true);
+    sphere->setVisible(false);
+    sphere->setColor(QColor(0x12, 0xab, 0x34));
+    sphere->setDensity(1500.5);
+    sphere->setCenter(Point(100.25, -50.125, -120.0625));
+    sphere->setRadius(35.5);
+    p.addMassItem(sphere);
+
+    auto* cylinder = new CylinderItem(&p);
+    cylinder->setName(QStringLiteral("Channel"));
+    cylinder->setActive(false);
+    cylinder->setColor(QColor(0, 0, 255));
+    cylinder->setDensity(-400.75);
+    cylinder->setCenter(Point(60.5, 50, -60));
+    cylinder->setAzimuth(12.345678901);
+    cylinder->setRadius(40);
+    p.addMassItem(cylinder);
+
+    auto* prism = new PolygonPrismItem(&p);
+    prism->setName(QStringLiteral("Salt wall"));
+    prism->setColor(QColor(0x80, 0x80, 0x80));
+    prism->setDensity(-250.25);
+    prism->setCenter(Point(180, 0, -30));
+    prism->setAzimuth(90);
+    prism->setVertices(
+        { Point(-100, 0, 0), Point(100, 0, 0), Point(150.5, -570.25, 0), Point(-150, -570, 0) });
+    p.addMassItem(prism);
+
+    auto* cloud = new CloudItem(&p);
+    cloud->setName(QStringLiteral("Lens"));
+    cloud->setColor(QColor(0xaa, 0x55, 0x00));
+    cloud->setDistanceUnit(Units::FOOT);
+    cloud->setSource(QStringLiteral("cloud.txt"));
+    cloud->setPointmass(2.5e6);
+    cloud->setCenter(Point(90, 50, -80));
+    p.addMassItem(cloud);
+
+    p.addObservationSet(
+        new ObservationSet(QStringLiteral("line_a.txt"), Units::MGAL, Units::METER, &p));
+    p.addObservationSet(
+        new ObservationSet(QStringLiteral("sub/line_b.txt"), Units::MPS2, Units::FOOT, &p));
+
+    // Automatic bounds: the end points are what a window last computed; they are stored anyway.
+    SectionDefinition* first = p.addSection();
+    first->observationset = p.observationSets()[0];
+    first->x1 = -20;
+    first->x2 = 480;
+    first->y1 = 5;
+    first->y2 = 5;
+    first->xmin = -35.5;
+    first->xmax = 495.5;
+    first->realzoffset = 25.5;
+
+    SectionDefinition* second = p.addSection();
+    second->observationset = p.observationSets()[1];
+    second->automaticcrossbounds = false;
+    second->x1 = 30.48;
+    second->x2 = 304.8;
+    second->y1 = -60.96;
+    second->y2 = 152.4;
+    second->yaxisautomatic = false;
+    second->ylow = -1e-5;
+    second->yhigh = 4.5e-5;
+    second->ytick0 = 2.5e-6;
+    second->ytickinterval = 1e-5;
+    second->xmin = 0;
+    second->xmax = 350;
+    second->realzoffset = -12.75;
+}
+
+// The example's survey: where the stations are, and what was "measured" there.
+struct ExampleLine
+{
+    const char* file;
+    const char* name;
+    double x0, y0, dx, dy;
+    int count;
+    int missing; // a station without a reading, or -1
+};
+const ExampleLine examplelines[] = {
+    { "line_a.txt", "Line A (west-east)", 0, 500, 50, 0, 41, -1 },
+    { "line_b.txt", "Line B (south-north)", 1300, 0, 0, 50, 21, 13 },
+};
+const double exampleoffset = 2.5e-5; // the survey's base reading, m/s^2
+const double examplenoise = 1e-7; // one standard deviation of the readings, m/s^2
+
+double stationElevation(double x, double y)
+{
+    return std::round(30 * std::sin(x / 350) + 20 * std::cos(y / 400)) / 10;
+}
+
+// Writes the example's point-cloud file: a flattened ellipsoid of points 8 m apart.
+void writeExampleCloud(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate));
+    QTextStream out(&f);
+    for (int i = -8; i <= 8; ++i)
+        for (int j = -4; j <= 4; ++j)
+            for (int k = -3; k <= 3; ++k) {
+                const double x = 8 * i, y = 8 * j, z = 6 * k;
+                if ((x / 68) * (x / 68) + (y / 34) * (y / 34) + (z / 20) * (z / 20) <= 1)
+                    out << x << '\t' << y << '\t' << z << '\n';
+            }
+}
+
+// Writes the two survey lines from the bodies of p: model, constant base reading and noise.
+void writeExampleLines(const Project& p, const QDir& dir)
+{
+    std::mt19937 random(20240611);
+    std::normal_distribution<double> noise(0, examplenoise);
+    for (const ExampleLine& line : examplelines) {
+        QFile f(dir.filePath(QLatin1String(line.file)));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate));
+        QTextStream out(&f);
+        out << line.name << '\n';
+        for (int i = 0; i < line.count; ++i) {
+            const Point pt(line.x0 + i * line.dx, line.y0 + i * line.dy, 0);
+            const Point station(pt.x, pt.y, stationElevation(pt.x, pt.y));
+            double g = exampleoffset + noise(random);
+            for (MassItem* item : p.bodies()) {
+                if (item->isActive())
+                    g += item->getGravityEffect(station);
+            }
+            out << station.x << '\t' << station.y << '\t' << station.z << '\t';
+            if (i == line.missing)
+                out << "-999999\n";
+            else
+                out << QString::number(Units::siToDisplayGrav(g), 'f', 4) << '\n';
+        }
+    }
+}
+
+}
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString startdir;
+
+private slots:
+    void initTestCase() { startdir = QDir::currentPath(); }
+
+    void init() { setUnits(0, 0, 0, 0); }
+
+    // The project moves the current directory; each test starts from the same one.
+    void cleanup() { QDir::setCurrent(startdir); }
+
+    // Saving into another folder keeps relative sources pointing at their files.
+    void relativeSourcesFollowSaveAs()
+    {
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QVERIFY(root.mkpath("a/data") && root.mkpath("b/deeper"));
+        const QString data = root.filePath("a/data");
+        writeAll(data + "/line.txt", "Line\n0\t0\t0\t1\n10\t0\t0\t2\n");
+        writeAll(data + "/cloud.txt", "0\t0\t-10\n");
+
+        {
+            Project p;
+            QVERIFY(p.save(root.filePath("a/first.gravproj")));
+            // Sources given relative to the first project's folder.
+            p.addObservationSet(new ObservationSet("data/line.txt", Units::MGAL, Units::METER, &p));
+            auto* cloud = new CloudItem(&p);
+            cloud->setSource("data/cloud.txt");
+            p.addMassItem(cloud);
+            QVERIFY(p.save(root.filePath("b/deeper/second.gravproj")));
+            QCOMPARE(p.observationSets()[0]->getSourceFile(), QString("../../a/data/line.txt"));
+            QCOMPARE(cloud->getSource(), QString("../../a/data/cloud.txt"));
+            QCOMPARE(recordOf(root.filePath("b/deeper/second.gravproj"), "ObservationSet").value(2),
+                QString("../../a/data/line.txt"));
+            // Still readable from the new current folder.
+            p.reloadObservationSet(p.observationSets()[0]);
+            QCOMPARE(p.observationSets()[0]->getSize(), 2);
+        }
+        Project reopened;
+        QVERIFY(reopened.open(root.filePath("b/deeper/second.gravproj")));
+        QCOMPARE(int(reopened.observationSets().size()), 1);
+        QCOMPARE(reopened.observationSets()[0]->getSize(), 2);
+        auto* cloud = dynamic_cast<CloudItem*>(reopened.bodies().at(0));
+        QVERIFY(cloud);
+        QCOMPARE(int(cloud->pointList().size()), 1);
+    }
+
+    void emptyProjectIsSevenLines()
+    {
+        QTemporaryDir dir;
+        // The display units the program starts with.
+        setUnits(1, 0, 0, 0);
+        Project p;
+        const QString file = dir.filePath(QStringLiteral("empty.gravproj"));
+        QVERIFY(p.save(file));
+        QCOMPARE(readAll(file), readAll(dataPath(QStringLiteral("project_empty.gravproj"))));
+        QVERIFY(p.isSaved());
+        QCOMPARE(p.path(), file);
+        QCOMPARE(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+        // Only the project: the window state beside it belongs to the window.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "empty.gravproj" });
+
+        const QStringList before = testsupport::describeProject(p);
+        QStringList log;
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file, &log);
+        QVERIFY(reopened);
+        QCOMPARE(testsupport::describeProject(*reopened), before);
+        QVERIFY(reopened->isSaved());
+        QCOMPARE(log.first(), QStringLiteral("Reading project from %1 ...").arg(file));
+        QCOMPARE(log.mid(1),
+            QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    }
+
+    // The writer against a file written by hand: field order, twelve-digit body values, the
+    // six-digit offset and section values, colours, the prism's vertex block.
+    void writerMatchesGoldenFile()
+    {
+        QTemporaryDir dir;
+        QFile::copy(dataPath(QStringLiteral("project_line_a.txt")),
+            dir.filePath(QStringLiteral("project_line_a.txt")));
+        QFile::copy(dataPath(QStringLiteral("project_cloud.txt")),
+            dir.filePath(QStringLiteral("project_cloud.txt")));
+        QDir::setCurrent(dir.path());
+        Project p;
+        p.setManualOffset(0.000123456789);
+        p.setOffsetType(Project::MANUAL);
+
+        auto* sphere = new SphereItem(&p);
+        sphere->setName(QStringLiteral("Ore body"));
+        sphere->setVisible(false);
+        sphere->setColor(QColor(0x12, 0xab, 0x34));
+        sphere->setDensity(1500.5);
+        sphere->setCenter(Point(1234567.891234567, -50, -120));
+        sphere->setRadius(35.5);
+        p.addMassItem(sphere);
+        auto* cylinder = new CylinderItem(&p);
+        cylinder->setName(QStringLiteral("Channel"));
+        cylinder->setColor(Qt::blue);
+        cylinder->setDensity(-400);
+        cylinder->setCenter(Point(600, 500, -60));
+        cylinder->setAzimuth(12.5);
+        cylinder->setRadius(40);
+        p.addMassItem(cylinder);
+        auto* cloud = new CloudItem(&p);
+        cloud->setName(QStringLiteral("Lens"));
+        cloud->setActive(false);
+        cloud->setColor(QColor(0xaa, 0x55, 0x00));
+        cloud->setSource(QStringLiteral("project_cloud.txt"));
+        cloud->setPointmass(2500000);
+        cloud->setCenter(Point(900, 500, -80));
+        p.addMassItem(cloud);
+        auto* prism = new PolygonPrismItem(&p);
+        prism->setName(QStringLiteral("Salt wall"));
+        prism->setColor(QColor(0x80, 0x80, 0x80));
+        prism->setDensity(-250.25);
+        prism->setCenter(Point(1800, 0, -30));
+        prism->setVertices(
+            { Point(-100, 0, 0), Point(100, 0, 0), Point(150, -570, 0), Point(-150, -570, 0) });
+        p.addMassItem(prism);
+        p.addObservationSet(new ObservationSet(
+            QStringLiteral("project_line_a.txt"), Units::MGAL, Units::METER, &p));
+        SectionDefinition* cs = p.addSection();
+        cs->observationset = p.observationSets()[0];
+        cs->automaticcrossbounds = false;
+        cs->x1 = 0;
+        cs->x2 = 300;
+        cs->y1 = 0;
+        cs->y2 = 400;
+        cs->yaxisautomatic = false;
+        cs->ylow = -1e-5;
+        cs->yhigh = 4.5e-5;
+        cs->ytick0 = 0;
+        cs->ytickinterval = 1e-5;
+        cs->xmin = 0;
+        cs->xmax = 500;
+        cs->realzoffset = 25.5;
+        setUnits(1, 1, 0, 1);
+
+        const QString file = dir.filePath(QStringLiteral("full.gravproj"));
+        QVERIFY(p.save(file));
+        QCOMPARE(QString::fromUtf8(readAll(file)),
+            QString::fromUtf8(readAll(dataPath(QStringLiteral("project_full.gravproj")))));
+    }
+
+    // The hand-written file read back: values checked against the text, not against the writer.
+    void readerOnGoldenFile()
+    {
+        Project p;
+        testsupport::TextLog log;
+        QVERIFY(p.open(dataPath(QStringLiteral("project_full.gravproj"))));
+        QCOMPARE(Units::displaygravunit, 1);
+        QCOMPARE(Units::displaydistanceunit, 1);
+        QCOMPARE(Units::displaydensityunit, 0);
+        QCOMPARE(Units::displaymassunit, 1);
+        QCOMPARE(p.getOffsetType(), Project::MANUAL);
+        QCOMPARE(p.getManualOffset(), 0.000123457);
+        QCOMPARE(p.gravityOffset(), 0.000123457);
+        QVERIFY(!p.getOffsetAnchorSet()); // position 1 of one set: no anchor
+
+        const std::vector<MassItem*>& items = p.bodies();
+        QCOMPARE(int(items.size()), 4);
+        auto* sphere = dynamic_cast<SphereItem*>(items[0]);
+        QVERIFY(sphere);
+        QCOMPARE(sphere->getName(), QStringLiteral("Ore body"));
+        QVERIFY(sphere->isActive());
+        QVERIFY(!sphere->isVisible());
+        QCOMPARE(sphere->getColor(), QColor(0x12, 0xab, 0x34));
+        QCOMPARE(sphere->getCenter().x, 1234567.89123);
+        QCOMPARE(sphere->getRadius(), 35.5);
+        auto* cylinder = dynamic_cast<CylinderItem*>(items[1]);
+        QVERIFY(cylinder);
+        QCOMPARE(cylinder->getAzimuth(), 12.5);
+        QCOMPARE(cylinder->getDensity(), -400.0);
+        auto* cloud = dynamic_cast<CloudItem*>(items[2]);
+        QVERIFY(cloud);
+        QVERIFY(!cloud->isActive());
+        QCOMPARE(cloud->getSource(), QStringLiteral("project_cloud.txt"));
+        QCOMPARE(int(cloud->pointList().size()), 3);
+        QCOMPARE(cloud->getPointmass(), 2500000.0);
+        auto* prism = dynamic_cast<PolygonPrismItem*>(items[3]);
+        QVERIFY(prism);
+        QCOMPARE(prism->vertexCount(), 4);
+        QCOMPARE(prism->vertexList()[2].x, 150.0);
+        QCOMPARE(prism->vertexList()[2].y, -570.0);
+
+        QCOMPARE(int(p.observationSets().size()), 1);
+        QCOMPARE(p.observationSets()[0]->getName(), QStringLiteral("Line A"));
+        QCOMPARE(p.observationSets()[0]->getGravityUnit(), Units::MGAL);
+        // The section as stored, in metres and m/s^2 whatever the display units.
+        QCOMPARE(int(p.sections().size()), 1);
+        const SectionDefinition& cs = *p.sections()[0];
+        QCOMPARE(cs.observationset, p.observationSets()[0]);
+        QVERIFY(!cs.automaticcrossbounds);
+        QCOMPARE(cs.x1, 0.0);
+        QCOMPARE(cs.x2, 300.0);
+        QCOMPARE(cs.y1, 0.0);
+        QCOMPARE(cs.y2, 400.0);
+        QVERIFY(!cs.yaxisautomatic);
+        QCOMPARE(cs.ylow, -1e-5);
+        QCOMPARE(cs.yhigh, 4.5e-5);
+        QCOMPARE(cs.ytick0, 0.0);
+        QCOMPARE(cs.ytickinterval, 1e-5);
+        QCOMPARE(cs.xmin, 0.0);
+        QCOMPARE(cs.xmax, 500.0);
+        QCOMPARE(cs.realzoffset, 25.5);
+
+        QVERIFY(p.isSaved());
+        QCOMPARE(p.path(), dataPath(QStringLiteral("project_full.gravproj")));
+        QCOMPARE(QDir::currentPath(), QDir(QStringLiteral(TOLVANE_TEST_DATA)).canonicalPath());
+        QVERIFY(!log.lines.isEmpty());
+        for (const QString& line : log.lines)
+            QVERIFY2(!line.contains(QLatin1String("could not"))
+                    && !line.contains(QLatin1String("Warning")),
+                qPrintable(line));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("offsettype");
+        QTest::addColumn<QVector<int>>("units");
+        QTest::newRow("best fit, default units")
+            << int(Project::BESTFIT) << QVector<int> { 1, 0, 0, 0 };
+        QTest::newRow("manual, SI") << int(Project::MANUAL) << QVector<int> { 0, 0, 0, 0 };
+        QTest::newRow("anchor, all non-SI") << int(Project::ANCHOR) << QVector<int> { 1, 1, 1, 1 };
+        QTest::newRow("manual, feet and pounds")
+            << int(Project::MANUAL) << QVector<int> { 0, 1, 0, 1 };
+    }
+
+    void roundTrip()
+    {
+        QFETCH(int, offsettype);
+        QFETCH(QVector<int>, units);
+        QTemporaryDir dir;
+        Project p;
+        setUnits(units[0], units[1], units[2], units[3]);
+        buildFullModel(p, QDir(dir.path()));
+        p.setManualOffset(3.5e-5);
+        p.setOffsetAnchor(p.observationSets()[1], 2);
+        p.setOffsetType(Project::Offsettype(offsettype));
+        QCOMPARE(int(p.bodies().size()), 4);
+        QCOMPARE(int(p.observationSets().size()), 2);
+        QCOMPARE(int(p.sections().size()), 2);
+
+        const QStringList before = testsupport::describeProject(p);
+        const double offset = p.gravityOffset();
+        const QString file = dir.filePath(QStringLiteral("full.gravproj"));
+        QVERIFY(p.save(file));
+        // Other display units before reading, so that the file's own must be taken.
+        setUnits(1 - units[0], 1 - units[1], 1 - units[2], 1 - units[3]);
+        Project reopened;
+        testsupport::TextLog log;
+        QVERIFY(reopened.open(file));
+        QCOMPARE(testsupport::describeProject(reopened), before);
+        TOLVANE_COMPARE(reopened.gravityOffset(), offset, 1e-12);
+        QVERIFY(reopened.isSaved());
+        QCOMPARE(reopened.path(), file);
+        QVERIFY(!log.lines.isEmpty());
+        for (const QString& line : log.lines)
+            QVERIFY2(!line.contains(QLatin1String("could not"))
+                    && !line.contains(QLatin1String("Warning")),
+                qPrintable(line));
+    }
+
+    // A set switched off in the best fit comes back switched off, with the same offset; once
+    // every set is on again the file is byte for byte the one saved before the switch.
+    void bestFitSwitchRoundTrip()
+    {
+        QTemporaryDir dir;
+        Project p;
+        buildFullModel(p, QDir(dir.path()));
+        p.setOffsetType(Project::BESTFIT);
+        const QString plainfile = dir.filePath(QStringLiteral("plain.gravproj"));
+        QVERIFY(p.save(plainfile));
+        const QByteArray plain = readAll(plainfile);
+        QVERIFY(!plain.contains("ObservationSetBestFit"));
+        const double allsets = p.gravityOffset();
+
+        ObservationSet* first = p.observationSets()[0];
+        p.setUsedInBestFit(first, false);
+        QVERIFY(p.gravityOffset() != allsets);
+        const QStringList before = testsupport::describeProject(p);
+        const double offset = p.gravityOffset();
+        const QString file = dir.filePath(QStringLiteral("switched.gravproj"));
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file);
+        QVERIFY(reopened);
+        QCOMPARE(readAll(file).count("ObservationSetBestFit\tfalse\n"), 1);
+        QCOMPARE(testsupport::describeProject(*reopened), before);
+        QVERIFY(!reopened->observationSets()[0]->isUsedInBestFit());
+        QVERIFY(reopened->observationSets()[1]->isUsedInBestFit());
+        TOLVANE_COMPARE(reopened->gravityOffset(), offset, 1e-12);
+
+        p.setUsedInBestFit(first, true);
+        QVERIFY(p.save(plainfile));
+        QCOMPARE(readAll(plainfile), plain);
+    }
+
+    // Windows line ends, and the lines the reader logs, read like the LF original.
+    void crlfFile()
+    {
+        QTemporaryDir dir;
+        const QByteArray lf = readAll(dataPath(QStringLiteral("project_full.gravproj")));
+        QByteArray crlf = lf;
+        crlf.replace("\n", "\r\n");
+        writeAll(dir.filePath(QStringLiteral("crlf.gravproj")), crlf);
+        writeAll(dir.filePath(QStringLiteral("lf.gravproj")), lf);
+        for (const char* name : { "project_line_a.txt", "project_cloud.txt" })
+            QFile::copy(dataPath(QLatin1String(name)), dir.filePath(QLatin1String(name)));
+
+        Project a;
+        QVERIFY(a.open(dir.filePath(QStringLiteral("lf.gravproj"))));
+        const QStringList expected = testsupport::describeProject(a);
+        Project b;
+        testsupport::TextLog log;
+        QVERIFY(b.open(dir.filePath(QStringLiteral("crlf.gravproj"))));
+        QCOMPARE(testsupport::describeProject(b), expected);
+        QCOMPARE(int(b.bodies().size()), 4);
+        QCOMPARE(int(b.sections().size()), 1);
+        QVERIFY(!log.lines.isEmpty());
+        for (const QString& line : log.lines)
+            QVERIFY2(!line.contains(QLatin1Char('\r')), qPrintable(line));
+    }
+
+    // How the project applies what the reader found: bodies with the defaults of values that did
+    // not parse, sets that are there, sections. The parsing itself and its messages are checked
+    // on the records in tst_projectfilerecords.cpp.
+    void reader_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("bodies");
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<QStringList>("expectedlog");
+        QTest::addColumn<QStringList>("expectedbodies");
+
+        const QString head
+            = QStringLiteral("HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n");
+        const QString tail = QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        const QString sphere
+            = QStringLiteral("SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\n");
+
+        QTest::newRow("values that do not parse")
+            << head
+                + QStringLiteral(
+                    "SphereItem\tS\tTrue\t1\t#102030\t100\t1\t2\t-30\t5\n"
+                    "SphereItem\tS\ttrue\ttrue\tnocolour\tabc\t1\tx\t3\t5\n"
+                    "CylinderItem\tC\ttrue\tfalse\tred\tq\t1\tzz\t3\taz\tnan\n"
+                    "CloudItem\tL\ttrue\ttrue\t#000000\tnofile.txt\tft\tmass\t1\t2\t\n")
+                + tail
+            << 4 << 0 << 0 << QStringList()
+            << QStringList {
+                   QStringLiteral(
+                       "SphereItem name=[S] active=0 visible=0 color=#ff102030 center=(1 2 -30) "
+                       "density=100 radius=5"),
+                   QStringLiteral("SphereItem name=[S] active=1 visible=1 color=#ffaaaaaa "
+                                  "center=(0 0 0) density=0 radius=5"),
+                   QStringLiteral(
+                       "CylinderItem name=[C] active=1 visible=0 color=#ffff0000 center=(0 0 0) "
+                       "density=0 azimuth=0 radius=0"),
+                   QStringLiteral(
+                       "CloudItem name=[L] active=1 visible=1 color=#ff000000 center=(0 0 0) "
+                       "source=[nofile.txt] unit=0 pointmass=0 points=")
+               };
+        QTest::newRow("vertex lines")
+            << head
+                + QStringLiteral(
+                    "PolygonPrismItem\tP\ttrue\ttrue\t#000000\t-200\t0\t0\t-10\t0\nvertex\t1\t2\n"
+                    "vertex\tx\t2\nvortex\t1\t2\nvertex\t1\nvertex\t3\t4\t5\nvertex\t3\t-"
+                    "4\nendvertices\n")
+                + sphere + QStringLiteral("vertex\t9\t9\nendvertices\nEND\n") + tail
+            << 2 << 0 << 0 << QStringList()
+            << QStringList {
+                   QStringLiteral(
+                       "PolygonPrismItem name=[P] active=1 visible=1 color=#ff000000 "
+                       "center=(0 0 -10) density=-200 azimuth=0 vertices=(1 2 0)(3 -4 0)"),
+                   QStringLiteral("SphereItem name=[S] active=1 visible=1 color=#ff102030 "
+                                  "center=(1 2 -30) density=100 radius=5")
+               };
+        QTest::newRow("observation sets")
+            << head + sphere
+                + QStringLiteral(
+                    "OBSERVATION SETS\nObservationSet\tLine A\tmoved/line.txt\t1\t0\n"
+                    "ObservationSet\tA\tproject_line_a.txt\tmgal\t0\n"
+                    "ObservationSet\tB\tproject_line_b.txt\t1\t0\nCROSS SECTIONS\n"
+                    "CrossSection\t0\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001\t0\t1\t8\nEND\n")
+            << 1 << 2 << 1
+            << QStringList { QStringLiteral(
+                   "\tObservation set could not be loaded from moved/line.txt") }
+            << QStringList();
+        QTest::newRow("cross section with the largest int as its set")
+            << head + sphere
+                + QStringLiteral(
+                    "OBSERVATION SETS\nObservationSet\tB\tproject_line_b.txt\t1\t0\nCROSS "
+                    "SECTIONS\nCrossSection\t2147483647\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001"
+                    "\t0\t1\t8\nCrossSection\t-2147483648\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001"
+                    "\t0\t1\t8\nEND\n")
+            << 1 << 1 << 2
+            << QStringList { QStringLiteral(
+                   "CrossSection: The ObservationSet index could not be read as an int.") }
+            << QStringList();
+        QTest::newRow("cross section values") << head
+                + QStringLiteral(
+                    "OBSERVATION SETS\nCROSS "
+                    "SECTIONS\nCrossSection\tq\tfalse\tx\t1\t2\t3\tfalse\ta\tb\tc\td\te"
+                    "\tf\tg\nEND\n") << 0 << 0 << 1
+                                              << QStringList() << QStringList();
+    }
+
+    void reader()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, bodies);
+        QFETCH(int, sets);
+        QFETCH(int, sections);
+        QFETCH(QStringList, expectedlog);
+        QFETCH(QStringList, expectedbodies);
+        QTemporaryDir dir;
+        for (const char* name : { "project_line_a.txt", "project_line_b.txt" })
+            QFile::copy(dataPath(QLatin1String(name)), dir.filePath(QLatin1String(name)));
+        const QString file = dir.filePath(QStringLiteral("case.gravproj"));
+        writeAll(file, content.toUtf8());
+
+        Project p;
+        testsupport::TextLog log;
+        QVERIFY(p.open(file));
+        QCOMPARE(int(p.bodies().size()), bodies);
+        QCOMPARE(int(p.observationSets().size()), sets);
+        QCOMPARE(int(p.sections().size()), sections);
+        const QStringList lines = log.lines;
+        for (const QString& expected : expectedlog)
+            QVERIFY2(lines.contains(expected),
+                qPrintable(QStringLiteral("missing log line: ") + expected));
+        const QStringList described = testsupport::describeProject(p).mid(2, bodies);
+        for (int i = 0; i < expectedbodies.size(); ++i)
+            QCOMPARE(described.value(i), expectedbodies[i]);
+        QVERIFY(p.isSaved());
+        QCOMPARE(p.path(), file);
+        // A set position that names no set leaves the section without one.
+        for (const auto& cs : p.sections()) {
+            if (lines.contains(QStringLiteral(
+                    "CrossSection: The ObservationSet index could not be read as an int.")))
+                QVERIFY(!cs->observationset);
+        }
+    }
+
+    // The lines of the files read while the project is applied stand between the project's own:
+    // a cloud's point file after its distance unit and before its point mass, an observation
+    // file after its record, the failure of a set after its file's lines.
+    void logOrder()
+    {
+        QTemporaryDir dir;
+        writeAll(dir.filePath(QStringLiteral("pts.txt")), "1\t2\t3\nbad\n");
+        writeAll(dir.filePath(QStringLiteral("small.txt")), "Small\n0\t0\t0\t1\n");
+        const QStringList project {
+            QStringLiteral("HEADER"),
+            QStringLiteral("displayunits\t1\t0\t0\t0"),
+            QStringLiteral("offset\t2\t0\t0\t0"),
+            QStringLiteral("MASS"),
+            QStringLiteral("CloudItem\tL\ttrue\ttrue\tnocolour\tpts.txt\tft\tmass\t1\t2\t3"),
+            QStringLiteral("OBSERVATION SETS"),
+            QStringLiteral("ObservationSet\tA\tsmall.txt\t1\t0"),
+            QStringLiteral("ObservationSet\tB\tmoved/line.txt\t1\t0"),
+            QStringLiteral("CROSS SECTIONS"),
+            QStringLiteral("CrossSection\t0\ttrue\tx\t1\t0\t0\ttrue\t0\t1\t0\t0.001\t0\t1\t8"),
+            QStringLiteral("END"),
+        };
+        const QString file = dir.filePath(QStringLiteral("order.gravproj"));
+        writeAll(file, (project.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+
+        Project p;
+        testsupport::TextLog log;
+        QVERIFY(p.open(file));
+        const QStringList expected {
+            QStringLiteral("Reading project from %1 ...").arg(file),
+            project[0],
+            project[1],
+            project[2],
+            project[3],
+            project[4],
+            QStringLiteral("\tCloudItem L: Color could not be parsed."),
+            QStringLiteral("\tCloudItem L: Distance unit could not be parsed."),
+            QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some "
+                           "points may not have been added."),
+            QStringLiteral("\tCloudItem L: Point mass could not be converted to double."),
+            project[5],
+            project[6],
+            QStringLiteral("Reading Observation Set from file small.txt ..."),
+            QStringLiteral("Small"),
+            QStringLiteral("0\t0\t0\t1"),
+            project[7],
+            QStringLiteral("Reading Observation Set from file moved/line.txt ..."),
+            QStringLiteral("Observation Set file could not be opened: moved/line.txt"),
+            QStringLiteral("\tObservationSet read from file: the file does not exist."),
+            QStringLiteral("\tObservation set could not be loaded from moved/line.txt"),
+            project[8],
+            project[9],
+            QStringLiteral("CrossSection: x1 could not be converted to double."),
+            project[10],
+        };
+        QCOMPARE(log.lines, expected);
+        QCOMPARE(int(p.bodies().size()), 1);
+        // The set whose file moved stays, as a placeholder.
+        QCOMPARE(int(p.observationSets().size()), 2);
+        QCOMPARE(int(p.sections().size()), 1);
+    }
+
+    // Data files that cannot be found cost nothing: their sets and clouds stay as placeholders,
+    // and saving writes their records back as they were.
+    void missingFilesStayInTheProject()
+    {
+        QTemporaryDir dir;
+        const QStringList project {
+            QStringLiteral("HEADER"),
+            QStringLiteral("displayunits\t1\t0\t0\t0"),
+            QStringLiteral("offset\t2\t0\t0\t0"),
+            QStringLiteral("MASS"),
+            QStringLiteral("CloudItem\tL\ttrue\ttrue\t#000000\tgone/pts.txt\t0\t1000\t1\t2\t-3"),
+            QStringLiteral("OBSERVATION SETS"),
+            QStringLiteral("ObservationSet\tLine A\tgone/line.txt\t1\t0"),
+            QStringLiteral("CROSS SECTIONS"),
+            QStringLiteral("END"),
+        };
+        const QString file = dir.filePath(QStringLiteral("moved.gravproj"));
+        writeAll(file, (project.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        Project p;
+        QVERIFY(p.open(file));
+        QCOMPARE(int(p.observationSets().size()), 1);
+        QVERIFY(p.observationSets().front()->isMissing());
+        QCOMPARE(p.observationSets().front()->getName(), QStringLiteral("Line A"));
+        QCOMPARE(int(p.bodies().size()), 1);
+        auto* cloud = dynamic_cast<CloudItem*>(p.bodies().front());
+        QVERIFY(cloud);
+        QVERIFY(cloud->isMissing());
+        QCOMPARE(cloud->getSource(), QStringLiteral("gone/pts.txt"));
+        QVERIFY(p.isSaved());
+        const QString copy = dir.filePath(QStringLiteral("copy.gravproj"));
+        QVERIFY(p.save(copy));
+        const QString written = QString::fromUtf8(readAll(copy));
+        QVERIFY2(written.contains(project[4] + QLatin1Char('\n')), qPrintable(written));
+        QVERIFY2(written.contains(project[6] + QLatin1Char('\n')), qPrintable(written));
+    }
+
+    // A file without a single line leaves the offset settings of the project as they were.
+    void emptyFileKeepsOffsetSettings()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("empty.gravproj"));
+        writeAll(file, QByteArray());
+        Project p;
+        p.setManualOffset(2.5e-5);
+        p.setOffsetType(Project::MANUAL);
+        p.clear();
+        QVERIFY(p.open(file));
+        QCOMPARE(p.getOffsetType(), Project::MANUAL);
+        QCOMPARE(p.gravityOffset(), 2.5e-5);
+        QCOMPARE(p.path(), file);
+        QVERIFY(p.isSaved());
+    }
+
+    void headerRecords_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QVector<int>>("units");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("anchorset");
+        QTest::addColumn<int>("anchorindex");
+        QTest::addColumn<double>("manual");
+        QTest::addColumn<QStringList>("sets");
+
+        const QStringList ab { QStringLiteral("project_line_a.txt"),
+            QStringLiteral("project_line_b.txt") };
+        const QStringList missingab { QStringLiteral("missing.txt"),
+            QStringLiteral("project_line_a.txt"), QStringLiteral("project_line_b.txt") };
+        // Before reading, the display units are 1 0 1 1. Without an offset record the anchor
+        // takes the record's defaults, point 0 of set 0, as soon as that set exists.
+        QTest::newRow("full records") << "displayunits\t0\t1\t0\t0\noffset\t1\t1\t2\t2e-05"
+                                      << QVector<int> { 0, 1, 0, 0 } << 1 << 1 << 2 << 2e-5 << ab;
+        QTest::newRow("units: one unparsable")
+            << "displayunits\tx\t1\t0\t0" << QVector<int> { 1, 1, 0, 0 } << 2 << 0 << 0 << 0.0
+            << ab;
+        QTest::newRow("units: out of range")
+            << "displayunits\t2147483647\t-2147483648\t99\t-1" << QVector<int> { 1, 0, 1, 1 } << 2
+            << 0 << 0 << 0.0 << ab;
+        QTest::newRow("units: some out of range")
+            << "displayunits\t0\t2\t0\t-1" << QVector<int> { 0, 0, 0, 1 } << 2 << 0 << 0 << 0.0
+            << ab;
+        QTest::newRow("offset: three fields")
+            << "offset\t1\t1\t3" << QVector<int> { 1, 0, 1, 1 } << 1 << -1 << 0 << 0.0 << ab;
+        QTest::newRow("offset: anchor in range")
+            << "offset\t1\t0\t3" << QVector<int> { 1, 0, 1, 1 } << 1 << 0 << 3 << 0.0 << ab;
+        QTest::newRow("offset: anchor set past the sets")
+            << "offset\t1\t2\t0\t0" << QVector<int> { 1, 0, 1, 1 } << 1 << -1 << 0 << 0.0 << ab;
+        QTest::newRow("offset: anchor index past the points")
+            << "offset\t2\t0\t4\t1e-5" << QVector<int> { 1, 0, 1, 1 } << 2 << -1 << 0 << 1e-5 << ab;
+        // The stored position counts the sets that were loaded.
+        QTest::newRow("offset: a set before the anchor is missing")
+            << "offset\t1\t1\t1\t0" << QVector<int> { 1, 0, 1, 1 } << 1 << 1 << 1 << 0.0
+            << missingab;
+    }
+
+    void headerRecords()
+    {
+        QFETCH(QString, header);
+        QFETCH(QVector<int>, units);
+        QFETCH(int, type);
+        QFETCH(int, anchorset);
+        QFETCH(int, anchorindex);
+        QFETCH(double, manual);
+        QFETCH(QStringList, sets);
+        QTemporaryDir dir;
+        for (const char* name : { "project_line_a.txt", "project_line_b.txt" })
+            QFile::copy(dataPath(QLatin1String(name)), dir.filePath(QLatin1String(name)));
+        QString content
+            = QStringLiteral("HEADER\n") + header + QStringLiteral("\nMASS\nOBSERVATION SETS\n");
+        for (const QString& s : sets)
+            content += QStringLiteral("ObservationSet\tx\t%1\t1\t0\n").arg(s);
+        content += QStringLiteral("CROSS SECTIONS\nEND\n");
+        const QString file = dir.filePath(QStringLiteral("header.gravproj"));
+        writeAll(file, content.toUtf8());
+
+        Project p;
+        setUnits(1, 0, 1, 1);
+        QVERIFY(p.open(file));
+        QCOMPARE((QVector<int> { Units::displaygravunit, Units::displaydistanceunit,
+                     Units::displaydensityunit, Units::displaymassunit }),
+            units);
+        QCOMPARE(int(p.getOffsetType()), type);
+        QCOMPARE(p.indexOfObservationSet(p.getOffsetAnchorSet()), anchorset);
+        QCOMPARE(p.getOffsetAnchorIndex(), anchorindex);
+        QCOMPARE(p.getManualOffset(), manual);
+        QVERIFY(std::isfinite(p.gravityOffset()));
+    }
+
+    // A write that fails part way (here: the file size limit, as on a full disk) leaves the
+    // previous file as it was and the project unsaved.
+    void failedSaveKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        const QByteArray old = "HEADER\nthe previous version\n";
+        writeAll(file, old);
+        Project p;
+        p.setPath(file);
+        addSphere(p, QStringLiteral("new body"));
+        p.setSaved(false);
+        testsupport::TextLog log;
+
+        rlimit previous {};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &previous) == 0);
+        const auto previoushandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous;
+        small.rlim_cur = 40;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QString error;
+        const bool result = p.save(file, &error);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previoushandler);
+
+        QVERIFY(!result);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(file), old);
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("p.gravproj") });
+        QVERIFY(!p.isSaved());
+        QCOMPARE(p.path(), file);
+        QVERIFY(log.lines.contains(QStringLiteral("Could not save project file to %1").arg(file)));
+
+        // The same save without the limit goes through.
+        QVERIFY(p.save(file));
+        QCOMPARE(recordOf(file, QStringLiteral("SphereItem")).value(1), QStringLiteral("new body"));
+        QVERIFY(p.isSaved());
+    }
+
+    void openMissingFile()
+    {
+        Project p;
+        testsupport::TextLog log;
+        const QString before = QDir::currentPath();
+        QVERIFY(!p.open(QStringLiteral("/nonexistent/folder/x.gravproj")));
+        QCOMPARE(log.lines,
+            QStringList {
+                QStringLiteral("Could not open project file /nonexistent/folder/x.gravproj") });
+        QVERIFY(p.path().isEmpty());
+        QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // The example project opens without a complaint, and its model explains its measurements:
+    // the residuals are as small as the noise that went into them.
+    void exampleProject()
+    {
+        QDir examples(examplesPath(QString()));
+        if (qEnvironmentVariableIsSet("TOLVANE_WRITE_EXAMPLES")) {
+            // Regenerates the point cloud and the survey lines from the bodies of the project.
+            writeExampleCloud(examples.filePath(QStringLiteral("orebody_cloud.txt")));
+            Project generator;
+            QVERIFY(generator.open(examples.filePath(QStringLiteral("channel.gravproj"))));
+            writeExampleLines(generator, examples);
+        }
+        Project p;
+        testsupport::TextLog log;
+        QVERIFY(p.open(examples.filePath(QStringLiteral("channel.gravproj"))));
+        QVERIFY(!log.lines.isEmpty());
+        for (const QString& line : log.lines)
+            QVERIFY2(!line.contains(QLatin1String("could not"))
+                    && !line.contains(QLatin1String("Warning"))
+                    && !line.contains(QLatin1String("skipped")),
+                qPrintable(line));
+        QVERIFY(log.problems.isEmpty());
+        const std::vector<MassItem*>& items = p.bodies();
+        QCOMPARE(int(items.size()), 4);
+        QStringList kinds;
+        for (MassItem* item : items)
+            kinds << item->getType();
+        kinds.sort();
+        QCOMPARE(kinds,
+            (QStringList { QStringLiteral("CloudItem"), QStringLiteral("CylinderItem"),
+                QStringLiteral("PolygonPrismItem"), QStringLiteral("SphereItem") }));
+        for (MassItem* item : items) {
+            if (auto* cloud = dynamic_cast<CloudItem*>(item))
+                QVERIFY(cloud->pointList().size() > 50);
+        }
+        QCOMPARE(int(p.observationSets().size()), 2);
+        QCOMPARE(int(p.sections().size()), 1);
+        QCOMPARE(p.getOffsetType(), Project::BESTFIT);
+        // The fitted offset finds the survey's base reading again.
+        TOLVANE_COMPARE_ABS(p.gravityOffset(), exampleoffset, examplenoise);
+
+        for (int s = 0; s < 2; ++s) {
+            ObservationSet* set = p.observationSets()[s];
+            QCOMPARE(set->getName(), QString::fromLatin1(examplelines[s].name));
+            QCOMPARE(set->getSize(), examplelines[s].count);
+            double sum2 = 0, low = 1, high = -1;
+            int n = 0;
+            for (int i = 0; i < set->getSize(); ++i) {
+                const double measured = set->empGravityList()[i];
+                if (measured == ObservationSet::nodata)
+                    continue;
+                const double r = measured - set->getOffsetGravityEffect(i);
+                sum2 += r * r;
+                ++n;
+                low = std::min(low, measured);
+                high = std::max(high, measured);
+            }
+            QVERIFY(n > 10);
+            const double rms = std::sqrt(sum2 / n);
+            QVERIFY2(rms < 2 * examplenoise, qPrintable(QString::number(rms)));
+            // A signal well above the noise: the bodies are worth modelling.
+            QVERIFY2(high - low > 50 * examplenoise, qPrintable(QString::number(high - low)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"
