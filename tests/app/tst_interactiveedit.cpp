@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/observationsettable.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
@@ -9,7 +10,6 @@
 #include "model/units.h"
 #include "observation/misfit.h"
 #include "observation/observationset.h"
-#include "app/observationsettable.h"
 #include "tests/crosssection/sectionparts.h"
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -115,10 +115,7 @@ struct Model
         QApplication::processEvents();
         scene->repaint();
     }
-    ~Model()
-    {
-        delete table;
-    }
+    ~Model() { delete table; }
 
     void press(QPoint p) { QTest::mousePress(scene, Qt::LeftButton, Qt::NoModifier, p); }
     void move(QPoint p)
@@ -220,6 +217,9 @@ void compareResults(const Model& a, const Model& b)
 
 }
 
+// Drags on the canvas: the press and the release open and close the project's drag bracket, the
+// section previews in between and the table keeps its numbers. The bracket's arithmetic is the
+// project's, tested without a window.
 class TestInteractiveEdit : public QObject
 {
     Q_OBJECT
@@ -271,11 +271,7 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     QFETCH(QPoint, shift);
     Model dragged(file, MainWindow::Offsettype(offset));
     Model direct(file, MainWindow::Offsettype(offset));
-    const auto columns = dragged.set->gravityEffects();
-    const double offsetbefore = dragged.mw.project()->gravityOffset();
     const QStringList tablebefore = dragged.modelledColumn();
-    const std::vector<double> sumsbefore = dragged.offsetSums();
-    const Misfit misfitbefore = computeMisfit(*dragged.set);
     QVERIFY(!dragged.graph->isPreview());
     QVERIFY(!showsPreviewColour(dragged.graph));
     std::map<double, double> before;
@@ -288,18 +284,13 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     for (int k = 1; k <= 4; ++k)
         dragged.move(start + shift * k / 4);
 
-    // Mid-drag: the section previews, drawn lighter, at fewer stations than the set holds...
+    // Mid-drag: the section previews, drawn lighter, at fewer stations than the set holds,
+    // while the table keeps the exact numbers of the drag's start.
     QVERIFY(dragged.graph->isPreview());
     QVERIFY(showsPreviewColour(dragged.graph));
     const QList<QPointF> preview = dragged.graph->getModeledGraphPoints();
     QVERIFY(preview.size() > 300);
     QVERIFY(preview.size() < stations);
-    // ...while the columns, the offset, the sums every export reads, the misfit and the table
-    // keep the exact numbers of the drag's start.
-    QVERIFY(dragged.set->gravityEffects() == columns);
-    QVERIFY(dragged.mw.project()->gravityOffset() == offsetbefore);
-    QVERIFY(dragged.offsetSums() == sumsbefore);
-    QVERIFY(sameMisfit(computeMisfit(*dragged.set), misfitbefore));
     QCOMPARE(dragged.modelledColumn(), tablebefore);
 
     // The preview agrees with the exact profile of the same body state, drawn at the same
@@ -330,27 +321,25 @@ void TestInteractiveEdit::dragSettlesToTheSameNumbers()
     compareResults(dragged, direct);
 }
 
+// The section and the table follow the project's bracket, not the canvas: while any edit is open
+// the section previews and the table keeps its numbers; at the last end both show the exact ones.
 void TestInteractiveEdit::nestedEditsSettleAtTheLastEnd()
 {
     Model nested(file, MainWindow::BESTFIT);
     Model direct(file, MainWindow::BESTFIT);
-    const auto columns = nested.set->gravityEffects();
+    const QStringList tablebefore = nested.modelledColumn();
     nested.mw.project()->beginInteractiveEdit();
     nested.mw.project()->beginInteractiveEdit();
     nested.sphere->setCenter(Point(300, 0, -250));
     nested.mw.project()->endInteractiveEdit();
     nested.cloud->setCenter(Point(800, 0, -150));
     // One edit is still open: only a preview so far.
-    QVERIFY(nested.mw.project()->isInteractiveEdit());
     QVERIFY(nested.graph->isPreview());
-    QVERIFY(nested.set->gravityEffects() == columns);
+    QVERIFY(showsPreviewColour(nested.graph));
+    QCOMPARE(nested.modelledColumn(), tablebefore);
     nested.mw.project()->endInteractiveEdit();
-    QVERIFY(!nested.mw.project()->isInteractiveEdit());
-    // An end without a begin is ignored rather than counted below zero.
-    nested.mw.project()->endInteractiveEdit();
-    nested.mw.project()->beginInteractiveEdit();
-    QVERIFY(nested.mw.project()->isInteractiveEdit());
-    nested.mw.project()->endInteractiveEdit();
+    QVERIFY(!nested.graph->isPreview());
+    QVERIFY(!showsPreviewColour(nested.graph));
 
     direct.sphere->setCenter(Point(300, 0, -250));
     direct.cloud->setCenter(Point(800, 0, -150));

@@ -18,6 +18,8 @@
 
 using testsupport::ConstantItem;
 
+// The offset as the windows show and ask for it: the offset dialog, the set list's switch and
+// tool tips, the status bar. The arithmetic is the project's, tested without a window.
 class TestOffset : public QObject
 {
     Q_OBJECT
@@ -39,68 +41,6 @@ class TestOffset : public QObject
 
 private slots:
     void init() { Units::setGravityDisplayUnit(Units::MGAL); }
-
-    void bestFitIsTheMeanResidual()
-    {
-        MainWindow mw;
-        // 4 mGal at x = 0 and 6 mGal at x = 10.
-        ConstantItem* body = new ConstantItem(mw.project(), 4e-5);
-        body->slope = 0.2e-5;
-        mw.project()->addMassItem(body);
-        set(mw, "a", { "10" });
-        ObservationSet* b = testsupport::loadSet(
-            mw.project(), testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
-        mw.project()->addObservationSet(b);
-        mw.project()->calculateGravityOffset();
-        // ((10 - 4) + (20 - 6)) / 2 = 10 mGal.
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 10e-5, 1e-12);
-        TOLVANE_COMPARE(b->getOffsetGravityEffect(0), 16e-5, 1e-12);
-        // An inactive body leaves the residuals: (10 + 20) / 2.
-        body->setActive(false);
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 15e-5, 1e-12);
-    }
-
-    void bestFitWithoutMeasurementsIsZero()
-    {
-        MainWindow mw;
-        mw.project()->addMassItem(new ConstantItem(mw.project(), 3e-5));
-        set(mw, "nodata", { "-999999" });
-        mw.project()->calculateGravityOffset();
-        QCOMPARE(mw.project()->gravityOffset(), 0.0);
-    }
-
-    void anchorMatchesTheMeasurement()
-    {
-        MainWindow mw;
-        mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-5));
-        ObservationSet* s = set(mw, "line", { "-999999", "5" });
-        mw.project()->setOffsetType(MainWindow::ANCHOR);
-        mw.project()->setOffsetAnchor(s, 1);
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 3e-5, 1e-12);
-        TOLVANE_COMPARE(s->getOffsetGravityEffect(1), 5e-5, 1e-12);
-
-        // A point without a measurement: logged, offset 0.
-        mw.project()->setOffsetAnchor(s, 0);
-        QCOMPARE(mw.project()->gravityOffset(), 0.0);
-        QVERIFY(LogConsole::text().contains(
-            "Cannot set anchor point to Observation Set \"line\" point 0 because there is no "
-            "empirical data at this "
-            "point.\n  Gravity offset set to 0.0."));
-
-        // An index out of range keeps the previous offset.
-        mw.project()->setOffsetAnchor(s, 1);
-        mw.project()->setOffsetAnchor(s, 7);
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 3e-5, 1e-12);
-    }
-
-    void manualOffset()
-    {
-        MainWindow mw;
-        mw.project()->setManualOffset(5e-6);
-        mw.project()->setOffsetType(MainWindow::MANUAL);
-        QCOMPARE(mw.project()->gravityOffset(), 5e-6);
-        QVERIFY(!mw.project()->isSaved());
-    }
 
     void dialogAnchorEntries()
     {
@@ -296,47 +236,6 @@ private slots:
         QCOMPARE(mw.project()->getManualOffset(), 1e-5);
         // No section is open, so nothing marks the project.
         QVERIFY(mw.project()->isSaved());
-    }
-
-    // Only the sets switched on count; with none, there is nothing to fit and the offset is 0.
-    // Modelled 4 and 6 mGal against measured 10 and 20 mGal (see bestFitIsTheMeanResidual).
-    void bestFitUsesTheSetsSwitchedOn_data()
-    {
-        QTest::addColumn<bool>("usea");
-        QTest::addColumn<bool>("useb");
-        QTest::addColumn<double>("offset");
-        QTest::newRow("both") << true << true << 10e-5;
-        QTest::newRow("a only") << true << false << 6e-5;
-        QTest::newRow("b only") << false << true << 14e-5;
-        QTest::newRow("none") << false << false << 0.0;
-    }
-
-    void bestFitUsesTheSetsSwitchedOn()
-    {
-        QFETCH(bool, usea);
-        QFETCH(bool, useb);
-        QFETCH(double, offset);
-        MainWindow mw;
-        ConstantItem* body = new ConstantItem(mw.project(), 4e-5);
-        body->slope = 0.2e-5;
-        mw.project()->addMassItem(body);
-        ObservationSet* a = set(mw, "a", { "10" });
-        ObservationSet* b = testsupport::loadSet(
-            mw.project(), testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
-        mw.project()->addObservationSet(b);
-        mw.project()->setSaved(true);
-        mw.project()->setUsedInBestFit(a, usea);
-        mw.project()->setUsedInBestFit(b, useb);
-        QCOMPARE(a->isUsedInBestFit(), usea);
-        QCOMPARE(b->isUsedInBestFit(), useb);
-        TOLVANE_COMPARE_ABS(mw.project()->gravityOffset(), offset, 1e-17);
-        // Every view shows the new offset: the modelled value of b is 6 mGal plus it.
-        TOLVANE_COMPARE_ABS(b->getOffsetGravityEffect(0), 6e-5 + offset, 1e-17);
-        QCOMPARE(mw.project()->isSaved(), usea && useb);
-        // Switched on again, both count.
-        mw.project()->setUsedInBestFit(a, true);
-        mw.project()->setUsedInBestFit(b, true);
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 10e-5, 1e-12);
     }
 
     // The switch of the list's context menu works on the current set and shows its state; a set

@@ -1,17 +1,17 @@
 #include "app/mainwindow.h"
+#include "app/observationsettable.h"
 #include "crosssection/crosssection.h"
 #include "model/sphereitem.h"
 #include "observation/misfit.h"
 #include "observation/observationset.h"
-#include "app/observationsettable.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/observationrow.h"
 #include "tests/support/mainwindowparts.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
-#include <QMdiSubWindow>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFileDialog>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPalette>
 #include <QTableWidget>
@@ -19,7 +19,8 @@
 
 using testsupport::ConstantItem;
 
-// Body and set bookkeeping of the main window: columns, rows and list entries stay aligned.
+// The main window's lists, tables and section windows follow the project's bodies and sets; the
+// bookkeeping itself (columns, offset, placeholders) is the project's, tested without a window.
 class TestRegistry : public QObject
 {
     Q_OBJECT
@@ -36,80 +37,51 @@ class TestRegistry : public QObject
     }
 
 private slots:
-    void addingBodyComputesColumnInEverySet()
+    // A new body gets its row in the Mass Index, and the title marks the unsaved change.
+    void addedBodyJoinsTheMassIndex()
     {
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
-        ObservationSet* a = testsupport::loadSet(mw.project(), twopoints());
-        ObservationSet* b = testsupport::loadSet(mw.project(), onepoint("b"));
-        mw.project()->addObservationSet(a);
-        mw.project()->addObservationSet(b);
+        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), twopoints()));
+        mw.project()->setSaved(true);
+        QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
         ConstantItem* third = new ConstantItem(mw.project(), 4e-6);
         third->setName("third");
         mw.project()->addMassItem(third);
-        for (ObservationSet* set : { a, b }) {
-            for (const auto& row : set->gravityEffects()) {
-                QCOMPARE(int(row.size()), 3);
-                QCOMPARE(row[2], 4e-6);
-            }
-        }
         QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 3);
         QCOMPARE(testsupport::massIndexModel(mw)
                      ->data(testsupport::massIndexModel(mw)->index(2))
                      .toString(),
             QString("third"));
-        TOLVANE_COMPARE(a->getSumGravityEffect(1), 7e-6, 1e-15);
         QCOMPARE(mw.windowTitle(), QString("Tolvane: *New Project"));
     }
 
-    void bodyChangeRecomputesOnlyItsColumn()
-    {
-        MainWindow mw;
-        ConstantItem* first = new ConstantItem(mw.project(), 1e-6);
-        ConstantItem* second = new ConstantItem(mw.project(), 2e-6);
-        mw.project()->addMassItem(first);
-        mw.project()->addMassItem(second);
-        ObservationSet* set = testsupport::loadSet(mw.project(), twopoints());
-        mw.project()->addObservationSet(set);
-        first->evaluations = second->evaluations = 0;
-        second->setEffect(5e-6);
-        QCOMPARE(first->evaluations, 0);
-        QCOMPARE(second->evaluations, 2);
-        TOLVANE_COMPARE(set->getSumGravityEffect(0), 6e-6, 1e-15);
-
-        // A name change only redraws: no body is evaluated.
-        mw.project()->setSaved(true);
-        second->setName("renamed");
-        QCOMPARE(second->evaluations, 2);
-        QVERIFY(!mw.project()->isSaved());
-
-        // Switching a body off takes it out of the sums without discarding its stored effect.
-        second->setActive(false);
-        TOLVANE_COMPARE(set->getSumGravityEffect(0), 1e-6, 1e-15);
-        QCOMPARE(set->gravityEffects()[0][1], 5e-6);
-    }
-
-    void removeShiftsColumnsAndRows()
+    // "Remove" takes the body at the current row, and its row leaves the Mass Index.
+    void removeTakesTheCurrentRow()
     {
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
-        mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
-        mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
-        mw.project()->addMassItem(new ConstantItem(mw.project(), 4e-6));
-        ObservationSet* set = testsupport::loadSet(mw.project(), twopoints());
-        mw.project()->addObservationSet(set);
-        const double before = set->getSumGravityEffect(0);
+        ConstantItem* first = new ConstantItem(mw.project(), 1e-6);
+        ConstantItem* second = new ConstantItem(mw.project(), 2e-6);
+        ConstantItem* third = new ConstantItem(mw.project(), 4e-6);
+        second->setName("second");
+        for (ConstantItem* body : { first, second, third })
+            mw.project()->addMassItem(body);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.removeMassItemSlot();
-        QCOMPARE(int(mw.massItems().size()), 2);
+        QCOMPARE(mw.massItems(), (std::vector<MassItem*> { second, third }));
         QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 2);
-        QCOMPARE(set->gravityEffects()[0], (std::vector<double> { 2e-6, 4e-6 }));
-        TOLVANE_COMPARE(set->getSumGravityEffect(0), before - 1e-6, 1e-15);
+        QCOMPARE(testsupport::massIndexModel(mw)
+                     ->data(testsupport::massIndexModel(mw)->index(0))
+                     .toString(),
+            QString("second"));
     }
 
-    void moveAtTheEndsChangesNothing()
+    // Moving the current body past either end of the Mass Index changes nothing, not even the
+    // title; inside it, the body moves.
+    void moveAtTheEndsKeepsTheTitle()
     {
         MainWindow mw;
         ConstantItem* a = new ConstantItem(mw.project(), 1e-6);
@@ -124,33 +96,31 @@ private slots:
         QCOMPARE(mw.massItems(), (std::vector<MassItem*> { a, b }));
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
 
-        ObservationSet* set = testsupport::loadSet(mw.project(), twopoints());
-        mw.project()->addObservationSet(set);
         mw.sendMassItemUpSlot();
         QCOMPARE(mw.massItems(), (std::vector<MassItem*> { b, a }));
-        QCOMPARE(set->gravityEffects()[1], (std::vector<double> { 2e-6, 1e-6 }));
+        QCOMPARE(mw.windowTitle(), QString("Tolvane: *New Project"));
     }
 
-    void duplicatePutsCopyBelow()
+    // "Duplicate" copies the current body into a new row below it.
+    void duplicateAddsARowBelow()
     {
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         ConstantItem* a = new ConstantItem(mw.project(), 1e-6);
         a->setName("ore");
         mw.project()->addMassItem(a);
-        mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
-        ObservationSet* set = testsupport::loadSet(mw.project(), twopoints());
-        mw.project()->addObservationSet(set);
+        ConstantItem* b = new ConstantItem(mw.project(), 2e-6);
+        b->setName("rock");
+        mw.project()->addMassItem(b);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.duplicateMassItemSlot();
         QCOMPARE(int(mw.massItems().size()), 3);
-        QCOMPARE(mw.massItems()[1]->getName(), QString("ore"));
         QVERIFY(mw.massItems()[1] != a);
-        QCOMPARE(set->gravityEffects()[0], (std::vector<double> { 1e-6, 1e-6, 2e-6 }));
-        TOLVANE_COMPARE(set->getSumGravityEffect(1), 4e-6, 1e-15);
-        // The copy is independent of its original.
-        mw.massItems()[1]->setDensity(5);
-        QCOMPARE(a->getDensity(), 0.0);
+        MassIndexModel* model = testsupport::massIndexModel(mw);
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->data(model->index(0)).toString(), QString("ore"));
+        QCOMPARE(model->data(model->index(1)).toString(), QString("ore"));
+        QCOMPARE(model->data(model->index(2)).toString(), QString("rock"));
     }
 
     void removingAnchorSetAsksFirst_data()
@@ -212,7 +182,8 @@ private slots:
         QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QString("a"));
     }
 
-    void reloadRereadsTheFile()
+    // "Reload" reads the current set's file again; its entry shows the name read.
+    void reloadRenamesTheListEntry()
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
@@ -226,12 +197,10 @@ private slots:
         QCOMPARE(set->getSize(), 3);
         QCOMPARE(int(set->gravityEffects().size()), 3);
         QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QString("Renamed"));
-        // Best fit: mean of (7, 8, 9) mGal minus the body's 1e-6 m/s^2.
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 8e-5 - 1e-6, 1e-12);
     }
 
-    // Adding or removing a set changes the best fit; the offset and every view follow at once.
-    void addingAndRemovingSetsRecomputeAtOnce()
+    // Adding or removing a set changes the best fit; an open table shows the new offset at once.
+    void tableFollowsAddedAndRemovedSets()
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-5));
@@ -258,26 +227,9 @@ private slots:
         QCOMPARE(modelled(), QStringLiteral("1.5"));
     }
 
-    // A body whose effect is not finite at some points leaves those points out of the best fit;
-    // the offset, and the modelled values of the other points, stay numbers.
-    void nonFiniteEffectDoesNotPoisonOtherPoints()
-    {
-        MainWindow mw;
-        mw.project()->addMassItem(new ConstantItem(mw.project(), 0.5e-5));
-        ConstantItem* wild = new ConstantItem(mw.project(), 0);
-        wild->slope = 1e308; // 0 at x = 0, infinite at x = 5 and x = 10
-        mw.project()->addMassItem(wild);
-        ObservationSet* a = testsupport::loadSet(mw.project(), twopoints());
-        mw.project()->addObservationSet(a);
-        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), onepoint("b")));
-        // Only point 0 of a is finite: 1 mGal measured, 0.5 modelled.
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
-        TOLVANE_COMPARE(a->getOffsetGravityEffect(0), 1e-5, 1e-12);
-    }
-
-    // A placeholder keeps its name, path and units, holds no point and contributes nothing; it
-    // is listed greyed with the path it stands for until its file is located.
-    void placeholderUntilLocated()
+    // A placeholder is listed greyed with the path it stands for until its file is located;
+    // then its entry shows the set read and its misfit.
+    void placeholderIsListedGreyUntilLocated()
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-5));
@@ -286,14 +238,6 @@ private slots:
         ObservationSet* p = ObservationSet::placeholder(
             QStringLiteral("Gone"), gone, Units::MGAL, Units::FOOT, mw.project());
         mw.project()->addObservationSet(p);
-        QVERIFY(p->isMissing());
-        QVERIFY(!p->isValid());
-        QCOMPARE(p->getName(), QStringLiteral("Gone"));
-        QCOMPARE(p->getSourceFile(), gone);
-        QCOMPARE(p->getGravityUnit(), Units::MGAL);
-        QCOMPARE(p->getDistanceUnit(), Units::FOOT);
-        QCOMPARE(p->getSize(), 0);
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
         const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
         QListWidgetItem* normal = testsupport::obsIndexList(mw)->item(0);
         QListWidgetItem* entry = testsupport::obsIndexList(mw)->item(1);
@@ -304,40 +248,29 @@ private slots:
         // A short name needs no line of its own; the tip holds only the set's misfit.
         QCOMPARE(normal->toolTip(), misfitText(computeMisfit(*mw.observationSets()[0])));
 
-        // A file that is refused changes nothing.
+        // A file that is refused leaves the entry as it was.
         const QString spaces
             = testsupport::writeObservationFile(dir.path(), "spaces.txt", "Spaces", { "1 2 3 4" });
-        mw.project()->setSaved(true);
-        ReadResult result = mw.project()->locateObservationSet(p, spaces);
-        QVERIFY(result.refused);
-        QVERIFY(p->isMissing());
-        QCOMPARE(p->getSourceFile(), gone);
-        QCOMPARE(p->getName(), QStringLiteral("Gone"));
-        QVERIFY(mw.project()->isSaved());
+        QVERIFY(mw.project()->locateObservationSet(p, spaces).refused);
+        QCOMPARE(entry->text(), QStringLiteral("Gone"));
+        QCOMPARE(entry->toolTip(), QStringLiteral("File not found: ") + gone);
+        QCOMPARE(entry->foreground().color(), grey);
 
-        // Located in feet: read, computed, and the offset over all three points at once.
+        // Located in feet; the offset is then 7 / 3 mGal over the three points.
         const QString found = testsupport::writeObservationFile(
             dir.path(), "found.txt", "Found", { "10\t0\t0\t7" });
-        result = mw.project()->locateObservationSet(p, found);
-        QVERIFY(!result.refused);
-        QCOMPARE(result.linesread, 1);
-        QVERIFY(!p->isMissing());
-        QVERIFY(p->isValid());
-        QCOMPARE(p->getSourceFile(), found);
-        TOLVANE_COMPARE(p->getPoints()[0].x, 3.048, 1e-14);
-        QCOMPARE(p->gravityEffects()[0][0], 1e-5);
-        // Residuals 0, 1 and 6 mGal.
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 7e-5 / 3, 1e-12);
+        QVERIFY(!mw.project()->locateObservationSet(p, found).refused);
         QCOMPARE(entry->text(), QStringLiteral("Found"));
         // No longer the missing file's tip, only the misfit: 7 - (1 + 7 / 3) = 11 / 3 mGal.
         QCOMPARE(entry->toolTip(),
             QStringLiteral("RMS 3.67 mGal, mean 3.67 mGal, max |residual| 3.67 mGal, n = 1"));
         QVERIFY(!entry->data(Qt::ForegroundRole).isValid());
-        QVERIFY(!mw.project()->isSaved());
+        QCOMPARE(mw.windowTitle(), QString("Tolvane: *New Project"));
     }
 
-    // A set whose file has gone missing comes back with "Reload" once the file is there again.
-    void reloadBringsMissingSetBack()
+    // A set whose file has gone missing comes back with "Reload" once the file is there again;
+    // its entry shows the file name until then, the set's name after.
+    void reloadRenamesAMissingSetsEntry()
     {
         MainWindow mw;
         const QString file = dir.filePath(QStringLiteral("later.txt"));
@@ -352,7 +285,6 @@ private slots:
         QVERIFY(!set->isMissing());
         QCOMPARE(set->getSize(), 1);
         QCOMPARE(testsupport::obsIndexList(mw)->item(0)->text(), QStringLiteral("Later"));
-        TOLVANE_COMPARE(mw.project()->gravityOffset(), 3e-5, 1e-12);
     }
 
     // "Locate..." in the set's context menu: a file dialog, then the set reads the chosen file;
@@ -413,7 +345,8 @@ private slots:
         }
     }
 
-    void clearEmptiesEverything()
+    // Clearing closes every section window and empties the lists; the title is a new project's.
+    void clearClosesEveryWindow()
     {
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
@@ -422,15 +355,10 @@ private slots:
         mw.addCrossSectionSlot();
         mw.project()->setOffsetType(MainWindow::MANUAL);
         mw.clearApplication();
-        QVERIFY(mw.massItems().empty());
-        QVERIFY(mw.observationSets().empty());
         QVERIFY(mw.crossSections().empty());
         QCOMPARE(testsupport::obsIndexList(mw)->count(), 0);
         QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 0);
-        QVERIFY(mw.project()->isSaved());
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
-        // The offset settings outlive the model.
-        QCOMPARE(mw.project()->getOffsetType(), MainWindow::MANUAL);
         // Deferred deletions of the closed windows must find nothing dangling.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(mw.crossSections().empty());

@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
-#include "app/observationsettable.h"
 #include "app/massindexitemdelegate.h"
 #include "app/massindexmodel.h"
+#include "app/observationsettable.h"
 #include "crosssection/crosssection.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -11,8 +11,8 @@
 #include "observation/observationset.h"
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/observationrow.h"
 #include "tests/support/mainwindowparts.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/testsupport.h"
 #include <QAction>
@@ -229,6 +229,9 @@ using Edit = std::function<void(Model&)>;
 
 Q_DECLARE_METATYPE(Edit)
 
+// Undo and redo as the user reaches them: the Edit menu and its shortcuts, the history dock, the
+// title, and every view (table, canvas, profile) coming back with the model. The commands
+// themselves are the project's, tested without a window.
 class TestUndo : public QObject
 {
     Q_OBJECT
@@ -521,50 +524,6 @@ private slots:
         m.mw.openFromFile(file);
         QCOMPARE(stack->count(), 0);
         QVERIFY(m.mw.project()->isSaved());
-    }
-
-    // A removed body belongs to its command: kept while the removal can be undone, deleted with
-    // the command, never deleted while it is in the model.
-    void removedBodyBelongsToItsCommand()
-    {
-        static int deleted = 0;
-        struct Counted : SphereItem
-        {
-            using SphereItem::SphereItem;
-            ~Counted() override { ++deleted; }
-            MassItem* clone() override { return new Counted(*this); }
-        };
-        deleted = 0;
-        {
-            MainWindow mw;
-            QUndoStack* stack = mw.undoStack();
-            auto* body = new Counted(mw.project());
-            mw.project()->addMassItem(body);
-            const int base = deleted;
-            testsupport::massIndexView(mw)->setCurrentIndex(
-                testsupport::massIndexModel(mw)->index(0));
-            mw.removeMassItemSlot();
-            QVERIFY(mw.project()->bodies().empty());
-            QCOMPARE(deleted, base);
-            stack->undo();
-            QCOMPARE(mw.project()->bodies()[0], static_cast<MassItem*>(body));
-            // A new step drops the undone removal; the body stays in the model.
-            testsupport::massIndexView(mw)->setCurrentIndex(
-                testsupport::massIndexModel(mw)->index(0));
-            mw.duplicateMassItemSlot();
-            QCOMPARE(stack->count(), 1);
-            QCOMPARE(deleted, base);
-            QCOMPARE(mw.project()->bodies()[0], static_cast<MassItem*>(body));
-            stack->undo();
-            // The undone duplicate is held by its command and goes with it.
-            const int copies = deleted;
-            stack->clear();
-            QCOMPARE(deleted, copies + 1);
-            mw.removeMassItemSlot();
-            QCOMPARE(deleted, copies + 1);
-            stack->clear();
-            QCOMPARE(deleted, copies + 2);
-        }
     }
 };
 
