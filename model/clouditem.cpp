@@ -1,8 +1,8 @@
 #include "model/clouditem.h"
-#include "model/logsink.h"
-#include "model/modeldocument.h"
 #include "model/displayname.h"
 #include "model/effectkernels.h"
+#include "model/logsink.h"
+#include "model/modeldocument.h"
 #include "model/units.h"
 #include <QFile>
 #include <QTextStream>
@@ -174,9 +174,8 @@ bool CloudItem::sameState(const MassItem& other) const
     if (!MassItem::sameState(other))
         return false;
     const auto& o = static_cast<const CloudItem&>(other);
-    return samePoint(center, o.center) && sameNumber(pointmass, o.pointmass)
-        && source == o.source && distanceunit == o.distanceunit && missing == o.missing
-        && samePoints(points, o.points);
+    return samePoint(center, o.center) && sameNumber(pointmass, o.pointmass) && source == o.source
+        && distanceunit == o.distanceunit && missing == o.missing && samePoints(points, o.points);
 }
 
 void CloudItem::copyState(const MassItem& other)
