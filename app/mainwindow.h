@@ -50,7 +50,6 @@ public:
     void updateMainWindowTitle();
 
     // Forwards to the project, kept for existing callers.
-    std::vector<MassItem*> massItems() const { return document.bodies(); }
     std::vector<ObservationSet*> observationSets() const { return document.observationSets(); }
     QUndoStack* undoStack() { return document.undoStack(); }
     // The open section windows, in the order of the project's sections.

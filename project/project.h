@@ -190,8 +190,6 @@ public:
         const QList<MassItem*>& bodies, const QString& text, const std::function<void()>& change);
     // How a body is named in the text of a step: its name, or its kind when it has none.
     static QString bodyLabel(const MassItem* body);
-    // Whether a body edit is being recorded (undo and redo wait until it ends).
-    bool isRecordingEdit() const { return pendingedit != nullptr; }
 
     // Marks a command's own work: while one runs, changes are part of it, not changes outside
     // the stack that would make the saved state unreachable by undoing.
@@ -248,7 +246,6 @@ private:
     void previewMassItemChange(MassItem* item);
     double estimatePreviewOffset() const;
     void setFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values);
-    int commandDepth() const { return commanddepth; }
 
     std::vector<MassItem*> massitems;
     std::vector<ObservationSet*> observationsets;

@@ -544,7 +544,7 @@ private slots:
         TOLVANE_COMPARE(w.project()->gravityOffset(), 7e-5, 1e-12);
 
         // The cloud: a file that does not exist is refused with a message and changes nothing.
-        auto* cloud = static_cast<CloudItem*>(w.massItems().front());
+        auto* cloud = static_cast<CloudItem*>(w.project()->bodies().front());
         QString message;
         testsupport::answerModal([&message](QWidget* m) {
             if (auto* box = qobject_cast<QMessageBox*>(m)) {
@@ -627,8 +627,8 @@ private slots:
         QVERIFY(question.startsWith(QLatin1String("You have unsaved work.|Do you want to save")));
         QVERIFY(!closed);
         QVERIFY(w.isVisible());
-        QCOMPARE(int(w.massItems().size()), 1);
-        QCOMPARE(w.massItems()[0]->getName(), QStringLiteral("precious"));
+        QCOMPARE(int(w.project()->bodies().size()), 1);
+        QCOMPARE(w.project()->bodies()[0]->getName(), QStringLiteral("precious"));
         QVERIFY(!w.project()->isSaved());
         QCOMPARE(w.windowTitle(), title);
         if (writefails) {
@@ -652,12 +652,12 @@ private slots:
         addSphere(w, QStringLiteral("s"));
         answerBox(QMessageBox::Cancel);
         w.newSlot();
-        QCOMPARE(int(w.massItems().size()), 1);
+        QCOMPARE(int(w.project()->bodies().size()), 1);
         QVERIFY(!w.project()->isSaved());
 
         answerBox(QMessageBox::Discard);
         w.newSlot();
-        QCOMPARE(int(w.massItems().size()), 0);
+        QCOMPARE(int(w.project()->bodies().size()), 0);
         QVERIFY(w.project()->isSaved());
         QVERIFY(w.project()->path().isEmpty());
 
@@ -667,7 +667,7 @@ private slots:
         answerBox(QMessageBox::Save, [file]() { answerFileDialog(file); });
         w.newSlot();
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(int(w.massItems().size()), 0);
+        QCOMPARE(int(w.project()->bodies().size()), 0);
         QCOMPARE(recordOf(file, QStringLiteral("SphereItem")).value(1), QStringLiteral("s"));
 
         // Nothing unsaved: opening clears at once, even when the file dialog is then cancelled.
@@ -677,12 +677,12 @@ private slots:
         answerFileDialog(QString(), &asked);
         w.openSlot();
         QVERIFY(asked);
-        QCOMPARE(int(w.massItems().size()), 0);
+        QCOMPARE(int(w.project()->bodies().size()), 0);
 
         // And a chosen file is opened.
         answerFileDialog(file);
         w.openSlot();
-        QCOMPARE(int(w.massItems().size()), 1);
+        QCOMPARE(int(w.project()->bodies().size()), 1);
         QCOMPARE(w.project()->path(), file);
         QVERIFY(w.project()->isSaved());
     }

@@ -71,7 +71,7 @@ private slots:
             mw.project()->addMassItem(body);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.removeMassItemSlot();
-        QCOMPARE(mw.massItems(), (std::vector<MassItem*> { second, third }));
+        QCOMPARE(mw.project()->bodies(), (std::vector<MassItem*> { second, third }));
         QCOMPARE(testsupport::massIndexModel(mw)->rowCount(), 2);
         QCOMPARE(testsupport::massIndexModel(mw)
                      ->data(testsupport::massIndexModel(mw)->index(0))
@@ -93,11 +93,11 @@ private slots:
         mw.sendMassItemUpSlot();
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(1));
         mw.sendMassItemDownSlot();
-        QCOMPARE(mw.massItems(), (std::vector<MassItem*> { a, b }));
+        QCOMPARE(mw.project()->bodies(), (std::vector<MassItem*> { a, b }));
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
 
         mw.sendMassItemUpSlot();
-        QCOMPARE(mw.massItems(), (std::vector<MassItem*> { b, a }));
+        QCOMPARE(mw.project()->bodies(), (std::vector<MassItem*> { b, a }));
         QCOMPARE(mw.windowTitle(), QString("Tolvane: *New Project"));
     }
 
@@ -114,8 +114,8 @@ private slots:
         mw.project()->addMassItem(b);
         testsupport::massIndexView(mw)->setCurrentIndex(testsupport::massIndexModel(mw)->index(0));
         mw.duplicateMassItemSlot();
-        QCOMPARE(int(mw.massItems().size()), 3);
-        QVERIFY(mw.massItems()[1] != a);
+        QCOMPARE(int(mw.project()->bodies().size()), 3);
+        QVERIFY(mw.project()->bodies()[1] != a);
         MassIndexModel* model = testsupport::massIndexModel(mw);
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->data(model->index(0)).toString(), QString("ore"));
@@ -385,7 +385,7 @@ private slots:
         mw.project()->setSaved(true);
         testsupport::massIndexView(mw)->setCurrentIndex(QModelIndex());
         mw.duplicateMassItemSlot();
-        QCOMPARE(mw.massItems().size(), size_t(1));
+        QCOMPARE(mw.project()->bodies().size(), size_t(1));
         QVERIFY(!mw.project()->isSaved());
         mw.project()->setSaved(true);
         mw.reloadObservationSetSlot();

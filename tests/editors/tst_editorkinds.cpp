@@ -239,7 +239,7 @@ private:
 
     static void edit(MainWindow& w, MassItem* body)
     {
-        const auto& items = w.massItems();
+        const auto& items = w.project()->bodies();
         const int row = int(std::find(items.begin(), items.end(), body) - items.begin());
         testsupport::massIndexView(w)->setCurrentIndex(testsupport::massIndexModel(w)->index(row));
         w.editMassItemSlot();
@@ -328,8 +328,8 @@ private slots:
         }
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(opened);
-        QCOMPARE(int(w.massItems().size()), 1);
-        QCOMPARE(w.massItems()[0]->getType(), type);
+        QCOMPARE(int(w.project()->bodies().size()), 1);
+        QCOMPARE(w.project()->bodies()[0]->getType(), type);
         QCOMPARE(testsupport::massIndexModel(w)->rowCount(), 1);
     }
 

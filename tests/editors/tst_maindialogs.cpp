@@ -102,7 +102,7 @@ private slots:
         int bodies = -1;
         answer([&](QDialog* d) {
             chooseropen = chooser && chooser->isVisible();
-            bodies = int(w.massItems().size());
+            bodies = int(w.project()->bodies().size());
             QCOMPARE(editorKind(d), type);
             testsupport::clickButton(d, "cancelbutton");
         });
@@ -111,8 +111,8 @@ private slots:
         // The body was listed while its editor was open, and the chooser waited for the editor.
         QVERIFY(chooseropen);
         QCOMPARE(bodies, 1);
-        QCOMPARE(int(w.massItems().size()), 1);
-        QCOMPARE(w.massItems()[0]->getType(), type);
+        QCOMPARE(int(w.project()->bodies().size()), 1);
+        QCOMPARE(w.project()->bodies()[0]->getType(), type);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!chooser);
     }
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(chooser->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w.findChild<QDialog*>(QStringLiteral("CreateMassUIClass")));
-        QVERIFY(w.massItems().empty());
+        QVERIFY(w.project()->bodies().empty());
     }
 
     void editMassItemOpensTheMatchingEditor()
@@ -145,7 +145,7 @@ private slots:
                 testsupport::clickButton(d, "cancelbutton");
             });
             w.editMassItemSlot();
-            QCOMPARE(kind, w.massItems()[size_t(row)]->getType());
+            QCOMPARE(kind, w.project()->bodies()[size_t(row)]->getType());
         }
     }
 

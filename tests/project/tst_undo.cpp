@@ -309,7 +309,6 @@ private slots:
         Project& p = m.project;
         QSignalSpy recording(&p, &Project::bodyEditRecording);
         p.beginInteractiveEdit();
-        QVERIFY(p.isRecordingEdit());
         QCOMPARE(recording.count(), 1);
         QCOMPARE(recording.last().at(0).toBool(), true);
         for (double x : { 210.0, 220.0, 240.0 }) {
@@ -320,7 +319,6 @@ private slots:
         QCOMPARE(recording.count(), 1);
         QCOMPARE(p.undoStack()->count(), 0);
         p.endInteractiveEdit();
-        QVERIFY(!p.isRecordingEdit());
         QCOMPARE(recording.count(), 2);
         QCOMPARE(recording.last().at(0).toBool(), false);
         QCOMPARE(p.undoStack()->count(), 1);
@@ -328,10 +326,11 @@ private slots:
 
         // A press and release without a move: recorded, announced, and no step.
         p.beginInteractiveEdit();
-        QVERIFY(p.isRecordingEdit());
+        QCOMPARE(recording.count(), 3);
+        QVERIFY(recording.last().at(0).toBool());
         p.endInteractiveEdit();
-        QVERIFY(!p.isRecordingEdit());
         QCOMPARE(recording.count(), 4);
+        QVERIFY(!recording.last().at(0).toBool());
         QCOMPARE(p.undoStack()->count(), 1);
         // The undo gives the drag's start back in one go.
         p.undoStack()->undo();
