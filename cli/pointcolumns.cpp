@@ -1,0 +1,83 @@
+#include "cli/pointcolumns.h"
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace pointcolumns {
+
+namespace {
+
+    bool isSeparator(char c)
+    {
+        return c == ' ' || c == '\t' || c == ',' || c == '\r';
+    }
+
+    // Reads the next field of [p, end) as a number; false when there is none or it is not one.
+    bool nextNumber(const char*& p, const char* end, double& value)
+    {
+        while (p < end && isSeparator(*p))
+            ++p;
+        if (p == end)
+            return false;
+        // from_chars takes no leading '+'.
+        const char* start = *p == '+' ? p + 1 : p;
+        const std::from_chars_result r = std::from_chars(start, end, value);
+        if (r.ec != std::errc() || (r.ptr < end && !isSeparator(*r.ptr)))
+            return false;
+        p = r.ptr;
+        return true;
+    }
+
+}
+
+Parsed parse(const QByteArray& text)
+{
+    Parsed parsed;
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    std::size_t number = 0;
+    while (p < end) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!eol)
+            eol = end;
+        ++number;
+        const char* first = p;
+        while (first < eol && (*first == ' ' || *first == '\t' || *first == '\r'))
+            ++first;
+        Line line;
+        if (first == eol || *first == '#' || *first == '>') {
+            const char* last = eol;
+            if (last > p && last[-1] == '\r')
+                --last;
+            line.passed.assign(p, last);
+        } else {
+            const char* q = first;
+            if (!nextNumber(q, eol, line.x) || !nextNumber(q, eol, line.y)
+                || !nextNumber(q, eol, line.z)) {
+                parsed.badline = number;
+                parsed.problem = "three numbers x, y and z expected";
+                return parsed;
+            }
+            line.point = true;
+            ++parsed.points;
+        }
+        parsed.lines.push_back(std::move(line));
+        p = eol < end ? eol + 1 : end;
+    }
+    return parsed;
+}
+
+void appendNumber(std::string& out, double v, int digits)
+{
+    if (std::isnan(v)) {
+        out += "NaN";
+        return;
+    }
+    char buffer[32];
+    const std::to_chars_result r = digits > 0
+        ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, digits)
+        : std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+}

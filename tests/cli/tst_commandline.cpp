@@ -1,0 +1,346 @@
+#include "model/cylinderitem.h"
+#include "model/sphereitem.h"
+#include "model/units.h"
+#include "observation/misfit.h"
+#include "observation/observationset.h"
+#include "project/project.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/textlog.h"
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// The real program, as a script runs it: no display, no platform plugin chosen.
+Run run(const QStringList& arguments, const QByteArray& input = QByteArray())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOLVANE_CLI), arguments);
+    process.waitForStarted();
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    Run r;
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return r;
+}
+
+QString example()
+{
+    return QStringLiteral(TOLVANE_EXAMPLES "/channel.gravproj");
+}
+
+// Rows of a tab-separated output, header first.
+QList<QStringList> rows(const QByteArray& text)
+{
+    QList<QStringList> out;
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.isEmpty())
+            out << QString::fromUtf8(line).split(QLatin1Char('\t'));
+    return out;
+}
+
+}
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    testsupport::TextLog log;
+
+    // A project of a sphere (400 kg/m^3) and a cylinder (-300 kg/m^3) whose measurements are
+    // exactly their effect plus 0.5 mGal at `stations` points; the bodies are saved with other
+    // densities, which a fit must find again.
+    QString syntheticProject(int stations, const QString& name)
+    {
+        // Saved with these display units, in which the program then prints.
+        Units::setGravityDisplayUnit(Units::MGAL);
+        Units::setDistanceDisplayUnit(Units::METRE);
+        Units::setDensityDisplayUnit(Units::KGPM3);
+        Units::setMassDisplayUnit(Units::KILOGRAM);
+        Project truth;
+        auto* sphere = new SphereItem(&truth);
+        sphere->setName(QStringLiteral("Ore"));
+        sphere->setCenter(Point(400, 0, -120));
+        sphere->setRadius(60);
+        sphere->setDensity(400);
+        truth.addMassItem(sphere);
+        auto* cylinder = new CylinderItem(&truth);
+        cylinder->setName(QStringLiteral("Channel"));
+        cylinder->setCenter(Point(900, 0, -80));
+        cylinder->setRadius(40);
+        cylinder->setDensity(-300);
+        truth.addMassItem(cylinder);
+        std::vector<testsupport::ObservationRow> rows;
+        for (int i = 0; i < stations; ++i) {
+            const Point p(i * 1400.0 / std::max(1, stations - 1), 0, 0);
+            const double g = sphere->getGravityEffect(p) + cylinder->getGravityEffect(p) + 0.5e-5;
+            rows.push_back({ p.x, p.y, p.z, g / 1e-5 });
+        }
+        const QString set = testsupport::writeObservationRows(dir, name, rows);
+        truth.addObservationSet(new ObservationSet(set, Units::MGAL, Units::METRE, &truth));
+        sphere->setDensity(100);
+        cylinder->setDensity(-50);
+        const QString file = dir.filePath(name + QStringLiteral(".gravproj"));
+        return truth.save(file) ? file : QString();
+    }
+
+private slots:
+    void helpAndVersion()
+    {
+        const Run help = run({ QStringLiteral("--help") });
+        QCOMPARE(help.status, 0);
+        QVERIFY(help.out.contains("compute PROJECT"));
+        const Run version = run({ QStringLiteral("--version") });
+        QCOMPARE(version.status, 0);
+        QVERIFY(version.out.startsWith("tolvane-cli "));
+        for (const char* command : { "info", "compute", "at", "fit" }) {
+            const Run r = run({ QString::fromLatin1(command), QStringLiteral("--help") });
+            QCOMPARE(r.status, 0);
+            QVERIFY2(r.out.startsWith(QByteArray("Usage: tolvane-cli ") + command), r.out);
+        }
+    }
+
+    // The misfit of the rows written equals the misfit the window shows for each set.
+    void computeGivesTheWindowsMisfit()
+    {
+        const Run r = run({ QStringLiteral("compute"), example(), QStringLiteral("--units"),
+            QStringLiteral("si") });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const QList<QStringList> table = rows(r.out);
+        QCOMPARE(table.first(),
+            QStringList({ "set", "x_m", "y_m", "z_m", "measured_m/s^2", "modelled_m/s^2",
+                "residual_m/s^2" }));
+
+        Project project;
+        Units::setGravityDisplayUnit(Units::MGAL);
+        QVERIFY(project.open(example()));
+        int row = 1;
+        for (const ObservationSet* set : project.observationSets()) {
+            double sum = 0;
+            int n = 0;
+            for (int i = 0; i < set->getSize(); ++i, ++row) {
+                const QStringList& f = table.at(row);
+                QCOMPARE(f[0], set->getName());
+                const double measured = f[4].toDouble();
+                const double residual = f[6].toDouble();
+                if (set->empGravityList()[size_t(i)] == ObservationSet::nodata) {
+                    QVERIFY(std::isnan(measured) && std::isnan(residual));
+                    continue;
+                }
+                TOLVANE_COMPARE(measured - f[5].toDouble(), residual, 1e-12);
+                sum += residual * residual;
+                ++n;
+            }
+            const Misfit shown = computeMisfit(*set);
+            QCOMPARE(n, shown.count);
+            TOLVANE_COMPARE(std::sqrt(sum / n), shown.rms, 1e-12);
+        }
+        QCOMPARE(row, table.size());
+
+        // In display units (the project's mGal), and only the set asked for, as CSV.
+        const Run csv = run({ QStringLiteral("compute"), example(), QStringLiteral("--format"),
+            QStringLiteral("csv"), QStringLiteral("--set"),
+            QStringLiteral("Line B (south-north)") });
+        QCOMPARE(csv.status, 0);
+        const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+        QCOMPARE(
+            lines.first(), QByteArray("set,x_m,y_m,z_m,measured_mGal,modelled_mGal,residual_mGal"));
+        QCOMPARE(lines.size(), 1 + project.observationSets()[1]->getSize());
+        QVERIFY(lines.at(1).startsWith("Line B (south-north),"));
+    }
+
+    // Every point's value is the sum of the active bodies' effects there; comments, segment
+    // headers and empty lines pass through in place.
+    void atAgreesWithTheBodies()
+    {
+        const QByteArray input = "# x y z\n0 500 0\n> segment\n"
+                                 "1300,500,-2\n\n 1750\t500\t5\n";
+        const Run r = run({ QStringLiteral("at"), example(), QStringLiteral("-"),
+                              QStringLiteral("--units"), QStringLiteral("si") },
+            input);
+        QCOMPARE(r.status, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.at(0), QByteArray("# x y z"));
+        QCOMPARE(lines.at(2), QByteArray("> segment"));
+        QCOMPARE(lines.at(4), QByteArray());
+        Project project;
+        QVERIFY(project.open(example()));
+        const std::vector<Point> points
+            = { Point(0, 500, 0), Point(1300, 500, -2), Point(1750, 500, 5) };
+        const int at[] = { 1, 3, 5 };
+        for (size_t k = 0; k < points.size(); ++k) {
+            double expected = 0;
+            for (MassItem* body : project.bodies())
+                if (body->isActive())
+                    expected += body->getGravityEffect(points[k]);
+            const QList<QByteArray> f = lines.at(at[k]).split('\t');
+            QCOMPARE(f.size(), 4);
+            QCOMPARE(f[0].toDouble(), points[k].x);
+            TOLVANE_COMPARE(f[3].toDouble(), expected, 1e-12);
+        }
+
+        // With the offset, in mGal, from a file, into a file.
+        const QString pointsfile = testsupport::writeBytes(dir.path(), "points.txt", "0 500 0\n");
+        const QString outfile = dir.filePath(QStringLiteral("values.txt"));
+        const Run o = run({ QStringLiteral("at"), example(), pointsfile, QStringLiteral("--offset"),
+            QStringLiteral("-o"), outfile });
+        QCOMPARE(o.status, 0);
+        QVERIFY(o.out.isEmpty());
+        QFile written(outfile);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const double mgal = written.readAll().trimmed().split('\t').at(3).toDouble();
+        double expected = project.gravityOffset();
+        for (MassItem* body : project.bodies())
+            expected += body->isActive() ? body->getGravityEffect(points[0]) : 0;
+        TOLVANE_COMPARE(mgal, expected / 1e-5, 1e-12);
+    }
+
+    // A fit finds the densities and the offset the measurements were made with, and the saved
+    // project holds them and opens again.
+    void fitRecoversDensities()
+    {
+        const QString file = syntheticProject(30, QStringLiteral("synthetic"));
+        QVERIFY(!file.isEmpty());
+        const QString saved = dir.filePath(QStringLiteral("fitted/fitted.gravproj"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("fitted"))));
+        const Run r = run({ QStringLiteral("fit"), file, QStringLiteral("--save"), saved });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("Sphere \"Ore\": 400 kg/m^3"), r.out);
+        QVERIFY2(r.out.contains("Cylinder \"Channel\": -300 kg/m^3"), r.out);
+        QVERIFY2(r.out.contains("offset: 0.5 mGal"), r.out);
+
+        Project fitted;
+        QVERIFY(fitted.open(saved));
+        QCOMPARE(int(fitted.bodies().size()), 2);
+        TOLVANE_COMPARE(fitted.bodies()[0]->getDensity(), 400, 1e-9);
+        TOLVANE_COMPARE(fitted.bodies()[1]->getDensity(), -300, 1e-9);
+        // The set is found from the new folder.
+        QVERIFY(!fitted.observationSets()[0]->isMissing());
+        QCOMPARE(fitted.getOffsetType(), Project::MANUAL);
+        TOLVANE_COMPARE(fitted.gravityOffset(), 0.5e-5, 1e-9);
+
+        // A bound holds the sphere; the cylinder and the offset take up what they can.
+        const Run bounded = run({ QStringLiteral("fit"), file, QStringLiteral("--body"),
+            QStringLiteral("Ore=:300"), QStringLiteral("--body"), QStringLiteral("Channel") });
+        QCOMPARE(bounded.status, 0);
+        QVERIFY2(bounded.out.contains("Sphere \"Ore\": 300 kg/m^3"), bounded.out);
+    }
+
+    void exitStatuses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString missing = QStringLiteral("/nonexistent/x.gravproj");
+        QTest::newRow("no command") << QStringList() << 1 << "a command is expected";
+        QTest::newRow("unknown command") << QStringList { "draw" } << 1 << "unknown command 'draw'";
+        QTest::newRow("unknown option")
+            << QStringList { "compute", example(), "--fast" } << 1 << "Unknown option 'fast'";
+        QTest::newRow("bad units")
+            << QStringList { "compute", example(), "--units", "cgs" } << 1 << "--units";
+        QTest::newRow("no project") << QStringList { "info" } << 1 << "1 argument expected";
+        QTest::newRow("unknown set") << QStringList { "compute", example(), "--set", "Z" } << 1
+                                     << "no observation set named 'Z'";
+        QTest::newRow("missing project")
+            << QStringList { "info", missing } << 2
+            << "cannot open project '/nonexistent/x.gravproj': the file does not exist";
+        QTest::newRow("folder as project")
+            << QStringList { "info", QDir::tempPath() } << 2 << "it is a folder, not a file";
+        QTest::newRow("missing points")
+            << QStringList { "at", example(), "/nonexistent/p.txt" } << 2 << "cannot read points";
+    }
+
+    void exitStatuses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const Run r = run(arguments);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith(QStringLiteral("tolvane-cli: ")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+    }
+
+    // A data file that cannot be read is named, and nothing is written unless the user allows
+    // computing without it; a file given with -o keeps its old content on any error.
+    void missingDataAndNothingPartial()
+    {
+        const QString file = syntheticProject(5, QStringLiteral("gone"));
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("gone.txt"))));
+        const QString outfile = testsupport::writeBytes(dir.path(), "kept.tsv", "old content\n");
+        const Run r = run({ QStringLiteral("compute"), file, QStringLiteral("-o"), outfile });
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("observation file '%1'")
+                                    .arg(dir.filePath(QStringLiteral("gone.txt")))),
+            qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("the file does not exist")));
+        QFile kept(outfile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old content\n"));
+        QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("kept.tsv*") }).size(), 1);
+
+        const Run allowed
+            = run({ QStringLiteral("compute"), file, QStringLiteral("--allow-missing") });
+        QCOMPARE(allowed.status, 0);
+        QCOMPARE(rows(allowed.out).size(), 1);
+
+        // A bad points line is named with its number.
+        const QString points = testsupport::writeBytes(dir.path(), "bad.txt", "1 2 3\n4 five 6\n");
+        const Run bad
+            = run({ QStringLiteral("at"), example(), points, QStringLiteral("-o"), outfile });
+        QCOMPARE(bad.status, 2);
+        QVERIFY2(bad.err.contains(QStringLiteral("line 2")), qPrintable(bad.err));
+        QVERIFY(kept.seek(0));
+        QCOMPARE(kept.readAll(), QByteArray("old content\n"));
+    }
+
+    // Fewer measured points than values to fit: refused with its own status.
+    void fitRefused()
+    {
+        const QString file = syntheticProject(2, QStringLiteral("short"));
+        const Run r = run({ QStringLiteral("fit"), file });
+        QCOMPARE(r.status, 3);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(QStringLiteral("measured points")), qPrintable(r.err));
+    }
+
+    void infoDescribesTheProject()
+    {
+        const Run r = run({ QStringLiteral("info"), example() });
+        QCOMPARE(r.status, 0);
+        const QString text = QString::fromUtf8(r.out);
+        QVERIFY(text.contains(QStringLiteral("Sphere \"Massive sulphide\", active, density")));
+        QVERIFY(
+            text.contains(QStringLiteral("\"Line B (south-north)\", file line_b.txt, 21 points, "
+                                         "20 measured")));
+        QVERIFY(text.contains(QStringLiteral("Offset: best fit, ")));
+        QVERIFY(text.contains(QStringLiteral("n = 41")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
