@@ -481,7 +481,6 @@ namespace {
             text = in.readAll();
         }
         const pointcolumns::Parsed parsed = pointcolumns::parse(text);
-        text.clear();
         if (parsed.badline > 0)
             return fail(Unreadable,
                 QStringLiteral("%1, line %2: %3")
@@ -529,17 +528,16 @@ namespace {
         std::size_t k = 0;
         for (const pointcolumns::Line& line : parsed.lines) {
             if (!line.point) {
-                out += line.passed;
+                pointcolumns::appendSpan(out, parsed, line.passed);
                 out += '\n';
                 continue;
             }
             const double value = sums[k++] + offset;
-            pointcolumns::appendNumber(out, line.x);
-            out += '\t';
-            pointcolumns::appendNumber(out, line.y);
-            out += '\t';
-            pointcolumns::appendNumber(out, line.z);
-            out += '\t';
+            // The coordinates as they were written.
+            for (const pointcolumns::Line::Span& field : line.fields) {
+                pointcolumns::appendSpan(out, parsed, field);
+                out += '\t';
+            }
             pointcolumns::appendNumber(
                 out, si ? value : Units::siToDisplayGrav(value), si ? 0 : displaydigits);
             out += '\n';

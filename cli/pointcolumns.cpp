@@ -13,12 +13,14 @@ namespace {
     }
 
     // Reads the next field of [p, end) as a number; false when there is none or it is not one.
-    bool nextNumber(const char*& p, const char* end, double& value)
+    // The field starts at fieldstart.
+    bool nextNumber(const char*& p, const char* end, double& value, const char*& fieldstart)
     {
         while (p < end && isSeparator(*p))
             ++p;
         if (p == end)
             return false;
+        fieldstart = p;
         // from_chars takes no leading '+'.
         const char* start = *p == '+' ? p + 1 : p;
         const std::from_chars_result r = std::from_chars(start, end, value);
@@ -33,8 +35,10 @@ namespace {
 Parsed parse(const QByteArray& text)
 {
     Parsed parsed;
-    const char* p = text.constData();
-    const char* end = p + text.size();
+    parsed.text = text;
+    const char* base = parsed.text.constData();
+    const char* p = base;
+    const char* end = p + parsed.text.size();
     std::size_t number = 0;
     while (p < end) {
         const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
@@ -49,14 +53,18 @@ Parsed parse(const QByteArray& text)
             const char* last = eol;
             if (last > p && last[-1] == '\r')
                 --last;
-            line.passed.assign(p, last);
+            line.passed = { std::size_t(p - base), std::size_t(last - p) };
         } else {
             const char* q = first;
-            if (!nextNumber(q, eol, line.x) || !nextNumber(q, eol, line.y)
-                || !nextNumber(q, eol, line.z)) {
-                parsed.badline = number;
-                parsed.problem = "three numbers x, y and z expected";
-                return parsed;
+            double* values[3] = { &line.x, &line.y, &line.z };
+            for (int k = 0; k < 3; ++k) {
+                const char* field = q;
+                if (!nextNumber(q, eol, *values[k], field)) {
+                    parsed.badline = number;
+                    parsed.problem = "three numbers x, y and z expected";
+                    return parsed;
+                }
+                line.fields[k] = { std::size_t(field - base), std::size_t(q - field) };
             }
             line.point = true;
             ++parsed.points;
@@ -65,6 +73,11 @@ Parsed parse(const QByteArray& text)
         p = eol < end ? eol + 1 : end;
     }
     return parsed;
+}
+
+void appendSpan(std::string& out, const Parsed& parsed, const Line::Span& span)
+{
+    out.append(parsed.text.constData() + span.begin, span.length);
 }
 
 void appendNumber(std::string& out, double v, int digits)
