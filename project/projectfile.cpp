@@ -338,7 +338,8 @@ const char* boolText(bool b)
     return b ? "true" : "false";
 }
 
-// Body values keep twelve significant digits.
+// Values keep twelve significant digits: a UTM northing to the millimetre. A number of six
+// digits or fewer is written as the six-digit format of earlier versions wrote it.
 QString number12(double v)
 {
     return QString::number(v, 'g', 12);
@@ -350,6 +351,13 @@ template <typename T> void writeOptional(QTextStream& out, const std::optional<T
     out << '\t';
     if (value)
         out << *value;
+}
+
+void writeOptional(QTextStream& out, const std::optional<double>& value)
+{
+    out << '\t';
+    if (value)
+        out << number12(*value);
 }
 
 void writeBody(QTextStream& out, const BodyRecord& body)
@@ -496,7 +504,7 @@ QByteArray writeProject(const ProjectFile& project)
         writeOptional(out, unit);
     const OffsetRecord& offset = project.header.offset;
     out << "\noffset\t" << offset.type << '\t' << offset.anchorset << '\t' << offset.anchorindex
-        << '\t' << offset.manual << '\n';
+        << '\t' << number12(offset.manual) << '\n';
     out << "MASS\n";
     for (const BodyRecord& body : project.bodies)
         writeBody(out, body);

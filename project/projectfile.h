@@ -120,8 +120,8 @@ struct ProjectFile
 // Reads a project file from a device open for reading (text mode turns CR LF into LF).
 ProjectFile readProject(QIODevice& device);
 ProjectFile readProject(const QByteArray& text);
-// The file's text: values in SI units, body values with 12 significant digits, offset and
-// cross-section values with 6, tabs and line breaks in names and paths written as blanks.
+// The file's text: values in SI units with 12 significant digits, tabs and line breaks in names and
+// paths written as blanks.
 QByteArray writeProject(const ProjectFile& project);
 // The keyword of a body record, which is also the type name of its kind.
 QString bodyKeyword(BodyKind kind);

@@ -211,7 +211,7 @@ ProjectFile fullRecords()
 {
     ProjectFile p;
     p.header.displayunits = { 1, 1, 0, 1 };
-    p.header.offset = { 0, 1, 0, 0.000123457 };
+    p.header.offset = { 0, 1, 0, 0.000123456789 };
     BodyRecord sphere = body(BodyKind::Sphere, QStringLiteral("Ore body"), true, false, "#12ab34");
     sphere.density = 1500.5;
     sphere.center = Point(1234567.89123, -50, -120);
@@ -753,13 +753,14 @@ private slots:
         QCOMPARE(QString::fromUtf8(writeProject(records)), QString::fromUtf8(expected));
     }
 
-    // The formats one by one: twelve digits for bodies, six for the offset and cross sections.
+    // The formats one by one: twelve significant digits everywhere, so that a northing keeps its
+    // millimetres; a number of six digits or fewer is written as six-digit versions wrote it.
     void numberFormats()
     {
         const QStringList lines
             = QString::fromUtf8(writeProject(edgeRecords())).split(QLatin1Char('\n'));
         const QStringList offset = lines.value(2).split(QLatin1Char('\t'));
-        QCOMPARE(offset.value(4), QStringLiteral("0.000123457"));
+        QCOMPARE(offset.value(4), QStringLiteral("0.000123456789"));
         const QStringList s = lines.value(4).split(QLatin1Char('\t'));
         QCOMPARE(s.value(5), QStringLiteral("2670.12345679"));
         QCOMPARE(s.value(6), QStringLiteral("0.333333333333"));
@@ -768,10 +769,43 @@ private slots:
         QCOMPARE(s.value(9), QStringLiteral("1.23456789012e+14"));
         const QStringList c = lines.value(13).split(QLatin1Char('\t'));
         QCOMPARE(c.value(0), QStringLiteral("CrossSection"));
-        QCOMPARE(c.value(3), QStringLiteral("4.12346e+06"));
-        QCOMPARE(c.value(4), QStringLiteral("123457"));
-        QCOMPARE(c.value(8), QStringLiteral("0.000123457"));
-        QCOMPARE(c.value(14), QStringLiteral("0.333333"));
+        QCOMPARE(c.value(3), QStringLiteral("4123456.7"));
+        QCOMPARE(c.value(4), QStringLiteral("123456.789"));
+        QCOMPARE(c.value(8), QStringLiteral("0.000123456789"));
+        QCOMPARE(c.value(14), QStringLiteral("0.333333333333"));
+    }
+
+    // Section end points, ranges and the manual offset come back as they were saved.
+    void sectionAndOffsetDigits_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTM northing") << 7123456.5 << "7123456.5";
+        QTest::newRow("small offset") << 1.23456789e-05 << "1.23456789e-05";
+        QTest::newRow("six digits as before") << 123456.0 << "123456";
+        QTest::newRow("short as before") << 2e-05 << "2e-05";
+    }
+
+    void sectionAndOffsetDigits()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        ProjectFile p;
+        p.header.offset.manual = value;
+        CrossSectionRecord cs;
+        cs.x1 = value;
+        cs.ylow = value;
+        cs.realzoffset = value;
+        p.crosssections = { cs };
+        const QByteArray written = writeProject(p);
+        const QStringList lines = QString::fromUtf8(written).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(2).split(QLatin1Char('\t')).value(4), text);
+        const ProjectFile read = readProject(written);
+        QCOMPARE(read.header.offset.manual, value);
+        QCOMPARE(read.crosssections.size(), size_t(1));
+        QCOMPARE(*read.crosssections[0].x1, value);
+        QCOMPARE(*read.crosssections[0].ylow, value);
+        QCOMPARE(*read.crosssections[0].realzoffset, value);
     }
 
     // A tab or a line break in a name would split the record; it is written as a blank.
