@@ -800,29 +800,29 @@ bool MainWindow::saveToFile(QString file)
 void MainWindow::openFromFile(QString file)
 {
     const int before = int(crosssections.size());
-    if (!document.open(file))
+    QString error;
+    if (!document.open(file, &error)) {
+        QMessageBox::warning(this, QStringLiteral("Open Project"),
+            QStringLiteral("The project %1 could not be opened: %2.").arg(file, error));
         return;
-    const WindowState state = readWindowState(windowStatePath(file), int(crosssections.size()));
-    if (state.size)
-        resize(*state.size);
-    if (state.pos)
-        move(*state.pos);
-    if (state.state)
-        restoreState(*state.state, 0);
+    }
+    // The window state is only a convenience: one that cannot be read leaves the windows where
+    // they are, but the user hears why.
+    const QString ini = windowStatePath(file);
+    const ReadResult inicheck = ReadResult::checkFile(ini);
+    if (QFileInfo::exists(ini) && inicheck.refused)
+        QMessageBox::warning(this, QStringLiteral("Open Project"),
+            QStringLiteral("The window state %1 was not read: %2.").arg(ini, inicheck.reason));
+    const WindowState state = inicheck.refused
+        ? WindowState()
+        : readWindowState(ini, int(crosssections.size()), keptDocks());
     if (const int missing = MissingFilesDialog::openFor(this, &document, file))
         reportProblem(QStringLiteral("%1: %2 data file%3 missing, see Log")
                           .arg(QFileInfo(file).fileName())
                           .arg(missing)
                           .arg(missing == 1 ? QString() : QStringLiteral("s")));
     logLines(state.log);
-    for (size_t i = size_t(before); i < crosssections.size() && i < state.sections.size(); ++i) {
-        CrossSection* cs = crosssections[i];
-        const SectionWindowState& section = state.sections[i];
-        if (section.geometry && cs->getWindow())
-            cs->getWindow()->restoreGeometry(*section.geometry);
-        if (section.splitterstate)
-            restoreSplitterChecked(cs, *section.splitterstate, int(i));
-    }
+    restoreWindowState(*this, state, before);
 }
 
 void MainWindow::updateOffsetLabel()

@@ -3,6 +3,7 @@
 #include "model/displayname.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
+#include "model/readresult.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "project/bodylistcommand.h"
@@ -801,11 +802,17 @@ bool Project::save(const QString& file, QString* error)
     return true;
 }
 
-bool Project::open(const QString& file)
+bool Project::open(const QString& file, QString* error)
 {
+    // A named pipe would block in open() for ever, and a device such as /dev/zero would read as
+    // an empty project and move the current folder to /dev.
+    const ReadResult check = ReadResult::checkFile(file);
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        logline(QStringLiteral("Could not open project file ") + file);
+    if (check.refused || !in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString reason = check.refused ? check.reason : in.errorString();
+        logline(QStringLiteral("Could not open project file %1: %2").arg(file, reason));
+        if (error)
+            *error = reason;
         return false;
     }
     // Reading the text changes nothing yet; the records are applied below, in file order.

@@ -55,7 +55,9 @@ public:
     void markUnsaved() { setSaved(false); }
     // Reads a project file into this document (which is normally empty) without any window: a
     // data file that cannot be read becomes a placeholder. False when the file cannot be opened.
-    bool open(const QString& file);
+    // A file that is not a regular file this process may read is refused before it is opened,
+    // with the reason in *error.
+    bool open(const QString& file, QString* error = nullptr);
     // Writes the project; relative paths are rewritten for the file's folder. On failure, error
     // says why and nothing changed.
     bool save(const QString& file, QString* error = nullptr);

@@ -3,7 +3,9 @@
 #include "model/bodykind.h"
 #include "model/point.h"
 #include <QByteArray>
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -118,46 +120,62 @@ struct ProjectFile
 // Reads a project file from a device open for reading (text mode turns CR LF into LF).
 ProjectFile readProject(QIODevice& device);
 ProjectFile readProject(const QByteArray& text);
-// The file's text: values in SI units, body values with 12 significant digits, offset and
-// cross-section values with 6, tabs and line breaks in names and paths written as blanks.
+// The file's text: values in SI units with 12 significant digits, tabs and line breaks in names and
+// paths written as blanks.
 QByteArray writeProject(const ProjectFile& project);
 // The keyword of a body record, which is also the type name of its kind.
 QString bodyKeyword(BodyKind kind);
 
 // The window state kept beside a project; each value only if its key is in the file.
 //
-// Qt restores the dock and splitter states without checking them, and a damaged one can crash
-// it. So each of these opaque states is written with a checksum of its bytes, and read only when
-// that checksum is there and matches: a state from an older file or from another hand is left
-// out, with a log line. Size, position and geometry do not need it.
+// The file comes with the project from whoever sent it, so none of it is handed to Qt's own state
+// decoding (QMainWindow::restoreState, QSplitter::restoreState, restoreGeometry trust what they
+// read and a crafted state crashes or hangs them). Every value is a plain number or word in a key
+// of its own, read here by a reader of our own without QSettings, which would decode "@Variant"
+// values with QDataStream. The reader only checks the syntax and that sizes are sizes; whether a
+// value fits the screen and the widgets is for the window that applies it to decide.
+struct DockWindowState
+{
+    QString name; // the dock's object name
+    std::optional<int> area; // a Qt::DockWidgetArea: 1 left, 2 right, 4 top, 8 bottom
+    std::optional<bool> visible;
+    std::optional<QSize> size;
+};
+
 struct SectionWindowState
 {
-    std::optional<QByteArray> geometry; // the sub-window's saveGeometry
-    std::optional<QByteArray> splitterstate; // CrossSection::saveSplitter, checksum matched
+    std::optional<QRect> geometry; // the sub-window in the work area
+    std::optional<QList<int>> splitter; // the pane sizes, top to bottom
+};
+
+// An open data table window: the position of its set in the set list and the sub-window.
+struct TableWindowState
+{
+    int set = 0;
+    QRect geometry;
 };
 
 struct WindowState
 {
     std::optional<QSize> size;
     std::optional<QPoint> pos;
-    std::optional<QByteArray> state; // QMainWindow::saveState, version 0, checksum matched
+    std::vector<DockWindowState> docks; // reading: those asked for, in that order
     std::vector<SectionWindowState> sections; // by position in the section list
-    // Reading: one line for each state left out.
+    // Reading: none unless the file holds a count of them.
+    std::optional<std::vector<TableWindowState>> tables;
+    // Reading: one line for each value or key left out.
     QStringList log;
 };
 
 // Beside the project: same folder, the name up to its first dot, ".ini".
 QString windowStatePath(const QString& projectfile);
-// The main window's values and those of the first `sections` cross sections. A file that is
-// not there gives no values.
-WindowState readWindowState(const QString& path, int sections);
-// Sets the values that are there, each opaque state with its checksum; keys already in the file
-// stay. False when it cannot be written.
+// The main window's values, those of the docks named and those of the first `sections` cross
+// sections. A file that is not there gives no values; one that is not a regular file, or is too
+// large to be a window state, gives none and a log line.
+WindowState readWindowState(
+    const QString& path, int sections, const QStringList& docks = QStringList());
+WindowState parseWindowState(
+    const QByteArray& text, int sections, const QStringList& docks = QStringList());
+// Sets the values that are there; keys already in the file stay, except the binary states that
+// older versions wrote and this one no longer reads. False when it cannot be written.
 bool writeWindowState(const QString& path, const WindowState& state);
-// The checksum written beside an opaque state: the SHA-256 of its bytes, in hexadecimal.
-QByteArray stateChecksum(const QByteArray& state);
-
-// Why a splitter state (QSplitter::saveState of Qt 5) must not be handed to a splitter of
-// `widgets` widgets, or an empty string when it may. QSplitter::restoreState believes the count
-// of its size list and allocates it before reading, so the state is decoded here first.
-QString splitterStateProblem(const QByteArray& state, int widgets);

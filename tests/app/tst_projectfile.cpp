@@ -13,21 +13,26 @@
 #include "tests/support/testsupport.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // What opening and saving a project does to the main window: the window state kept beside the
 // project, the section windows, the title, the missing-files dialog and the questions about
@@ -271,7 +276,9 @@ private slots:
         QSettings settings(dir.filePath(QStringLiteral("empty.ini")), QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("mwsize")).toSize(), w.size());
         QCOMPARE(settings.value(QStringLiteral("mwpos")).toPoint(), w.pos());
-        QVERIFY(!settings.value(QStringLiteral("mwstate")).toByteArray().isEmpty());
+        QVERIFY(!settings.contains(QStringLiteral("mwstate")));
+        QCOMPARE(settings.value(QStringLiteral("massdockwidgetarea")).toString(),
+            QStringLiteral("left"));
 
         std::unique_ptr<MainWindow> reopened = testsupport::saveAndReopen(w, file);
         QVERIFY(reopened);
@@ -335,7 +342,8 @@ private slots:
         w.show();
         setUnits(units[0], units[1], units[2], units[3]);
         buildFullModel(w, QDir(dir.path()));
-        w.crossSections()[1]->getWindow()->setGeometry(40, 30, 700, 520);
+        // Inside the work area, which is where it comes back.
+        w.crossSections()[1]->getWindow()->setGeometry(20, 30, 200, 150);
         w.project()->setManualOffset(3.5e-5);
         w.project()->setOffsetAnchor(w.observationSets()[1], 2);
         w.project()->setOffsetType(MainWindow::Offsettype(offsettype));
@@ -355,9 +363,9 @@ private slots:
                     && !line.contains(QLatin1String("Warning")),
                 qPrintable(line));
 
-        // The window state came back from the settings file.
-        QCOMPARE(
-            reopened->crossSections()[1]->saveSplitter(), w.crossSections()[1]->saveSplitter());
+        // The window state came back from the settings file (the panes, in windowStateRestored).
+        QCOMPARE(reopened->crossSections()[1]->getWindow()->geometry(),
+            w.crossSections()[1]->getWindow()->geometry());
     }
 
     void settingsFileNames_data()
@@ -394,93 +402,216 @@ private slots:
         QVERIFY(w.project()->isSaved());
     }
 
-    // Qt trusts the dock and splitter states it restores, and a damaged one can crash it. A state
-    // that was changed after saving, one that holds a size list that does not fit, and those of
-    // an older settings file without checksums are left out with a log line; the window's size
-    // and position still apply.
-    void damagedWindowState_data()
+    // The windows come back where they were: the section windows and an open data table at
+    // exactly their place and size in the work area, the splitter's panes, the docks' areas and
+    // visibility.
+    void windowStateRestored()
     {
-        QTest::addColumn<QString>("damage");
-        QTest::addColumn<bool>("docks");
-        QTest::addColumn<bool>("splitter");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("intact") << "" << true << true << QStringList();
-        QTest::newRow("dock state damaged")
-            << "mwstate" << false << true
-            << QStringList { "Window state: \"mwstate\" does not match its checksum and is not "
-                             "restored." };
-        QTest::newRow("splitter count 0x7fffffff")
-            << "splitter" << true << false
-            << QStringList { "Window state: the splitter state of cross section 0 is not "
-                             "restored: it holds sizes for another number of panes." };
-        QTest::newRow("older settings without checksums")
-            << "checksums" << false << false
-            << QStringList { "Window state: \"mwstate\" has no checksum and is not restored.",
-                   "Window state: \"crosssection0splitterstate\" has no checksum and is not "
-                   "restored." };
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("state.gravproj"));
+        const QString line = dir.filePath(QStringLiteral("line.txt"));
+        writeAll(line, QByteArrayLiteral("Line\n0\t0\t0\t1\n10\t0\t0\t2\n"));
+        QRect sectiongeometry, tablegeometry;
+        QList<int> sizes;
+        {
+            MainWindow w;
+            w.resize(780, 560);
+            w.show();
+            w.project()->addObservationSet(
+                new ObservationSet(line, Units::MGAL, Units::METER, w.project()));
+            w.openObservationSetTableFor(w.observationSets()[0]);
+            CrossSection* cs = w.addCrossSectionSlot();
+            QApplication::processEvents();
+            const QSize area
+                = w.findChild<QMdiArea*>(QStringLiteral("workspace"))->contentsRect().size();
+            // Down to the work area's bottom edge, where a window restored with its frame
+            // offsets would no longer fit.
+            sectiongeometry = QRect(10, area.height() - 300, 420, 300);
+            cs->getWindow()->setGeometry(sectiongeometry);
+            tablegeometry = QRect(area.width() - 200, 0, 200, 150);
+            w.tableWindowOf(w.observationSets()[0])->setGeometry(tablegeometry);
+            cs->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({ 60, 180 });
+            sizes = cs->findChild<QSplitter*>(QStringLiteral("splitter"))->sizes();
+            w.findChild<QDockWidget*>(QStringLiteral("massdockwidget"))->hide();
+            w.addDockWidget(Qt::RightDockWidgetArea,
+                w.findChild<QDockWidget*>(QStringLiteral("obsdockwidget")));
+            QVERIFY(w.saveToFile(file));
+        }
+        MainWindow w;
+        w.resize(300, 200);
+        w.show();
+        testsupport::LogCapture log;
+        w.openFromFile(file);
+        QCOMPARE(w.size(), QSize(780, 560));
+        QCOMPARE(int(w.crossSections().size()), 1);
+        QCOMPARE(w.crossSections()[0]->getWindow()->geometry(), sectiongeometry);
+        QCOMPARE(w.crossSections()[0]->findChild<QSplitter*>(QStringLiteral("splitter"))->sizes(),
+            sizes);
+        QVERIFY(w.tableWindowOf(w.observationSets()[0]));
+        QCOMPARE(w.tableWindowOf(w.observationSets()[0])->geometry(), tablegeometry);
+        QVERIFY(w.findChild<QDockWidget*>(QStringLiteral("massdockwidget"))->isHidden());
+        QCOMPARE(w.dockWidgetArea(w.findChild<QDockWidget*>(QStringLiteral("obsdockwidget"))),
+            Qt::RightDockWidgetArea);
+        for (const QString& l : log.lines())
+            QVERIFY2(!l.startsWith(QLatin1String("Window state")), qPrintable(l));
     }
 
-    void damagedWindowState()
+    // A window state is outside input: nothing of it reaches Qt's own decoding, and every number
+    // is checked against the screen and the widgets first. A dock state of an older version
+    // with a matching checksum is not restored; sizes beyond the screen or the work area shrink
+    // to fit; values that fit no widget are left out.
+    void hostileWindowState_data()
     {
-        QFETCH(QString, damage);
-        QFETCH(bool, docks);
-        QFETCH(bool, splitter);
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("messages");
+        // A dock state whose count of dock areas Qt would believe.
+        QByteArray crafted;
+        {
+            QDataStream out(&crafted, QIODevice::WriteOnly);
+            out << qint32(0xd0) << qint32(0) << quint8(0xfc) << qint32(0x7fffffff);
+        }
+        QByteArray old = "[General]\nmwstate=@ByteArray(";
+        for (char c : crafted)
+            old += "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+        old += ")\nmwstatechecksum="
+            + QCryptographicHash::hash(crafted, QCryptographicHash::Sha256).toHex() + "\n";
+        QTest::newRow("older dock state, checksum matching")
+            << old
+            << QStringList { "Window state: \"mwstate\" is a binary state of an older version and "
+                             "is not restored." };
+        QTest::newRow("window as large as a widget may be")
+            << QByteArray("[General]\nmwsize=@Size(16777215 16777215)\n")
+            << QStringList { "Window state: the main window's size 16777215 x 16777215 does not "
+                             "fit the screen (800 x 600) and is shrunk to fit." };
+        QTest::newRow("window off every screen")
+            << QByteArray("[General]\nmwpos=@Point(-16000000 5)\n")
+            << QStringList { "Window state: the main window's position -16000000, 5 is off the "
+                             "screen and is not restored." };
+        QTest::newRow("section window beyond the work area")
+            << QByteArray("[General]\ncrosssection0rect=16000000 -9 16777215 16777215\n")
+            << QStringList { "Window state: cross section 0 does not fit the work area (%1) and "
+                             "is moved or shrunk to fit." };
+        QTest::newRow("splitter sizes for three panes")
+            << QByteArray("[General]\ncrosssection0splitter=1 2 3\n")
+            << QStringList { "Window state: the splitter sizes of cross section 0 are not "
+                             "restored: it holds sizes for another number of panes." };
+        QTest::newRow("splitter sizes overflowing")
+            << QByteArray("[General]\ncrosssection0splitter=16777215 16777215\n")
+            << QStringList { "Window state: the splitter sizes of cross section 0 are not "
+                             "restored: the sizes are out of range." };
+        QTest::newRow("dock too large")
+            << QByteArray("[General]\nmassdockwidgetsize=@Size(5000 5000)\n")
+            << QStringList { "Window state: the size of the dock \"massdockwidget\" (5000 x "
+                             "5000) does not fit the main window and is not restored." };
+        QTest::newRow("dock in an area it does not allow")
+            << QByteArray("[General]\nmassdockwidgetarea=top\n")
+            << QStringList { "Window state: the dock \"massdockwidget\" may not be placed in that "
+                             "area." };
+        QTest::newRow("table of a set that is not there")
+            << QByteArray("[General]\ntablecount=1\ntable0set=4\ntable0rect=0 0 100 100\n")
+            << QStringList { "Window state: there is no observation set 4 to open a table for." };
+    }
+
+    void hostileWindowState()
+    {
+        QFETCH(QByteArray, ini);
         QFETCH(QStringList, messages);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("state.gravproj"));
-        QByteArray savedsplitter;
-        QSize savedsize;
-        {
-            MainWindow w;
-            w.show();
-            CrossSection* cs = w.addCrossSectionSlot();
-            cs->getWindow()->setGeometry(40, 30, 700, 520);
-            cs->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({ 120, 300 });
-            w.findChild<QDockWidget*>(QStringLiteral("massdockwidget"))->hide();
-            w.resize(900, 700);
-            savedsplitter = cs->saveSplitter();
-            savedsize = w.size();
-            QVERIFY(w.saveToFile(file));
-        }
-        {
-            QSettings settings(windowStatePath(file), QSettings::IniFormat);
-            if (damage == QLatin1String("mwstate")) {
-                QByteArray state = settings.value(QStringLiteral("mwstate")).toByteArray();
-                QVERIFY(state.size() > 20);
-                state[state.size() / 2] = char(state[state.size() / 2] ^ 0x5a);
-                state.chop(3);
-                settings.setValue(QStringLiteral("mwstate"), state);
-            } else if (damage == QLatin1String("splitter")) {
-                // Crafted with a checksum that matches, as only a hand could write it.
-                QByteArray state;
-                QDataStream out(&state, QIODevice::WriteOnly);
-                out.setVersion(QDataStream::Qt_5_0);
-                out << qint32(0xff) << qint32(1) << quint32(0x7fffffff) << qint32(120)
-                    << qint32(300);
-                settings.setValue(QStringLiteral("crosssection0splitterstate"), state);
-                settings.setValue(QStringLiteral("crosssection0splitterstatechecksum"),
-                    QString::fromLatin1(stateChecksum(state)));
-            } else if (damage == QLatin1String("checksums")) {
-                QVERIFY(settings.contains(QStringLiteral("mwstatechecksum")));
-                settings.remove(QStringLiteral("mwstatechecksum"));
-                settings.remove(QStringLiteral("crosssection0splitterstatechecksum"));
-            }
-        }
-
+        writeAll(file,
+            QByteArrayLiteral("HEADER\nMASS\nOBSERVATION SETS\nCROSS SECTIONS\n"
+                              "CrossSection\t-1\tfalse\t0\t0\t1000\t0\ttrue\t0\t0\t0\t0"
+                              "\t0\t1000\t0\nEND\n"));
+        writeAll(windowStatePath(file), ini);
         MainWindow w;
         w.show();
         testsupport::LogCapture log;
         w.openFromFile(file);
-        QCOMPARE(w.size(), savedsize);
         QCOMPARE(int(w.crossSections().size()), 1);
-        QCOMPARE(w.findChild<QDockWidget*>(QStringLiteral("massdockwidget"))->isHidden(), docks);
-        QCOMPARE(w.crossSections()[0]->saveSplitter() == savedsplitter, splitter);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
+        const QSize area
+            = w.findChild<QMdiArea*>(QStringLiteral("workspace"))->contentsRect().size();
+        if (ini.contains("crosssection0rect")) {
+            const QRect section = w.crossSections()[0]->getWindow()->geometry();
+            QVERIFY(QRect(QPoint(0, 0), area).contains(section));
+        }
         QStringList windowlines;
         for (const QString& line : log.lines()) {
             if (line.startsWith(QLatin1String("Window state")))
                 windowlines << line;
         }
+        for (QString& m : messages)
+            m = m.arg(QStringLiteral("%1 x %2").arg(area.width()).arg(area.height()));
         QCOMPARE(windowlines, messages);
+    }
+
+    // Only regular files are opened: a named pipe would block for ever, a device reads without
+    // end, a folder is nothing to read. The message names the file and the reason, and the
+    // project and the current folder stay as they were.
+    void projectFileKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "fifo"
+                                    << "it is a named pipe, not a regular file";
+        QTest::newRow("device") << "/dev/zero"
+                                << "it is a device, not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "it is a folder, not a file";
+    }
+
+    void projectFileKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("p.gravproj")));
+        else
+            file = kind;
+        const QString cwd = QDir::currentPath();
+        MainWindow w;
+        QString message;
+        testsupport::answerModal([&message](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        w.openFromFile(file);
+        QCOMPARE(
+            message, QStringLiteral("The project %1 could not be opened: %2.").arg(file, reason));
+        QVERIFY(w.project()->path().isEmpty());
+        QCOMPARE(QDir::currentPath(), cwd);
+    }
+
+    // The window state beside a project that is a named pipe is refused with a message; the
+    // project itself opens.
+    void windowStateIsPipe()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        writeAll(file, QByteArrayLiteral("HEADER\nMASS\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n"));
+        const QString ini = windowStatePath(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        MainWindow w;
+        QString message;
+        testsupport::answerModal([&message](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        w.openFromFile(file);
+        QCOMPARE(message,
+            QStringLiteral(
+                "The window state %1 was not read: it is a named pipe, not a regular file.")
+                .arg(ini));
+        QCOMPARE(w.project()->path(), file);
     }
 
     // Data files that cannot be found are summed up in the status bar.

@@ -1,5 +1,5 @@
 // Reads any bytes as a project file, writes the records back and reads that text again; the same
-// bytes also serve as a window-state file and as a splitter state.
+// bytes also serve as a window-state file, read from a file and from memory.
 #include "project/projectfile.h"
 #include "tests/fuzz/fuzzsupport.h"
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray text = writeProject(project);
     (void)writeProject(readProject(text));
     (void)readWindowState(fuzzsupport::writeInput(data, size), int(project.crosssections.size()));
-    (void)splitterStateProblem(bytes, 2);
+    (void)parseWindowState(bytes, 2, { QStringLiteral("massdockwidget") });
     fuzzsupport::trimLog();
     return 0;
 }

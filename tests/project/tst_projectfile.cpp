@@ -410,8 +410,8 @@ private slots:
         QCOMPARE(Units::displaydensityunit, 0);
         QCOMPARE(Units::displaymassunit, 1);
         QCOMPARE(p.getOffsetType(), Project::MANUAL);
-        QCOMPARE(p.getManualOffset(), 0.000123457);
-        QCOMPARE(p.gravityOffset(), 0.000123457);
+        QCOMPARE(p.getManualOffset(), 0.000123456789);
+        QCOMPARE(p.gravityOffset(), 0.000123456789);
         QVERIFY(!p.getOffsetAnchorSet()); // position 1 of one set: no anchor
 
         const std::vector<MassItem*>& items = p.bodies();
@@ -935,7 +935,8 @@ private slots:
         QVERIFY(!p.open(QStringLiteral("/nonexistent/folder/x.gravproj")));
         QCOMPARE(log.lines,
             QStringList {
-                QStringLiteral("Could not open project file /nonexistent/folder/x.gravproj") });
+                QStringLiteral("Could not open project file /nonexistent/folder/x.gravproj: the "
+                               "file does not exist") });
         QVERIFY(p.path().isEmpty());
         QCOMPARE(QDir::currentPath(), before);
     }

@@ -1,11 +1,11 @@
 #include "project/projectfile.h"
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // The project file on its own: text in, records and log lines out; records in, text out. No
 // main window is built here; tests/project/tst_projectfile.cpp checks how the project applies
@@ -211,7 +211,7 @@ ProjectFile fullRecords()
 {
     ProjectFile p;
     p.header.displayunits = { 1, 1, 0, 1 };
-    p.header.offset = { 0, 1, 0, 0.000123457 };
+    p.header.offset = { 0, 1, 0, 0.000123456789 };
     BodyRecord sphere = body(BodyKind::Sphere, QStringLiteral("Ore body"), true, false, "#12ab34");
     sphere.density = 1500.5;
     sphere.center = Point(1234567.89123, -50, -120);
@@ -274,35 +274,40 @@ ProjectFile edgeRecords()
     return p;
 }
 
-// A splitter state laid out by hand, field by field, as Qt 5's QSplitter::saveState writes it.
-QByteArray splitterBytes(qint32 marker, qint32 version, quint32 count, const QList<qint32>& sizes,
-    qint32 handle = -1, qint32 orientation = 2)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_0);
-    out << marker << version << count;
-    for (qint32 size : sizes)
-        out << size;
-    out << true << handle << true << orientation;
-    if (version >= 1)
-        out << false;
-    return bytes;
-}
-
 QString describeWindow(const WindowState& s)
 {
-    auto bytes = [](const std::optional<QByteArray>& b) {
-        return b ? QString::fromLatin1(*b) : QStringLiteral("-");
+    auto rect = [](const std::optional<QRect>& r) {
+        return r
+            ? QStringLiteral("%1,%2,%3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height())
+            : QStringLiteral("-");
     };
-    QString d = QStringLiteral("size=%1 pos=%2 state=%3")
-                    .arg(s.size ? QStringLiteral("%1x%2").arg(s.size->width()).arg(s.size->height())
-                                : QStringLiteral("-"),
+    auto size = [](const std::optional<QSize>& z) {
+        return z ? QStringLiteral("%1x%2").arg(z->width()).arg(z->height()) : QStringLiteral("-");
+    };
+    QString d = QStringLiteral("size=%1 pos=%2")
+                    .arg(size(s.size),
                         s.pos ? QStringLiteral("%1,%2").arg(s.pos->x()).arg(s.pos->y())
-                              : QStringLiteral("-"),
-                        bytes(s.state));
-    for (const SectionWindowState& section : s.sections)
-        d += QStringLiteral(" [%1 %2]").arg(bytes(section.geometry), bytes(section.splitterstate));
+                              : QStringLiteral("-"));
+    for (const DockWindowState& dock : s.docks)
+        d += QStringLiteral(" %1{%2 %3 %4}")
+                 .arg(dock.name, dock.area ? QString::number(*dock.area) : QStringLiteral("-"),
+                     dock.visible ? QString::number(*dock.visible) : QStringLiteral("-"),
+                     size(dock.size));
+    for (const SectionWindowState& section : s.sections) {
+        QStringList sizes;
+        if (section.splitter) {
+            for (int v : *section.splitter)
+                sizes << QString::number(v);
+        }
+        d += QStringLiteral(" [%1 %2]")
+                 .arg(rect(section.geometry),
+                     section.splitter ? sizes.join(QLatin1Char('/')) : QStringLiteral("-"));
+    }
+    if (s.tables) {
+        d += QStringLiteral(" tables");
+        for (const TableWindowState& t : *s.tables)
+            d += QStringLiteral(" %1:%2").arg(t.set).arg(rect(t.geometry));
+    }
     return d;
 }
 
@@ -748,13 +753,14 @@ private slots:
         QCOMPARE(QString::fromUtf8(writeProject(records)), QString::fromUtf8(expected));
     }
 
-    // The formats one by one: twelve digits for bodies, six for the offset and cross sections.
+    // The formats one by one: twelve significant digits everywhere, so that a northing keeps its
+    // millimetres; a number of six digits or fewer is written as six-digit versions wrote it.
     void numberFormats()
     {
         const QStringList lines
             = QString::fromUtf8(writeProject(edgeRecords())).split(QLatin1Char('\n'));
         const QStringList offset = lines.value(2).split(QLatin1Char('\t'));
-        QCOMPARE(offset.value(4), QStringLiteral("0.000123457"));
+        QCOMPARE(offset.value(4), QStringLiteral("0.000123456789"));
         const QStringList s = lines.value(4).split(QLatin1Char('\t'));
         QCOMPARE(s.value(5), QStringLiteral("2670.12345679"));
         QCOMPARE(s.value(6), QStringLiteral("0.333333333333"));
@@ -763,10 +769,43 @@ private slots:
         QCOMPARE(s.value(9), QStringLiteral("1.23456789012e+14"));
         const QStringList c = lines.value(13).split(QLatin1Char('\t'));
         QCOMPARE(c.value(0), QStringLiteral("CrossSection"));
-        QCOMPARE(c.value(3), QStringLiteral("4.12346e+06"));
-        QCOMPARE(c.value(4), QStringLiteral("123457"));
-        QCOMPARE(c.value(8), QStringLiteral("0.000123457"));
-        QCOMPARE(c.value(14), QStringLiteral("0.333333"));
+        QCOMPARE(c.value(3), QStringLiteral("4123456.7"));
+        QCOMPARE(c.value(4), QStringLiteral("123456.789"));
+        QCOMPARE(c.value(8), QStringLiteral("0.000123456789"));
+        QCOMPARE(c.value(14), QStringLiteral("0.333333333333"));
+    }
+
+    // Section end points, ranges and the manual offset come back as they were saved.
+    void sectionAndOffsetDigits_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTM northing") << 7123456.5 << "7123456.5";
+        QTest::newRow("small offset") << 1.23456789e-05 << "1.23456789e-05";
+        QTest::newRow("six digits as before") << 123456.0 << "123456";
+        QTest::newRow("short as before") << 2e-05 << "2e-05";
+    }
+
+    void sectionAndOffsetDigits()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        ProjectFile p;
+        p.header.offset.manual = value;
+        CrossSectionRecord cs;
+        cs.x1 = value;
+        cs.ylow = value;
+        cs.realzoffset = value;
+        p.crosssections = { cs };
+        const QByteArray written = writeProject(p);
+        const QStringList lines = QString::fromUtf8(written).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(2).split(QLatin1Char('\t')).value(4), text);
+        const ProjectFile read = readProject(written);
+        QCOMPARE(read.header.offset.manual, value);
+        QCOMPARE(read.crosssections.size(), size_t(1));
+        QCOMPARE(*read.crosssections[0].x1, value);
+        QCOMPARE(*read.crosssections[0].ylow, value);
+        QCOMPARE(*read.crosssections[0].realzoffset, value);
     }
 
     // A tab or a line break in a name would split the record; it is written as a blank.
@@ -898,149 +937,169 @@ private slots:
         WindowState state;
         state.size = QSize(700, 500);
         state.pos = QPoint(30, -40);
-        state.state = QByteArray("docks");
-        state.sections
-            = { { QByteArray("g0"), QByteArray("s0") }, { std::nullopt, QByteArray("s1") } };
+        state.docks = { { QStringLiteral("dockA"), 2, false, QSize(150, 300) },
+            { QStringLiteral("dockB"), 8, true, std::nullopt } };
+        state.sections = { { QRect(0, 0, 400, 300), QList<int> { 120, 300 } },
+            { std::nullopt, QList<int> { 1, 2 } } };
+        state.tables = std::vector<TableWindowState> { { 1, QRect(5, 6, 300, 200) } };
         QVERIFY(writeWindowState(path, state));
-        QCOMPARE(describeWindow(readWindowState(path, 2)),
-            QStringLiteral("size=700x500 pos=30,-40 state=docks [g0 s0] [- s1]"));
+        const QStringList docks = { QStringLiteral("dockA"), QStringLiteral("dockB") };
+        const QString docktext = QStringLiteral(" dockA{2 0 150x300} dockB{8 1 -}");
+        QCOMPARE(describeWindow(readWindowState(path, 2, docks)),
+            QStringLiteral("size=700x500 pos=30,-40") + docktext
+                + " [0,0,400x300 120/300] [- 1/2] tables 1:5,6,300x200");
         // Only the sections asked for; one beyond the file's has no values.
-        QCOMPARE(describeWindow(readWindowState(path, 1)),
-            QStringLiteral("size=700x500 pos=30,-40 state=docks [g0 s0]"));
         QCOMPARE(describeWindow(readWindowState(path, 3)),
-            QStringLiteral("size=700x500 pos=30,-40 state=docks [g0 s0] [- s1] [- -]"));
+            QStringLiteral("size=700x500 pos=30,-40 [0,0,400x300 120/300] [- 1/2] [- -] tables "
+                           "1:5,6,300x200"));
+        // Older versions read the main window's size and position from the same keys.
+        {
+            const QSettings settings(path, QSettings::IniFormat);
+            QCOMPARE(settings.value(QStringLiteral("mwsize")).toSize(), QSize(700, 500));
+            QCOMPARE(settings.value(QStringLiteral("mwpos")).toPoint(), QPoint(30, -40));
+        }
 
-        // A later save with fewer sections leaves the keys of the others in the file.
+        // A later save with fewer sections leaves the keys of the others in the file; the count
+        // of tables says how many are open now.
         WindowState later;
         later.size = QSize(800, 600);
-        later.sections = { { QByteArray("g0b"), QByteArray("s0b") } };
+        later.sections = { { QRect(1, 2, 30, 40), QList<int> { 7, 8 } } };
+        later.tables = std::vector<TableWindowState>();
         QVERIFY(writeWindowState(path, later));
         QCOMPARE(describeWindow(readWindowState(path, 2)),
-            QStringLiteral("size=800x600 pos=30,-40 state=docks [g0b s0b] [- s1]"));
-        QVERIFY(readWindowState(path, 2).log.isEmpty());
-
-        // Each opaque state has the SHA-256 of its bytes beside it; the hash of "docks" is
-        // that of the standard tools (sha256sum).
-        const QSettings settings(path, QSettings::IniFormat);
-        QCOMPARE(settings.value(QStringLiteral("mwstatechecksum")).toString(),
-            QStringLiteral("861aa5f15b1233baeeeaaa2d508b974efecabfae6750df2e80a808b9cb8fc7ff"));
-        QCOMPARE(settings.value(QStringLiteral("crosssection0splitterstatechecksum")).toByteArray(),
-            stateChecksum("s0b"));
-        QVERIFY(settings.contains(QStringLiteral("crosssection1splitterstatechecksum")));
-        QVERIFY(!settings.contains(QStringLiteral("crosssection0geometrychecksum")));
-        QVERIFY(!settings.contains(QStringLiteral("mwsizechecksum")));
+            QStringLiteral("size=800x600 pos=30,-40 [1,2,30x40 7/8] [- 1/2] tables"));
+        QVERIFY(readWindowState(path, 2, docks).log.isEmpty());
     }
 
-    // An opaque state is only read with a checksum that matches its bytes; the plain values
-    // are read either way.
-    void windowStateChecksums_data()
+    // Every value is checked for its form and range before anyone uses it; the binary states
+    // of older versions are not read at all, checksum or not.
+    void windowStateValues_data()
     {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("message");
-        const QString full = QStringLiteral("size=700x500 pos=30,-40 state=docks [g0 s0]");
-        QTest::newRow("as written") << QString() << QVariant() << full << QString();
-        QTest::newRow("older file: no dock state checksum")
-            << "mwstatechecksum" << QVariant() << "size=700x500 pos=30,-40 state=- [g0 s0]"
-            << "Window state: \"mwstate\" has no checksum and is not restored.";
-        QTest::newRow("older file: no splitter checksum")
-            << "crosssection0splitterstatechecksum" << QVariant()
-            << "size=700x500 pos=30,-40 state=docks [g0 -]"
-            << "Window state: \"crosssection0splitterstate\" has no checksum and is not "
-               "restored.";
-        QTest::newRow("dock state damaged")
-            << "mwstate" << QVariant(QByteArray("dockz"))
-            << "size=700x500 pos=30,-40 state=- [g0 s0]"
-            << "Window state: \"mwstate\" does not match its checksum and is not restored.";
-        QTest::newRow("splitter state replaced")
-            << "crosssection0splitterstate" << QVariant(QByteArray("s1"))
-            << "size=700x500 pos=30,-40 state=docks [g0 -]"
-            << "Window state: \"crosssection0splitterstate\" does not match its checksum and "
-               "is not restored.";
-        QTest::newRow("checksum damaged")
-            << "mwstatechecksum" << QVariant(QStringLiteral("00"))
-            << "size=700x500 pos=30,-40 state=- [g0 s0]"
-            << "Window state: \"mwstate\" does not match its checksum and is not restored.";
+        QTest::addColumn<QStringList>("messages");
+        const QString bad = QStringLiteral(
+            "Window state: \"%1\" is not a value this program writes and is not restored.");
+        QTest::newRow("plain") << QByteArray(
+            "[General]\nmwsize=@Size(640 480)\nmwpos=@Point(-10 20)\n"
+            "crosssection0rect=0 0 300 200\ncrosssection0splitter=1, 2\n")
+                               << "size=640x480 pos=-10,20 [0,0,300x200 1/2]" << QStringList();
+        QTest::newRow("no section header")
+            << QByteArray("mwsize=640 480\r\n") << "size=640x480 pos=- [- -]" << QStringList();
+        QTest::newRow("other section") << QByteArray("[Other]\nmwsize=@Size(640 480)\n")
+                                       << "size=- pos=- [- -]" << QStringList();
+        QTest::newRow("size beyond any widget")
+            << QByteArray("[General]\nmwsize=@Size(16777216 16777216)\n") << "size=- pos=- [- -]"
+            << QStringList { bad.arg("mwsize") };
+        QTest::newRow("largest widget")
+            << QByteArray("[General]\nmwsize=@Size(16777215 16777215)\n")
+            << "size=16777215x16777215 pos=- [- -]" << QStringList();
+        QTest::newRow("variant") << QByteArray(
+            "[General]\nmwsize=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x2)\n")
+                                 << "size=- pos=- [- -]" << QStringList { bad.arg("mwsize") };
+        QTest::newRow("zero width rect")
+            << QByteArray("[General]\ncrosssection0rect=0 0 0 10\n") << "size=- pos=- [- -]"
+            << QStringList { bad.arg("crosssection0rect") };
+        QTest::newRow("negative splitter size")
+            << QByteArray("[General]\ncrosssection0splitter=-5 10\n") << "size=- pos=- [- -]"
+            << QStringList { bad.arg("crosssection0splitter") };
+        QTest::newRow("splitter overflow")
+            << QByteArray("[General]\ncrosssection0splitter=99999999999 1\n")
+            << "size=- pos=- [- -]" << QStringList { bad.arg("crosssection0splitter") };
+        QTest::newRow("table count absurd")
+            << QByteArray("[General]\ntablecount=100000000\n") << "size=- pos=- [- -]"
+            << QStringList { bad.arg("tablecount") };
+        QTest::newRow("table without geometry")
+            << QByteArray("[General]\ntablecount=2\ntable0set=3\ntable1set=0\n"
+                          "table1rect=1 2 3 4\n")
+            << "size=- pos=- [- -] tables 0:1,2,3x4" << QStringList();
+        QTest::newRow("older binary states, checksums matching")
+            << QByteArray("[General]\nmwsize=@Size(640 480)\nmwstate=@ByteArray(\\0\\0\\0\\xff)\n"
+                          "mwstatechecksum=59d2b4f0\ncrosssection0geometry=@ByteArray(x)\n"
+                          "crosssection0splitterstate=@ByteArray(y)\n")
+            << "size=640x480 pos=- [- -]"
+            << QStringList {
+                   "Window state: \"crosssection0geometry\" is a binary state of an older version "
+                   "and is not restored.",
+                   "Window state: \"crosssection0splitterstate\" is a binary state of an older "
+                   "version and is not restored.",
+                   "Window state: \"mwstate\" is a binary state of an older version and is not "
+                   "restored."
+               };
     }
 
-    void windowStateChecksums()
+    void windowStateValues()
     {
-        QFETCH(QString, key);
-        QFETCH(QVariant, value);
+        QFETCH(QByteArray, text);
         QFETCH(QString, expected);
-        QFETCH(QString, message);
+        QFETCH(QStringList, messages);
+        const WindowState state = parseWindowState(text, 1);
+        QCOMPARE(describeWindow(state), expected);
+        QCOMPARE(state.log, messages);
+    }
+
+    // Writing keeps the keys it does not know as they were, and drops the binary states of
+    // older versions, which nothing reads any more.
+    void windowStateKeepsOtherKeys()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("p.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nmwsize=@Size(1 1)\nmwstate=@ByteArray(abc)\nmwstatechecksum=00\n"
+                "someone=else\n\n[Other]\nkey=value\n");
+        f.close();
         WindowState state;
-        state.size = QSize(700, 500);
-        state.pos = QPoint(30, -40);
-        state.state = QByteArray("docks");
-        state.sections = { { QByteArray("g0"), QByteArray("s0") } };
+        state.size = QSize(300, 200);
+        state.tables = std::vector<TableWindowState>();
         QVERIFY(writeWindowState(path, state));
-        if (!key.isEmpty()) {
-            QSettings settings(path, QSettings::IniFormat);
-            QVERIFY(settings.contains(key));
-            if (value.isValid())
-                settings.setValue(key, value);
-            else
-                settings.remove(key);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(),
+            QByteArray("[General]\nmwsize=@Size(300 200)\nsomeone=else\n\ntablecount=0\n"
+                       "[Other]\nkey=value\n"));
+    }
+
+    // The file comes from outside: a named pipe, a folder or a file far too large for a window
+    // state is not read, and reading it neither blocks nor fails.
+    void windowStateFileKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "fifo"
+                                    << "it is a named pipe, not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "it is a folder, not a file";
+        QTest::newRow("too large") << "large"
+                                   << "at 2097152 bytes it is too large for a window state";
+    }
+
+    void windowStateFileKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.ini"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("p.ini")));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray line("[General]\nmwsize=@Size(640 480)\n");
+            f.write(line + QByteArray(2 * 1024 * 1024 - line.size(), '#'));
         }
-        const WindowState read = readWindowState(path, 1);
-        QCOMPARE(describeWindow(read), expected);
-        QCOMPARE(read.log, message.isEmpty() ? QStringList() : QStringList { message });
-    }
-
-    // A splitter state is decoded before Qt sees it: the marker, a version Qt 5 knows, one size
-    // for each pane, sizes and a handle width a screen can hold, a known orientation, and
-    // every field present.
-    void splitterState_data()
-    {
-        QTest::addColumn<QByteArray>("state");
-        QTest::addColumn<QString>("problem");
-        const QString panes = QStringLiteral("it holds sizes for another number of panes");
-        const QString size = QStringLiteral("a size is out of range");
-        const QString notstate = QStringLiteral("not a splitter state");
-        const QString cut = QStringLiteral("it is cut short");
-        QTest::newRow("as Qt 5 writes it") << splitterBytes(0xff, 1, 2, { 100, 150 }) << QString();
-        QTest::newRow("version 0") << splitterBytes(0xff, 0, 2, { 100, 150 }) << QString();
-        QTest::newRow("a collapsed pane") << splitterBytes(0xff, 1, 2, { 0, 250 }) << QString();
-        QTest::newRow("horizontal") << splitterBytes(0xff, 1, 2, { 1, 2 }, 5, 1) << QString();
-        QTest::newRow("count 0x7fffffff")
-            << splitterBytes(0xff, 1, 0x7fffffff, { 100, 150 }) << panes;
-        QTest::newRow("count 0xffffffff")
-            << splitterBytes(0xff, 1, 0xffffffffu, { 100, 150 }) << panes;
-        QTest::newRow("three sizes") << splitterBytes(0xff, 1, 3, { 1, 2, 3 }) << panes;
-        QTest::newRow("one size") << splitterBytes(0xff, 1, 1, { 100 }) << panes;
-        QTest::newRow("negative size") << splitterBytes(0xff, 1, 2, { -5, 150 }) << size;
-        QTest::newRow("absurd size") << splitterBytes(0xff, 1, 2, { 100, 0x7fffffff }) << size;
-        QTest::newRow("just too big") << splitterBytes(0xff, 1, 2, { 16777216, 1 }) << size;
-        QTest::newRow("largest widget") << splitterBytes(0xff, 1, 2, { 16777215, 1 }) << QString();
-        QTest::newRow("other marker") << splitterBytes(0xfe, 1, 2, { 100, 150 }) << notstate;
-        QTest::newRow("newer version") << splitterBytes(0xff, 2, 2, { 100, 150 }) << notstate;
-        QTest::newRow("empty") << QByteArray() << notstate;
-        QTest::newRow("marker only") << QByteArray("\0\0\0\xff", 4) << notstate;
-        QTest::newRow("sizes cut short") << splitterBytes(0xff, 1, 2, { 100, 150 }).left(14) << cut;
-        QTest::newRow("tail cut short") << splitterBytes(0xff, 1, 2, { 100, 150 }).left(25) << cut;
-        QTest::newRow("huge handle") << splitterBytes(0xff, 1, 2, { 100, 150 }, 1 << 30)
-                                     << "the handle width is out of range";
-        QTest::newRow("unknown orientation")
-            << splitterBytes(0xff, 1, 2, { 100, 150 }, -1, 7) << "the orientation is unknown";
-    }
-
-    void splitterState()
-    {
-        QFETCH(QByteArray, state);
-        QFETCH(QString, problem);
-        QCOMPARE(splitterStateProblem(state, 2), problem);
+        const WindowState state = readWindowState(path, 1);
+        QCOMPARE(describeWindow(state), QStringLiteral("size=- pos=- [- -]"));
+        QCOMPARE(state.log,
+            QStringList { QStringLiteral("Window state: %1 is not read: %2.").arg(path, reason) });
     }
 
     void windowStateWithoutFile()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("none.ini"));
-        QCOMPARE(
-            describeWindow(readWindowState(path, 1)), QStringLiteral("size=- pos=- state=- [- -]"));
+        QCOMPARE(describeWindow(readWindowState(path, 1)), QStringLiteral("size=- pos=- [- -]"));
         QVERIFY(!QFileInfo::exists(path));
         // A folder in the file's place cannot be written.
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
