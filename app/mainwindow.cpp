@@ -624,36 +624,36 @@ void MainWindow::createMassItemSlot()
 void MainWindow::createSphereItemSlot()
 {
     SphereItem* item = new SphereItem(&document);
-    createBody(item, [this, item]() { editSphereItemSlot(item); });
+    createBody(item, [this, item]() { return editSphereItemSlot(item); });
 }
 
 void MainWindow::createCylinderItemSlot()
 {
     CylinderItem* item = new CylinderItem(&document);
-    createBody(item, [this, item]() { editCylinderItemSlot(item); });
+    createBody(item, [this, item]() { return editCylinderItemSlot(item); });
 }
 
 void MainWindow::createPolygonPrismItemSlot()
 {
     PolygonPrismItem* item = new PolygonPrismItem(&document);
-    createBody(item, [this, item]() { editPolygonPrismItemSlot(item); });
+    createBody(item, [this, item]() { return editPolygonPrismItemSlot(item); });
 }
 
 void MainWindow::createCloudItemSlot()
 {
     CloudItem* item = new CloudItem(&document);
-    createBody(item, [this, item]() { editCloudItemSlot(item); });
+    createBody(item, [this, item]() { return editCloudItemSlot(item); });
 }
 
-void MainWindow::createBody(MassItem* item, const std::function<void()>& edit)
+void MainWindow::createBody(MassItem* item, const std::function<bool()>& edit)
 {
     document.createBody(item, edit);
 }
 
-void MainWindow::runEditor(MassItem* item, const std::function<void()>& edit)
+bool MainWindow::runEditor(MassItem* item, const std::function<bool()>& edit)
 {
     Project::BodyEdit step(&document, item, QStringLiteral("Edit %1"));
-    edit();
+    return edit();
 }
 
 void MainWindow::editMassItemSlot()
@@ -678,39 +678,39 @@ void MainWindow::editMassItemSlot()
     }
 }
 
-void MainWindow::editSphereItemSlot(SphereItem* item)
+bool MainWindow::editSphereItemSlot(SphereItem* item)
 {
-    runEditor(item, [this, item]() {
+    return runEditor(item, [this, item]() {
         EditSphereItemUI dialog(this, item);
         dialog.setModal(true);
-        dialog.exec();
+        return dialog.exec() == QDialog::Accepted;
     });
 }
 
-void MainWindow::editCylinderItemSlot(CylinderItem* item)
+bool MainWindow::editCylinderItemSlot(CylinderItem* item)
 {
-    runEditor(item, [this, item]() {
+    return runEditor(item, [this, item]() {
         EditCylinderItemUI dialog(this, item, &document);
         dialog.setModal(true);
-        dialog.exec();
+        return dialog.exec() == QDialog::Accepted;
     });
 }
 
-void MainWindow::editPolygonPrismItemSlot(PolygonPrismItem* item)
+bool MainWindow::editPolygonPrismItemSlot(PolygonPrismItem* item)
 {
-    runEditor(item, [this, item]() {
+    return runEditor(item, [this, item]() {
         EditPolygonPrismItemUI dialog(this, item, &document);
         dialog.setModal(true);
-        dialog.exec();
+        return dialog.exec() == QDialog::Accepted;
     });
 }
 
-void MainWindow::editCloudItemSlot(CloudItem* item)
+bool MainWindow::editCloudItemSlot(CloudItem* item)
 {
-    runEditor(item, [this, item]() {
+    return runEditor(item, [this, item]() {
         EditCloudItemUI dialog(this, item, &document);
         dialog.setModal(true);
-        dialog.exec();
+        return dialog.exec() == QDialog::Accepted;
     });
 }
 
