@@ -24,6 +24,7 @@
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/displayname.h"
+#include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
@@ -486,6 +487,17 @@ void showRefusal(QWidget* parent, const QString& title, const QString& text)
 
 }
 
+// Reads file as an observation set without a word to the log, and tells how it went.
+static ReadResult readsSilently(
+    const QString& file, Units::GravityUnit gravity, Units::DistanceUnit distance)
+{
+    LogSink* sink = LogSink::installed();
+    LogSink::install(nullptr);
+    const ReadResult result = ObservationSet(file, gravity, distance, nullptr).lastRead();
+    LogSink::install(sink);
+    return result;
+}
+
 void MainWindow::createObservationSetFileSlot()
 {
     const QString file
@@ -509,6 +521,17 @@ void MainWindow::createObservationSetFileSlot()
         box.setDefaultButton(QMessageBox::No);
         if (box.exec() != QMessageBox::Yes)
             return;
+    }
+    // The file is read before the questions, so that only a file that will be taken is asked
+    // about. Its content, not the units, decides a refusal: in mGal and feet every value is at
+    // its smallest in SI, so no line is out of range here that would be in range otherwise.
+    if (readsSilently(file, Units::MGAL, Units::FOOT).refused) {
+        // Read once more with the log, which then has the reason and the lines.
+        ObservationSet refused(file, Units::MPS2, Units::METER, &document);
+        showRefusal(this, title,
+            QStringLiteral("%1 was not added as an observation set: %2.")
+                .arg(file, refused.lastRead().reason));
+        return;
     }
     const ObservationSetAnswers answers
         = askObservationSetQuestions(this, file, !document.path().isEmpty());
