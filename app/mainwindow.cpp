@@ -24,6 +24,7 @@
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/displayname.h"
+#include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
@@ -486,6 +487,17 @@ void showRefusal(QWidget* parent, const QString& title, const QString& text)
 
 }
 
+// Reads file as an observation set without a word to the log, and tells how it went.
+static ReadResult readsSilently(
+    const QString& file, Units::GravityUnit gravity, Units::DistanceUnit distance)
+{
+    LogSink* sink = LogSink::installed();
+    LogSink::install(nullptr);
+    const ReadResult result = ObservationSet(file, gravity, distance, nullptr).lastRead();
+    LogSink::install(sink);
+    return result;
+}
+
 void MainWindow::createObservationSetFileSlot()
 {
     const QString file
@@ -509,6 +521,17 @@ void MainWindow::createObservationSetFileSlot()
         box.setDefaultButton(QMessageBox::No);
         if (box.exec() != QMessageBox::Yes)
             return;
+    }
+    // The file is read before the questions, so that only a file that will be taken is asked
+    // about. Its content, not the units, decides a refusal: in mGal and feet every value is at
+    // its smallest in SI, so no line is out of range here that would be in range otherwise.
+    if (readsSilently(file, Units::MGAL, Units::FOOT).refused) {
+        // Read once more with the log, which then has the reason and the lines.
+        ObservationSet refused(file, Units::MPS2, Units::METER, &document);
+        showRefusal(this, title,
+            QStringLiteral("%1 was not added as an observation set: %2.")
+                .arg(file, refused.lastRead().reason));
+        return;
     }
     const ObservationSetAnswers answers
         = askObservationSetQuestions(this, file, !document.path().isEmpty());
@@ -624,36 +647,36 @@ void MainWindow::createMassItemSlot()
 void MainWindow::createSphereItemSlot()
 {
     SphereItem* item = new SphereItem(&document);
-    createBody(item, [this, item]() { editSphereItemSlot(item); });
+    createBody(item, [this, item]() { return editSphereItemSlot(item); });
 }
 
 void MainWindow::createCylinderItemSlot()
 {
     CylinderItem* item = new CylinderItem(&document);
-    createBody(item, [this, item]() { editCylinderItemSlot(item); });
+    createBody(item, [this, item]() { return editCylinderItemSlot(item); });
 }
 
 void MainWindow::createPolygonPrismItemSlot()
 {
     PolygonPrismItem* item = new PolygonPrismItem(&document);
-    createBody(item, [this, item]() { editPolygonPrismItemSlot(item); });
+    createBody(item, [this, item]() { return editPolygonPrismItemSlot(item); });
 }
 
 void MainWindow::createCloudItemSlot()
 {
     CloudItem* item = new CloudItem(&document);
-    createBody(item, [this, item]() { editCloudItemSlot(item); });
+    createBody(item, [this, item]() { return editCloudItemSlot(item); });
 }
 
-void MainWindow::createBody(MassItem* item, const std::function<void()>& edit)
+void MainWindow::createBody(MassItem* item, const std::function<bool()>& edit)
 {
     document.createBody(item, edit);
 }
 
-void MainWindow::runEditor(MassItem* item, const std::function<void()>& edit)
+bool MainWindow::runEditor(MassItem* item, const std::function<bool()>& edit)
 {
     Project::BodyEdit step(&document, item, QStringLiteral("Edit %1"));
-    edit();
+    return edit();
 }
 
 void MainWindow::editMassItemSlot()
@@ -678,39 +701,39 @@ void MainWindow::editMassItemSlot()
     }
 }
 
-void MainWindow::editSphereItemSlot(SphereItem* item)
+bool MainWindow::editSphereItemSlot(SphereItem* item)
 {
-    runEditor(item, [this, item]() {
+    return runEditor(item, [this, item]() {
         EditSphereItemUI dialog(this, item);
         dialog.setModal(true);
-        dialog.exec();
+        return dialog.exec() == QDialog::Accepted;
     });
 }
 
-void MainWindow::editCylinderItemSlot(CylinderItem* item)
+bool MainWindow::editCylinderItemSlot(CylinderItem* item)
 {
-    runEditor(item, [this, item]() {
+    return runEditor(item, [this, item]() {
         EditCylinderItemUI dialog(this, item, &document);
         dialog.setModal(true);
-        dialog.exec();
+        return dialog.exec() == QDialog::Accepted;
     });
 }
 
-void MainWindow::editPolygonPrismItemSlot(PolygonPrismItem* item)
+bool MainWindow::editPolygonPrismItemSlot(PolygonPrismItem* item)
 {
-    runEditor(item, [this, item]() {
+    return runEditor(item, [this, item]() {
         EditPolygonPrismItemUI dialog(this, item, &document);
         dialog.setModal(true);
-        dialog.exec();
+        return dialog.exec() == QDialog::Accepted;
     });
 }
 
-void MainWindow::editCloudItemSlot(CloudItem* item)
+bool MainWindow::editCloudItemSlot(CloudItem* item)
 {
-    runEditor(item, [this, item]() {
+    return runEditor(item, [this, item]() {
         EditCloudItemUI dialog(this, item, &document);
         dialog.setModal(true);
-        dialog.exec();
+        return dialog.exec() == QDialog::Accepted;
     });
 }
 

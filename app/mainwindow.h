@@ -110,10 +110,10 @@ public slots:
     void createPolygonPrismItemSlot();
     void createCloudItemSlot();
     void editMassItemSlot();
-    void editSphereItemSlot(SphereItem* item);
-    void editCylinderItemSlot(CylinderItem* item);
-    void editPolygonPrismItemSlot(PolygonPrismItem* item);
-    void editCloudItemSlot(CloudItem* item);
+    bool editSphereItemSlot(SphereItem* item);
+    bool editCylinderItemSlot(CylinderItem* item);
+    bool editPolygonPrismItemSlot(PolygonPrismItem* item);
+    bool editCloudItemSlot(CloudItem* item);
     void openUnitsDialog();
     void helpSlot();
 
@@ -137,9 +137,9 @@ private:
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);
     // Adds a new body through a step of the project; its editor runs inside the same step.
-    void createBody(MassItem* item, const std::function<void()>& edit);
+    void createBody(MassItem* item, const std::function<bool()>& edit);
     // Opens one of the editors on a body as one undoable step.
-    void runEditor(MassItem* item, const std::function<void()>& edit);
+    bool runEditor(MassItem* item, const std::function<bool()>& edit);
     // The body at the current row of the Mass Index, or -1.
     int currentBodyRow() const;
     // The offset in force, in the status bar.

@@ -43,9 +43,11 @@ bool AzimuthSnap::snap(QWidget* parent, Project* project, QLineEdit* azimuth)
     const int chosen = combo->currentIndex();
     if (chosen < 0 || chosen >= int(now.size()) || now[chosen] != sets[chosen])
         return false;
-    QString shown = NumberField::format(acrossLine(now[chosen]->getAzimuth()));
-    if (NumberField::parse(shown) == 360.0)
-        shown = NumberField::format(0);
-    azimuth->setText(shown);
+    // A computed direction, not a stored one: to 4 decimals, so that a set along a grid line
+    // gives 90, not 89.99999999999999, and 360 is 0.
+    double across = std::round(acrossLine(now[chosen]->getAzimuth()) * 1e4) / 1e4;
+    if (across == 360.0)
+        across = 0;
+    azimuth->setText(NumberField::format(across));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "editors/numberfield.h"
 #include "editors/pathtypequestion.h"
 #include "model/clouditem.h"
+#include "model/readresult.h"
 #include "model/units.h"
 #include "project/project.h"
 #include <QDir>
@@ -34,7 +35,8 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, Project* proj
     EditorSupport::showIdentity(ui, item, &pendingcolor);
     ui.source->setText(item->getSource());
     ui.unit->setCurrentIndex(item->getDistanceUnit());
-    ui.pointmass->setText(NumberField::format(Units::siToDisplayMass(item->getPointmass())));
+    NumberField::show(
+        ui.pointmass, item->getPointmass(), Units::siToDisplayMass(item->getPointmass()));
     EditorSupport::showCenter(ui, item->getCenter());
 }
 
@@ -88,7 +90,18 @@ void EditCloudItemUI::accept()
     if (!NumberField::check(this, numberFields()))
         return;
     const QString path = ui.source->text();
-    const QString problem = sourceProblem(path);
+    QString problem = sourceProblem(path);
+    if (problem.isEmpty()) {
+        // A cloud without points has no effect and nothing to draw; read the file in the chosen
+        // unit as applying would.
+        CloudItem trial(nullptr);
+        trial.setDistanceUnit(ui.unit->currentIndex());
+        const ReadResult read = trial.setPointsFromFile(path);
+        if (read.refused)
+            problem = read.reason;
+        else if (trial.getPoints().empty())
+            problem = QStringLiteral("the file holds no points");
+    }
     if (!problem.isEmpty()) {
         const QString absolute = QFileInfo(path).absoluteFilePath();
         const QString named = path.isEmpty() || absolute == path
@@ -112,6 +125,6 @@ void EditCloudItemUI::applySlot()
     // The unit first: setSource reads the file in it.
     item->setDistanceUnit(ui.unit->currentIndex());
     item->setSource(ui.source->text());
-    item->setPointmass(Units::displayToSiMass(NumberField::value(ui.pointmass)));
+    item->setPointmass(NumberField::storedValue(ui.pointmass, &Units::displayToSiMass));
     item->setCenter(EditorSupport::centerOf(ui));
 }

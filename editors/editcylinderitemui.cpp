@@ -24,8 +24,8 @@ EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Proj
     if (!item)
         return;
     EditorSupport::showSolid(ui, item, &pendingcolor);
-    ui.azimuth->setText(NumberField::format(item->getAzimuth()));
-    ui.radius->setText(NumberField::format(Units::siToDisplayDistance(item->getRadius())));
+    NumberField::show(ui.azimuth, item->getAzimuth(), item->getAzimuth());
+    EditorSupport::showDistance(ui.radius, item->getRadius());
 }
 
 QList<QLineEdit*> EditCylinderItemUI::numberFields() const
@@ -54,6 +54,6 @@ void EditCylinderItemUI::applySlot()
     if (!item || !NumberField::allValid(numberFields()))
         return;
     EditorSupport::applySolid(ui, item, pendingcolor);
-    item->setAzimuth(NumberField::value(ui.azimuth));
-    item->setRadius(Units::displayToSiDistance(NumberField::value(ui.radius)));
+    item->setAzimuth(NumberField::storedValue(ui.azimuth, &EditorSupport::unconverted));
+    item->setRadius(EditorSupport::distanceOf(ui.radius));
 }

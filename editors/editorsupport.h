@@ -82,11 +82,25 @@ public:
         return { ui.density, ui.x, ui.y, ui.z };
     }
 
+    // A value without a unit to convert (an azimuth in degrees).
+    static double unconverted(double v) { return v; }
+
+    // Shows a distance in display units; the field gives the stored one back while untouched.
+    static void showDistance(QLineEdit* edit, double si)
+    {
+        NumberField::show(edit, si, Units::siToDisplayDistance(si));
+    }
+    // The distance in a field, in SI.
+    static double distanceOf(const QLineEdit* edit)
+    {
+        return NumberField::storedValue(edit, &Units::displayToSiDistance);
+    }
+
     template <class Form> static void showCenter(Form& ui, const Point& c)
     {
-        ui.x->setText(NumberField::format(Units::siToDisplayDistance(c.x)));
-        ui.y->setText(NumberField::format(Units::siToDisplayDistance(c.y)));
-        ui.z->setText(NumberField::format(Units::siToDisplayDistance(c.z)));
+        showDistance(ui.x, c.x);
+        showDistance(ui.y, c.y);
+        showDistance(ui.z, c.z);
     }
 
     template <class Form> static void showSolidUnits(Form& ui)
@@ -99,7 +113,8 @@ public:
     template <class Form, class Body> static void showSolid(Form& ui, Body* item, QColor* pending)
     {
         showIdentity(ui, item, pending);
-        ui.density->setText(NumberField::format(Units::siToDisplayDensity(item->getDensity())));
+        NumberField::show(
+            ui.density, item->getDensity(), Units::siToDisplayDensity(item->getDensity()));
         showCenter(ui, item->getCenter());
     }
 
@@ -119,15 +134,14 @@ public:
     static void applySolid(const Form& ui, Body* item, const QColor& color)
     {
         applyIdentity(ui, item, color);
-        item->setDensity(Units::displayToSiDensity(NumberField::value(ui.density)));
+        item->setDensity(NumberField::storedValue(ui.density, &Units::displayToSiDensity));
         item->setCenter(centerOf(ui));
     }
 
-    // The centre in the form, in SI; its fields must have passed NumberField::allValid.
+    // The centre in the form, in SI; its fields must have passed NumberField::allValid. A field
+    // left as shown gives back the stored coordinate exactly.
     template <class Form> static Point centerOf(const Form& ui)
     {
-        return Point(Units::displayToSiDistance(NumberField::value(ui.x)),
-            Units::displayToSiDistance(NumberField::value(ui.y)),
-            Units::displayToSiDistance(NumberField::value(ui.z)));
+        return Point(distanceOf(ui.x), distanceOf(ui.y), distanceOf(ui.z));
     }
 };

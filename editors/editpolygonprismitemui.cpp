@@ -9,8 +9,10 @@
 #include "model/units.h"
 #include <QAction>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QTableWidgetItem>
 #include <functional>
+#include <optional>
 #include <set>
 
 // The text of a cell, or empty for a cell that has no item yet.
@@ -27,6 +29,35 @@ static void setCellText(QTableWidget* table, int row, int column, const QString&
         cell->setText(text);
     else
         table->setItem(row, column, new QTableWidgetItem(text));
+}
+
+// A cell remembers the stored coordinate with the text it was shown as, so that a vertex the
+// user leaves alone keeps its coordinate to the bit.
+static constexpr int storedrole = Qt::UserRole;
+static constexpr int shownrole = Qt::UserRole + 1;
+
+static void showCoordinate(QTableWidget* table, int row, int column, double si)
+{
+    const QString text = NumberField::format(Units::siToDisplayDistance(si));
+    QTableWidgetItem* cell = new QTableWidgetItem(text);
+    cell->setData(storedrole, si);
+    cell->setData(shownrole, text);
+    table->setItem(row, column, cell);
+}
+
+// The coordinate of a cell in SI, or none while its text is no number.
+static std::optional<double> coordinate(QTableWidget* table, int row, int column)
+{
+    const QTableWidgetItem* cell = table->item(row, column);
+    if (!cell)
+        return std::nullopt;
+    const QVariant shown = cell->data(shownrole);
+    if (shown.isValid() && shown.toString() == cell->text())
+        return cell->data(storedrole).toDouble();
+    const std::optional<double> typed = NumberField::parse(cell->text());
+    if (!typed)
+        return std::nullopt;
+    return Units::displayToSiDistance(*typed);
 }
 
 EditPolygonPrismItemUI::EditPolygonPrismItemUI(
@@ -49,16 +80,14 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     connect(ui.snapazimuth, &QPushButton::clicked, this, &EditPolygonPrismItemUI::snapAzimuthSlot);
     if (item) {
         EditorSupport::showSolid(ui, item, &pendingcolor);
-        ui.azimuth->setText(NumberField::format(item->getAzimuth()));
+        NumberField::show(ui.azimuth, item->getAzimuth(), item->getAzimuth());
 
         const std::vector<Point> vertices = item->getVertices();
         ui.vertices->setRowCount(int(vertices.size()));
         ui.vertices->resizeRowsToContents();
         for (int i = 0; i < int(vertices.size()); ++i) {
-            setCellText(ui.vertices, i, 0,
-                QString::number(Units::siToDisplayDistance(vertices[i].x), 'g', 6));
-            setCellText(ui.vertices, i, 1,
-                QString::number(Units::siToDisplayDistance(vertices[i].y), 'g', 6));
+            showCoordinate(ui.vertices, i, 0, vertices[i].x);
+            showCoordinate(ui.vertices, i, 1, vertices[i].y);
         }
         // Connected only now, so that filling the table does not run the check; a stored
         // coordinate that is no number (a NaN read from somewhere) still gets its tool tip.
@@ -98,11 +127,11 @@ std::vector<Point> EditPolygonPrismItemUI::typedVertices() const
     const int rows = ui.vertices->rowCount();
     vertices.reserve(rows);
     for (int i = 0; i < rows; ++i) {
-        const std::optional<double> x = NumberField::parse(cellText(ui.vertices, i, 0));
-        const std::optional<double> y = NumberField::parse(cellText(ui.vertices, i, 1));
+        const std::optional<double> x = coordinate(ui.vertices, i, 0);
+        const std::optional<double> y = coordinate(ui.vertices, i, 1);
         if (!x || !y)
             return {};
-        vertices.emplace_back(Units::displayToSiDistance(*x), Units::displayToSiDistance(*y), 0);
+        vertices.emplace_back(*x, *y, 0);
     }
     return vertices;
 }
@@ -122,9 +151,14 @@ void EditPolygonPrismItemUI::addVertex()
         setCellText(ui.vertices, 0, 1, QStringLiteral("0.0"));
         return;
     }
-    // The new vertex starts on top of the previous last one.
-    setCellText(ui.vertices, last, 0, cellText(ui.vertices, last - 1, 0));
-    setCellText(ui.vertices, last, 1, cellText(ui.vertices, last - 1, 1));
+    // The new vertex starts on top of the previous last one, with its stored coordinates.
+    for (int column = 0; column < 2; ++column) {
+        const QTableWidgetItem* previous = ui.vertices->item(last - 1, column);
+        if (previous)
+            ui.vertices->setItem(last, column, previous->clone());
+        else
+            setCellText(ui.vertices, last, column, QString());
+    }
 }
 
 void EditPolygonPrismItemUI::deleteRows()
@@ -179,6 +213,17 @@ void EditPolygonPrismItemUI::accept()
         ui.vertices->setFocus();
         return;
     }
+    // Fewer vertices enclose no area: the body would have no effect and no outline to grab.
+    if (ui.vertices->rowCount() < minimumvertices) {
+        QMessageBox::information(this, QStringLiteral("Too Few Vertices"),
+            QStringLiteral("A polygon prism needs at least %1 vertices; this one has %2. Add "
+                           "vertices with the + button.")
+                .arg(minimumvertices)
+                .arg(ui.vertices->rowCount()),
+            QMessageBox::Ok);
+        ui.addvertex->setFocus();
+        return;
+    }
     QDialog::accept();
 }
 
@@ -187,7 +232,7 @@ void EditPolygonPrismItemUI::applySlot()
     if (!item || !NumberField::allValid(numberFields()) || firstBadCell().isValid())
         return;
     EditorSupport::applySolid(ui, item, pendingcolor);
-    item->setAzimuth(NumberField::value(ui.azimuth));
+    item->setAzimuth(NumberField::storedValue(ui.azimuth, &EditorSupport::unconverted));
 
     const std::vector<Point> vertices = typedVertices();
     if (isSelfIntersecting(vertices))

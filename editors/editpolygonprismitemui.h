@@ -21,8 +21,11 @@ class EditPolygonPrismItemUI : public QDialog
 public:
     EditPolygonPrismItemUI(QWidget* parent, PolygonPrismItem* item, Project* project);
 
-    // Accepts only while every number field and vertex cell holds a number; otherwise says which
-    // does not.
+    // The fewest vertices of a prism the editor applies.
+    static constexpr int minimumvertices = 3;
+
+    // Accepts only while every number field and vertex cell holds a number and there are at
+    // least minimumvertices vertices; otherwise says what is wrong and stays open.
     void accept() override;
 
 public slots:

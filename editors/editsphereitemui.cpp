@@ -18,7 +18,7 @@ EditSphereItemUI::EditSphereItemUI(QWidget* parent, SphereItem* item)
     if (!item)
         return;
     EditorSupport::showSolid(ui, item, &pendingcolor);
-    ui.radius->setText(NumberField::format(Units::siToDisplayDistance(item->getRadius())));
+    EditorSupport::showDistance(ui.radius, item->getRadius());
 }
 
 QList<QLineEdit*> EditSphereItemUI::numberFields() const
@@ -43,5 +43,5 @@ void EditSphereItemUI::applySlot()
     if (!item || !NumberField::allValid(numberFields()))
         return;
     EditorSupport::applySolid(ui, item, pendingcolor);
-    item->setRadius(Units::displayToSiDistance(NumberField::value(ui.radius)));
+    item->setRadius(EditorSupport::distanceOf(ui.radius));
 }

@@ -1,9 +1,11 @@
 #include "editors/numberfield.h"
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -82,9 +84,31 @@ QString NumberField::problem() const
 
 QString NumberField::format(double value)
 {
-    const QString text = QString::number(value, 'f', 4);
-    // A small negative value rounds to "-0.0000", which is 0.
-    return parse(text) == 0.0 ? QStringLiteral("0.0000") : text;
+    // The shortest text that reads back as the value: a field the user leaves alone must not
+    // move the body by a rounding.
+    if (value == 0.0)
+        return QStringLiteral("0");
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+static const char* const storedproperty = "tolvaneStoredValue";
+static const char* const shownproperty = "tolvaneShownText";
+
+void NumberField::show(QLineEdit* edit, double stored, double shown)
+{
+    const QString text = format(shown);
+    edit->setText(text);
+    edit->setProperty(storedproperty, stored);
+    edit->setProperty(shownproperty, text);
+}
+
+double NumberField::storedValue(const QLineEdit* edit, double (*toStored)(double))
+{
+    const QVariant shown = edit->property(shownproperty);
+    // Even a unit conversion there and back may differ in the last bit from what is stored.
+    if (shown.isValid() && shown.toString() == edit->text())
+        return edit->property(storedproperty).toDouble();
+    return toStored(value(edit));
 }
 
 void NumberField::mark(QWidget* widget, const QString& problem)

@@ -35,8 +35,15 @@ public:
     // empty text when it is one.
     static QString problem(
         const QString& text, double minimum = -unbounded, double maximum = unbounded);
-    // A stored value as the fields show it: rounded to 4 decimals, without a minus on zero.
+    // A value as the fields show it: the shortest decimal text that reads back as the same
+    // double, never with an exponent, without a minus on zero.
     static QString format(double value);
+    // Shows shown (the stored value in display units) in edit and remembers stored, the value in
+    // SI units, with the text, so that storedValue can give it back while the text is unchanged.
+    static void show(QLineEdit* edit, double stored, double shown);
+    // The value for the body: the remembered stored value while the text is the one shown, else
+    // the number typed converted by toStored. The field must have passed allValid() or check().
+    static double storedValue(const QLineEdit* edit, double (*toStored)(double));
     // Draws the mark on widget while problem is not empty, with problem as its tool tip.
     static void mark(QWidget* widget, const QString& problem);
     // Tells the user that the field called name does not hold a number.

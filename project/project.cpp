@@ -355,17 +355,27 @@ void Project::swapMassItems(int index)
     markUnsaved();
 }
 
-void Project::createBody(MassItem* body, const std::function<void()>& edit)
+bool Project::createBody(MassItem* body, const std::function<bool()>& edit)
 {
+    const bool wassaved = saved;
+    bool kept = true;
     {
         // What the editor sets is part of the new body, not a step of its own.
         CommandScope scope(this);
         addMassItem(body);
         if (edit)
-            edit();
+            kept = edit();
+        if (!kept)
+            delete takeMassItem(int(massitems.size()) - 1);
+    }
+    if (!kept) {
+        // The body was never there as far as the file is concerned.
+        showSaved(wassaved);
+        return false;
     }
     undostack.push(new BodyListCommand(this, body, int(massitems.size()) - 1,
         BodyListCommand::Insert, QStringLiteral("Add %1").arg(bodyLabel(body)), true));
+    return true;
 }
 
 void Project::removeBody(int i)

@@ -85,8 +85,10 @@ public:
     void refreshOffset();
 
     // Undoable steps on bodies.
-    // Adds a new body; edit runs inside the same step (an editor filling it in).
-    void createBody(MassItem* body, const std::function<void()>& edit = {});
+    // Adds a new body; edit runs inside the same step (an editor filling it in). When edit
+    // answers false (the editor was cancelled) the body is taken out and deleted again, no step
+    // is recorded and the saved state is as before; the answer is then false.
+    bool createBody(MassItem* body, const std::function<bool()>& edit = {});
     void removeBody(int index);
     // Moves the body at index one place up (towards 0) or down.
     void moveBodyUp(int index);

@@ -259,11 +259,11 @@ private slots:
     }
 
     // A file that cannot be a set is refused with a message that says why, and no set is added;
-    // a file that cannot even be read is refused before any question about it.
+    // it is read before any question about it, so none is asked.
     void refusedFileAddsNoSet_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("unitsasked");
+        QTest::addColumn<bool>("logged");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << data("obs_empty.txt") << true << "the file is empty";
         QTest::newRow("decimal comma")
@@ -280,7 +280,7 @@ private slots:
     void refusedFileAddsNoSet()
     {
         QFETCH(QString, file);
-        QFETCH(bool, unitsasked);
+        QFETCH(bool, logged);
         QFETCH(QString, reason);
         MainWindow mw;
         LogConsole::setConsole(&console);
@@ -308,7 +308,7 @@ private slots:
             static_cast<QDialog*>(fd)->accept();
         });
         mw.createObservationSetFileSlot();
-        QCOMPARE(units, unitsasked);
+        QVERIFY(!units);
         QCOMPARE(boxtitle, QStringLiteral("Observation set not added"));
         QCOMPARE(boxtext,
             file + QStringLiteral(" was not added as an observation set: ") + reason
@@ -317,6 +317,9 @@ private slots:
         QCOMPARE(testsupport::obsIndexList(mw)->count(), 0);
         QVERIFY(mw.project()->isSaved());
         QCOMPARE(mw.windowTitle(), title);
+        // The reading before the questions leaves the log to the one that tells the refusal; a
+        // file that is not even opened is not logged.
+        QCOMPARE(LogConsole::text().count(reason), logged ? 1 : 0);
     }
 
     // The same file again (here also under another name, a link) is loaded only if wanted.

@@ -30,6 +30,7 @@ private:
         } else {
             prism = new PolygonPrismItem(w.project());
             prism->setAzimuth(12.5);
+            prism->setVertices({ Point(0, 0, 0), Point(10, 0, 0), Point(0, -10, 0) });
             w.project()->addMassItem(prism);
         }
         auto azimuthOf = [cylinder, prism]() {

@@ -34,6 +34,8 @@ private:
     static bool makeSources(const QString& dir)
     {
         return writeFile(QDir(dir).filePath(QStringLiteral("c.txt")), "1\t1\t1\n")
+            && writeFile(QDir(dir).filePath(QStringLiteral("empty.txt")), "")
+            && writeFile(QDir(dir).filePath(QStringLiteral("words.txt")), "no\tpoints\there\n")
             && QDir(dir).mkdir(QStringLiteral("folder"))
             && ::mkfifo(
                    QFile::encodeName(QDir(dir).filePath(QStringLiteral("pipe"))).constData(), 0600)
@@ -260,6 +262,14 @@ private slots:
         QTest::newRow("named pipe") << "DIR/pipe"
                                     << "The point cloud source \"DIR/pipe\" cannot be read: it "
                                        "is not a regular file.";
+        QTest::newRow("empty file")
+            << "DIR/empty.txt"
+            << "The point cloud source \"DIR/empty.txt\" cannot be read: the file holds no "
+               "points.";
+        QTest::newRow("no point line")
+            << "DIR/words.txt"
+            << "The point cloud source \"DIR/words.txt\" cannot be read: the file holds no "
+               "points.";
         QTest::newRow("empty") << ""
                                << "The point cloud source \"\" cannot be read: no file is "
                                   "named.";
@@ -323,8 +333,8 @@ private slots:
         w.project()->addMassItem(cloud);
         w.project()->setSaved(true);
         answer([](QDialog* d) {
-            QCOMPARE(editortest::fieldText(d, "pointmass"), QStringLiteral("2204.6226"));
-            QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0840"));
+            QCOMPARE(editortest::fieldText(d, "pointmass"), QStringLiteral("2204.6226218488"));
+            QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0839895013123"));
             QCOMPARE(
                 d->findChild<QLabel*>(QStringLiteral("pointmassu"))->text(), QStringLiteral("lb"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("zu"))->text(), QStringLiteral("ft"));
@@ -332,10 +342,12 @@ private slots:
         });
         w.editCloudItemSlot(cloud);
         QVERIFY(!QTest::currentTestFailed());
-        TOLVANE_COMPARE(cloud->getPointmass(), 2204.6226 * 0.45359237, 1e-14);
-        TOLVANE_COMPARE(cloud->getCenter().x, 100.0000032, 1e-14);
+        // Nothing was edited: the stored values stay, to the bit, and no step was made.
+        QCOMPARE(cloud->getPointmass(), 1000.0);
+        QCOMPARE(cloud->getCenter().x, 100.0);
         QCOMPARE(cloud->getSource(), file);
-        QVERIFY(!w.project()->isSaved());
+        QVERIFY(w.project()->isSaved());
+        QCOMPARE(w.project()->undoStack()->count(), 0);
     }
 };
 

@@ -17,7 +17,7 @@ private slots:
     void init() { editortest::siUnits(); }
     void cleanupTestCase() { editortest::siUnits(); }
 
-    void showsFeetAndAppliesRounded()
+    void showsFeetAndKeepsUntouchedValues()
     {
         Units::setDistanceDisplayUnit(Units::FOOT);
         MainWindow w;
@@ -33,10 +33,10 @@ private slots:
         answer([](QDialog* d) {
             QVERIFY(qobject_cast<EditCylinderItemUI*>(d));
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Cylinder Item"));
-            QCOMPARE(editortest::fieldText(d, "radius"), QStringLiteral("32.8084"));
-            QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0840"));
-            QCOMPARE(editortest::fieldText(d, "azimuth"), QStringLiteral("33.3333"));
-            QCOMPARE(editortest::fieldText(d, "density"), QStringLiteral("-400.0000"));
+            QCOMPARE(editortest::fieldText(d, "radius"), QStringLiteral("32.80839895013123"));
+            QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0839895013123"));
+            QCOMPARE(editortest::fieldText(d, "azimuth"), QStringLiteral("33.33333333"));
+            QCOMPARE(editortest::fieldText(d, "density"), QStringLiteral("-400"));
             for (const char* u : { "xu", "yu", "zu", "radiusu" })
                 QCOMPARE(editortest::labelText(d, u), QStringLiteral("ft"));
             QCOMPARE(editortest::labelText(d, "densityu"), QStringLiteral("kg/m^3"));
@@ -46,13 +46,15 @@ private slots:
         });
         w.editCylinderItemSlot(c);
         QVERIFY(!QTest::currentTestFailed());
-        TOLVANE_COMPARE(c->getRadius(), 10.00000032, 1e-14);
-        TOLVANE_COMPARE(c->getCenter().x, 100.0000032, 1e-14);
-        TOLVANE_COMPARE(c->getCenter().z, -131.2336 * 0.3048, 1e-14);
-        QCOMPARE(c->getAzimuth(), 33.3333);
+        // Nothing was edited: every value is the stored one, and no step was made.
+        QCOMPARE(c->getRadius(), 10.0);
+        QCOMPARE(c->getCenter().x, 100.0);
+        QCOMPARE(c->getCenter().z, -40.0);
+        QCOMPARE(c->getAzimuth(), 33.33333333);
         QCOMPARE(c->getDensity(), -400.0);
         QVERIFY(!c->isActive());
-        QVERIFY(!w.project()->isSaved());
+        QVERIFY(w.project()->isSaved());
+        QCOMPARE(w.project()->undoStack()->count(), 0);
     }
 };
 

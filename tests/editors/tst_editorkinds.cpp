@@ -249,7 +249,7 @@ private slots:
     void init() { editortest::siUnits(); }
     void cleanupTestCase() { editortest::siUnits(); }
 
-    void newBodyCancelledStaysInTheModel_data()
+    void newBodyCancelledLeavesNothing_data()
     {
         QTest::addColumn<BodyKind>("kind");
         QTest::addColumn<QString>("form");
@@ -278,7 +278,7 @@ private slots:
                                << "CloudItem" << QStringList { "pointmass", "x", "y", "z" }
                                << QStringList {} << QStringList { "name", "source" };
     }
-    void newBodyCancelledStaysInTheModel()
+    void newBodyCancelledLeavesNothing()
     {
         QFETCH(BodyKind, kind);
         QFETCH(QString, form);
@@ -288,15 +288,19 @@ private slots:
         QFETCH(QStringList, nonnegative);
         QFETCH(QStringList, empty);
         MainWindow w;
+        w.project()->setSaved(true);
         bool opened = false;
         answer([&](QDialog* d) {
             opened = true;
+            // The new body is in the model while its editor is open.
+            QCOMPARE(int(w.project()->bodies().size()), 1);
+            QCOMPARE(w.project()->bodies()[0]->getType(), type);
             QCOMPARE(d->objectName(), form);
             QCOMPARE(d->windowTitle(), title);
             for (const QString& f : zero) {
                 QLineEdit* e = editortest::field(d, f);
                 QVERIFY2(e && NumberField::of(e), qPrintable(f));
-                QCOMPARE(e->text(), QStringLiteral("0.0000"));
+                QCOMPARE(e->text(), QStringLiteral("0"));
                 // Numbers below zero are refused only where the field is non-negative.
                 e->setText(QStringLiteral("-1"));
                 QCOMPARE(e->toolTip().isEmpty(), !nonnegative.contains(f));
@@ -328,9 +332,11 @@ private slots:
         }
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(opened);
-        QCOMPARE(int(w.project()->bodies().size()), 1);
-        QCOMPARE(w.project()->bodies()[0]->getType(), type);
-        QCOMPARE(testsupport::massIndexModel(w)->rowCount(), 1);
+        // No body, no row, no step, and the project is as saved before the Add.
+        QVERIFY(w.project()->bodies().empty());
+        QCOMPARE(testsupport::massIndexModel(w)->rowCount(), 0);
+        QCOMPARE(w.project()->undoStack()->count(), 0);
+        QVERIFY(w.project()->isSaved());
     }
 
     // Whatever was changed in the editor, a colour included, Cancel and Escape leave the body and

@@ -108,11 +108,12 @@ private slots:
         });
         create->click();
         QVERIFY(!QTest::currentTestFailed());
-        // The body was listed while its editor was open, and the chooser waited for the editor.
+        // The body was listed while its editor was open, and the chooser waited for the editor;
+        // the cancelled editor took the new body away again.
         QVERIFY(chooseropen);
         QCOMPARE(bodies, 1);
-        QCOMPARE(int(w.project()->bodies().size()), 1);
-        QCOMPARE(w.project()->bodies()[0]->getType(), type);
+        QVERIFY(w.project()->bodies().empty());
+        QCOMPARE(w.project()->undoStack()->count(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!chooser);
     }

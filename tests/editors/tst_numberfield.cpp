@@ -87,24 +87,26 @@ private slots:
                                "point, such as 12.5 or 1e5."));
     }
 
-    // As the four-decimal spin boxes showed stored values.
+    // The shortest text that reads back as the same double, in fixed notation.
     void format_data()
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("feet") << 100 / 0.3048 << "328.0840";
-        QTest::newRow("rounded up") << 2.67 << "2.6700";
-        QTest::newRow("negative") << -65.61679790 << "-65.6168";
-        QTest::newRow("zero") << 0.0 << "0.0000";
-        QTest::newRow("negative zero") << -0.0 << "0.0000";
-        QTest::newRow("rounds to zero") << -0.00001 << "0.0000";
-        QTest::newRow("range end") << 1e9 << "1000000000.0000";
+        QTest::newRow("feet") << 100 / 0.3048 << "328.0839895013123";
+        QTest::newRow("short") << 2.67 << "2.67";
+        QTest::newRow("negative") << -65.61679790 << "-65.6167979";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("small negative") << -0.00001 << "-0.00001";
+        QTest::newRow("range end") << 1e9 << "1000000000";
+        QTest::newRow("tiny") << 1.5e-12 << "0.0000000000015";
     }
     void format()
     {
         QFETCH(double, value);
         QFETCH(QString, shown);
         QCOMPARE(NumberField::format(value), shown);
+        QCOMPARE(*NumberField::parse(shown), value);
     }
 
     // The mark follows the text key by key, on the real widget.

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -59,12 +60,13 @@ private slots:
     void init() { editortest::siUnits(); }
     void cleanupTestCase() { editortest::siUnits(); }
 
-    void showsFeetAndAppliesRounded()
+    void showsFeetAndKeepsUntouchedValues()
     {
         Units::setDistanceDisplayUnit(Units::FOOT);
         Units::setDensityDisplayUnit(Units::GPCM3);
         MainWindow w;
-        PolygonPrismItem* p = prism(w, { Point(100, -10, 0), Point(1.23456789, -20, 0) });
+        PolygonPrismItem* p
+            = prism(w, { Point(100, -10, 0), Point(1.23456789, -20, 0), Point(0, 0, 0) });
         p->setCenter(Point(100, 0, 0));
         p->setDensity(2670);
         p->setAzimuth(-20);
@@ -75,13 +77,16 @@ private slots:
             QAbstractItemModelTester tester(t->model());
             QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("x"));
             QCOMPARE(t->horizontalHeaderItem(1)->text(), QStringLiteral("z"));
-            // Six significant digits in display units.
-            QCOMPARE(rows(t), QStringList({ "328.084,-32.8084", "4.05042,-65.6168" }));
-            QCOMPARE(editortest::field(d, QStringLiteral("x"))->text(), QStringLiteral("328.0840"));
+            // As many digits as read back as the display value.
+            QCOMPARE(rows(t),
+                QStringList({ "328.0839895013123,-32.80839895013123",
+                    "4.050419586614172,-65.61679790026245", "0,0" }));
+            QCOMPARE(editortest::field(d, QStringLiteral("x"))->text(),
+                QStringLiteral("328.0839895013123"));
             QCOMPARE(
-                editortest::field(d, QStringLiteral("density"))->text(), QStringLiteral("2.6700"));
-            QCOMPARE(editortest::field(d, QStringLiteral("azimuth"))->text(),
-                QStringLiteral("-20.0000"));
+                editortest::field(d, QStringLiteral("density"))->text(), QStringLiteral("2.67"));
+            QCOMPARE(
+                editortest::field(d, QStringLiteral("azimuth"))->text(), QStringLiteral("-20"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("xu"))->text(), QStringLiteral("ft"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("densityu"))->text(),
                 QStringLiteral("g/cm^3"));
@@ -90,15 +95,18 @@ private slots:
         w.editPolygonPrismItemSlot(p);
         QVERIFY(!QTest::currentTestFailed());
         const std::vector<Point> v = p->getVertices();
-        QCOMPARE(int(v.size()), 2);
-        TOLVANE_COMPARE(v[0].x, 100.0000032, 1e-14);
-        TOLVANE_COMPARE(v[0].y, -32.8084 * 0.3048, 1e-14);
-        TOLVANE_COMPARE(v[1].x, 4.05042 * 0.3048, 1e-14);
+        QCOMPARE(int(v.size()), 3);
+        // Nothing was edited: the vertices and fields give back the stored values, no step.
+        QCOMPARE(v[0].x, 100.0);
+        QCOMPARE(v[0].y, -10.0);
+        QCOMPARE(v[1].x, 1.23456789);
+        QCOMPARE(v[1].y, -20.0);
         QCOMPARE(v[1].z, 0.0);
-        TOLVANE_COMPARE(p->getCenter().x, 100.0000032, 1e-14);
-        TOLVANE_COMPARE(p->getDensity(), 2670, 1e-14);
+        QCOMPARE(p->getCenter().x, 100.0);
+        QCOMPARE(p->getDensity(), 2670.0);
         QCOMPARE(p->getAzimuth(), -20.0);
-        QVERIFY(!w.project()->isSaved());
+        QVERIFY(w.project()->isSaved());
+        QCOMPARE(w.project()->undoStack()->count(), 0);
     }
 
     // A vertex cell keeps what was typed. A number in the C locale is applied; any other text
@@ -123,7 +131,7 @@ private slots:
         QFETCH(bool, number);
         QFETCH(double, applied);
         MainWindow w;
-        PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0) });
+        PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -1, 0) });
         bool refused = false;
         answer([&](QDialog* d) {
             QTableWidget* t = table(d);
@@ -151,7 +159,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(refused, !number);
         const std::vector<Point> v = p->getVertices();
-        QCOMPARE(int(v.size()), 2);
+        QCOMPARE(int(v.size()), 3);
         QCOMPARE(v[0].x, 1.0);
         QCOMPARE(v[1].x, number ? applied : 2.0);
         QCOMPARE(v[1].y, -2.0);
@@ -161,7 +169,7 @@ private slots:
     void mendedCellApplies()
     {
         MainWindow w;
-        PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0) });
+        PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -1, 0) });
         bool refused = false;
         answer([&](QDialog* d) {
             QTableWidget* t = table(d);
@@ -222,18 +230,36 @@ private slots:
         QVERIFY2(logged.contains(QStringLiteral("the outline crosses itself")), qPrintable(logged));
     }
 
+    // Apply refuses fewer than three vertices with a message and stays open; "Add Vertex" then
+    // mends it.
     void addVertex()
     {
         MainWindow w;
         PolygonPrismItem* empty = prism(w, {});
-        answer([](QDialog* d) {
+        QString refusal;
+        answer([&](QDialog* d) {
             testsupport::clickButton(d, "addvertex");
             QCOMPARE(rows(table(d)), QStringList({ "0.0,0.0" }));
+            testsupport::answerModal([&](QWidget* m) {
+                QMessageBox* box = qobject_cast<QMessageBox*>(m);
+                QVERIFY(box);
+                refusal = box->windowTitle() + QLatin1Char('|') + box->text();
+                box->accept();
+            });
             testsupport::clickButton(d, "applybutton");
+            QCoreApplication::processEvents();
+            QVERIFY(d->isVisible());
+            testsupport::clickButton(d, "addvertex");
+            testsupport::clickButton(d, "addvertex");
+            testsupport::clickButton(d, "applybutton");
+            QVERIFY(!d->isVisible());
         });
         w.editPolygonPrismItemSlot(empty);
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(int(empty->getVertices().size()), 1);
+        QCOMPARE(refusal,
+            QStringLiteral("Too Few Vertices|A polygon prism needs at least 3 vertices; this one "
+                           "has 1. Add vertices with the + button."));
+        QCOMPARE(int(empty->getVertices().size()), 3);
 
         PolygonPrismItem* two = prism(w, { Point(0, 0, 0), Point(10, 20, 0) });
         answer([](QDialog* d) {

@@ -16,44 +16,70 @@ private slots:
     void init() { editortest::siUnits(); }
     void cleanupTestCase() { editortest::siUnits(); }
 
-    void showsDisplayUnitsAndAppliesRounded()
+    // A field left as shown gives the stored value back to the bit, although the display value
+    // converts back to something a little off (1389.7 m shows as 4559.383202099737 ft, which
+    // gives back 1389.6999999999998 m); an Apply that changes nothing is no step and leaves the
+    // project saved. Only an edited field is converted.
+    void untouchedFieldsKeepStoredValues_data()
     {
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing edited") << ""
+                                        << "";
+        QTest::newRow("radius edited") << "radius"
+                                       << "100";
+        QTest::newRow("density edited") << "density"
+                                        << "3";
+    }
+    void untouchedFieldsKeepStoredValues()
+    {
+        QFETCH(QString, edited);
+        QFETCH(QString, typed);
         Units::setDistanceDisplayUnit(Units::FOOT);
         Units::setDensityDisplayUnit(Units::GPCM3);
         MainWindow w;
         SphereItem* s = new SphereItem(w.project());
         s->setName(QStringLiteral("ore"));
-        s->setCenter(Point(100, -20, -300));
-        s->setRadius(10);
-        s->setDensity(2670);
+        const Point center(1389.7, 520, -300.7);
+        const double radius = 55;
+        const double density = 2671.3;
+        s->setCenter(center);
+        s->setRadius(radius);
+        s->setDensity(density);
         w.project()->addMassItem(s);
         w.project()->setSaved(true);
+        const int steps = w.project()->undoStack()->count();
 
-        answer([](QDialog* d) {
+        answer([&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Sphere Item"));
             QCOMPARE(
                 d->findChild<QLineEdit*>(QStringLiteral("name"))->text(), QStringLiteral("ore"));
-            QCOMPARE(editortest::fieldText(d, "x"),
-                QStringLiteral("328.0840")); // 100 / 0.3048 = 328.08398..
-            QCOMPARE(editortest::fieldText(d, "y"), QStringLiteral("-65.6168"));
-            QCOMPARE(editortest::fieldText(d, "z"), QStringLiteral("-984.2520"));
-            QCOMPARE(editortest::fieldText(d, "radius"), QStringLiteral("32.8084"));
-            QCOMPARE(editortest::fieldText(d, "density"), QStringLiteral("2.6700"));
+            // Every shown text reads back as the display value itself.
+            QCOMPARE(editortest::fieldText(d, "x").toDouble(), Units::siToDisplayDistance(1389.7));
+            QCOMPARE(editortest::fieldText(d, "y").toDouble(), Units::siToDisplayDistance(520));
+            QCOMPARE(editortest::fieldText(d, "radius").toDouble(), Units::siToDisplayDistance(55));
+            QCOMPARE(editortest::fieldText(d, "density").toDouble(), 2671.3 * 0.001);
             for (const char* u : { "xu", "yu", "zu", "radiusu" })
                 QCOMPARE(editortest::labelText(d, u), QStringLiteral("ft"));
             QCOMPARE(editortest::labelText(d, "densityu"), QStringLiteral("g/cm^3"));
             QCOMPARE(editortest::iconColor(d), QColor(170, 170, 170));
+            if (!edited.isEmpty())
+                editortest::typeInto(editortest::field(d, edited), typed);
             testsupport::clickButton(d, "applybutton");
         });
         w.editSphereItemSlot(s);
         QVERIFY(!QTest::currentTestFailed());
-        // The shown, rounded values come back: 32.8084 ft is 10.00000032 m.
-        TOLVANE_COMPARE(s->getRadius(), 10.00000032, 1e-14);
-        TOLVANE_COMPARE(s->getCenter().x, 100.0000032, 1e-14);
-        TOLVANE_COMPARE(s->getCenter().y, -65.6168 * 0.3048, 1e-14);
-        TOLVANE_COMPARE(s->getDensity(), 2670, 1e-14);
+        // The conversion there and back is not exact, so the exact checks below can fail.
+        QVERIFY(Units::displayToSiDistance(Units::siToDisplayDistance(1389.7)) != 1389.7);
+        QVERIFY(Units::displayToSiDensity(Units::siToDisplayDensity(2671.3)) != 2671.3);
+        QCOMPARE(s->getCenter().x, center.x);
+        QCOMPARE(s->getCenter().y, center.y);
+        QCOMPARE(s->getCenter().z, center.z);
+        QCOMPARE(s->getRadius(), edited == "radius" ? typed.toDouble() * 0.3048 : radius);
+        QCOMPARE(s->getDensity(), edited == "density" ? typed.toDouble() * 1000 : density);
         QCOMPARE(s->getName(), QStringLiteral("ore"));
-        QVERIFY(!w.project()->isSaved());
+        QCOMPARE(w.project()->undoStack()->count(), steps + (edited.isEmpty() ? 0 : 1));
+        QCOMPARE(w.project()->isSaved(), edited.isEmpty());
     }
 
     // What is typed is what the body gets: "1e5" is 100000, not 15.
@@ -105,7 +131,7 @@ private slots:
         s->setRadius(7);
         w.project()->addMassItem(s);
         w.project()->setSaved(true);
-        const QString shown = typed.isEmpty() ? QStringLiteral("2000000000.0000") : typed;
+        const QString shown = typed.isEmpty() ? QStringLiteral("2000000000") : typed;
         bool marked = false;
         bool refused = false;
         answer([&](QDialog* d) {

@@ -145,6 +145,7 @@ private slots:
                 body->setName(QStringLiteral("N"));
                 body->setRadius(80);
                 body->setDensity(2000);
+                return true;
             });
         }) << "Add N";
         QTest::newRow("remove body")
