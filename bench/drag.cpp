@@ -438,6 +438,21 @@ void BM_LargeColumnOnly(benchmark::State& state)
     }
 }
 
+// The cloud's column alone: what its settling costs beyond the rest of a release.
+void BM_LargeCloudColumnOnly(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const std::vector<Point>& points = m.set->pointList();
+    std::vector<double> column(points.size());
+    for (auto _ : state) {
+        m.cloud->computeEffects(points.data(), points.size(), column.data());
+        benchmark::DoNotOptimize(column.data());
+    }
+    const double pairs = double(points.size()) * double(m.cloud->pointList().size());
+    state.counters["per_pair"] = benchmark::Counter(
+        pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_DragVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSetterOnly)->Unit(benchmark::kMillisecond);
@@ -453,6 +468,7 @@ BENCHMARK(BM_LargePreviewGraphRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeSettleVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeSettleCloud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeColumnOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeCloudColumnOnly)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -2,18 +2,21 @@
 // computeEffects over 100000 stations (10000 for the cloud of 10000 point masses) paired with a
 // loop of getGravityEffect over the same stations in the same run, so the ratio Scalar / Batch
 // is the speed-up. Wall-clock times: the batch spreads large calls over all cores. The prism
-// also runs on each instruction set and on one thread; its counter is the time per
-// station-edge, the cloud's per station-point pair.
+// also runs on each instruction set and on one thread, the cloud on each instruction set with one
+// thread and with every thread; the prism's counter is the time per station-edge, the cloud's per
+// station-point pair.
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/simdpath.h"
 #include "model/sphereitem.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <tbb/global_control.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -181,6 +184,23 @@ void BM_Cloud_Scalar(benchmark::State& state)
     runScalar(state, *cloud(), stations(10000), 1e8, "per_pair");
 }
 
+// Arguments: the instruction set (a SimdPath) and the threads, 0 for every thread.
+void BM_Cloud_BatchPath(benchmark::State& state)
+{
+    const SimdPath path = SimdPath(state.range(0));
+    if (!setSimdPath(path)) {
+        state.SkipWithError("instruction set not supported here");
+        return;
+    }
+    const std::size_t threads = state.range(1) > 0
+        ? std::size_t(state.range(1))
+        : std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    tbb::global_control cap(tbb::global_control::max_allowed_parallelism, threads);
+    state.counters["threads"] = double(threads);
+    runBatch(state, *cloud(), stations(10000), 1e8, "per_pair");
+    setSimdPath(bestSimdPath());
+}
+
 }
 
 BENCHMARK(BM_Sphere_Batch)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -195,5 +215,9 @@ BENCHMARK(BM_Prism_BatchOneThread)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cloud_Batch)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cloud_Scalar)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cloud_BatchPath)
+    ->ArgsProduct({ { int(SimdPath::Sse2), int(SimdPath::Avx2), int(SimdPath::Avx512) }, { 1, 0 } })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "model/units.h"
 #include <QFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -155,16 +156,24 @@ void CloudItem::computeEffects(const Point* stations, std::size_t count, double*
     xs.reserve(points.size());
     ys.reserve(points.size());
     zs.reserve(points.size());
+    double extent = 0;
     for (const Point& q : points) {
         xs.push_back(q.x);
         ys.push_back(q.y);
         zs.push_back(q.z);
+        // Not std::max: a NaN coordinate must carry over, so that the kernel leaves every station
+        // to the reference.
+        for (double c : { q.x, q.y, q.z })
+            extent = std::fabs(c) <= extent ? extent : std::fabs(c);
     }
-    const effectkernels::CloudArgs args { xs.data(), ys.data(), zs.data(), points.size(),
+    const effectkernels::CloudArgs args { xs.data(), ys.data(), zs.data(), points.size(), extent,
         gravconstant, pointmass };
     const effectkernels::KernelSet& kernels = effectkernels::active();
-    computeInBlocks(
-        stations, count, effects, points.size(), [&](const Point* p, std::size_t n, double* out) {
+    // Blocks of at least 64 stations, whatever the cloud's size: the kernel reuses each point
+    // mass over several stations at once, and 64 still leaves enough blocks to share out.
+    constexpr std::size_t blockcost = 256;
+    computeInBlocks(stations, count, effects, std::min(points.size(), blockcost),
+        [&](const Point* p, std::size_t n, double* out) {
             return kernels.cloud(args, { p, n, center.x, center.y, center.z }, out);
         });
 }

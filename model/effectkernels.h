@@ -8,7 +8,8 @@
 // mass, or where the formula's intermediate values leave the safe range of double), and tells
 // whether it left any. Every value is computed in the order of operations of getGravityEffect, so
 // what a kernel returns differs from it only by the rounding of its square roots, logarithms and
-// arctangents.
+// arctangents; the cloud's alone takes 1 / r^3 from a reciprocal square root refined by Newton
+// steps and multiplies by G m once per station, within a few units in the last place per term.
 //
 // This header is shared by translation units built for different processors: it must declare
 // only plain data and functions, never inline code.
@@ -67,13 +68,15 @@ struct PrismArgs
     double scale;
 };
 
-// The point masses relative to the cloud's centre.
+// The point masses relative to the cloud's centre; extent is the largest magnitude of any of
+// their coordinates.
 struct CloudArgs
 {
     const double* x;
     const double* y;
     const double* z;
     std::size_t n;
+    double extent;
     double gravconstant;
     double pointmass;
 };

@@ -3,9 +3,11 @@
 #include <cstring>
 
 // The kernels, written once over a vector type. Only the per-instruction-set sources include this
-// header; each defines an Ops type (the vector type V, its square root, logarithm and arctangent)
-// and fills its KernelSet from Kernels<Ops>. Everything here has internal linkage, so the linker
-// can never hand code built for one processor to another.
+// header; each defines an Ops type (the vector type V, its square root, logarithm and arctangent,
+// its reciprocal square root estimate with the Newton steps it needs and the range where it holds,
+// and the station vectors per pass of the cloud) and fills its KernelSet from Kernels<Ops>.
+// Everything here has internal linkage, so the linker can never hand code built for one processor
+// to another.
 
 #include "model/effectkernels.h"
 #include <cfloat>
@@ -19,8 +21,8 @@ using effectkernels::SphereArgs;
 
 using effectkernels::prismmax;
 using effectkernels::prismmin;
-// r^3 of a point mass is used only between these bounds: beyond them the reference's pow may
-// round to 0 or to infinity where the product r^2 sqrt(r^2) does not.
+// r^3 of a sphere is used only between these bounds: beyond them the reference's pow may round to
+// 0 or to infinity where the product r^2 sqrt(r^2) does not.
 constexpr double r3min = 1e-300;
 constexpr double r3max = 1e300;
 // A prism's edge term this close to -999 is left to the reference, which reports an exact -999.
@@ -32,13 +34,17 @@ template <class Ops> struct Kernels
     using M = decltype(V {} < V {});
     static constexpr std::size_t lanes = sizeof(V) / sizeof(double);
 
-    static V load(const char* p)
+    static V load(const void* p)
     {
         V v;
         __builtin_memcpy(&v, p, sizeof v);
         return v;
     }
     static void store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
+    // Not std::min: a template of the standard library built here could be shared with code
+    // built for another processor.
+    static std::size_t least(std::size_t a, std::size_t b) { return a < b ? a : b; }
+    static double greatest(double a, double b) { return a > b ? a : b; }
     // d - 0 keeps the sign of a zero, d + 0 would not.
     static V splat(double d) { return d - V {}; }
     // Marks the stations left to the reference.
@@ -224,26 +230,155 @@ template <class Ops> struct Kernels
         });
     }
 
+    // The Newton step y (3 - x y^2) / 2 for 1 / sqrt(x), with its halving left out: each step
+    // then returns 2 s^3 times the true one when given s times it. Powers of two are exact, so the
+    // factor can be divided out once at the end instead of costing a multiplication per step.
+    static constexpr double rsqrtScale(int steps)
+    {
+        double s = 1;
+        for (int k = 0; k < steps; ++k)
+            s = 2 * s * s * s;
+        return s;
+    }
+    static constexpr double rsqrtscale = rsqrtScale(Ops::rsqrtsteps);
+
+    // rsqrtscale / sqrt(x) from the processor's estimate, each Newton step doubling its correct
+    // bits: Ops::rsqrtsteps of them bring it to full double precision. For x up to Ops::rsqrthi
+    // and, where Ops::rsqrtlo is not 0, down to it: outside that the estimate does not hold.
+    // 0 gives NaN.
+    static V rsqrt(V x)
+    {
+        V y = Ops::rsqrtEstimate(x);
+        double s = 1;
+        for (int k = 0; k < Ops::rsqrtsteps; ++k) {
+            y = y * Ops::mulSub(splat(3 * s * s), x * y, y);
+            s = 2 * s * s * s;
+        }
+        return y;
+    }
+
+    // Station vectors per pass: each point mass loaded serves them all, and their sums are
+    // independent chains.
+    static constexpr std::size_t group = Ops::cloudgroup;
+    static constexpr std::size_t chunk = group * lanes;
+    // Stations taken from the array at a time, in multiples of a pass.
+    static constexpr std::size_t stationblock = 256 / chunk * chunk;
+    // Point masses per block: their coordinates (12 kB) stay in the first-level cache while every
+    // pass over the block's stations runs through them.
+    static constexpr std::size_t pointblock = 512;
+    static constexpr bool trackNearest = Ops::rsqrtlo > 0;
+
+    // The stations' coordinates relative to the origin, their sums over the point masses so far,
+    // and the least squared distance met where the estimate needs it.
+    struct CloudStations
+    {
+        alignas(64) double x[stationblock];
+        alignas(64) double y[stationblock];
+        alignas(64) double z[stationblock];
+        alignas(64) double sum[stationblock];
+        alignas(64) double nearest[trackNearest ? stationblock : 1];
+    };
+
+    // One pass: chunk stations from index c over the point masses [first, last).
+    static void cloudPass(
+        const CloudArgs& a, std::size_t first, std::size_t last, CloudStations& st, std::size_t c)
+    {
+        V px[group], py[group], pz[group], sum[group], nearest[group];
+#pragma GCC unroll 8
+        for (std::size_t g = 0; g < group; ++g) {
+            const std::size_t i = c + g * lanes;
+            px[g] = load(st.x + i);
+            py[g] = load(st.y + i);
+            pz[g] = load(st.z + i);
+            sum[g] = load(st.sum + i);
+            if constexpr (trackNearest)
+                nearest[g] = load(st.nearest + i);
+        }
+        for (std::size_t q = first; q < last; ++q) {
+            const V qx = splat(a.x[q]), qy = splat(a.y[q]), qz = splat(a.z[q]);
+#pragma GCC unroll 8
+            for (std::size_t g = 0; g < group; ++g) {
+                const V z = pz[g] - qz;
+                const V y = py[g] - qy;
+                const V x = px[g] - qx;
+                const V r2 = Ops::mulAdd(z, z, Ops::mulAdd(y, y, x * x));
+                // rsqrtscale / r, cubed. That overflows for r^3 below rsqrtscale^3 / DBL_MAX
+                // (2e-305 at most), before the reference's r^3 turns subnormal and inexact: the
+                // sum turns infinite or NaN and marks the station for the reference.
+                const V inv = rsqrt(r2);
+                // Each station adds its terms in the order of the reference.
+                sum[g] = Ops::mulAdd(z, inv * inv * inv, sum[g]);
+                if constexpr (trackNearest)
+                    nearest[g] = r2 < nearest[g] ? r2 : nearest[g];
+            }
+        }
+#pragma GCC unroll 8
+        for (std::size_t g = 0; g < group; ++g) {
+            const std::size_t i = c + g * lanes;
+            store(st.sum + i, sum[g]);
+            if constexpr (trackNearest)
+                store(st.nearest + i, nearest[g]);
+        }
+    }
+
+    // The sum of z / r^3 over the point masses (times rsqrtscale^3), times G m at the end. A
+    // station is left to the reference when a point mass is on it (NaN) or too close for the
+    // estimate, when it is so far from the cloud that some r^2 might exceed Ops::rsqrthi, and when
+    // the result is not a normal number (an infinite term among them), whose rounding the reference
+    // might not share.
     static bool cloud(const CloudArgs& a, const effectkernels::Stations& s, double* out)
     {
-        const V g = splat(a.gravconstant), mass = splat(a.pointmass);
-        const V lo = splat(r3min), hi = splat(r3max);
-        return forStations(s, out, [&](V px, V py, V pz) {
-            V sum {};
-            M ok = ~M {};
-            // Stations across the lanes, point masses in list order: each station sums its
-            // terms in the order of the reference.
-            for (std::size_t q = 0; q < a.n; ++q) {
-                const V z = pz - splat(a.z[q]);
-                const V y = py - splat(a.y[q]);
-                const V x = px - splat(a.x[q]);
-                const V r2 = z * z + (y * y + x * x);
-                const V r3 = r2 * Ops::sqrt(r2);
-                sum += z * g * mass / r3;
-                ok &= (r3 >= lo) & (r3 <= hi);
+        const char* p = static_cast<const char*>(s.xyz);
+        constexpr std::size_t stride = 3 * sizeof(double);
+        // No coordinate difference exceeds far below, so r^2 stays under 4 far^2, rounding
+        // included.
+        const double reach2 = 0.25 * Ops::rsqrthi;
+        const V gm = splat(a.gravconstant * a.pointmass);
+        const V tiny = splat(DBL_MIN), huge = splat(DBL_MAX);
+        CloudStations st;
+        M nan {};
+        for (std::size_t begin = 0; begin < s.n; begin += stationblock) {
+            const std::size_t count = least(stationblock, s.n - begin);
+            // Whole passes; the last is filled up with copies of the last station.
+            const std::size_t padded = (count + chunk - 1) / chunk * chunk;
+            for (std::size_t i = 0; i < padded; ++i) {
+                double xyz[3];
+                __builtin_memcpy(xyz, p + (begin + least(i, count - 1)) * stride, stride);
+                st.x[i] = xyz[0] - s.originx;
+                st.y[i] = xyz[1] - s.originy;
+                st.z[i] = xyz[2] - s.originz;
+                const double far = greatest(__builtin_fabs(st.x[i]),
+                                       greatest(__builtin_fabs(st.y[i]), __builtin_fabs(st.z[i])))
+                    + a.extent;
+                // A sum that starts as NaN marks the station for the reference.
+                st.sum[i] = far * far <= reach2 ? 0 : __builtin_nan("");
+                if constexpr (trackNearest)
+                    st.nearest[i] = DBL_MAX;
             }
-            return orNan(~ok, sum);
-        });
+            for (std::size_t first = 0; first < a.n; first += pointblock) {
+                const std::size_t last = least(a.n, first + pointblock);
+                for (std::size_t c = 0; c < padded; c += chunk)
+                    cloudPass(a, first, last, st, c);
+            }
+            for (std::size_t i = 0; i < padded; i += lanes) {
+                const V g
+                    = load(st.sum + i) * splat(1 / (rsqrtscale * rsqrtscale * rsqrtscale)) * gm;
+                const V m = g < V {} ? -g : g;
+                M ok = (m <= huge) & ((m >= tiny) | (m == V {}));
+                if constexpr (trackNearest)
+                    ok &= load(st.nearest + i) >= splat(Ops::rsqrtlo);
+                nan |= ~ok;
+                double rest[lanes];
+                store(rest, orNan(~ok, g));
+                for (std::size_t k = 0; k < lanes && i + k < count; ++k)
+                    out[begin + i + k] = rest[k];
+            }
+        }
+        for (std::size_t i = 0; i < lanes; ++i) {
+            if (nan[i])
+                return true;
+        }
+        return false;
     }
 
     static constexpr effectkernels::KernelSet table()

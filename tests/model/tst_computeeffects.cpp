@@ -10,9 +10,10 @@
 
 // The batched effects of every kind against the point-by-point reference, on every instruction
 // set this processor runs. A value agrees within 1e-12 relative or 1e-12 of the largest magnitude
-// in the call; the special stations (on a vertex, on an edge, inside a prism, at the centre of a
-// body of radius 0, on a point mass, beyond the overflow guards) give the reference's value bit
-// for bit.
+// in the call (for a cloud of one point mass, whose every station is one pair, within 4e-15
+// relative alone: a few units in the last place); the special stations (on a vertex, on an edge,
+// inside a prism, at the centre of a body of radius 0, on a point mass, beyond the overflow guards)
+// give the reference's value bit for bit.
 namespace {
 
 const double PI = 3.14159265358979323846;
@@ -66,7 +67,10 @@ const char* pathName(SimdPath p)
 }
 
 // Empty when computeEffects agrees with getGravityEffect on every path, else the first mismatch.
-QString compareWithReference(MassItem& body, const Stations& s)
+// rel: the relative tolerance; share: the absolute one as a fraction of the largest magnitude in
+// the call.
+QString compareWithReference(
+    MassItem& body, const Stations& s, double rel = 1e-12, double share = 1e-12)
 {
     const std::size_t n = s.points.size();
     std::vector<double> reference(n);
@@ -91,7 +95,7 @@ QString compareWithReference(MassItem& body, const Stations& s)
             const Point& p = s.points[i];
             const bool ok = exact[i]
                 ? got[i] == reference[i]
-                : testsupport::close(got[i], reference[i], 1e-12, 1e-12 * largest);
+                : testsupport::close(got[i], reference[i], rel, share * largest);
             if (!ok)
                 error = QStringLiteral("%1, station %2 (%3, %4, %5)%6: %7")
                             .arg(pathName(path))
@@ -137,6 +141,36 @@ std::vector<Point> scaled(std::vector<Point> v, double f)
 std::vector<Point> reversed(std::vector<Point> v)
 {
     std::reverse(v.begin(), v.end());
+    return v;
+}
+
+// A direction drawn uniformly from the sphere.
+Point direction(std::mt19937& rng)
+{
+    std::normal_distribution<double> d(0, 1);
+    const double x = d(rng), y = d(rng), z = d(rng);
+    const double n = std::sqrt(x * x + y * y + z * z);
+    return Point(x / n, y / n, z / n);
+}
+
+// One station at each of the distances from p, in random directions.
+Stations around(unsigned seed, Point p, const std::vector<double>& distances)
+{
+    std::mt19937 rng(seed);
+    Stations s;
+    for (double r : distances) {
+        const Point d = direction(rng);
+        s.add(Point(p.x + r * d.x, p.y + r * d.y, p.z + r * d.z));
+    }
+    return s;
+}
+
+// 10^e for e from first to last in steps of a quarter.
+std::vector<double> decades(int first, int last)
+{
+    std::vector<double> v;
+    for (int k = 4 * first; k <= 4 * last; ++k)
+        v.push_back(std::pow(10.0, k / 4.0));
     return v;
 }
 
@@ -419,7 +453,25 @@ private slots:
         QTest::newRow("large call")
             << randomCloud(28, 2000, 80, -300) << c
             << Stations().random(29, 3000, Point(-1000, -1000, -50), Point(1000, 1000, 50));
+        // Millimetres to micrometres from some of the points: each dominated by one term.
+        Stations close;
+        std::mt19937 rng(30);
+        for (int i = 0; i < 500; i += 7) {
+            const double r = std::pow(10.0, -3 - i % 4);
+            const Point d = direction(rng);
+            close.add(Point(c.x + cloud[i].x + r * d.x, c.y + cloud[i].y + r * d.y,
+                c.z + cloud[i].z + r * d.z));
+        }
+        QTest::newRow("close to points") << cloud << c << close;
+        QTest::newRow("far from the cloud")
+            << cloud << c << around(31, Point(c.x, c.y, c.z - 300), decades(4, 9));
+        // Point masses and stations just past a whole number of vectors, passes and blocks.
+        QTest::newRow("uneven counts") << randomCloud(32, 513, 80,
+            -300) << c << Stations().random(33, 37, Point(-500, -500, -50), Point(500, 500, 50));
+        QTest::newRow("one station") << randomCloud(34, 1025, 80,
+            -300) << c << Stations().random(35, 1, Point(-500, -500, -50), Point(500, 500, 50));
     }
+
     void cloud()
     {
         QFETCH(std::vector<Point>, cloud);
@@ -430,6 +482,59 @@ private slots:
         c.setCenter(centre);
         c.setPoints(cloud);
         const QString error = compareWithReference(c, stations);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // A cloud of one point mass, so that every station's value is a single pair: each agrees to
+    // full double precision, a few units in the last place, from where the reference's r^3
+    // underflows to 0 (1e-108 m) through the estimates' ranges (float's at 1e-18 and 1e18 m) to
+    // where it overflows (6e102 m). One Newton step too few leaves 1e-14 after a 12-bit estimate.
+    void cloudPair_data()
+    {
+        QTest::addColumn<Point>("point");
+        QTest::addColumn<Point>("centre");
+        QTest::addColumn<double>("pointmass");
+        QTest::addColumn<Stations>("stations");
+        const Point origin(0, 0, 0);
+        QTest::newRow("1e-170 to 1e110 m")
+            << origin << origin << 3.5e9
+            << around(36, origin, decades(-170, 110)).add(origin, true);
+        // Just inside and outside the bounds of the estimates.
+        std::vector<double> bounds;
+        for (double b : { 1e-18, 1.0842e-19, 1e18, 1.8447e19, 1e-100, 2.8e-102, 5e99 }) {
+            for (double f : { 0.99, 0.9999999, 1.0, 1.0000001, 1.01 })
+                bounds.push_back(b * f);
+        }
+        QTest::newRow("bounds of the estimates")
+            << origin << origin << 3.5e9 << around(37, origin, bounds);
+        // Where the coordinates' rounding leaves the differences few bits.
+        const Point q(12.5, -40, -310);
+        const Point at(30 + q.x, -20 + q.y, q.z);
+        QTest::newRow("away from the origin")
+            << q << Point(30, -20, 0) << 3.5e9 << around(38, at, decades(-13, 9)).add(at, true);
+        QTest::newRow("subnormal offsets") << origin << origin << 3.5e9
+                                           << Stations()
+                                                  .add(Point(1e-310, 0, 0), true)
+                                                  .add(Point(0, -3e-320, 0), true)
+                                                  .add(Point(0, 0, 5e-324), true)
+                                                  .add(Point(1e-160, 2e-160, -1e-160));
+        // G m itself subnormal, and effects near the largest double.
+        QTest::newRow("subnormal effects")
+            << origin << origin << 1e-300 << around(39, origin, decades(0, 4));
+        QTest::newRow("huge effects")
+            << origin << origin << 1e300 << around(40, origin, decades(-8, 6));
+    }
+    void cloudPair()
+    {
+        QFETCH(Point, point);
+        QFETCH(Point, centre);
+        QFETCH(double, pointmass);
+        QFETCH(Stations, stations);
+        CloudItem c(nullptr);
+        c.setPointmass(pointmass);
+        c.setCenter(centre);
+        c.setPoints({ point });
+        const QString error = compareWithReference(c, stations, 4e-15, 0);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 };
