@@ -495,13 +495,12 @@ namespace {
 
         std::vector<Point> points;
         points.reserve(parsed.points);
-        for (const pointcolumns::Line& line : parsed.lines) {
-            if (!line.point)
-                continue;
+        for (std::size_t i = 0; i + 2 < parsed.values.size(); i += 3) {
+            const double* v = parsed.values.data() + i;
             points.push_back(si
-                    ? Point(line.x, line.y, line.z)
-                    : Point(Units::displayToSiDistance(line.x), Units::displayToSiDistance(line.y),
-                        Units::displayToSiDistance(line.z)));
+                    ? Point(v[0], v[1], v[2])
+                    : Point(Units::displayToSiDistance(v[0]), Units::displayToSiDistance(v[1]),
+                        Units::displayToSiDistance(v[2])));
         }
         // Summed in body order over the active bodies, as the window sums a station's columns.
         std::vector<double> sums(points.size(), 0.0);
@@ -528,14 +527,14 @@ namespace {
         std::size_t k = 0;
         for (const pointcolumns::Line& line : parsed.lines) {
             if (!line.point) {
-                pointcolumns::appendSpan(out, parsed, line.passed);
+                pointcolumns::appendPassed(out, parsed, line);
                 out += '\n';
                 continue;
             }
             const double value = sums[k++] + offset;
             // The coordinates as they were written.
-            for (const pointcolumns::Line::Span& field : line.fields) {
-                pointcolumns::appendSpan(out, parsed, field);
+            for (int f = 0; f < 3; ++f) {
+                pointcolumns::appendField(out, parsed, line, f);
                 out += '\t';
             }
             pointcolumns::appendNumber(

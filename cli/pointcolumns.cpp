@@ -1,4 +1,5 @@
 #include "cli/pointcolumns.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,6 +40,10 @@ Parsed parse(const QByteArray& text)
     const char* base = parsed.text.constData();
     const char* p = base;
     const char* end = p + parsed.text.size();
+    // One allocation for the lines, however many there are.
+    const std::size_t lines = std::size_t(std::count(p, end, '\n')) + 1;
+    parsed.lines.reserve(lines);
+    parsed.values.reserve(3 * lines);
     std::size_t number = 0;
     while (p < end) {
         const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
@@ -53,31 +58,40 @@ Parsed parse(const QByteArray& text)
             const char* last = eol;
             if (last > p && last[-1] == '\r')
                 --last;
-            line.passed = { std::size_t(p - base), std::size_t(last - p) };
+            line.begin = std::size_t(p - base);
+            line.length[0] = std::uint32_t(last - p);
         } else {
             const char* q = first;
-            double* values[3] = { &line.x, &line.y, &line.z };
+            line.begin = std::size_t(first - base);
             for (int k = 0; k < 3; ++k) {
                 const char* field = q;
-                if (!nextNumber(q, eol, *values[k], field)) {
+                double value = 0;
+                if (!nextNumber(q, eol, value, field)) {
                     parsed.badline = number;
                     parsed.problem = "three numbers x, y and z expected";
                     return parsed;
                 }
-                line.fields[k] = { std::size_t(field - base), std::size_t(q - field) };
+                line.offset[k] = std::uint32_t(field - first);
+                line.length[k] = std::uint32_t(q - field);
+                parsed.values.push_back(value);
             }
             line.point = true;
             ++parsed.points;
         }
-        parsed.lines.push_back(std::move(line));
+        parsed.lines.push_back(line);
         p = eol < end ? eol + 1 : end;
     }
     return parsed;
 }
 
-void appendSpan(std::string& out, const Parsed& parsed, const Line::Span& span)
+void appendPassed(std::string& out, const Parsed& parsed, const Line& line)
 {
-    out.append(parsed.text.constData() + span.begin, span.length);
+    out.append(parsed.text.constData() + line.begin, line.length[0]);
+}
+
+void appendField(std::string& out, const Parsed& parsed, const Line& line, int k)
+{
+    out.append(parsed.text.constData() + line.begin + line.offset[k], line.length[k]);
 }
 
 void appendNumber(std::string& out, double v, int digits)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,24 +10,24 @@
 // multi-segment headers pass through.
 namespace pointcolumns {
 
+// Where a line stands in the text: a line passed through is length[0] characters from begin; a
+// point's field k is length[k] characters from begin + offset[k]. Kept small: a million points
+// are a million of these.
 struct Line
 {
-    // Where the line (passed through) or its three fields (a point) stand in the text.
-    struct Span
-    {
-        std::size_t begin = 0, length = 0;
-    };
-    Span passed;
-    Span fields[3];
+    std::size_t begin = 0;
+    std::uint32_t offset[3] = {};
+    std::uint32_t length[3] = {};
     bool point = false;
-    double x = 0, y = 0, z = 0;
 };
 
 struct Parsed
 {
-    // The text the spans point into.
+    // The text the lines point into.
     QByteArray text;
     std::vector<Line> lines;
+    // x, y and z of each point, in the order of the lines.
+    std::vector<double> values;
     std::size_t points = 0;
     // The first line that is neither a point nor passed through (1-based), 0 when none, and why.
     std::size_t badline = 0;
@@ -37,8 +38,9 @@ struct Parsed
 // line with fewer than three numbers, or a field that is not a number, stops the reading.
 Parsed parse(const QByteArray& text);
 
-// Appends the text of a span of parsed.text.
-void appendSpan(std::string& out, const Parsed& parsed, const Line::Span& span);
+// Appends a line passed through, or field k of a point, as it stands in the text.
+void appendPassed(std::string& out, const Parsed& parsed, const Line& line);
+void appendField(std::string& out, const Parsed& parsed, const Line& line, int k);
 
 // The shortest text that reads back as v, or v with at most digits significant digits when
 // digits > 0; "NaN" for a value that is not a number.
