@@ -59,6 +59,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
     , massindexmodel(&document)
     , obsindexlist(&document)
+    , tables(&document, &workspace)
     , toolbar(QStringLiteral("Toolbar"), this)
 {
     initResources();
@@ -236,10 +237,6 @@ void MainWindow::connectProject()
     connect(p, &Project::offsetChanged, this, &MainWindow::updateOffsetLabel);
     // The display units may have changed.
     connect(p, &Project::viewsChanged, this, &MainWindow::updateOffsetLabel);
-    connect(p, &Project::observationSetInserted, this,
-        [this](ObservationSet* set, int) { observationSetInserted(set); });
-    connect(p, &Project::observationSetAboutToBeRemoved, this,
-        &MainWindow::observationSetAboutToBeRemoved);
     connect(p, &Project::sectionInserted, this, &MainWindow::openSectionWindow);
     connect(p, &Project::sectionAboutToBeRemoved, this, &MainWindow::dropSectionWindow);
     // An undo in the middle of a recorded edit would change what the step records.
@@ -297,31 +294,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // The project's views.
 
-ObservationSetTable* MainWindow::tableOf(const ObservationSet* set) const
-{
-    QMdiSubWindow* window = tableWindowOf(set);
-    return window ? qobject_cast<ObservationSetTable*>(window->widget()) : nullptr;
-}
-
-QMdiSubWindow* MainWindow::tableWindowOf(const ObservationSet* set) const
-{
-    for (const QPointer<QMdiSubWindow>& window : tablewindows) {
-        // A closed window waits for the event loop to delete it; it shows nothing any more.
-        const auto* table = window && !window->isHidden()
-            ? qobject_cast<ObservationSetTable*>(window->widget())
-            : nullptr;
-        if (set && table && table->observationSet() == set)
-            return window;
-    }
-    return nullptr;
-}
-
-void MainWindow::closeTableOf(const ObservationSet* set)
-{
-    if (QMdiSubWindow* window = tableWindowOf(set))
-        window->close();
-}
-
 void MainWindow::openSectionWindow(SectionDefinition* section)
 {
     CrossSection* cs = new CrossSection(&document, section, nullptr);
@@ -356,19 +328,6 @@ CrossSection* MainWindow::addCrossSectionSlot()
 {
     document.addSection();
     return crosssections.empty() ? nullptr : crosssections.back();
-}
-
-void MainWindow::observationSetInserted(ObservationSet* set)
-{
-    if (takentables.removeAll(set) > 0)
-        openObservationSetTableFor(set);
-}
-
-void MainWindow::observationSetAboutToBeRemoved(ObservationSet* set)
-{
-    if (tableOf(set))
-        takentables.append(set);
-    closeTableOf(set);
 }
 
 // Bodies.
@@ -456,12 +415,8 @@ void MainWindow::clearApplication()
     // A missing-files dialog of the project being closed must not locate into the next one.
     for (MissingFilesDialog* dialog : findChildren<MissingFilesDialog*>())
         delete dialog;
-    for (const QPointer<QMdiSubWindow>& window : tablewindows)
-        if (window)
-            window->close();
-    tablewindows.clear();
+    tables.closeAll();
     document.clear();
-    takentables.clear();
     obsindexlist.forgetTakenRows();
 }
 
@@ -577,16 +532,7 @@ void MainWindow::openObservationSetTable()
 
 void MainWindow::openObservationSetTableFor(ObservationSet* set)
 {
-    if (!set || tableOf(set))
-        return;
-    auto* table = new ObservationSetTable(&document, set, this);
-    QMdiSubWindow* window = workspace.addSubWindow(table);
-    tablewindows.removeAll(nullptr);
-    tablewindows.append(window);
-    // Once, at opening: the columns fit their headers and the first rows instead of eliding them.
-    table->tableWidget()->resizeColumnsToContents();
-    window->show();
-    workspacewindows::place(window, table->fullSize(), &workspace);
+    tables.open(set);
 }
 
 void MainWindow::outputGravityResultsFromIndex()

@@ -2,6 +2,7 @@
 
 #include "app/massindexmodel.h"
 #include "app/observationsetlist.h"
+#include "app/tablewindows.h"
 #include "model/readresult.h"
 #include "project/project.h"
 #include "ui_createmassui.h"
@@ -69,8 +70,8 @@ public:
     // Opens the table window of set, unless it is open.
     void openObservationSetTableFor(ObservationSet* set);
     // The open table of set and its window, or null.
-    ObservationSetTable* tableOf(const ObservationSet* set) const;
-    QMdiSubWindow* tableWindowOf(const ObservationSet* set) const;
+    ObservationSetTable* tableOf(const ObservationSet* set) const { return tables.tableOf(set); }
+    QMdiSubWindow* tableWindowOf(const ObservationSet* set) const { return tables.windowOf(set); }
     // The entry of set in the "Observation Set Index", or null.
     QListWidgetItem* listEntryOf(const ObservationSet* set) const
     {
@@ -129,11 +130,7 @@ private:
     // The project's views: section windows, the set list and the tables.
     void openSectionWindow(SectionDefinition* section);
     void dropSectionWindow(SectionDefinition* section);
-    void closeTableOf(const ObservationSet* set);
     ObservationSet* currentObservationSet() const { return obsindexlist.currentObservationSet(); }
-    // Reopens the table of a set that comes back into the model with its table open before.
-    void observationSetInserted(ObservationSet* set);
-    void observationSetAboutToBeRemoved(ObservationSet* set);
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);
     // Adds a new body through a step of the project; its editor runs inside the same step.
@@ -151,11 +148,8 @@ private:
     QListView massindexview;
     MassIndexModel massindexmodel;
     ObservationSetList obsindexlist;
+    TableWindows tables;
     std::vector<CrossSection*> crosssections;
-    // Each open table window; a window closed by the user leaves a null entry behind.
-    QList<QPointer<QMdiSubWindow>> tablewindows;
-    // The sets that left the model with their table open, so that undoing reopens it.
-    QList<QPointer<ObservationSet>> takentables;
     QToolBar toolbar;
     QLabel* offsetlabel = nullptr;
     Ui_CreateMassUIClass createmassui;
