@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -416,6 +417,7 @@ void CrossSection::updateCrossSection()
     previewrows.clear();
     previewbyposition.clear();
     previewdistances.clear();
+    misfitsample = {};
     const bool box = ui.automaticcrossbounds->isChecked();
     if (observationset && observationset->isValid()) {
         const int n = observationset->getSize();
@@ -505,6 +507,11 @@ void CrossSection::choosePreviewRows()
         previewbyposition[k] = int(k);
     std::stable_sort(previewbyposition.begin(), previewbyposition.end(),
         [this](int a, int b) { return previewdistances[size_t(a)] < previewdistances[size_t(b)]; });
+    // Enough runs that a smooth line's misfit is estimated to well under a percent, few enough
+    // that a large cloud's preview stays quick.
+    constexpr int misfitstrata = 2048;
+    misfitsample
+        = stratifiedMisfitSample(previewbyposition, observationset->empGravityList(), misfitstrata);
 }
 
 void CrossSection::updatePreview()
@@ -535,8 +542,20 @@ void CrossSection::updatePreview()
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
-    const std::vector<double> sums = observationset->previewSums(rows, project->previewedBodies());
+    // One computation for the rows drawn and the rows the misfit is estimated from.
+    std::vector<int> computed;
+    computed.reserve(rows.size() + misfitsample.rows.size());
+    std::vector<int> sampled = misfitsample.rows;
+    std::sort(sampled.begin(), sampled.end());
+    std::set_union(
+        rows.begin(), rows.end(), sampled.begin(), sampled.end(), std::back_inserter(computed));
+    const std::vector<double> sums
+        = observationset->previewSums(computed, project->previewedBodies());
     const double offset = project->getPreviewOffset();
+    auto modelledAt = [&](int r) {
+        const auto it = std::lower_bound(computed.begin(), computed.end(), r);
+        return sums[size_t(it - computed.begin())] + offset;
+    };
     const std::vector<double>& measured = observationset->empGravityList();
     std::vector<double> x(rows.size());
     std::vector<double> ymod(rows.size());
@@ -544,8 +563,16 @@ void CrossSection::updatePreview()
     for (size_t k = 0; k < rows.size(); ++k) {
         const size_t r = size_t(rows[k]);
         x[k] = previewdistances[r];
-        ymod[k] = sums[k] + offset;
+        ymod[k] = modelledAt(rows[k]);
         emp[k] = measured[r];
+    }
+    // The rows drawn crowd around the changed bodies; the misfit comes from a sample that stands
+    // for the whole line instead.
+    std::vector<double> samplemeasured(misfitsample.rows.size());
+    std::vector<double> samplemodelled(misfitsample.rows.size());
+    for (size_t k = 0; k < misfitsample.rows.size(); ++k) {
+        samplemeasured[k] = measured[size_t(misfitsample.rows[k])];
+        samplemodelled[k] = modelledAt(misfitsample.rows[k]);
     }
     if (yaxisautomatic)
         assignYAxis(profilerange::automaticYAxis(measured, ymod));
@@ -554,6 +581,7 @@ void CrossSection::updatePreview()
     graph->setYTickInterval(ytickinterval);
     graph->setModeledPoints(std::move(x), std::move(ymod));
     graph->setEmpiricalPoints(std::move(emp));
+    graph->setMisfit(weightedMisfitOf(samplemeasured, samplemodelled, misfitsample.weights));
 }
 
 void CrossSection::resizeEvent(QResizeEvent* event)

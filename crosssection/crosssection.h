@@ -2,6 +2,7 @@
 
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilerange.h"
+#include "observation/misfit.h"
 #include "project/project.h"
 #include "ui_crosssection.h"
 #include <QByteArray>
@@ -187,7 +188,8 @@ private:
     // During a drag: the profile at display resolution, from the set's preview sums.
     void updatePreview();
     // The rows a drag previews whatever the bodies: the one nearest the middle of each pixel
-    // column of the profile; and every row ordered by distance along the section.
+    // column of the profile; every row ordered by distance along the section; and the sample the
+    // preview's misfit is estimated from.
     void choosePreviewRows();
 
     // Reacts to the project's signals.
@@ -232,4 +234,5 @@ private:
     std::vector<int> previewbyposition;
     std::vector<double> previewdistances;
     std::vector<double> previewkey;
+    MisfitSample misfitsample;
 };

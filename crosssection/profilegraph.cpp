@@ -143,6 +143,12 @@ void ProfileGraph::setModeledPoints(std::vector<double> x, std::vector<double> v
     refreshInfoBox();
 }
 
+void ProfileGraph::setMisfit(const Misfit& m)
+{
+    misfit = m;
+    update();
+}
+
 void ProfileGraph::setPreview(bool on)
 {
     if (on != preview) {

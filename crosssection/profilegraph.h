@@ -68,6 +68,9 @@ public:
     // units); empty when no point has a measurement. A preview shows only a sample of the
     // stations, so its text is marked as an estimate and leaves out the sample's count.
     Misfit getMisfit() const { return misfit; }
+    // Replaces the misfit of the values shown by one estimated over the whole set (a preview's),
+    // until the values change again.
+    void setMisfit(const Misfit& m);
     static QString misfitText(const Misfit& m, bool preview = false);
     // The y spacing that is drawn: the given one, or the one chosen for a plot that many pixels
     // high (automatic ticks); in m/s^2.

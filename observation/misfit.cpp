@@ -1,6 +1,7 @@
 #include "observation/misfit.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include <algorithm>
 #include <cmath>
 
 Misfit misfitOf(const std::vector<double>& measured, const std::vector<double>& modelled)
@@ -22,6 +23,62 @@ Misfit misfitOf(const std::vector<double>& measured, const std::vector<double>& 
     if (m.count > 0) {
         m.mean = sum / m.count;
         m.rms = std::sqrt(sumsquares / m.count);
+    }
+    return m;
+}
+
+MisfitSample stratifiedMisfitSample(
+    const std::vector<int>& byposition, const std::vector<double>& measured, int strata)
+{
+    std::vector<int> rows;
+    rows.reserve(byposition.size());
+    for (const int r : byposition) {
+        if (r >= 0 && size_t(r) < measured.size() && measured[size_t(r)] != ObservationSet::nodata)
+            rows.push_back(r);
+    }
+    MisfitSample sample;
+    const size_t n = rows.size();
+    const size_t runs = size_t(std::max(1, strata));
+    if (n <= runs) {
+        sample.rows = std::move(rows);
+        sample.weights.assign(sample.rows.size(), 1.0);
+        return sample;
+    }
+    // Run k holds rows [k n / runs, (k + 1) n / runs): counts differ by one at most.
+    sample.rows.reserve(runs);
+    sample.weights.reserve(runs);
+    for (size_t k = 0; k < runs; ++k) {
+        const size_t first = k * n / runs;
+        const size_t last = (k + 1) * n / runs;
+        if (last <= first)
+            continue;
+        sample.rows.push_back(rows[(first + last) / 2]);
+        sample.weights.push_back(double(last - first));
+    }
+    return sample;
+}
+
+Misfit weightedMisfitOf(const std::vector<double>& measured, const std::vector<double>& modelled,
+    const std::vector<double>& weights)
+{
+    Misfit m;
+    double sum = 0, sumsquares = 0, total = 0;
+    const std::size_t n = std::min({ measured.size(), modelled.size(), weights.size() });
+    for (std::size_t i = 0; i < n; ++i) {
+        if (measured[i] == ObservationSet::nodata || !(weights[i] > 0))
+            continue;
+        const double r = measured[i] - modelled[i];
+        if (!std::isfinite(r))
+            continue;
+        total += weights[i];
+        sum += weights[i] * r;
+        sumsquares += weights[i] * r * r;
+        m.maxAbs = std::max(m.maxAbs, std::abs(r));
+    }
+    if (total > 0) {
+        m.count = int(std::lround(total));
+        m.mean = sum / total;
+        m.rms = std::sqrt(sumsquares / total);
     }
     return m;
 }

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -230,6 +231,8 @@ private slots:
     void nestedEditsSettleAtTheLastEnd();
     void rightClickEndsTheEdit();
     void pressWithoutChangeKeepsTheNumbers();
+    void previewMisfitStandsForTheWholeLine_data();
+    void previewMisfitStandsForTheWholeLine();
 
 private:
     QTemporaryDir dir;
@@ -393,6 +396,133 @@ void TestInteractiveEdit::pressWithoutChangeKeepsTheNumbers()
     m.release(QPoint(225, 179));
     QVERIFY(!m.graph->isPreview());
     compareResults(m, untouched);
+}
+
+void TestInteractiveEdit::previewMisfitStandsForTheWholeLine_data()
+{
+    QTest::addColumn<bool>("cloud");
+    QTest::addColumn<bool>("automaticbounds");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("prism, automatic bounds, best fit") << false << true << int(MainWindow::BESTFIT);
+    QTest::newRow("prism, manual bounds, best fit") << false << false << int(MainWindow::BESTFIT);
+    QTest::newRow("prism, automatic bounds, manual offset")
+        << false << true << int(MainWindow::MANUAL);
+    QTest::newRow("cloud, manual bounds, best fit") << true << false << int(MainWindow::BESTFIT);
+}
+
+// A survey of 100 000 stations along 10 km over 49 bodies and a 5000-point cloud; a drag of one
+// of them previews at the window's resolution, densest near the dragged body. The profile's
+// misfit during the preview is within 2% of the exact one of the same state.
+void TestInteractiveEdit::previewMisfitStandsForTheWholeLine()
+{
+    QFETCH(bool, cloud);
+    QFETCH(bool, automaticbounds);
+    QFETCH(int, offset);
+    constexpr int count = 100000;
+    // Measured: what the model gives at first plus a gentle regional trend, so that the drag
+    // makes the misfit.
+    auto writeLine = [&](const QString& name, const std::function<double(int)>& measured) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+            return QString();
+        f.write("long\n");
+        for (int k = 0; k < count; ++k)
+            f.write(QByteArray::number(k * 0.1) + "\t0\t0\t"
+                + QByteArray::number(measured(k), 'g', 17) + "\n");
+        return f.fileName();
+    };
+    MainWindow mw;
+    mw.resize(1400, 1000);
+    mw.show();
+    Project* project = mw.project();
+    PolygonPrismItem* prism = nullptr;
+    for (int b = 0; b < 49; ++b) {
+        const double x = 100 + b * 200;
+        if (b < 30) {
+            auto* p = new PolygonPrismItem(project);
+            p->setCenter(Point(x, 0, -300 - 5 * b));
+            p->setAzimuth(0);
+            std::vector<Point> v;
+            for (int k = 0; k < 20; ++k)
+                v.emplace_back(80 * std::cos(-k * M_PI / 10), 50 * std::sin(-k * M_PI / 10), 0);
+            p->setVertices(v);
+            p->setDensity(b % 2 ? 250 : -150);
+            project->addMassItem(p);
+            if (b == 15)
+                prism = p;
+        } else if (b < 40) {
+            auto* c = new CylinderItem(project);
+            c->setCenter(Point(x, 0, -400));
+            c->setRadius(70);
+            c->setAzimuth(20);
+            c->setDensity(-200);
+            project->addMassItem(c);
+        } else {
+            auto* s = new SphereItem(project);
+            s->setCenter(Point(x, 0, -350));
+            s->setRadius(90);
+            s->setDensity(300);
+            project->addMassItem(s);
+        }
+    }
+    auto* lens = new CloudItem(project);
+    lens->setCenter(Point(5000, 0, -600));
+    std::vector<Point> points;
+    for (int k = 0; k < 2500; ++k) {
+        const Point q(150 * std::sin(k * 0.7), 150 * std::cos(k * 1.3), 100 * std::sin(k * 0.11));
+        points.push_back(q);
+        points.emplace_back(-q.x, -q.y, -q.z);
+    }
+    lens->setPoints(points);
+    lens->setPointmass(2e8);
+    project->addMassItem(lens);
+    auto* model
+        = new ObservationSet(writeLine(QStringLiteral("model.txt"), [](int) { return 0.0; }),
+            Units::MGAL, Units::METRE, project);
+    project->addObservationSet(model);
+    const QString survey = writeLine(QStringLiteral("survey.txt"),
+        [&](int k) { return model->getSumGravityEffect(k) * 1e5 + 0.05 * std::sin(k * 0.0001); });
+    project->takeObservationSet(model);
+    delete model;
+    auto* set = new ObservationSet(survey, Units::MGAL, Units::METRE, project);
+    project->addObservationSet(set);
+    project->setOffsetType(MainWindow::Offsettype(offset));
+
+    CrossSection* cs = sectionparts::openEastSection(mw, 0, 10000);
+    cs->updateObservationSetCombo();
+    cs->setObservationSet(1);
+    if (automaticbounds) {
+        sectionparts::boundsBox(cs)->setChecked(true);
+        cs->automaticCheck();
+    } else {
+        cs->setX1(2000);
+        cs->setX2(7000);
+    }
+    QApplication::processEvents();
+    ProfileGraph* graph = sectionparts::graph(cs);
+    const Misfit before = graph->getMisfit();
+    QCOMPARE(before.count, count);
+
+    project->beginInteractiveEdit();
+    if (cloud)
+        lens->setCenter(Point(4300, 0, -250));
+    else
+        prism->setCenter(Point(3300, 0, -70));
+    QApplication::processEvents();
+    QVERIFY(graph->isPreview());
+    const Misfit preview = graph->getMisfit();
+    project->endInteractiveEdit();
+    QApplication::processEvents();
+    QVERIFY(!graph->isPreview());
+    const Misfit exact = graph->getMisfit();
+    QCOMPARE(exact.count, count);
+    QCOMPARE(exact.rms, computeMisfit(*set).rms);
+    // The change is one the misfit shows, and the preview tells it.
+    QVERIFY2(std::abs(exact.rms - before.rms) > 0.05 * before.rms,
+        qPrintable(QStringLiteral("before %1, after %2").arg(before.rms).arg(exact.rms)));
+    QVERIFY2(std::abs(preview.rms - exact.rms) <= 0.02 * exact.rms,
+        qPrintable(QStringLiteral("preview %1, exact %2").arg(preview.rms).arg(exact.rms)));
+    QCOMPARE(preview.count, count);
 }
 
 QTEST_MAIN(TestInteractiveEdit)

@@ -10,6 +10,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 class TestMisfit : public QObject
 {
@@ -91,6 +92,60 @@ private slots:
         TOLVANE_COMPARE_ABS(m.rms, rms, 1e-15);
         TOLVANE_COMPARE_ABS(m.mean, mean, 1e-15);
         TOLVANE_COMPARE_ABS(m.maxAbs, maxabs, 1e-15);
+    }
+
+    // The sample that stands for a line: runs of equal count in order along it, the middle row of
+    // each, weighted by its run; no-data rows are not measured and take no part.
+    void stratifiedSample_data()
+    {
+        QTest::addColumn<std::vector<int>>("byposition");
+        QTest::addColumn<std::vector<double>>("measured");
+        QTest::addColumn<int>("strata");
+        QTest::addColumn<std::vector<int>>("rows");
+        QTest::addColumn<std::vector<double>>("weights");
+        const double nd = ObservationSet::nodata;
+        using I = std::vector<int>;
+        using V = std::vector<double>;
+        QTest::newRow("fewer rows than runs: all of them")
+            << I { 2, 0, 1 } << V { 1, 2, 3 } << 8 << I { 2, 0, 1 } << V { 1, 1, 1 };
+        // 10 rows in 3 runs of 3, 3 and 4: rows 0-2, 3-5, 6-9 along the line.
+        QTest::newRow("runs of equal count") << I { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } << V(10, 1.0)
+                                             << 3 << I { 1, 4, 8 } << V { 3, 3, 4 };
+        // Along the line the rows are 9, 8, ... 0; row 5 has no measurement.
+        QTest::newRow("order along the line, no-data left out")
+            << I { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 } << V { 1, 1, 1, 1, 1, nd, 1, 1, 1, 1 } << 3
+            << I { 8, 4, 1 } << V { 3, 3, 3 };
+        QTest::newRow("nothing measured") << I { 0, 1 } << V { nd, nd } << 4 << I {} << V {};
+    }
+
+    void stratifiedSample()
+    {
+        QFETCH(std::vector<int>, byposition);
+        QFETCH(std::vector<double>, measured);
+        QFETCH(int, strata);
+        QFETCH(std::vector<int>, rows);
+        QFETCH(std::vector<double>, weights);
+        const MisfitSample sample = stratifiedMisfitSample(byposition, measured, strata);
+        QCOMPARE(sample.rows, rows);
+        QCOMPARE(sample.weights, weights);
+    }
+
+    // Residuals 3 (weight 3) and -1 (weight 1): mean 2, rms sqrt((27 + 1) / 4) = sqrt(7), standing
+    // for 4 rows; a no-data pair is left out whatever its weight.
+    void weightedArithmetic()
+    {
+        const double nd = ObservationSet::nodata;
+        const Misfit m = weightedMisfitOf({ 5, 1, nd }, { 2, 2, 0 }, { 3, 1, 5 });
+        QCOMPARE(m.count, 4);
+        TOLVANE_COMPARE(m.rms, std::sqrt(7.0), 1e-15);
+        TOLVANE_COMPARE(m.mean, 2.0, 1e-15);
+        TOLVANE_COMPARE(m.maxAbs, 3.0, 1e-15);
+        // Equal weights give the plain misfit.
+        const Misfit plain = misfitOf({ 5, 1 }, { 2, 2 });
+        const Misfit weighted = weightedMisfitOf({ 5, 1 }, { 2, 2 }, { 1, 1 });
+        QCOMPARE(weighted.count, plain.count);
+        QCOMPARE(weighted.rms, plain.rms);
+        QCOMPARE(weighted.mean, plain.mean);
     }
 
     // The modelled value is what the table shows: active bodies plus the offset.
