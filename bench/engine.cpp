@@ -4,7 +4,8 @@
 // is the speed-up. Wall-clock times: the batch spreads large calls over all cores. The prism
 // also runs on each instruction set and on one thread, the cloud on each instruction set with one
 // thread and with every thread; the prism's counter is the time per station-edge, the cloud's per
-// station-point pair.
+// station-point pair. A finite prism runs on each instruction set and thread count beside the
+// same prism without ends.
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
@@ -174,6 +175,42 @@ void BM_Prism_BatchOneThread(benchmark::State& state)
     setSimdPath(bestSimdPath());
 }
 
+// The 360-vertex prism made finite, 600 m along its strike from 300 m before its axis point,
+// over 50000 stations, against the same prism without ends in the same run.
+// Arguments: the instruction set (a SimdPath) and the threads, 0 for every thread.
+void finitePrismRun(benchmark::State& state, bool finite)
+{
+    const SimdPath path = SimdPath(state.range(0));
+    if (!setSimdPath(path)) {
+        state.SkipWithError("instruction set not supported here");
+        return;
+    }
+    const std::size_t threads = state.range(1) > 0
+        ? std::size_t(state.range(1))
+        : std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    tbb::global_control cap(tbb::global_control::max_allowed_parallelism, threads);
+    state.counters["threads"] = double(threads);
+    std::unique_ptr<MassItem> body = prism(360);
+    if (finite)
+        static_cast<PolygonPrismItem&>(*body).setStrikeLimits(-300, 300);
+    runBatch(state, *body, stations(50000), 50000.0 * 360, "per_station_edge");
+    setSimdPath(bestSimdPath());
+}
+void BM_FinitePrism_Batch(benchmark::State& state)
+{
+    finitePrismRun(state, true);
+}
+void BM_InfinitePrism_Batch(benchmark::State& state)
+{
+    finitePrismRun(state, false);
+}
+void BM_FinitePrism_Scalar(benchmark::State& state)
+{
+    std::unique_ptr<MassItem> body = prism(360);
+    static_cast<PolygonPrismItem&>(*body).setStrikeLimits(-300, 300);
+    runScalar(state, *body, stations(50000), 50000.0 * 360, "per_station_edge");
+}
+
 // 10000 point masses over 10000 stations.
 void BM_Cloud_Batch(benchmark::State& state)
 {
@@ -213,6 +250,15 @@ BENCHMARK(BM_Prism_BatchOneThread)
     ->ArgsProduct({ { 20 }, { int(SimdPath::Sse2), int(SimdPath::Avx2), int(SimdPath::Avx512) } })
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinitePrism_Batch)
+    ->ArgsProduct({ { int(SimdPath::Sse2), int(SimdPath::Avx2), int(SimdPath::Avx512) }, { 1, 0 } })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfinitePrism_Batch)
+    ->ArgsProduct({ { int(SimdPath::Sse2), int(SimdPath::Avx2), int(SimdPath::Avx512) }, { 1, 0 } })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinitePrism_Scalar)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cloud_Batch)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cloud_Scalar)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cloud_BatchPath)

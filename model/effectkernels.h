@@ -68,6 +68,28 @@ struct PrismArgs
     double scale;
 };
 
+// A prism between strike limits: the vertices as for PrismArgs, and per edge its components and
+// length. The kernel gives scale times the sum of the side faces' terms at to minus that at from,
+// each limit relative to the station's place along the strike, leaving out a limit that is not
+// used (one at infinity, whose half of the 2-D effect the caller adds). scale is G * density,
+// negated for a clockwise outline.
+struct FinitePrismArgs
+{
+    const double* x;
+    const double* y;
+    const double* ex;
+    const double* ez;
+    const double* len;
+    std::size_t n;
+    double sinazimuth;
+    double cosazimuth;
+    double from;
+    double to;
+    bool usefrom;
+    bool useto;
+    double scale;
+};
+
 // The point masses relative to the cloud's centre; extent is the largest magnitude of any of
 // their coordinates.
 struct CloudArgs
@@ -90,6 +112,7 @@ struct KernelSet
     Kernel<CylinderArgs> cylinder;
     Kernel<PrismArgs> prism;
     Kernel<CloudArgs> cloud;
+    Kernel<FinitePrismArgs> finiteprism;
 };
 
 extern const KernelSet sse2;

@@ -16,6 +16,7 @@ namespace {
 
 using effectkernels::CloudArgs;
 using effectkernels::CylinderArgs;
+using effectkernels::FinitePrismArgs;
 using effectkernels::PrismArgs;
 using effectkernels::SphereArgs;
 
@@ -230,6 +231,79 @@ template <class Ops> struct Kernels
         });
     }
 
+    // A vertex of a finite prism seen from the stations, as the reference's strikeCorner.
+    struct StrikeCorner
+    {
+        V x, z, q, r, asinhy;
+    };
+
+    static StrikeCorner strikeCorner(V x, V z, V y, V y2, M byref, V qref, V rref, V rr)
+    {
+        StrikeCorner c;
+        c.x = x;
+        c.z = z;
+        c.q = x * x + z * z;
+        const V sq = Ops::sqrt(c.q);
+        c.r = Ops::sqrt(c.q + y2);
+        c.asinhy = Ops::asinh(byref ? y * (qref - c.q) / (sq * rref * (rr + c.r)) : y / sq);
+        return c;
+    }
+
+    // The reference's sideFace.
+    static V sideFace(const StrikeCorner& a, const StrikeCorner& b, V ex, V ez, V len, V y, V y2)
+    {
+        const V zero {};
+        const V u1 = (a.x * ex + a.z * ez) / len;
+        const V u2 = (b.x * ex + b.z * ez) / len;
+        const V cr = a.x * ez - a.z * ex;
+        const V d = (cr < zero ? -cr : cr) / len;
+        V w {};
+        w = u2 != zero ? w + u2 * b.asinhy : w;
+        w = u1 != zero ? w - u1 * a.asinhy : w;
+        const V cross = u2 * a.r - u1 * b.r;
+        w = y != zero ? w + y * Ops::asinh(cross / (y2 + d * d)) : w;
+        w = d != zero ? w - d * Ops::atan2(y * d * cross, d * d * a.r * b.r + u1 * u2 * y2) : w;
+        return -ex / len * w;
+    }
+
+    // The side-face terms of a finite prism at one strike limit, summed in the reference's order.
+    static V strikeSide(const FinitePrismArgs& a, V h, V v, V y)
+    {
+        const V y2 = y * y;
+        const V x0 = splat(a.x[0]) - h, z0 = splat(a.y[0]) - v;
+        const V qref = x0 * x0 + z0 * z0;
+        const M byref = qref > V {};
+        const V rref = Ops::sqrt(qref);
+        const V rr = Ops::sqrt(qref + y2);
+        const StrikeCorner first = strikeCorner(x0, z0, y, y2, byref, qref, rref, rr);
+        StrikeCorner prev = first;
+        V sum {};
+        for (std::size_t k = 0; k < a.n; ++k) {
+            const StrikeCorner next = k + 1 < a.n ? strikeCorner(splat(a.x[k + 1]) - h,
+                                          splat(a.y[k + 1]) - v, y, y2, byref, qref, rref, rr)
+                                                  : first;
+            sum += sideFace(prev, next, splat(a.ex[k]), splat(a.ez[k]), splat(a.len[k]), y, y2);
+            prev = next;
+        }
+        return sum;
+    }
+
+    static bool finitePrism(const FinitePrismArgs& a, const effectkernels::Stations& s, double* out)
+    {
+        const V c = splat(a.cosazimuth), sn = splat(a.sinazimuth), scale = splat(a.scale);
+        return forStations(s, out, [&](V x, V y, V z) {
+            const V h = c * x - sn * y;
+            const V along = sn * x + c * y;
+            V sum {};
+            if (a.useto)
+                sum = scale * strikeSide(a, h, z, splat(a.to) - along);
+            if (a.usefrom)
+                sum = sum - scale * strikeSide(a, h, z, splat(a.from) - along);
+            // Coordinates near the limits of double overflow the squares; the reference decides.
+            return orNan(~finite(sum), sum);
+        });
+    }
+
     // The Newton step y (3 - x y^2) / 2 for 1 / sqrt(x), with its halving left out: each step
     // then returns 2 s^3 times the true one when given s times it. Powers of two are exact, so the
     // factor can be divided out once at the end instead of costing a multiplication per step.
@@ -383,7 +457,7 @@ template <class Ops> struct Kernels
 
     static constexpr effectkernels::KernelSet table()
     {
-        return { &sphere, &cylinder, &prism, &cloud };
+        return { &sphere, &cylinder, &prism, &cloud, &finitePrism };
     }
 };
 

@@ -2,7 +2,9 @@
 #include "model/effectkernels.h"
 #include "model/logsink.h"
 #include "model/polygongeometry.h"
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 PolygonPrismItem::PolygonPrismItem(ModelDocument* document)
     : MassItem(document)
@@ -79,10 +81,134 @@ static double scaledEdgeTerm(double x1, double z1, double x2, double z2, double 
     return std::isfinite(term) ? term : 0;
 }
 
+void PolygonPrismItem::setStrikeLimits(double from, double to)
+{
+    if (!(from < to))
+        return;
+    strikefrom = from;
+    striketo = to;
+    effectChanged();
+}
+
+bool PolygonPrismItem::hasStrikeLimits() const
+{
+    return strikefrom != -std::numeric_limits<double>::infinity()
+        || striketo != std::numeric_limits<double>::infinity();
+}
+
+double PolygonPrismItem::alongStrike(Point p) const
+{
+    return sinazimuth * (p.x - center.x) + cosazimuth * (p.y - center.y);
+}
+
+double PolygonPrismItem::getGravityEffect(Point p)
+{
+    if (!hasStrikeLimits())
+        return infiniteEffect(p);
+    const double s = alongStrike(p);
+    // The 2-D effect is needed only for an end at infinity, where each side gives half of it.
+    const double infinite
+        = std::isinf(strikefrom) || std::isinf(striketo) ? infiniteEffect(p) : 0.0;
+    return strikeSide(p, striketo - s, infinite) - strikeSide(p, strikefrom - s, infinite);
+}
+
+namespace {
+
+// A vertex seen from the station (across and up), with what the side faces that meet there need
+// at one strike limit y: q = x^2 + z^2, its root, r = sqrt(q + y^2), and asinh(y / sqrt(q)) less
+// the same of a reference vertex at squared distance qref. Those asinh terms are many times the
+// result on a long prism, but the reference's share of them adds up to 0 over the closed outline,
+// so it is left out rather than cancelled in rounding.
+struct StrikeCorner
+{
+    double x, z, q, r, asinhy;
+};
+
+StrikeCorner strikeCorner(
+    double x, double z, double y, double y2, double qref, double rref, double rr)
+{
+    StrikeCorner c;
+    c.x = x;
+    c.z = z;
+    c.q = x * x + z * z;
+    const double sq = std::sqrt(c.q);
+    c.r = std::sqrt(c.q + y2);
+    c.asinhy = std::asinh(qref > 0 ? y * (qref - c.q) / (sq * rref * (rr + c.r)) : y / sq);
+    return c;
+}
+
+// The integral of 1 / r over the side face of the edge from corner a to corner b (ex, ez its
+// components, len its length), from the plane across the strike through the station to the
+// plane y along the strike, times the upward component of the face's normal for a
+// counter-clockwise outline: the rectangle's closed form x ln(y + r) + y ln(x + r) - d atan(x y /
+// (d r)) taken from 0 to y, with inverse hyperbolic sines and one arctangent of differences so
+// that no two nearly equal logarithms are subtracted. The batched kernel repeats these
+// operations in this order.
+double sideFace(const StrikeCorner& a, const StrikeCorner& b, double ex, double ez, double len,
+    double y, double y2)
+{
+    // Along the edge from the foot of the perpendicular from the station, and the distance from
+    // the station to the face's plane.
+    const double u1 = (a.x * ex + a.z * ez) / len;
+    const double u2 = (b.x * ex + b.z * ez) / len;
+    const double d = std::abs(a.x * ez - a.z * ex) / len;
+    double w = 0;
+    // 0 on the edge's line, where u = 0.
+    if (u2 != 0)
+        w += u2 * b.asinhy;
+    if (u1 != 0)
+        w -= u1 * a.asinhy;
+    // asinh(u2 / rho) - asinh(u1 / rho) in one, rho^2 = y^2 + d^2.
+    const double cross = u2 * a.r - u1 * b.r;
+    if (y != 0)
+        w += y * std::asinh(cross / (y2 + d * d));
+    // d (atan(u2 y / (d r2)) - atan(u1 y / (d r1))) in one, scaled by d^2 r1 r2 >= 0.
+    if (d != 0)
+        w -= d * std::atan2(y * d * cross, d * d * a.r * b.r + u1 * u2 * y2);
+    return -ex / len * w;
+}
+
+}
+
+double PolygonPrismItem::strikeSide(Point p, double y, double infinite) const
+{
+    if (std::isinf(y))
+        return y > 0 ? 0.5 * infinite : -0.5 * infinite;
+    const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
+    const double v = p.z - center.z;
+    if (vertices.empty())
+        return 0;
+    const double y2 = y * y;
+    // The reference: the first vertex.
+    const double x0 = vertices[0].x - h;
+    const double z0 = vertices[0].y - v;
+    const double qref = x0 * x0 + z0 * z0;
+    const double rref = std::sqrt(qref);
+    const double rr = std::sqrt(qref + y2);
+    const StrikeCorner first = strikeCorner(x0, z0, y, y2, qref, rref, rr);
+    StrikeCorner a = first;
+    double sum = 0;
+    for (size_t k = 1; k <= vertices.size(); ++k) {
+        const Point& from = vertices[k - 1];
+        const Point& to = vertices[k % vertices.size()];
+        const StrikeCorner b
+            = k < vertices.size() ? strikeCorner(to.x - h, to.y - v, y, y2, qref, rref, rr) : first;
+        const double ex = to.x - from.x;
+        const double ez = to.y - from.y;
+        const double len = std::sqrt(ex * ex + ez * ez);
+        if (len > 0)
+            sum += sideFace(a, b, ex, ez, len, y, y2);
+        a = b;
+    }
+    if (twiceSignedArea(vertices) < 0)
+        sum = -sum;
+    return gravconstant * density * sum;
+}
+
 // Talwani's line integral around the polygon, in the plane across the prism. The sum runs the
 // way the vertices were entered; a counter-clockwise outline turns its sign, which is put right
 // at the end, so the effect does not depend on the direction of entry.
-double PolygonPrismItem::getGravityEffect(Point p)
+double PolygonPrismItem::infiniteEffect(Point p)
 {
     const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
     const double v = p.z - center.z;
@@ -169,6 +295,11 @@ void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, do
         MassItem::computeEffects(points, count, effects);
         return;
     }
+    const effectkernels::KernelSet& kernels = effectkernels::active();
+    if (hasStrikeLimits()) {
+        computeFiniteEffects(points, count, effects, xs, ys);
+        return;
+    }
     const double factor = gravconstant + gravconstant;
     effectkernels::PrismArgs args;
     args.x = xs.data();
@@ -178,10 +309,66 @@ void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, do
     args.cosazimuth = cosazimuth;
     args.twopi = 2 * pi;
     args.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
-    const effectkernels::KernelSet& kernels = effectkernels::active();
     computeInBlocks(
         points, count, effects, xs.size(), [&](const Point* p, std::size_t n, double* out) {
             return kernels.prism(args, { p, n, center.x, center.y, center.z }, out);
+        });
+}
+
+void PolygonPrismItem::computeFiniteEffects(const Point* points, std::size_t count, double* effects,
+    const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    const std::size_t n = xs.size();
+    std::vector<double> ex(n), ez(n), len(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        ex[k] = xs[j] - xs[k];
+        ez[k] = ys[j] - ys[k];
+        len[k] = std::sqrt(ex[k] * ex[k] + ez[k] * ez[k]);
+    }
+    effectkernels::FinitePrismArgs args;
+    args.x = xs.data();
+    args.y = ys.data();
+    args.ex = ex.data();
+    args.ez = ez.data();
+    args.len = len.data();
+    args.n = n;
+    args.sinazimuth = sinazimuth;
+    args.cosazimuth = cosazimuth;
+    args.from = strikefrom;
+    args.to = striketo;
+    args.usefrom = !std::isinf(strikefrom);
+    args.useto = !std::isinf(striketo);
+    args.scale = twiceSignedArea(vertices) < 0 ? -(gravconstant * density) : gravconstant * density;
+    // An end at infinity adds half the 2-D effect, from the 2-D kernel.
+    const bool halfinfinite = !args.usefrom || !args.useto;
+    effectkernels::PrismArgs infinite;
+    infinite.x = xs.data();
+    infinite.y = ys.data();
+    infinite.n = n;
+    infinite.sinazimuth = sinazimuth;
+    infinite.cosazimuth = cosazimuth;
+    infinite.twopi = 2 * pi;
+    const double factor = gravconstant + gravconstant;
+    infinite.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
+    const effectkernels::KernelSet& kernels = effectkernels::active();
+    const std::size_t limits = (args.usefrom ? 1 : 0) + (args.useto ? 1 : 0);
+    computeInBlocks(points, count, effects, n * (3 * limits + (halfinfinite ? 1 : 0)),
+        [&](const Point* p, std::size_t m, double* out) {
+            const effectkernels::Stations stations { p, m, center.x, center.y, center.z };
+            bool left = kernels.finiteprism(args, stations, out);
+            if (halfinfinite) {
+                double half[effectkernels::maxlanes * 64];
+                for (std::size_t begin = 0; begin < m; begin += std::size(half)) {
+                    const std::size_t k = std::min(std::size(half), m - begin);
+                    const effectkernels::Stations part { p + begin, k, center.x, center.y,
+                        center.z };
+                    left = kernels.prism(infinite, part, half) || left;
+                    for (std::size_t i = 0; i < k; ++i)
+                        out[begin + i] = out[begin + i] + 0.5 * half[i];
+                }
+            }
+            return left;
         });
 }
 
@@ -191,7 +378,8 @@ bool PolygonPrismItem::sameState(const MassItem& other) const
         return false;
     const auto& o = static_cast<const PolygonPrismItem&>(other);
     return samePoint(center, o.center) && sameNumber(azimuth, o.azimuth)
-        && samePoints(vertexList(), o.vertexList());
+        && samePoints(vertexList(), o.vertexList()) && strikefrom == o.strikefrom
+        && striketo == o.striketo;
 }
 
 void PolygonPrismItem::copyState(const MassItem& other)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/massitem.h"
+#include <limits>
 #include <vector>
 
-// Infinitely long prism with a polygonal cross-section. Vertices are (across, up) offsets from
-// the axis point as seen looking along the azimuth, listed in either direction around the outline.
+// Prism with a polygonal cross-section, infinitely long along its strike unless given strike
+// limits. Vertices are (across, up) offsets from the axis point as seen looking along the azimuth,
+// listed in either direction around the outline.
 class PolygonPrismItem : public MassItem
 {
 public:
@@ -29,8 +31,26 @@ public:
     void setVertex(int i, double x, double y);
     void insertVertex(int i, double x, double y);
     void removeVertex(int i);
+    // The prism's extent along the strike, in metres along the azimuth direction (sin a, cos a)
+    // from the axis point; -infinity and +infinity (the default) for no end. Limits that are not
+    // from < to leave the prism as it is.
+    void setStrikeLimits(double from, double to);
+    double getStrikeFrom() const { return strikefrom; }
+    double getStrikeTo() const { return striketo; }
+    bool hasStrikeLimits() const;
+    // Distance of p along the strike from the axis point.
+    double alongStrike(Point p) const;
 
 private:
+    // The effect of the prism without ends, and the part of a finite one from the plane across
+    // the strike through p to the plane at distance y along the strike from p (odd in y, half
+    // the former as y grows without bound).
+    double infiniteEffect(Point p);
+    double strikeSide(Point p, double y, double infinite) const;
+    // computeEffects of a prism with strike limits, given its vertices without repeats.
+    void computeFiniteEffects(const Point* points, std::size_t count, double* effects,
+        const std::vector<double>& xs, const std::vector<double>& ys);
+
     Point center;
     double azimuth = 0;
     double azimuthrad = 0;
@@ -38,4 +58,6 @@ private:
     double sinazimuth = 0;
     double cosazimuth = 1;
     std::vector<Point> vertices;
+    double strikefrom = -std::numeric_limits<double>::infinity();
+    double striketo = std::numeric_limits<double>::infinity();
 };

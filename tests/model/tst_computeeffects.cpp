@@ -422,6 +422,71 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
+    // Prisms between strike limits, finite at both ends or at one.
+    void finitePrism_data()
+    {
+        QTest::addColumn<std::vector<Point>>("vertices");
+        QTest::addColumn<double>("azimuth");
+        QTest::addColumn<Point>("centre");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<Stations>("stations");
+        const double inf = std::numeric_limits<double>::infinity();
+        const Point origin(0, 0, 0);
+        const std::vector<Point> star20 = star(20, -230);
+        Stations around;
+        around.random(31, 400, Point(-600, -900, -600), Point(600, 900, 50));
+        around.random(32, 40, Point(-40, -100, -270), Point(40, 100, -190));
+        QTest::newRow("20 vertices") << star20 << 0.0 << origin << -300.0 << 500.0 << around;
+        QTest::newRow("20 vertices, counter-clockwise")
+            << reversed(star20) << 0.0 << origin << -300.0 << 500.0 << around;
+        QTest::newRow("360 vertices")
+            << star(360, -230) << 0.0 << origin << -300.0 << 500.0 << around;
+        QTest::newRow("azimuth 35, moved")
+            << star20 << 35.0 << Point(120, -80, 30) << -1000.0 << 200.0 << around;
+        QTest::newRow("open towards the start")
+            << star20 << 0.0 << origin << -inf << 250.0 << around;
+        QTest::newRow("open towards the end") << star20 << 0.0 << origin << -250.0 << inf << around;
+        QTest::newRow("very long") << star20 << 0.0 << origin << -1e7 << 1e7 << around;
+        QTest::newRow("short") << star20 << 0.0 << origin << 10.0 << 11.0 << around;
+
+        const std::vector<Point> lshape
+            = pts({ { 0, 0 }, { 2, 0 }, { 2, -4 }, { 6, -4 }, { 6, -6 }, { 0, -6 } });
+        Stations onl;
+        onl.random(33, 200, Point(-10, -8, -10), Point(15, 8, 3));
+        // On vertex lines, edges and in the end faces' planes.
+        for (const Point& v : lshape)
+            onl.add(Point(v.x, 3, v.y)).add(Point(v.x, 5, v.y)).add(Point(v.x, -7, v.y));
+        onl.add(Point(1, 5, 0)).add(Point(2, 0, -2)).add(Point(1, -5, -1)).add(Point(-3, 0, 0));
+        QTest::newRow("L shape") << lshape << 0.0 << origin << -5.0 << 5.0 << onl;
+        QTest::newRow("L shape, open") << lshape << 0.0 << origin << -5.0 << inf << onl;
+        QTest::newRow("repeated vertices")
+            << pts({ { -1, -1 }, { -1, -1 }, { 1, -1 }, { 1, -3 }, { -1, -3 }, { -1, -1 } }) << 0.0
+            << origin << -2.0 << 3.0
+            << Stations().random(34, 100, Point(-5, -5, -8), Point(5, 5, 2));
+        QTest::newRow("large call")
+            << star20 << 10.0 << origin << -400.0 << 300.0
+            << Stations().random(35, 20000, Point(-600, -600, -600), Point(600, 600, 50));
+    }
+    void finitePrism()
+    {
+        QFETCH(std::vector<Point>, vertices);
+        QFETCH(double, azimuth);
+        QFETCH(Point, centre);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(Stations, stations);
+        PolygonPrismItem p(nullptr);
+        p.setDensity(2670);
+        p.setAzimuth(azimuth);
+        p.setCenter(centre);
+        p.setVertices(vertices);
+        p.setStrikeLimits(from, to);
+        QVERIFY(p.hasStrikeLimits());
+        const QString error = compareWithReference(p, stations);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     void cloud_data()
     {
         QTest::addColumn<std::vector<Point>>("cloud");

@@ -6,6 +6,7 @@
 #include "tests/support/textlog.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 // The prism against fields found without the line integral: rectangles by the closed-form double
@@ -81,6 +82,32 @@ double lineMass(double lambda, double x0, double y0, double h, double v)
     const double dx = h - x0;
     const double dz = v - y0;
     return 2 * G * lambda * dz / (dx * dx + dz * dz);
+}
+
+// The vertical attraction (down) of the right rectangular block x1..x2 across, y1..y2 along, z1..z2
+// up, all relative to the station at the origin: the closed form of the triple integral, each
+// corner's x ln(y + r) + y ln(x + r) - z atan(x y / (z r)) with its sign, in long double.
+double block(double x1, double x2, double y1, double y2, double z1, double z2)
+{
+    long double sum = 0;
+    const double xs[] = { x1, x2 }, ys[] = { y1, y2 }, zs[] = { z1, z2 };
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            for (int k = 0; k < 2; ++k) {
+                const long double x = xs[i], y = ys[j], z = zs[k];
+                const long double r = std::sqrt(x * x + y * y + z * z);
+                long double f = 0;
+                if (x != 0)
+                    f += x * std::log(y + r > 0 ? y + r : (x * x + z * z) / (r - y));
+                if (y != 0)
+                    f += y * std::log(x + r > 0 ? x + r : (y * y + z * z) / (r - x));
+                if (z != 0)
+                    f -= z * std::atan(x * y / (z * r));
+                sum += ((i + j + k) % 2 ? -1 : 1) * f;
+            }
+        }
+    }
+    return double(-(long double)(G)*RHO * sum);
 }
 
 int countLines(const QString& text)
@@ -270,6 +297,133 @@ private slots:
         const double v = -3.8 + d * std::sin(angle / 180 * PI);
         const double expected = lineMass(RHO * 20, 2.2, -3.8, h, v);
         TOLVANE_COMPARE(effect(lpoly, h, v), expected, 2e-6);
+    }
+
+    // A prism of rectangular cross-section between strike limits is a rectangular block: stations
+    // above, inside, beside it, beyond either end, in the plane of an end face and on the lines
+    // through its edges, whichever way the outline runs and whatever the azimuth.
+    void finiteBlock_data()
+    {
+        QTest::addColumn<double>("azimuth");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("across");
+        QTest::addColumn<double>("along");
+        QTest::addColumn<double>("up");
+        struct Row
+        {
+            const char* name;
+            double across, along, up;
+        };
+        // The block is -50..50 across, -300..-200 up; limits -400..600 (asymmetric) or -500..500.
+        const Row rows[] = { { "above the middle", 0, 0, 0 }, { "above, aside", 30, 150, 0 },
+            { "above, near an end", 10, 590, 0 }, { "beyond the far end", 0, 900, 0 },
+            { "beyond the near end, deep", 120, -700, -250 }, { "inside", 20, 100, -250 },
+            { "beside, at the body's level", 80, 0, -250 },
+            { "in an end face's plane", 20, 600, 0 },
+            { "in an end face's plane, beside", 70, -400, -220 },
+            { "on the line of the top edge", 90, 40, -200 },
+            { "on the line of a side edge", 50, 1000, 20 },
+            { "on an end face's edge", 50, 600, -200 }, { "far below", -300, 2000, -5000 } };
+        for (const Row& r : rows) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, asymmetric").arg(r.name)))
+                << 0.0 << -400.0 << 600.0 << r.across << r.along << r.up;
+        }
+        QTest::newRow("above the middle, symmetric") << 0.0 << -500.0 << 500.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("beyond an end, symmetric")
+            << 0.0 << -500.0 << 500.0 << 40.0 << -800.0 << 10.0;
+        QTest::newRow("azimuth 35") << 35.0 << -400.0 << 600.0 << 30.0 << 550.0 << 0.0;
+        QTest::newRow("azimuth -120, beyond")
+            << -120.0 << -400.0 << 600.0 << -60.0 << -450.0 << 0.0;
+        QTest::newRow("short") << 0.0 << 10.0 << 11.0 << 5.0 << 10.5 << -100.0;
+    }
+    void finiteBlock()
+    {
+        QFETCH(double, azimuth);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, across);
+        QFETCH(double, along);
+        QFETCH(double, up);
+        const std::vector<Point> box
+            = pts({ { -50, -200 }, { 50, -200 }, { 50, -300 }, { -50, -300 } });
+        const Point c(1000, -2000, 30);
+        const double a = azimuth / 180 * PI;
+        const Point q(c.x + across * std::cos(a) + along * std::sin(a),
+            c.y - across * std::sin(a) + along * std::cos(a), c.z + up);
+        const double expected
+            = block(-50 - across, 50 - across, from - along, to - along, -300 - up, -200 - up);
+        for (const std::vector<Point>& vertices : { box, reversed(box) }) {
+            PolygonPrismItem p(nullptr);
+            p.setDensity(RHO);
+            p.setVertices(vertices);
+            p.setAzimuth(azimuth);
+            p.setCenter(c);
+            p.setStrikeLimits(from, to);
+            QVERIFY(p.hasStrikeLimits());
+            QCOMPARE(p.getStrikeFrom(), from);
+            QCOMPARE(p.getStrikeTo(), to);
+            const double g = p.getGravityEffect(q);
+            if (std::abs(expected) < 1e-22)
+                TOLVANE_COMPARE_ABS(g, 0.0, 1e-21);
+            else
+                TOLVANE_COMPARE(g, expected, 1e-12);
+        }
+    }
+
+    // Long limits tend to the prism without ends smoothly: the difference falls as the square of
+    // the length, with no digits lost on the way. One end at infinity gives half on each side.
+    void towardTheInfinitePrism_data()
+    {
+        QTest::addColumn<double>("across");
+        QTest::addColumn<double>("up");
+        QTest::newRow("above") << 0.0 << 0.0;
+        QTest::newRow("aside") << 70.0 << 0.0;
+        QTest::newRow("level with it") << 300.0 << -100.0;
+        QTest::newRow("inside") << 4.0 << -5.0;
+    }
+    void towardTheInfinitePrism()
+    {
+        QFETCH(double, across);
+        QFETCH(double, up);
+        PolygonPrismItem p(nullptr);
+        p.setDensity(RHO);
+        p.setVertices(lpoly);
+        const Point q(across, 0, up);
+        const double infinite = p.getGravityEffect(q);
+        p.setStrikeLimits(-1e7, 1e7);
+        TOLVANE_COMPARE(p.getGravityEffect(q), infinite, 1e-9);
+        // Farther still the difference is below what 50 times the body's size costs either form.
+        p.setStrikeLimits(-1e9, 1e9);
+        TOLVANE_COMPARE(p.getGravityEffect(q), infinite, 1e-11);
+        // Each tenfold length cuts the difference about a hundredfold.
+        double last = 0;
+        for (double length : { 1e4, 1e5, 1e6 }) {
+            p.setStrikeLimits(-length, length);
+            const double difference = std::abs(infinite - p.getGravityEffect(q));
+            if (last > 0)
+                QVERIFY2(difference > last / 200 && difference < last / 50,
+                    qPrintable(QStringLiteral("%1 after %2").arg(difference).arg(last)));
+            last = difference;
+        }
+        const double inf = std::numeric_limits<double>::infinity();
+        p.setStrikeLimits(-inf, 0);
+        TOLVANE_COMPARE(p.getGravityEffect(q), infinite / 2, 1e-13);
+        p.setStrikeLimits(0, inf);
+        const double right = p.getGravityEffect(q);
+        TOLVANE_COMPARE(right, infinite / 2, 1e-13);
+        p.setStrikeLimits(200, inf);
+        const double beyond = p.getGravityEffect(q);
+        p.setStrikeLimits(0, 200);
+        TOLVANE_COMPARE(p.getGravityEffect(q) + beyond, right, 1e-12);
+        // Limits not in order leave the prism as it was; infinite ones take it back to 2-D.
+        p.setStrikeLimits(5, 5);
+        QCOMPARE(p.getStrikeFrom(), 0.0);
+        p.setStrikeLimits(std::nan(""), 3);
+        QCOMPARE(p.getStrikeTo(), 200.0);
+        p.setStrikeLimits(-inf, inf);
+        QVERIFY(!p.hasStrikeLimits());
+        QCOMPARE(p.getGravityEffect(q), infinite);
     }
 
     // The across coordinate is measured along (cos a, -sin a): to the right of an observer looking
