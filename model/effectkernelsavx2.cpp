@@ -20,7 +20,7 @@ struct Ops
     static constexpr std::size_t cloudgroup = 2;
     static V log(V x) { return Sleef_logd4_u10avx2(x); }
     static V atan2(V y, V x) { return Sleef_atan2d4_u10avx2(y, x); }
-    static V asinh(V x) { return Sleef_asinhd4_u10avx2(x); }
+    static V log1p(V x) { return Sleef_log1pd4_u10avx2(x); }
 };
 
 }

@@ -21,7 +21,7 @@ struct Ops
     static constexpr std::size_t cloudgroup = 4;
     static V log(V x) { return Sleef_logd8_u10avx512f(x); }
     static V atan2(V y, V x) { return Sleef_atan2d8_u10avx512f(y, x); }
-    static V asinh(V x) { return Sleef_asinhd8_u10avx512f(x); }
+    static V log1p(V x) { return Sleef_log1pd8_u10avx512f(x); }
 };
 
 }

@@ -231,6 +231,17 @@ template <class Ops> struct Kernels
         });
     }
 
+    // asinh(x) = log1p(|x| + x^2 / (1 + sqrt(1 + x^2))) with the sign of x: as accurate as the
+    // library's asinh, at a fraction of its cost. Beyond 1e150 the square overflows to NaN and
+    // leaves the station to the reference.
+    static V asinh(V x)
+    {
+        const V a = x < V {} ? -x : x;
+        const V one = splat(1);
+        const V r = Ops::log1p(a + a * a / (one + Ops::sqrt(one + a * a)));
+        return x < V {} ? -r : r;
+    }
+
     // A vertex of a finite prism seen from the stations, as the reference's strikeCorner.
     struct StrikeCorner
     {
@@ -245,7 +256,7 @@ template <class Ops> struct Kernels
         c.q = x * x + z * z;
         const V sq = Ops::sqrt(c.q);
         c.r = Ops::sqrt(c.q + y2);
-        c.asinhy = Ops::asinh(byref ? y * (qref - c.q) / (sq * rref * (rr + c.r)) : y / sq);
+        c.asinhy = asinh(byref ? y * (qref - c.q) / (sq * rref * (rr + c.r)) : y / sq);
         return c;
     }
 
@@ -261,7 +272,7 @@ template <class Ops> struct Kernels
         w = u2 != zero ? w + u2 * b.asinhy : w;
         w = u1 != zero ? w - u1 * a.asinhy : w;
         const V cross = u2 * a.r - u1 * b.r;
-        w = y != zero ? w + y * Ops::asinh(cross / (y2 + d * d)) : w;
+        w = y != zero ? w + y * asinh(cross / (y2 + d * d)) : w;
         w = d != zero ? w - d * Ops::atan2(y * d * cross, d * d * a.r * b.r + u1 * u2 * y2) : w;
         return -ex / len * w;
     }

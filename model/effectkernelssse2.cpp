@@ -20,7 +20,7 @@ struct Ops
     static constexpr std::size_t cloudgroup = 2;
     static V log(V x) { return Sleef_logd2_u10sse2(x); }
     static V atan2(V y, V x) { return Sleef_atan2d2_u10sse2(y, x); }
-    static V asinh(V x) { return Sleef_asinhd2_u10sse2(x); }
+    static V log1p(V x) { return Sleef_log1pd2_u10sse2(x); }
 };
 
 }
