@@ -20,7 +20,9 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -225,6 +227,7 @@ constexpr int largepoints = 100000;
 struct LargeModel : Window
 {
     PolygonPrismItem* prism = nullptr;
+    std::vector<PolygonPrismItem*> prisms;
     CloudItem* cloud = nullptr;
 
     LargeModel()
@@ -242,6 +245,7 @@ struct LargeModel : Window
                 p->setVertices(v);
                 p->setDensity(b % 2 ? 250 : -150);
                 mw.project()->addMassItem(p);
+                prisms.push_back(p);
                 if (b == 15)
                     prism = p;
             } else if (b < 40) {
@@ -301,6 +305,28 @@ LargeModel& largeModel()
     return *largemodel;
 }
 
+// With argument 1, the large model's 30 prisms end 500 m either side of the line while the
+// benchmark runs.
+struct StrikeLimits
+{
+    std::vector<PolygonPrismItem*> prisms;
+    StrikeLimits(const benchmark::State& state, LargeModel& m)
+    {
+        if (state.range(0) == 0)
+            return;
+        prisms = m.prisms;
+        for (PolygonPrismItem* p : prisms)
+            p->setStrikeLimits(-500, 500);
+        QApplication::processEvents();
+    }
+    ~StrikeLimits()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        for (PolygonPrismItem* p : prisms)
+            p->setStrikeLimits(-inf, inf);
+    }
+};
+
 // One pointer move of a drag that is already under way, both panes repainted; the press, and
 // the first move that chooses the preview's stations, stay outside the timing.
 void previewMoves(benchmark::State& state, QPoint start)
@@ -337,6 +363,7 @@ void BM_LargeDragFirstMove(benchmark::State& state)
 void BM_LargeDragVertexMove(benchmark::State& state)
 {
     LargeModel& m = largeModel();
+    const StrikeLimits limits(state, m);
     previewMoves(state, m.scene->vertexPixel(m.prism, 5, true).toPoint());
 }
 
@@ -416,6 +443,7 @@ void settle(benchmark::State& state, QPoint start)
 void BM_LargeSettleVertex(benchmark::State& state)
 {
     LargeModel& m = largeModel();
+    const StrikeLimits limits(state, m);
     settle(state, m.scene->vertexPixel(m.prism, 5, true).toPoint());
 }
 
@@ -459,13 +487,14 @@ BENCHMARK(BM_VertexSetterOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDragFirstMove)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeDragVertexMove)->Unit(benchmark::kMillisecond);
+// Argument: 1 for prisms of finite length.
+BENCHMARK(BM_LargeDragVertexMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDragCloudMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeVertexPreviewOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeCloudPreviewOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePreviewCanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePreviewGraphRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeSettleVertex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeSettleVertex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeSettleCloud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeColumnOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeCloudColumnOnly)->Unit(benchmark::kMillisecond);
