@@ -1,5 +1,6 @@
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
+#include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
@@ -91,6 +92,50 @@ private slots:
         QCOMPARE(m->cylinder->getDensity(), 0.0);
         QCOMPARE(m->cloud->getPointmass(), 1e9);
         QVERIFY(m->project.isSaved());
+    }
+
+    // A prism of finite length is linear in its density like any body: the fit finds it, and
+    // the same prism without ends explains the survey worse.
+    void finitePrism()
+    {
+        auto m = makeModel();
+        auto* prism = new PolygonPrismItem(&m->project);
+        prism->setCenter(Point(600, 0, -150));
+        prism->setAzimuth(0);
+        prism->setVertices(
+            { Point(-80, 0, 0), Point(80, 0, 0), Point(80, -100, 0), Point(-80, -100, 0) });
+        prism->setStrikeLimits(-200, 350);
+        const double trueprism = 420;
+        prism->setDensity(trueprism);
+        m->project.addMassItem(prism);
+        // The cloud stays in the model with the value it has.
+        m->sphere->setDensity(trueSphere);
+        std::vector<testsupport::ObservationRow> rows;
+        for (int i = 0; i < 41; ++i) {
+            const Point p(-1000 + 50.0 * i, 0, 0);
+            rows.push_back({ p.x, p.y, p.z,
+                (prism->getGravityEffect(p) + m->sphere->getGravityEffect(p)
+                    + m->cloud->getGravityEffect(p) + trueOffset)
+                    * 1e5 });
+        }
+        ObservationSet* survey = testsupport::loadSet(
+            &m->project, testsupport::writeObservationRows(m->dir, "finite", rows));
+        m->project.addObservationSet(survey);
+        prism->setDensity(0);
+        m->sphere->setDensity(50);
+        DensityFitRequest request;
+        request.bodies = { prism, m->sphere };
+        request.sets = { survey };
+        const DensityFitResult r = fitDensities(&m->project, request);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        TOLVANE_COMPARE(r.values[0], trueprism, 1e-6);
+        TOLVANE_COMPARE(r.values[1], trueSphere, 1e-6);
+        QVERIFY(r.rmsAfter < 1e-10);
+        const double inf = std::numeric_limits<double>::infinity();
+        prism->setStrikeLimits(-inf, inf);
+        const DensityFitResult infinite = fitDensities(&m->project, request);
+        QVERIFY2(infinite.ok, qPrintable(infinite.message));
+        QVERIFY(infinite.rmsAfter > 1e-8);
     }
 
     // Bodies left out keep their values and their effects; here the cylinder is right already.
