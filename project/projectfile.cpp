@@ -49,6 +49,7 @@ bool parseUnit(const QString& text, int& value)
 
 // The line after a set record that takes the set out of the best fit.
 const QString bestfitkeyword = QStringLiteral("ObservationSetBestFit");
+const QString strikekeyword = QStringLiteral("PolygonPrismStrike");
 
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
                                          "single line that says \"endvertices\".");
@@ -168,6 +169,31 @@ std::vector<Point> readVertices(QTextStream& in, const QString& prefix, QStringL
                 ": the file ended before \"endvertices\"; the prism keeps the %1 vertices read.")
                   .arg(vertices.size());
     return vertices;
+}
+
+// A strike limit: a number, or "inf" / "-inf" for an end that is not there.
+bool parseLimit(const QString& text, double& value)
+{
+    if (text == QLatin1String("inf") || text == QLatin1String("-inf")) {
+        value = text.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
+                                                  : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    return parseDouble(text, value);
+}
+
+// The strike line after a prism's vertices; unreadable limits leave the prism without ends.
+void readStrike(const QStringList& f, QStringList& log, BodyRecord& prism)
+{
+    double from = 0, to = 0;
+    if (f.size() == 3 && parseLimit(f[1], from) && parseLimit(f[2], to) && from < to) {
+        prism.strikefrom = from;
+        prism.striketo = to;
+        return;
+    }
+    log << QStringLiteral("	%1 %2: the strike limits could not be read; the prism stays "
+                          "infinitely long.")
+               .arg(strikekeyword, prism.name);
 }
 
 // Reads a body record; false, with the count message in log, when its fields do not fit.
@@ -380,6 +406,9 @@ void writeBody(QTextStream& out, const BodyRecord& body)
         for (const Point& v : body.vertices)
             out << "vertex\t" << number12(v.x) << '\t' << number12(v.y) << '\n';
         out << "endvertices\n";
+        if (!std::isinf(body.strikefrom) || !std::isinf(body.striketo))
+            out << strikekeyword << '\t' << number12(body.strikefrom) << '\t'
+                << number12(body.striketo) << '\n';
         break;
     case BodyKind::Cloud:
         out << '\t' << field(body.source) << '\t' << body.distanceunit << '\t'
@@ -406,6 +435,8 @@ ProjectFile readProject(QIODevice& device)
     QStringList pending;
     // Whether the line before was a set record that was kept: a set's own option lines follow it.
     bool afterset = false;
+    // The same for a prism record and its strike line.
+    bool afterprism = false;
 
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -434,12 +465,21 @@ ProjectFile readProject(QIODevice& device)
         case MASS: {
             BodyKind kind = BodyKind::Sphere;
             BodyRecord body;
+            const bool strike = f[0] == strikekeyword;
             if (line == QLatin1String("OBSERVATION SETS")) {
                 state = SETS;
             } else if (bodyKindOf(f[0], kind) && readBody(kind, f, in, pending, body)) {
                 body.log.swap(pending);
                 project.bodies.push_back(std::move(body));
+                afterprism = kind == BodyKind::PolygonPrism;
+                break;
+            } else if (strike && afterprism) {
+                readStrike(f, pending, project.bodies.back());
+            } else if (strike) {
+                pending << QStringLiteral("\t%1: no polygon prism before this line; it is ignored.")
+                               .arg(strikekeyword);
             }
+            afterprism = false;
             break;
         }
         case SETS: {

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -74,6 +75,12 @@ struct BodyRecord
     int distanceunit = 0; // cloud: the unit its point file is written in
     double pointmass = 0; // cloud; kg
     std::vector<Point> vertices; // prism: x across, y up; z unused
+    // Prism: its extent along the strike (m), infinite at an end without a limit. A prism with a
+    // limit is followed by the line "PolygonPrismStrike<tab>from<tab>to" after its vertices,
+    // which readers that do not know it skip like any other unknown line; one without limits is
+    // written as before.
+    double strikefrom = -std::numeric_limits<double>::infinity();
+    double striketo = std::numeric_limits<double>::infinity();
 };
 
 // One observation set, by reference to its file. The set takes its name from the file; the name

@@ -48,6 +48,8 @@ BodyRecord bodyRecord(MassItem* item, const QDir& target)
         auto* prism = static_cast<PolygonPrismItem*>(item);
         record.azimuth = prism->getAzimuth();
         record.vertices = prism->vertexList();
+        record.strikefrom = prism->getStrikeFrom();
+        record.striketo = prism->getStrikeTo();
         break;
     }
     case BodyKind::Cloud: {
@@ -159,6 +161,7 @@ MassItem* makeBody(const BodyRecord& record, ModelDocument* w)
         auto* prism = makeSolid<PolygonPrismItem>(record, w);
         prism->setAzimuth(record.azimuth);
         prism->setVertices(record.vertices);
+        prism->setStrikeLimits(record.strikefrom, record.striketo);
         return prism;
     }
     case BodyKind::Cloud: {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sys/resource.h>
@@ -547,6 +548,41 @@ private slots:
         TOLVANE_COMPARE(reopened->gravityOffset(), offset, 1e-12);
 
         p.setUsedInBestFit(first, true);
+        QVERIFY(p.save(plainfile));
+        QCOMPARE(readAll(plainfile), plain);
+    }
+
+    // A prism of finite length comes back with its limits and its effects; made infinite again
+    // it is saved byte for byte as before.
+    void finitePrismRoundTrip()
+    {
+        QTemporaryDir dir;
+        Project p;
+        buildFullModel(p, QDir(dir.path()));
+        const QString plainfile = dir.filePath(QStringLiteral("plain.gravproj"));
+        QVERIFY(p.save(plainfile));
+        const QByteArray plain = readAll(plainfile);
+        PolygonPrismItem* prism = nullptr;
+        for (MassItem* b : p.bodies()) {
+            if (b->kind() == BodyKind::PolygonPrism)
+                prism = static_cast<PolygonPrismItem*>(b);
+        }
+        QVERIFY(prism);
+        const double inf = std::numeric_limits<double>::infinity();
+        prism->setStrikeLimits(-120.25, inf);
+        const QStringList before = testsupport::describeProject(p);
+        QVERIFY(before.join(QLatin1Char('\n')).contains(QLatin1String("strike=")));
+        const QString file = dir.filePath(QStringLiteral("finite.gravproj"));
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file);
+        QVERIFY(reopened);
+        QCOMPARE(readAll(file).count("PolygonPrismStrike\t-120.25\tinf\n"), 1);
+        QCOMPARE(testsupport::describeProject(*reopened), before);
+        const ObservationSet* set = p.observationSets()[0];
+        const ObservationSet* back = reopened->observationSets()[0];
+        for (int i = 0; i < set->getSize(); ++i)
+            QCOMPARE(back->getOffsetGravityEffect(i), set->getOffsetGravityEffect(i));
+
+        prism->setStrikeLimits(-inf, inf);
         QVERIFY(p.save(plainfile));
         QCOMPARE(readAll(plainfile), plain);
     }

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <sys/stat.h>
 
 // The project file on its own: text in, records and log lines out; records in, text out. No
@@ -887,6 +888,87 @@ private slots:
             "project_line_a.txt\t1\t0\nObservationSetColour\t#ff0000\n");
         QVERIFY(unknown != text);
         QCOMPARE(describe(readProject(unknown), false), describe(readProject(text), false));
+    }
+
+    // A prism's strike limits: the line after its vertices, written only for a prism with a
+    // limit; one that cannot be read leaves the prism without ends and says so.
+    void prismStrike_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both ends") << "PolygonPrismStrike\t-250\t400.5" << -250.0 << 400.5 << "";
+        QTest::newRow("open at the start")
+            << "PolygonPrismStrike\t-inf\t400" << -inf << 400.0 << "";
+        QTest::newRow("open at the end") << "PolygonPrismStrike\t-250\tinf" << -250.0 << inf << "";
+        QTest::newRow("no line") << "" << -inf << inf << "";
+        const QString unread = QStringLiteral(
+            "\tPolygonPrismStrike P: the strike limits could not be read; the prism stays "
+            "infinitely long.");
+        QTest::newRow("reversed") << "PolygonPrismStrike\t400\t-250" << -inf << inf << unread;
+        QTest::newRow("equal") << "PolygonPrismStrike\t5\t5" << -inf << inf << unread;
+        QTest::newRow("not a number") << "PolygonPrismStrike\tabc\t400" << -inf << inf << unread;
+        QTest::newRow("one field") << "PolygonPrismStrike\t-250" << -inf << inf << unread;
+        QTest::newRow("both infinite") << "PolygonPrismStrike\t-inf\tinf" << -inf << inf << "";
+    }
+    void prismStrike()
+    {
+        QFETCH(QString, line);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(QString, message);
+        const QString prism
+            = QStringLiteral("HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\n"
+                             "MASS\nPolygonPrismItem\tP\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t15\n"
+                             "vertex\t0\t0\nvertex\t1\t0\nvertex\t1\t-1\nendvertices\n");
+        const QString tail = QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        const QString text = prism + (line.isEmpty() ? QString() : line + QLatin1Char('\n')) + tail;
+        const ProjectFile p = readProject(text.toUtf8());
+        QCOMPARE(p.bodies.size(), std::size_t(1));
+        QCOMPARE(p.bodies[0].strikefrom, from);
+        QCOMPARE(p.bodies[0].striketo, to);
+        QCOMPARE(p.endlog.contains(message), !message.isEmpty());
+        // What was read is written back as it was; nothing for a prism without ends.
+        const QString written = QString::fromUtf8(writeProject(p));
+        if (from != -std::numeric_limits<double>::infinity()
+            || to != std::numeric_limits<double>::infinity())
+            QVERIFY2(written.contains(line + QLatin1Char('\n')), qPrintable(written));
+        else
+            QVERIFY(!written.contains(QLatin1String("PolygonPrismStrike")));
+    }
+
+    // A strike line that follows no prism belongs to nothing; a reader that does not know the line
+    // reads the same bodies without it.
+    void prismStrikeElsewhere()
+    {
+        const QString head = QStringLiteral("HEADER\nMASS\n");
+        const QString sphere
+            = QStringLiteral("SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\n");
+        const QString strike = QStringLiteral("PolygonPrismStrike\t-1\t1\n");
+        const ProjectFile p
+            = readProject((head + sphere + strike + QStringLiteral("END\n")).toUtf8());
+        QVERIFY(p.endlog.contains(QStringLiteral(
+            "\tPolygonPrismStrike: no polygon prism before this line; it is ignored.")));
+        const QByteArray text = readAll(dataPath(QStringLiteral("project_full.gravproj")));
+        QByteArray limited = text;
+        limited.replace("endvertices\n", "endvertices\nPolygonPrismStrike\t-100\t300\n");
+        QVERIFY(limited != text);
+        ProjectFile finite = readProject(limited);
+        bool changed = false;
+        for (BodyRecord& b : finite.bodies) {
+            if (b.kind != BodyKind::PolygonPrism)
+                continue;
+            QCOMPARE(b.strikefrom, -100.0);
+            QCOMPARE(b.striketo, 300.0);
+            b.strikefrom = -std::numeric_limits<double>::infinity();
+            b.striketo = std::numeric_limits<double>::infinity();
+            changed = true;
+        }
+        QVERIFY(changed);
+        QCOMPARE(describe(finite, false), describe(readProject(text), false));
+        QCOMPARE(writeProject(readProject(limited)), limited);
     }
 
     // Text that the writer could have written comes back byte for byte.

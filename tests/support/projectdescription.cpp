@@ -49,6 +49,9 @@ namespace {
                      .arg(num(prism->getDensity()), num(prism->getAzimuth()));
             for (const Point& v : prism->vertexList())
                 s += point(v);
+            if (prism->hasStrikeLimits())
+                s += QStringLiteral(" strike=%1..%2")
+                         .arg(num(prism->getStrikeFrom()), num(prism->getStrikeTo()));
             break;
         }
         case BodyKind::Cloud: {
