@@ -2,6 +2,7 @@
 #include "model/clouditem.h"
 #include "model/displayname.h"
 #include "model/massitem.h"
+#include "model/polygonprismitem.h"
 #include "project/project.h"
 #include <QFileInfo>
 #include <QPalette>
@@ -54,10 +55,18 @@ QVariant MassIndexModel::data(const QModelIndex& index, int role) const
                 ? QStringLiteral("File could not be read: %1 (%2)")
                       .arg(missing->getSource(), missing->lastRead().reason)
                 : QStringLiteral("File not found: %1").arg(missing->getSource());
-        // The row shows only the start of a long name.
-        if (item->getName().size() > DisplayName::listlimit)
-            return DisplayName::cut(item->getName(), DisplayName::readlimit);
-        return QVariant();
+        {
+            // The row shows only the start of a long name, and nothing of a prism's ends.
+            QStringList tip;
+            if (item->getName().size() > DisplayName::listlimit)
+                tip << DisplayName::cut(item->getName(), DisplayName::readlimit);
+            if (item->kind() == BodyKind::PolygonPrism)
+                tip << static_cast<const PolygonPrismItem*>(item)->strikeText();
+            tip.removeAll(QString());
+            if (tip.isEmpty())
+                return QVariant();
+            return tip.join(QLatin1Char('\n'));
+        }
     case Qt::ForegroundRole:
         // An inactive body adds nothing to the sums; its name is greyed as in the canvas.
         if (missing || !item->isActive())

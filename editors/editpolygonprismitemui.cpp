@@ -11,9 +11,12 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTableWidgetItem>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
+#include <utility>
 
 // The text of a cell, or empty for a cell that has no item yet.
 static QString cellText(QTableWidget* table, int row, int column)
@@ -72,6 +75,11 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     EditorSupport::watchSolid(ui);
     const double limit = EditorSupport::fieldlimit;
     NumberField::watch(ui.azimuth, QStringLiteral("azimuth"), -limit, limit);
+    // An empty limit is an end that is not there.
+    NumberField::watch(ui.strikefrom, QStringLiteral("Strike from"), -limit, limit)->allowEmpty();
+    NumberField::watch(ui.striketo, QStringLiteral("to"), -limit, limit)->allowEmpty();
+    ui.strikefromu->setText(Units::distanceSuffix());
+    ui.striketou->setText(Units::distanceSuffix());
     celldelegate = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices);
     ui.vertices->setItemDelegate(celldelegate);
 
@@ -81,6 +89,11 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     if (item) {
         EditorSupport::showSolid(ui, item, &pendingcolor);
         NumberField::show(ui.azimuth, item->getAzimuth(), item->getAzimuth());
+        for (const auto& [edit, limit] : { std::pair(ui.strikefrom, item->getStrikeFrom()),
+                 std::pair(ui.striketo, item->getStrikeTo()) }) {
+            if (std::isfinite(limit))
+                NumberField::show(edit, limit, Units::siToDisplayDistance(limit));
+        }
 
         const std::vector<Point> vertices = item->getVertices();
         ui.vertices->setRowCount(int(vertices.size()));
@@ -189,7 +202,18 @@ void EditPolygonPrismItemUI::snapAzimuthSlot()
 
 QList<QLineEdit*> EditPolygonPrismItemUI::numberFields() const
 {
-    return EditorSupport::solidFields(ui) << ui.azimuth;
+    return EditorSupport::solidFields(ui) << ui.azimuth << ui.strikefrom << ui.striketo;
+}
+
+std::pair<double, double> EditPolygonPrismItemUI::typedStrikeLimits() const
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    auto limit = [](const QLineEdit* edit, double none) {
+        return NumberField::isLeftEmpty(edit)
+            ? none
+            : NumberField::storedValue(edit, &Units::displayToSiDistance);
+    };
+    return { limit(ui.strikefrom, -inf), limit(ui.striketo, inf) };
 }
 
 QModelIndex EditPolygonPrismItemUI::firstBadCell() const
@@ -213,6 +237,15 @@ void EditPolygonPrismItemUI::accept()
         ui.vertices->setFocus();
         return;
     }
+    const std::pair<double, double> strike = typedStrikeLimits();
+    if (!(strike.first < strike.second)) {
+        QMessageBox::information(this, QStringLiteral("Strike Limits"),
+            QStringLiteral("\"Strike from\" must be less than \"to\"; leave either empty for a "
+                           "prism without that end."),
+            QMessageBox::Ok);
+        ui.striketo->setFocus();
+        return;
+    }
     // Fewer vertices enclose no area: the body would have no effect and no outline to grab.
     if (ui.vertices->rowCount() < minimumvertices) {
         QMessageBox::information(this, QStringLiteral("Too Few Vertices"),
@@ -233,6 +266,10 @@ void EditPolygonPrismItemUI::applySlot()
         return;
     EditorSupport::applySolid(ui, item, pendingcolor);
     item->setAzimuth(NumberField::storedValue(ui.azimuth, &EditorSupport::unconverted));
+    const std::pair<double, double> strike = typedStrikeLimits();
+    if (strike.first < strike.second
+        && (strike.first != item->getStrikeFrom() || strike.second != item->getStrikeTo()))
+        item->setStrikeLimits(strike.first, strike.second);
 
     const std::vector<Point> vertices = typedVertices();
     if (isSelfIntersecting(vertices))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/point.h"
+#include <utility>
 #include <vector>
 
 #include "ui_editpolygonprismui.h"
@@ -42,6 +43,8 @@ private:
     QModelIndex firstBadCell() const;
     // The vertices as typed, in SI; empty while a cell holds no number.
     std::vector<Point> typedVertices() const;
+    // The strike limits as typed, in SI; infinite for an empty field.
+    std::pair<double, double> typedStrikeLimits() const;
     // Shows or hides the warning that the typed outline crosses itself.
     void showCrossing();
 

@@ -79,7 +79,21 @@ QString NumberField::problem(const QString& text, double minimum, double maximum
 
 QString NumberField::problem() const
 {
+    if (emptyallowed && edit->text().trimmed().isEmpty())
+        return QString();
     return problem(edit->text(), minimum, maximum);
+}
+
+void NumberField::allowEmpty()
+{
+    emptyallowed = true;
+    update();
+}
+
+bool NumberField::isLeftEmpty(const QLineEdit* edit)
+{
+    const NumberField* field = of(edit);
+    return field && field->emptyallowed && edit->text().trimmed().isEmpty();
 }
 
 QString NumberField::format(double value)
@@ -157,7 +171,7 @@ bool NumberField::allValid(const QList<QLineEdit*>& edits)
 
 double NumberField::value(const QLineEdit* edit)
 {
-    if (!problemOf(edit).isEmpty())
+    if (!problemOf(edit).isEmpty() || isLeftEmpty(edit))
         return std::nan("");
     return *parse(edit->text());
 }

@@ -58,6 +58,11 @@ public:
     // a missed check cannot pass for a number).
     static double value(const QLineEdit* edit);
 
+    // An empty (or blank) text passes too, for a value that may be left out; value() gives NaN
+    // for it and isLeftEmpty() tells it.
+    void allowEmpty();
+    static bool isLeftEmpty(const QLineEdit* edit);
+
     QString name() const { return fieldname; }
     // Why the field's text is no number in its range, or an empty text.
     QString problem() const;
@@ -72,4 +77,5 @@ private:
     QString fieldname;
     double minimum;
     double maximum;
+    bool emptyallowed = false;
 };

@@ -2,6 +2,7 @@
 #include "model/effectkernels.h"
 #include "model/logsink.h"
 #include "model/polygongeometry.h"
+#include "model/units.h"
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -94,6 +95,19 @@ bool PolygonPrismItem::hasStrikeLimits() const
 {
     return strikefrom != -std::numeric_limits<double>::infinity()
         || striketo != std::numeric_limits<double>::infinity();
+}
+
+QString PolygonPrismItem::strikeText() const
+{
+    auto shown = [](double v) { return QString::number(Units::siToDisplayDistance(v), 'g', 12); };
+    const QString unit = Units::distanceSuffix();
+    if (std::isinf(strikefrom) && std::isinf(striketo))
+        return QString();
+    if (std::isinf(strikefrom))
+        return QStringLiteral("Strike up to %1 %2").arg(shown(striketo), unit);
+    if (std::isinf(striketo))
+        return QStringLiteral("Strike from %1 %2 on").arg(shown(strikefrom), unit);
+    return QStringLiteral("Strike from %1 to %2 %3").arg(shown(strikefrom), shown(striketo), unit);
 }
 
 double PolygonPrismItem::alongStrike(Point p) const

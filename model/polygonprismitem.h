@@ -38,6 +38,9 @@ public:
     double getStrikeFrom() const { return strikefrom; }
     double getStrikeTo() const { return striketo; }
     bool hasStrikeLimits() const;
+    // The extent in display units for tool tips ("Strike from -120 to 333 m", "Strike up to
+    // 333 m", "Strike from -120 m on"); empty for a prism without ends.
+    QString strikeText() const;
     // Distance of p along the strike from the axis point.
     double alongStrike(Point p) const;
 

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/massindexitemdelegate.h"
 #include "model/clouditem.h"
+#include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <limits>
 
 // The body list: row geometry, clicks on the toggles and the swatch, and painting.
 class TestMassIndex : public QObject
@@ -231,6 +233,32 @@ private slots:
         cloud->setSource(here);
         QVERIFY(!model->data(model->index(1), Qt::ToolTipRole).isValid());
         QVERIFY(!model->data(model->index(1), Qt::ForegroundRole).isValid());
+    }
+
+    // A prism's tool tip tells its extent along the strike, in display units, once it has ends.
+    void finitePrismTip_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("both ends") << -120.0 << 333.0 << "Strike from -120 to 333 m";
+        QTest::newRow("end only") << -inf << 333.0 << "Strike up to 333 m";
+        QTest::newRow("start only") << -120.0 << inf << "Strike from -120 m on";
+        QTest::newRow("no ends") << -inf << inf << "";
+    }
+    void finitePrismTip()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(QString, tip);
+        Fixture f({ "sphere" });
+        auto* prism = new PolygonPrismItem(f.mw.project());
+        prism->setName(QStringLiteral("Lens"));
+        prism->setStrikeLimits(from, to);
+        f.mw.project()->addMassItem(prism);
+        MassIndexModel* model = testsupport::massIndexModel(f.mw);
+        QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(), tip);
     }
 
     // A long name shows only its start; the tool tip holds up to the 1000 characters a reader

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using editortest::answer;
 
@@ -107,6 +109,87 @@ private slots:
         QCOMPARE(p->getAzimuth(), -20.0);
         QVERIFY(w.project()->isSaved());
         QCOMPARE(w.project()->undoStack()->count(), 0);
+    }
+
+    // The strike limits: empty fields are open ends; typed ones apply in display units as one
+    // step; limits out of order are refused and the dialog stays open; untouched fields keep the
+    // stored values to the bit.
+    void strikeLimits_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<double>("storedfrom");
+        QTest::addColumn<double>("storedto");
+        // 1 ft = 0.3048 m.
+        QTest::newRow("both") << "-100"
+                              << "250" << false << -30.48 << 76.2;
+        QTest::newRow("open start") << ""
+                                    << "250" << false << -inf << 76.2;
+        QTest::newRow("open end") << "-100"
+                                  << " " << false << -30.48 << inf;
+        QTest::newRow("both open") << ""
+                                   << "" << false << -inf << inf;
+        QTest::newRow("reversed") << "300"
+                                  << "250" << true << -inf << inf;
+        QTest::newRow("equal") << "250"
+                               << "250" << true << -inf << inf;
+    }
+    void strikeLimits()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, refused);
+        QFETCH(double, storedfrom);
+        QFETCH(double, storedto);
+        Units::setDistanceDisplayUnit(Units::FOOT);
+        MainWindow w;
+        PolygonPrismItem* p = prism(w, { Point(-10, -10, 0), Point(10, -10, 0), Point(0, -30, 0) });
+        w.project()->setSaved(true);
+        bool warned = false;
+        answer([&](QDialog* d) {
+            QLineEdit* f = editortest::field(d, QStringLiteral("strikefrom"));
+            QLineEdit* t = editortest::field(d, QStringLiteral("striketo"));
+            QVERIFY(f && t);
+            QCOMPARE(f->text(), QString());
+            QCOMPARE(
+                d->findChild<QLabel*>(QStringLiteral("strikefromu"))->text(), QStringLiteral("ft"));
+            testsupport::typeInto(f, from);
+            testsupport::typeInto(t, to);
+            QVERIFY(!testsupport::isMarked(f));
+            QVERIFY(!testsupport::isMarked(t));
+            if (refused)
+                testsupport::answerModal([&](QWidget* m) {
+                    warned = m->windowTitle() == QLatin1String("Strike Limits");
+                    m->close();
+                });
+            testsupport::clickButton(d, "applybutton");
+            QCOMPARE(d->isVisible(), refused);
+        });
+        w.editPolygonPrismItemSlot(p);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(warned, refused);
+        for (const auto& [got, expected] :
+            { std::pair(p->getStrikeFrom(), storedfrom), std::pair(p->getStrikeTo(), storedto) }) {
+            if (std::isinf(expected))
+                QCOMPARE(got, expected);
+            else
+                TOLVANE_COMPARE(got, expected, 1e-15);
+        }
+        const bool changed = std::isfinite(storedfrom) || std::isfinite(storedto);
+        QCOMPARE(w.project()->undoStack()->count(), changed ? 1 : 0);
+        if (!changed)
+            return;
+        // Opened again and applied untouched: the same limits to the bit, no further step.
+        const double f = p->getStrikeFrom(), t = p->getStrikeTo();
+        answer([](QDialog* d) { testsupport::clickButton(d, "applybutton"); });
+        w.editPolygonPrismItemSlot(p);
+        QCOMPARE(p->getStrikeFrom(), f);
+        QCOMPARE(p->getStrikeTo(), t);
+        QCOMPARE(w.project()->undoStack()->count(), 1);
+        w.project()->undoStack()->undo();
+        QVERIFY(!p->hasStrikeLimits());
     }
 
     // A vertex cell keeps what was typed. A number in the C locale is applied; any other text
