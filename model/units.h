@@ -7,7 +7,8 @@
 class Units
 {
 public:
-    enum GravityUnit { MPS2 = 0, MGAL = 1 };
+    // Display and project units are the first two; survey files may also be in the others.
+    enum GravityUnit { MPS2 = 0, MGAL = 1, UGAL = 2, GU = 3 };
     enum DistanceUnit { METRE = 0, METER = METRE, FOOT = 1 };
     enum DensityUnit { KGPM3 = 0, GPCM3 = 1 };
     enum MassUnit { KILOGRAM = 0, KG = KILOGRAM, POUND = 1, LB = POUND };

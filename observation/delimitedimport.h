@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/point.h"
+#include "model/units.h"
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QIODevice;
+
+// How a delimited survey file is read: its delimiter and number format, the lines before the
+// data, and which column holds what. Columns count from 0.
+struct ImportRecipe
+{
+    enum Delimiter { Comma, Semicolon, Tab, Blanks };
+    Delimiter delimiter = Tab;
+    // Lines at the top of the file that are not data (a title, the column names), comment lines
+    // among them not counted.
+    int headerLines = 0;
+    bool decimalComma = false;
+    // A line that starts with one of these (after blanks) is a comment anywhere in the file.
+    QStringList commentPrefixes { QStringLiteral("#") };
+    int xColumn = 0;
+    int yColumn = 1;
+    // -1: no elevation, the stations are at 0.
+    int zColumn = 2;
+    int valueColumn = 3;
+    // -1: the whole file is one line of stations.
+    int lineColumn = -1;
+    // Cells that hold no value, besides an empty cell.
+    QStringList noDataMarkers { QStringLiteral("*"), QStringLiteral("NaN"),
+        QStringLiteral("-99999") };
+    Units::GravityUnit gravityUnit = Units::MGAL;
+    Units::DistanceUnit distanceUnit = Units::METRE;
+    // With a line column: the line an imported set holds.
+    QString lineValue;
+
+    bool operator==(const ImportRecipe& o) const;
+    bool operator!=(const ImportRecipe& o) const { return !(*this == o); }
+};
+
+// The file's value in m/s^2 for each gravity unit a file may declare.
+double importGravityToSi(double value, Units::GravityUnit unit);
+
+// The recipe guessed from the first lines of a file: delimiter, header and comment lines,
+// decimal comma, the columns from the header's names (or the first numeric columns as x, y, z
+// and value) and the units the header names.
+ImportRecipe guessImportRecipe(const QString& path);
+ImportRecipe guessImportRecipeFromLines(QStringList lines);
+
+// The cells of one line as the recipe splits it; a cell in double quotes keeps delimiters and
+// loses the quotes.
+QStringList splitImportLine(const QString& line, const ImportRecipe& recipe);
+
+// The stations of one line of the survey, in SI units; a station without a measurement holds
+// the no-data value.
+struct ImportedLine
+{
+    QString line;
+    std::vector<Point> points;
+    std::vector<double> values;
+};
+
+// What a reading gave: every line of stations in the order of the file (one, without a line
+// column; with one, only the recipe's line when lineValue is set), how many data lines were
+// read and skipped, the messages about the skipped ones ("line 12: ..."), and why the file was
+// refused when it gave no station.
+struct DelimitedData
+{
+    std::vector<ImportedLine> lines;
+    int linesread = 0;
+    int linesskipped = 0;
+    QStringList messages;
+    QString refusal;
+};
+
+// Reads a device open for reading. Bad lines are skipped and counted, the reading goes on;
+// coordinates and values out of the range the native reader accepts are refused line by line.
+DelimitedData readDelimited(QIODevice& device, const ImportRecipe& recipe);

@@ -1,0 +1,25 @@
+// Reads any bytes as a delimited survey file: the recipe guessed from them, then the stations.
+#include "observation/delimitedimport.h"
+#include "tests/fuzz/fuzzsupport.h"
+#include <QBuffer>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzsupport::initialize(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString file = fuzzsupport::writeInput(data, size);
+    const ImportRecipe recipe = guessImportRecipe(file);
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(data), int(size));
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    const DelimitedData d = readDelimited(buffer, recipe);
+    for (const ImportedLine& l : d.lines) {
+        if (l.points.size() != l.values.size())
+            __builtin_trap();
+    }
+    return 0;
+}

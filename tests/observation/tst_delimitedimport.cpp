@@ -1,0 +1,195 @@
+#include "observation/delimitedimport.h"
+#include "observation/observationset.h"
+#include "tests/support/testsupport.h"
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Survey files as contractors and processing packages deliver them: the recipe guessed from
+// their first lines, and the stations read with it.
+namespace {
+
+DelimitedData read(const QByteArray& text, const ImportRecipe& r)
+{
+    QBuffer b;
+    b.setData(text);
+    b.open(QIODevice::ReadOnly | QIODevice::Text);
+    return readDelimited(b, r);
+}
+
+QStringList linesOf(const QByteArray& text)
+{
+    QString s = QString::fromUtf8(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s.split(QLatin1Char('\n'));
+}
+
+// The recipe as one line: delimiter, header lines, decimal comma, columns x y z value line,
+// units.
+QString describe(const ImportRecipe& r)
+{
+    const char* delimiters[] = { "comma", "semicolon", "tab", "blanks" };
+    return QStringLiteral("%1 header=%2%3 x=%4 y=%5 z=%6 value=%7 line=%8 %9 %10")
+        .arg(QLatin1String(delimiters[r.delimiter]))
+        .arg(r.headerLines)
+        .arg(r.decimalComma ? QStringLiteral(" decimal-comma") : QString())
+        .arg(r.xColumn)
+        .arg(r.yColumn)
+        .arg(r.zColumn)
+        .arg(r.valueColumn)
+        .arg(r.lineColumn)
+        .arg(r.distanceUnit == Units::FOOT ? "ft" : "m")
+        .arg(QStringList { "m/s^2", "mGal", "uGal", "gu" }.at(r.gravityUnit));
+}
+
+// Each line of stations as "name: x,y,z=value; ..." with values in mGal.
+QStringList describe(const DelimitedData& d)
+{
+    QStringList out;
+    for (const ImportedLine& l : d.lines) {
+        QStringList points;
+        for (size_t i = 0; i < l.points.size(); ++i) {
+            const double v = l.values[i];
+            points << QStringLiteral("%1,%2,%3=%4")
+                          .arg(l.points[i].x, 0, 'g', 10)
+                          .arg(l.points[i].y, 0, 'g', 10)
+                          .arg(l.points[i].z, 0, 'g', 10)
+                          .arg(v == ObservationSet::nodata ? QStringLiteral("none")
+                                                           : QString::number(v * 1e5, 'g', 10));
+        }
+        out << l.line + QStringLiteral(": ") + points.join(QStringLiteral("; "));
+    }
+    return out;
+}
+
+}
+
+class TestDelimitedImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void realFiles_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("recipe");
+        QTest::addColumn<QStringList>("stations");
+        QTest::addColumn<int>("skipped");
+
+        QTest::newRow("contractor's CSV with units")
+            << QByteArray("Station,Easting (m),Northing (m),Elevation (m),Bouguer (mGal)\n"
+                          "A1,500100.5,7123456.5,12.5,-3.25\n"
+                          "A2,500150,7123456.5,13,-3.5\n")
+            << "comma header=1 x=1 y=2 z=3 value=4 line=-1 m mGal"
+            << QStringList { ": 500100.5,7123456.5,12.5=-3.25; 500150,7123456.5,13=-3.5" } << 0;
+        QTest::newRow("European export: semicolons, decimal commas")
+            << QByteArray("Rechtswert;Hochwert;Höhe;Schwere\nx;y;z;g\n"
+                          "1000,5;2000;10,25;0,125\n1001;2000;10;0,5\n")
+            << "semicolon header=2 decimal-comma x=0 y=1 z=2 value=3 line=-1 m mGal"
+            << QStringList { ": 1000.5,2000,10.25=0.125; 1001,2000,10=0.5" } << 0;
+        QTest::newRow("whitespace columns, comments and a line column")
+            << QByteArray("# processed 2026-11-02\n"
+                          "LINE      X        Y       ELEV     FAA\n"
+                          "  10    100.0    200.0    5.0    1.5\n"
+                          "# tie\n"
+                          "  10    110.0    200.0    5.0    1.6\n"
+                          "  20    100.0    300.0    6.0    *\n"
+                          "  10    120.0    200.0    5.0    1.7\n")
+            << "blanks header=1 x=1 y=2 z=3 value=4 line=0 m mGal"
+            << QStringList { "10: 100,200,5=1.5; 110,200,5=1.6; 120,200,5=1.7",
+                   "20: 100,300,6=none" }
+            << 0;
+        QTest::newRow("tabs without header") << QByteArray("0\t0\t0\t1\n10\t0\t0\t2\n")
+                                             << "tab header=0 x=0 y=1 z=2 value=3 line=-1 m mGal"
+                                             << QStringList { ": 0,0,0=1; 10,0,0=2" } << 0;
+        QTest::newRow("empty and * cells, a bad line, BOM and CRLF")
+            << QByteArray("\xEF\xBB\xBFx,y,gravity (uGal)\r\n1,2,500\r\n3,4,\r\n5,6,*\r\n"
+                          "7,oops,1\r\n9,10,1000\r\n")
+            << "comma header=1 x=0 y=1 z=-1 value=2 line=-1 m uGal"
+            << QStringList { ": 1,2,0=0.5; 3,4,0=none; 5,6,0=none; 9,10,0=1" } << 1;
+        QTest::newRow("header naming no known column: the first four numbers")
+            << QByteArray("id;a;b;c;d\nS1;1;2;3;4\nS2;5;6;7;8\n")
+            << "semicolon header=1 x=1 y=2 z=3 value=4 line=-1 m mGal"
+            << QStringList { ": 1,2,3=4; 5,6,7=8" } << 0;
+        QTest::newRow("feet and gravity units")
+            << QByteArray("E (ft)\tN (ft)\tH (ft)\tG (gu)\n10\t20\t30\t40\n")
+            << "tab header=1 x=0 y=1 z=2 value=3 line=-1 ft gu"
+            << QStringList { ": 3.048,6.096,9.144=4" } << 0;
+    }
+    void realFiles()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, recipe);
+        QFETCH(QStringList, stations);
+        QFETCH(int, skipped);
+        const ImportRecipe r = guessImportRecipeFromLines(linesOf(text));
+        QCOMPARE(describe(r), recipe);
+        const DelimitedData d = read(text, r);
+        QCOMPARE(describe(d), stations);
+        QCOMPARE(d.linesskipped, skipped);
+        QCOMPARE(d.messages.size(), skipped);
+        QVERIFY(d.refusal.isEmpty());
+        // The same from a file on disk.
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("survey.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QCOMPARE(guessImportRecipe(f.fileName()), r);
+    }
+
+    // Bad lines are skipped with their line numbers, the reading goes on; only a line's own
+    // stations are read when the recipe names it; a file without stations is refused.
+    void badLinesAndLines()
+    {
+        ImportRecipe r;
+        r.delimiter = ImportRecipe::Comma;
+        r.headerLines = 1;
+        r.lineColumn = 4;
+        const QByteArray text = "x,y,z,g,line\n1,2,3,4,L1\n1,2\n1,2,3,1e9,L1\nx,2,3,4,L2\n"
+                                "1,2,3e9,4,L2\n5,6,7,8,L2\n";
+        DelimitedData d = read(text, r);
+        QCOMPARE(describe(d), QStringList({ "L1: 1,2,3=4", "L2: 5,6,7=8" }));
+        QCOMPARE(d.linesread, 2);
+        QCOMPARE(d.linesskipped, 4);
+        QCOMPARE(d.messages,
+            QStringList({ "line 3: 5 columns expected, 2 found; line skipped.",
+                "line 4: the value is out of range (more than 1000 m/s^2); line skipped.",
+                "line 5: x is not a number (\"x\"); line skipped.",
+                "line 6: a coordinate is out of range (more than 1e8 m); line skipped." }));
+        r.lineValue = QStringLiteral("L2");
+        d = read(text, r);
+        QCOMPARE(describe(d), QStringList({ "L2: 5,6,7=8" }));
+        r.lineValue = QStringLiteral("L3");
+        d = read(text, r);
+        QVERIFY(d.lines.empty());
+        QCOMPARE(d.refusal, QStringLiteral("it holds no station of line L3"));
+        QVERIFY(!read("a,b\n", ImportRecipe()).refusal.isEmpty());
+    }
+
+    // Quoted cells keep their delimiters; blanks split on runs.
+    void splitting_data()
+    {
+        QTest::addColumn<int>("delimiter");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("comma, quoted")
+            << int(ImportRecipe::Comma) << "\"a, b\",1,,2" << QStringList { "a, b", "1", "", "2" };
+        QTest::newRow("blanks") << int(ImportRecipe::Blanks) << "  1 \t 2   3  "
+                                << QStringList { "1", "2", "3" };
+        QTest::newRow("tab, empty last")
+            << int(ImportRecipe::Tab) << "1\t2\t" << QStringList { "1", "2", "" };
+    }
+    void splitting()
+    {
+        QFETCH(int, delimiter);
+        QFETCH(QString, line);
+        QFETCH(QStringList, cells);
+        ImportRecipe r;
+        r.delimiter = ImportRecipe::Delimiter(delimiter);
+        QCOMPARE(splitImportLine(line, r), cells);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDelimitedImport)
+#include "tst_delimitedimport.moc"
