@@ -227,19 +227,73 @@ bool looksLikeData(const QVector<QStringRef>& cells, const ImportRecipe& r)
 
 }
 
-ImportRecipe guessImportRecipe(const QString& path)
+QStringList importFirstLines(const QString& path, int count)
 {
     QStringList lines;
     QFile f(path);
     if (ReadResult::checkFile(path).refused || !f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return ImportRecipe();
+        return lines;
     QTextStream in(&f);
     in.setCodec("UTF-8");
-    // Enough lines for a header and a few data lines; a line is looked at only up to 4096
-    // characters.
-    while (!in.atEnd() && lines.size() < 100)
+    // A line is looked at only up to 4096 characters.
+    while (!in.atEnd() && lines.size() < count)
         lines << in.readLine(4096);
-    return guessImportRecipeFromLines(lines);
+    if (!lines.isEmpty() && lines.first().startsWith(byteordermark))
+        lines.first().remove(0, 1);
+    return lines;
+}
+
+ImportRecipe guessImportRecipe(const QString& path)
+{
+    // Enough lines for a header and a few data lines.
+    return guessImportRecipeFromLines(importFirstLines(path, 100));
+}
+
+ImportCell importCell(const QString& cell, const ImportRecipe& recipe)
+{
+    double v = 0;
+    switch (readCell(QStringRef(&cell), recipe, v)) {
+    case Cell::Number:
+        return ImportCell::Number;
+    case Cell::NoData:
+        return ImportCell::NoData;
+    case Cell::Bad:
+        break;
+    }
+    return ImportCell::Bad;
+}
+
+QStringList importDataLines(const QStringList& lines, const ImportRecipe& recipe, int count)
+{
+    QStringList data;
+    int header = recipe.headerLines;
+    for (const QString& l : lines) {
+        if (data.size() >= count)
+            break;
+        if (isBlank(l) || isComment(l, recipe.commentPrefixes))
+            continue;
+        if (header > 0) {
+            --header;
+            continue;
+        }
+        data << l;
+    }
+    return data;
+}
+
+QStringList importColumnNames(const QStringList& lines, const ImportRecipe& recipe)
+{
+    QString last;
+    int header = recipe.headerLines;
+    for (const QString& l : lines) {
+        if (header == 0)
+            break;
+        if (isBlank(l) || isComment(l, recipe.commentPrefixes))
+            continue;
+        last = l;
+        --header;
+    }
+    return last.isEmpty() ? QStringList() : splitImportLine(last, recipe);
 }
 
 ImportRecipe guessImportRecipeFromLines(QStringList lines)

@@ -52,6 +52,17 @@ ImportRecipe guessImportRecipeFromLines(QStringList lines);
 // loses the quotes.
 QStringList splitImportLine(const QString& line, const ImportRecipe& recipe);
 
+// A cell as the reading takes it: a number, no value, or a text that makes its line skipped.
+enum class ImportCell { Number, NoData, Bad };
+ImportCell importCell(const QString& cell, const ImportRecipe& recipe);
+// The data lines among the first lines of a file (neither blank, a comment nor a header line),
+// at most count of them.
+QStringList importDataLines(const QStringList& lines, const ImportRecipe& recipe, int count);
+// The column names of the last header line, or an empty list when there is no header.
+QStringList importColumnNames(const QStringList& lines, const ImportRecipe& recipe);
+// The first lines of a file, for a preview; empty when it cannot be read.
+QStringList importFirstLines(const QString& path, int count);
+
 // The stations of one line of the survey, in SI units; a station without a measurement holds
 // the no-data value.
 struct ImportedLine

@@ -1,0 +1,188 @@
+#include "app/importdialog.h"
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidgetItem>
+#include <algorithm>
+
+namespace {
+
+// The lines of a file read for the dialog: enough for a header and the preview.
+constexpr int linesread = 200;
+
+void selectData(QComboBox* box, int value)
+{
+    const int i = box->findData(value);
+    box->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+}
+
+ImportDialog::ImportDialog(const QString& path, const ImportRecipe& guessed, QWidget* parent)
+    : QDialog(parent)
+    , firstlines(importFirstLines(path, linesread))
+    , base(guessed)
+{
+    ui.setupUi(this);
+    ui.file->setText(QFileInfo(path).fileName());
+    ui.file->setToolTip(path);
+    connect(ui.importbutton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
+    showRecipe(guessed);
+    auto changed = [this]() {
+        if (!filling)
+            refreshPreview();
+    };
+    // The header decides the column names and the delimiter the columns themselves.
+    auto columnschanged = [this]() {
+        if (filling)
+            return;
+        fillColumnChoosers();
+        refreshPreview();
+    };
+    connect(
+        ui.delimiter, QOverload<int>::of(&QComboBox::currentIndexChanged), this, columnschanged);
+    connect(ui.headerlines, QOverload<int>::of(&QSpinBox::valueChanged), this, columnschanged);
+    connect(ui.decimalcomma, &QCheckBox::toggled, this, changed);
+    for (QComboBox* box : { ui.xcolumn, ui.ycolumn, ui.zcolumn, ui.valuecolumn, ui.linecolumn,
+             ui.distanceunit, ui.gravityunit })
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    connect(ui.nodata, &QLineEdit::textChanged, this, changed);
+    refreshPreview();
+}
+
+QColor ImportDialog::chosenColor()
+{
+    return QColor(220, 235, 255);
+}
+
+QColor ImportDialog::badColor()
+{
+    return QColor(255, 160, 160);
+}
+
+void ImportDialog::showRecipe(const ImportRecipe& r)
+{
+    filling = true;
+    ui.delimiter->setCurrentIndex(int(r.delimiter));
+    ui.headerlines->setValue(r.headerLines);
+    ui.decimalcomma->setChecked(r.decimalComma);
+    ui.nodata->setText(r.noDataMarkers.join(QLatin1Char(' ')));
+    ui.distanceunit->setCurrentIndex(r.distanceUnit == Units::FOOT ? 1 : 0);
+    ui.gravityunit->setCurrentIndex(int(r.gravityUnit));
+    filling = false;
+    base = r;
+    fillColumnChoosers();
+}
+
+void ImportDialog::fillColumnChoosers()
+{
+    const ImportRecipe r = recipe();
+    const QStringList names = importColumnNames(firstlines, r);
+    int columns = names.size();
+    for (const QString& l : importDataLines(firstlines, r, previewrows))
+        columns = std::max(columns, int(splitImportLine(l, r).size()));
+    filling = true;
+    const std::pair<QComboBox*, int> boxes[]
+        = { { ui.xcolumn, r.xColumn }, { ui.ycolumn, r.yColumn }, { ui.zcolumn, r.zColumn },
+              { ui.valuecolumn, r.valueColumn }, { ui.linecolumn, r.lineColumn } };
+    for (const auto& [box, chosen] : boxes) {
+        box->clear();
+        // Elevation and line may be left out.
+        if (box == ui.zcolumn || box == ui.linecolumn)
+            box->addItem(QStringLiteral("none"), -1);
+        for (int c = 0; c < columns; ++c) {
+            const QString name = c < names.size() ? names[c] : QString();
+            box->addItem(name.isEmpty() ? QStringLiteral("column %1").arg(c + 1)
+                                        : QStringLiteral("%1: %2").arg(c + 1).arg(name),
+                c);
+        }
+        selectData(box, chosen);
+    }
+    filling = false;
+}
+
+ImportRecipe ImportDialog::recipe() const
+{
+    ImportRecipe r = base;
+    r.delimiter = ImportRecipe::Delimiter(std::max(0, ui.delimiter->currentIndex()));
+    r.headerLines = ui.headerlines->value();
+    r.decimalComma = ui.decimalcomma->isChecked();
+    r.noDataMarkers = ui.nodata->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    r.distanceUnit = ui.distanceunit->currentIndex() == 1 ? Units::FOOT : Units::METRE;
+    r.gravityUnit = Units::GravityUnit(std::max(0, ui.gravityunit->currentIndex()));
+    auto column = [](const QComboBox* box, int fallback) {
+        return box->count() > 0 ? box->currentData().toInt() : fallback;
+    };
+    r.xColumn = column(ui.xcolumn, base.xColumn);
+    r.yColumn = column(ui.ycolumn, base.yColumn);
+    r.zColumn = column(ui.zcolumn, base.zColumn);
+    r.valueColumn = column(ui.valuecolumn, base.valueColumn);
+    r.lineColumn = column(ui.linecolumn, base.lineColumn);
+    return r;
+}
+
+void ImportDialog::refreshPreview()
+{
+    const ImportRecipe r = recipe();
+    const QStringList lines = importDataLines(firstlines, r, previewrows);
+    const QStringList names = importColumnNames(firstlines, r);
+    int columns = names.size();
+    std::vector<QStringList> rows;
+    for (const QString& l : lines) {
+        rows.push_back(splitImportLine(l, r));
+        columns = std::max(columns, int(rows.back().size()));
+    }
+    const std::pair<int, const char*> roles[] = { { r.xColumn, "x" }, { r.yColumn, "y" },
+        { r.zColumn, "z" }, { r.valueColumn, "gravity" }, { r.lineColumn, "line" } };
+    QTableWidget* t = ui.preview;
+    t->clear();
+    t->setRowCount(int(rows.size()));
+    t->setColumnCount(columns);
+    int bad = 0;
+    for (int c = 0; c < columns; ++c) {
+        QString role;
+        for (const auto& [column, name] : roles) {
+            if (column == c)
+                role = QLatin1String(name);
+        }
+        const QString name = c < names.size() ? names[c] : QStringLiteral("%1").arg(c + 1);
+        auto* header = new QTableWidgetItem(
+            role.isEmpty() ? name : name + QStringLiteral(" [") + role + QLatin1Char(']'));
+        if (!role.isEmpty()) {
+            QFont f = header->font();
+            f.setBold(true);
+            header->setFont(f);
+        }
+        t->setHorizontalHeaderItem(c, header);
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const QString text = c < rows[size_t(i)].size() ? rows[size_t(i)][c] : QString();
+            auto* cell = new QTableWidgetItem(text);
+            // The line column holds names; the others must read as numbers (the gravity may
+            // be left empty).
+            const bool numeric = !role.isEmpty() && c != r.lineColumn;
+            const ImportCell state = numeric ? importCell(text, r) : ImportCell::Number;
+            const bool missing = c >= rows[size_t(i)].size() && !role.isEmpty();
+            const bool unreadable = missing || state == ImportCell::Bad
+                || (state == ImportCell::NoData && c != r.valueColumn);
+            if (unreadable) {
+                cell->setBackground(badColor());
+                cell->setToolTip(QStringLiteral("This cell does not read as a number: the line "
+                                                "will be skipped."));
+                ++bad;
+            } else if (!role.isEmpty()) {
+                cell->setBackground(chosenColor());
+            }
+            t->setItem(i, c, cell);
+        }
+    }
+    t->resizeColumnsToContents();
+    ui.summary->setText(bad == 0
+            ? QStringLiteral("The first %1 rows read as shown.").arg(rows.size())
+            : QStringLiteral("%1 cells in the first %2 rows will not read (red): their lines "
+                             "will be skipped.")
+                  .arg(bad)
+                  .arg(rows.size()));
+    ui.importbutton->setEnabled(!rows.empty());
+}

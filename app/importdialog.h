@@ -1,0 +1,37 @@
+#pragma once
+
+#include "observation/delimitedimport.h"
+#include "ui_importdialog.h"
+#include <QDialog>
+#include <QStringList>
+
+// "Import Observation Set": the recipe for a delimited survey file, guessed and then open to
+// correction, with the first rows of the file as they will be read.
+class ImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ImportDialog(const QString& path, const ImportRecipe& guessed, QWidget* parent = nullptr);
+
+    // The recipe the controls describe.
+    ImportRecipe recipe() const;
+
+    // Rows of the preview.
+    static constexpr int previewrows = 50;
+
+    // The preview's colours: a chosen column's cells, and a cell that will not read.
+    static QColor chosenColor();
+    static QColor badColor();
+
+private:
+    void showRecipe(const ImportRecipe& r);
+    void fillColumnChoosers();
+    void refreshPreview();
+
+    QStringList firstlines;
+    // The recipe's parts that have no control here.
+    ImportRecipe base;
+    bool filling = false;
+    Ui_ImportDialogClass ui;
+};
