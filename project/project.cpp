@@ -46,7 +46,16 @@ Project::~Project()
 
 int Project::indexOfBody(const MassItem* body) const
 {
-    return indexIn(massitems, body);
+    // Every setter of a body asks for its row; a search of the list would make opening a project
+    // of n bodies take n^2 steps. The map is rebuilt after an insertion or removal in the middle.
+    if (bodyindex.size() != massitems.size()) {
+        bodyindex.clear();
+        bodyindex.reserve(massitems.size());
+        for (size_t i = 0; i < massitems.size(); ++i)
+            bodyindex.emplace(massitems[i], int(i));
+    }
+    const auto it = bodyindex.find(body);
+    return it == bodyindex.end() ? -1 : it->second;
 }
 
 int Project::indexOfObservationSet(const ObservationSet* set) const
@@ -311,6 +320,8 @@ void Project::addMassItem(MassItem* item)
     const int n = int(massitems.size());
     emit bodyAboutToBeInserted(n);
     massitems.push_back(item);
+    if (bodyindex.size() + 1 == massitems.size())
+        bodyindex.emplace(item, n);
     emit bodyInserted(n);
     for (ObservationSet* set : observationsets)
         set->addMassItemGravityEffect(n);
@@ -322,6 +333,7 @@ void Project::insertMassItem(int index, MassItem* item)
 {
     emit bodyAboutToBeInserted(index);
     massitems.insert(massitems.begin() + index, item);
+    bodyindex.clear();
     emit bodyInserted(index);
     // One new column is enough to keep every row aligned with the body list.
     for (ObservationSet* set : observationsets)
@@ -335,6 +347,7 @@ MassItem* Project::takeMassItem(int index)
     MassItem* item = massitems[size_t(index)];
     emit bodyAboutToBeRemoved(index);
     massitems.erase(massitems.begin() + index);
+    bodyindex.clear();
     emit bodyRemoved(index);
     for (ObservationSet* set : observationsets)
         set->removeMassItemGravityEffect(index);
@@ -347,6 +360,7 @@ MassItem* Project::takeMassItem(int index)
 void Project::swapMassItems(int index)
 {
     std::swap(massitems[size_t(index)], massitems[size_t(index) + 1]);
+    bodyindex.clear();
     for (ObservationSet* set : observationsets)
         set->calculateGravityEffects();
     recalculate();
@@ -771,6 +785,7 @@ void Project::clear()
         emit bodyAboutToBeRemoved(i);
         MassItem* item = massitems.back();
         massitems.pop_back();
+        bodyindex.erase(item);
         emit bodyRemoved(i);
         delete item;
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class BodyStateCommand;
@@ -252,6 +253,9 @@ private:
     void setFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values);
 
     std::vector<MassItem*> massitems;
+    // Row of each body; holds every body or, after a change in the middle of the list, is
+    // rebuilt at the next question.
+    mutable std::unordered_map<const MassItem*, int> bodyindex;
     std::vector<ObservationSet*> observationsets;
     std::vector<std::shared_ptr<SectionDefinition>> sectionlist;
     QString currentprojectfile;
