@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -661,13 +662,18 @@ void Project::calculateGravityOffset()
     switch (offsettype) {
     case BESTFIT: {
         BestFitOffset bestfit;
+        int notfinite = 0;
         for (ObservationSet* set : observationsets) {
             if (!set->isUsedInBestFit())
                 continue;
             const std::vector<double>& values = set->empGravityList();
-            for (size_t i = 0; i < values.size(); ++i)
-                bestfit.add(values[i], set->getSumGravityEffect(int(i)));
+            for (size_t i = 0; i < values.size(); ++i) {
+                const double modelled = set->getSumGravityEffect(int(i));
+                notfinite += std::isfinite(modelled) ? 0 : 1;
+                bestfit.add(values[i], modelled);
+            }
         }
+        reportNotFinite(notfinite);
         gravityoffset = bestfit.value();
         break;
     }
@@ -675,14 +681,17 @@ void Project::calculateGravityOffset()
         if (!offsetanchorset || offsetanchorindex < 0
             || offsetanchorindex >= offsetanchorset->getSize())
             break;
-        const std::optional<double> offset
-            = anchorOffset(offsetanchorset->empGravityList()[size_t(offsetanchorindex)],
-                offsetanchorset->getSumGravityEffect(offsetanchorindex));
-        if (!offset) {
+        const double modelled = offsetanchorset->getSumGravityEffect(offsetanchorindex);
+        reportNotFinite(std::isfinite(modelled) ? 0 : 1);
+        std::optional<double> offset
+            = anchorOffset(offsetanchorset->empGravityList()[size_t(offsetanchorindex)], modelled);
+        if (offset && !std::isfinite(*offset)) {
+            offset.reset();
+        } else if (!offset) {
             logline(QStringLiteral(
                 "Cannot set anchor point to Observation Set \"%1\" point %2 because there is no "
                 "empirical data at this point.\n  Gravity offset set to 0.0.")
-                        .arg(offsetanchorset->getName())
+                        .arg(DisplayName::inLog(offsetanchorset->getName()))
                         .arg(offsetanchorindex));
         }
         gravityoffset = offset.value_or(0);
@@ -693,6 +702,19 @@ void Project::calculateGravityOffset()
         break;
     }
     emit offsetChanged(gravityoffset);
+}
+
+void Project::reportNotFinite(int points)
+{
+    // Said once for each new count, not at every recalculation.
+    if (points > 0 && points != notfinitereported)
+        logline(QStringLiteral("The modelled gravity at %1 point%2 is not a finite number (the "
+                               "bodies' effects there are too large to add up); %3 left out of "
+                               "the offset.")
+                    .arg(points)
+                    .arg(points == 1 ? QString() : QStringLiteral("s"))
+                    .arg(points == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
+    notfinitereported = points;
 }
 
 OffsetSettings Project::offsetSettings() const
@@ -789,6 +811,8 @@ void Project::clear()
         emit bodyRemoved(i);
         delete item;
     }
+    unreadbodies.clear();
+    unreadsets.clear();
     showSaved(true);
     setPath(QString());
 }
@@ -879,6 +903,8 @@ bool Project::open(const QString& file, QString* error)
             addObservationSet(placeholder);
         }
     }
+    unreadbodies = project.unreadbodies;
+    unreadsets = project.unreadsets;
     // The anchor can only be placed once its set exists.
     if (!project.empty)
         applyOffsetRecord(project.header.offset);
