@@ -310,6 +310,24 @@ void MainWindow::openSectionWindow(SectionDefinition* section)
         crosssections.erase(
             std::remove(crosssections.begin(), crosssections.end(), cs), crosssections.end());
     });
+    // A window shown in a visible work area is placed by QMdiArea against every window already
+    // there, and a window shown becomes the active one, which QMdiArea announces to every other
+    // window: for the sections of a project both grow with the square of their number. Past the
+    // first few, the project's windows are made with the area hidden, put on a cascade here, and
+    // shown disabled (a disabled window is not activated); openFromFile enables them and
+    // activates the last one when the project is open.
+    constexpr int placedbyarea = 8;
+    const int made = int(crosssections.size()) - 1;
+    const bool held = openingproject && made >= placedbyarea;
+    if (held) {
+        if (workspace.isVisible())
+            workspace.hide();
+        window->setEnabled(false);
+        heldwindows.push_back(window);
+        constexpr int step = 24;
+        const int k = (made - placedbyarea) % 16;
+        window->move(step * k, step * k);
+    }
     window->show();
     // Room for the controls and both panes, within the work area.
     workspacewindows::place(window, QSize(1000, 760), &workspace);
@@ -770,7 +788,21 @@ void MainWindow::openFromFile(QString file)
 {
     const int before = int(crosssections.size());
     QString error;
-    if (!document.open(file, &error)) {
+    openingproject = true;
+    const bool opened = document.open(file, &error);
+    openingproject = false;
+    if (workspace.isHidden())
+        workspace.show();
+    if (!heldwindows.empty()) {
+        for (const QPointer<QMdiSubWindow>& window : heldwindows) {
+            if (window)
+                window->setEnabled(true);
+        }
+        if (heldwindows.back())
+            workspace.setActiveSubWindow(heldwindows.back());
+        heldwindows.clear();
+    }
+    if (!opened) {
         QMessageBox::warning(this, QStringLiteral("Open Project"),
             QStringLiteral("The project %1 could not be opened: %2.").arg(file, error));
         return;

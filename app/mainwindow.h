@@ -150,6 +150,10 @@ private:
     ObservationSetList obsindexlist;
     TableWindows tables;
     std::vector<CrossSection*> crosssections;
+    // While a project is being opened: its section windows beyond the first few are made with the
+    // work area hidden (see openSectionWindow).
+    bool openingproject = false;
+    std::vector<QPointer<QMdiSubWindow>> heldwindows;
     QToolBar toolbar;
     QLabel* offsetlabel = nullptr;
     Ui_CreateMassUIClass createmassui;

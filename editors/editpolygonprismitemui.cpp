@@ -3,6 +3,7 @@
 #include "editors/editorsupport.h"
 #include "editors/numbercelldelegate.h"
 #include "editors/numberfield.h"
+#include "model/displayname.h"
 #include "model/logsink.h"
 #include "model/polygongeometry.h"
 #include "model/polygonprismitem.h"
@@ -275,6 +276,6 @@ void EditPolygonPrismItemUI::applySlot()
     if (isSelfIntersecting(vertices))
         logline(QStringLiteral("PolygonPrismItem %1: the outline crosses itself; its effect is "
                                "computed edge by edge, which is not the effect of a simple body.")
-                    .arg(item->getName()));
+                    .arg(DisplayName::inLog(item->getName())));
     item->setVertices(vertices);
 }

@@ -1,14 +1,16 @@
 #include "model/clouditem.h"
 #include "model/displayname.h"
 #include "model/effectkernels.h"
+#include "model/linereader.h"
 #include "model/logsink.h"
+#include "model/memorybudget.h"
 #include "model/modeldocument.h"
 #include "model/units.h"
 #include <QFile>
-#include <QTextStream>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 CloudItem::CloudItem(ModelDocument* document)
     : MassItem(document)
@@ -53,7 +55,7 @@ ReadResult CloudItem::setSource(QString file)
     missing = lastread.refused;
     if (missing) {
         logline(QStringLiteral("CloudItem %1: source file %2 could not be read: %3.")
-                    .arg(name, file, lastread.reason));
+                    .arg(DisplayName::inLog(name), file, lastread.reason));
         points.clear();
         effectChanged();
     }
@@ -69,7 +71,8 @@ namespace {
 // One line: x, y and z relative to the centre, in the file's unit; false when it gives no point.
 bool readPointLine(const QString& line, std::vector<Point>& read, bool& outofrange)
 {
-    const QStringList fields = line.split(QLatin1Char('\t'));
+    // Views into the line, scanned no further than one field too many.
+    const QVector<QStringRef> fields = LineReader::fields(line, QLatin1Char('\t'), 3);
     if (fields.size() != 3)
         return false;
     bool okx = false, oky = false, okz = false;
@@ -101,18 +104,37 @@ ReadResult CloudItem::setPointsFromFile(QString file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return ReadResult::refusal(f.errorString(), true);
+    // A point, and its coordinates once more in the kernel's arrays.
+    const ReadResult memory
+        = MemoryBudget::check(MemoryBudget::estimate(f.size(), 2 * qint64(sizeof(Point))));
+    if (memory.refused)
+        return memory;
     const int previousunit = Units::displaydistanceunit;
     // The file is written in the cloud's own distance unit, whatever the display shows.
     Units::displaydistanceunit = distanceunit;
     std::vector<Point> read;
     bool outofrange = false;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        if (readPointLine(in.readLine(), read, outofrange))
-            ++result.linesread;
-        else
-            ++result.linesskipped;
+    LineReader lines(f);
+    QByteArray bytes;
+    int toolong = 0;
+    try {
+        while (lines.next(bytes)) {
+            if (lines.isTooLong())
+                ++toolong;
+            if (!lines.isTooLong() && readPointLine(LineReader::localText(bytes), read, outofrange))
+                ++result.linesread;
+            else
+                ++result.linesskipped;
+        }
+    } catch (const std::bad_alloc&) {
+        Units::displaydistanceunit = previousunit;
+        return ReadResult::refusal(QStringLiteral("there is not enough memory to read it"), false);
     }
+    if (toolong > 0)
+        logline(QStringLiteral("CloudItem file parse: %1 line%2 longer than %3 bytes skipped.")
+                    .arg(toolong)
+                    .arg(toolong == 1 ? QString() : QStringLiteral("s"))
+                    .arg(lines.limit()));
     if (result.linesskipped > 0)
         logline(QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some "
                                "points may not have been added."));

@@ -12,3 +12,15 @@ QString DisplayName::cut(const QString& text, int limit)
         --keep;
     return text.left(keep) + QChar(0x2026);
 }
+
+QString DisplayName::capped(const QString& name)
+{
+    if (name.size() <= readlimit)
+        return name;
+    return name.left(readlimit - (name.at(readlimit - 1).isHighSurrogate() ? 1 : 0));
+}
+
+QString DisplayName::inLog(const QString& name)
+{
+    return cut(name, loglimit);
+}

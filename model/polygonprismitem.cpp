@@ -1,4 +1,5 @@
 #include "model/polygonprismitem.h"
+#include "model/displayname.h"
 #include "model/effectkernels.h"
 #include "model/logsink.h"
 #include "model/polygongeometry.h"
@@ -269,7 +270,8 @@ double PolygonPrismItem::infiniteEffect(Point p)
             }
         }
         if (term == -999)
-            logline(QStringLiteral("PolygonPrism line sum, critical error. %1").arg(name));
+            logline(QStringLiteral("PolygonPrism line sum, critical error. %1")
+                        .arg(DisplayName::inLog(name)));
         sum += term;
     }
     if (twiceSignedArea(vertices) > 0)

@@ -1,17 +1,19 @@
 #include "observation/observationset.h"
 #include "model/displayname.h"
+#include "model/linereader.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
+#include "model/memorybudget.h"
 #include "model/modeldocument.h"
 #include "observation/misfit.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
-#include <QTextStream>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -108,16 +110,6 @@ struct FileContent
     std::vector<double> values;
 };
 
-QString cutName(const QString& line)
-{
-    if (line.size() <= DisplayName::readlimit)
-        return line;
-    // Never keep half of a surrogate pair.
-    const int keep
-        = DisplayName::readlimit - (line.at(DisplayName::readlimit - 1).isHighSurrogate() ? 1 : 0);
-    return line.left(keep);
-}
-
 // The first line becomes the set's name and is shown in lists and dialogs; a line that does not
 // read as text means the file is not an observation file at all. Empty when the line is fine.
 QString nameLineProblem(const QByteArray& bytes, QString* name)
@@ -149,8 +141,9 @@ ReadResult refuse(const QString& reason, bool notreadable)
 // or logs why the line is skipped and returns false.
 bool readDataLine(const QString& line, FileContent& content)
 {
-    // Views into the line: a file of millions of lines is read without a string per field.
-    const QVector<QStringRef> fields = line.splitRef(QLatin1Char('\t'));
+    // Views into the line: a file of millions of lines is read without a string per field, and a
+    // line of a million tabs is not split past its fifth field.
+    const QVector<QStringRef> fields = LineReader::fields(line, QLatin1Char('\t'), 4);
     if (fields.size() != 4) {
         logline(QStringLiteral("\tObservationSet read from file: 4 data expected. Line skipped."));
         return false;
@@ -200,7 +193,7 @@ bool readDataLine(const QString& line, FileContent& content)
 // Reads an observation file with the display units set to the file's units. Only a regular
 // file is opened; the first line must be text; a bad data line is skipped and the reading goes
 // on; a file without any good data line is refused.
-ReadResult readObservationFile(const QString& file, FileContent& content)
+ReadResult readObservationFile(const QString& file, FileContent& content, qint64 perline)
 {
     ReadResult result = ReadResult::checkFile(file);
     QFile f(file);
@@ -212,8 +205,18 @@ ReadResult readObservationFile(const QString& file, FileContent& content)
     }
     if (f.atEnd())
         return refuse(QStringLiteral("the file is empty"), false);
-    QByteArray first = f.readLine();
-    while (first.endsWith('\n') || first.endsWith('\r'))
+    const ReadResult memory = MemoryBudget::check(MemoryBudget::estimate(f.size(), perline));
+    if (memory.refused)
+        return refuse(memory.reason, false);
+    LineReader lines(f);
+    QByteArray first;
+    lines.next(first);
+    if (lines.isTooLong())
+        return refuse(QStringLiteral("its first line is longer than %1 bytes, so it is not the "
+                                     "name of a set")
+                          .arg(lines.limit()),
+            false);
+    while (first.endsWith('\r'))
         first.chop(1);
     QString line;
     const QString problem = nameLineProblem(first, &line);
@@ -223,18 +226,25 @@ ReadResult readObservationFile(const QString& file, FileContent& content)
     if (line.startsWith(QChar(0xFEFF)))
         line.remove(0, 1);
     logline(line);
-    content.name = cutName(line);
+    content.name = DisplayName::capped(line);
     if (content.name.size() < line.size())
         logline(QStringLiteral("\tObservationSet read from file: name cut to %1 characters (it "
                                "had %2).")
                     .arg(content.name.size())
                     .arg(line.size()));
 
-    QTextStream in(&f);
-    in.setCodec("UTF-8");
     int echoed = 0;
-    while (!in.atEnd()) {
-        const QString data = in.readLine();
+    QByteArray bytes;
+    while (lines.next(bytes)) {
+        if (lines.isTooLong()) {
+            logline(QStringLiteral("\tObservationSet read from file: line %1 is longer than %2 "
+                                   "bytes. Line skipped.")
+                        .arg(lines.lineNumber())
+                        .arg(lines.limit()));
+            ++result.linesskipped;
+            continue;
+        }
+        const QString data = QString::fromUtf8(bytes);
         logline(data);
         if (readDataLine(data, content))
             ++result.linesread;
@@ -270,7 +280,16 @@ ReadResult ObservationSet::initializeFromFile(QString file)
         Units::displaydistanceunit = distanceunit;
         logline(
             QStringLiteral("Reading Observation Set from file ") + file + QStringLiteral(" ..."));
-        result = readObservationFile(file, content);
+        // A point's coordinates, its value and its row of effects, one for each body.
+        const qint64 perline = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
+            + sizeof(double) * (document ? document->bodies().size() : 0));
+        try {
+            result = readObservationFile(file, content, perline);
+        } catch (const std::bad_alloc&) {
+            // What was read so far is let go; the set keeps what it had.
+            content = FileContent();
+            result = refuse(QStringLiteral("there is not enough memory to read it"), false);
+        }
     }
     lastread = result;
     if (!result.refused) {
@@ -355,8 +374,8 @@ void ObservationSet::addMassItemGravityEffect(int i)
         if (i >= 0 && i <= int(row.size()))
             row.insert(row.begin() + i, 0.0);
         else
-            logline(QStringLiteral("ObservationSet::addMassItemGravityEffect( ) ") + name
-                + QStringLiteral(" bad add index."));
+            logline(QStringLiteral("ObservationSet::addMassItemGravityEffect( ) ")
+                + DisplayName::inLog(name) + QStringLiteral(" bad add index."));
     }
     calculateGravityEffect(i);
 }
@@ -367,15 +386,15 @@ void ObservationSet::removeMassItemGravityEffect(int i)
         if (i >= 0 && i < int(row.size()))
             row.erase(row.begin() + i);
         else
-            logline(QStringLiteral("ObservationSet::removeMassItemGravityEffect( ) ") + name
-                + QStringLiteral(" bad remove index."));
+            logline(QStringLiteral("ObservationSet::removeMassItemGravityEffect( ) ")
+                + DisplayName::inLog(name) + QStringLiteral(" bad remove index."));
     }
 }
 
 double ObservationSet::getSumGravityEffect(int r) const
 {
     if (unsigned(r) >= gravityeffects.size()) {
-        logline(QStringLiteral("ObservationSet::getSumGravityEffect( ) ") + name
+        logline(QStringLiteral("ObservationSet::getSumGravityEffect( ) ") + DisplayName::inLog(name)
             + QStringLiteral(" has bad index."));
         return 0;
     }

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,7 +47,16 @@ Project::~Project()
 
 int Project::indexOfBody(const MassItem* body) const
 {
-    return indexIn(massitems, body);
+    // Every setter of a body asks for its row; a search of the list would make opening a project
+    // of n bodies take n^2 steps. The map is rebuilt after an insertion or removal in the middle.
+    if (bodyindex.size() != massitems.size()) {
+        bodyindex.clear();
+        bodyindex.reserve(massitems.size());
+        for (size_t i = 0; i < massitems.size(); ++i)
+            bodyindex.emplace(massitems[i], int(i));
+    }
+    const auto it = bodyindex.find(body);
+    return it == bodyindex.end() ? -1 : it->second;
 }
 
 int Project::indexOfObservationSet(const ObservationSet* set) const
@@ -311,6 +321,8 @@ void Project::addMassItem(MassItem* item)
     const int n = int(massitems.size());
     emit bodyAboutToBeInserted(n);
     massitems.push_back(item);
+    if (bodyindex.size() + 1 == massitems.size())
+        bodyindex.emplace(item, n);
     emit bodyInserted(n);
     for (ObservationSet* set : observationsets)
         set->addMassItemGravityEffect(n);
@@ -322,6 +334,7 @@ void Project::insertMassItem(int index, MassItem* item)
 {
     emit bodyAboutToBeInserted(index);
     massitems.insert(massitems.begin() + index, item);
+    bodyindex.clear();
     emit bodyInserted(index);
     // One new column is enough to keep every row aligned with the body list.
     for (ObservationSet* set : observationsets)
@@ -335,6 +348,7 @@ MassItem* Project::takeMassItem(int index)
     MassItem* item = massitems[size_t(index)];
     emit bodyAboutToBeRemoved(index);
     massitems.erase(massitems.begin() + index);
+    bodyindex.clear();
     emit bodyRemoved(index);
     for (ObservationSet* set : observationsets)
         set->removeMassItemGravityEffect(index);
@@ -347,6 +361,7 @@ MassItem* Project::takeMassItem(int index)
 void Project::swapMassItems(int index)
 {
     std::swap(massitems[size_t(index)], massitems[size_t(index) + 1]);
+    bodyindex.clear();
     for (ObservationSet* set : observationsets)
         set->calculateGravityEffects();
     recalculate();
@@ -647,13 +662,18 @@ void Project::calculateGravityOffset()
     switch (offsettype) {
     case BESTFIT: {
         BestFitOffset bestfit;
+        int notfinite = 0;
         for (ObservationSet* set : observationsets) {
             if (!set->isUsedInBestFit())
                 continue;
             const std::vector<double>& values = set->empGravityList();
-            for (size_t i = 0; i < values.size(); ++i)
-                bestfit.add(values[i], set->getSumGravityEffect(int(i)));
+            for (size_t i = 0; i < values.size(); ++i) {
+                const double modelled = set->getSumGravityEffect(int(i));
+                notfinite += std::isfinite(modelled) ? 0 : 1;
+                bestfit.add(values[i], modelled);
+            }
         }
+        reportNotFinite(notfinite);
         gravityoffset = bestfit.value();
         break;
     }
@@ -661,14 +681,17 @@ void Project::calculateGravityOffset()
         if (!offsetanchorset || offsetanchorindex < 0
             || offsetanchorindex >= offsetanchorset->getSize())
             break;
-        const std::optional<double> offset
-            = anchorOffset(offsetanchorset->empGravityList()[size_t(offsetanchorindex)],
-                offsetanchorset->getSumGravityEffect(offsetanchorindex));
-        if (!offset) {
+        const double modelled = offsetanchorset->getSumGravityEffect(offsetanchorindex);
+        reportNotFinite(std::isfinite(modelled) ? 0 : 1);
+        std::optional<double> offset
+            = anchorOffset(offsetanchorset->empGravityList()[size_t(offsetanchorindex)], modelled);
+        if (offset && !std::isfinite(*offset)) {
+            offset.reset();
+        } else if (!offset) {
             logline(QStringLiteral(
                 "Cannot set anchor point to Observation Set \"%1\" point %2 because there is no "
                 "empirical data at this point.\n  Gravity offset set to 0.0.")
-                        .arg(offsetanchorset->getName())
+                        .arg(DisplayName::inLog(offsetanchorset->getName()))
                         .arg(offsetanchorindex));
         }
         gravityoffset = offset.value_or(0);
@@ -679,6 +702,19 @@ void Project::calculateGravityOffset()
         break;
     }
     emit offsetChanged(gravityoffset);
+}
+
+void Project::reportNotFinite(int points)
+{
+    // Said once for each new count, not at every recalculation.
+    if (points > 0 && points != notfinitereported)
+        logline(QStringLiteral("The modelled gravity at %1 point%2 is not a finite number (the "
+                               "bodies' effects there are too large to add up); %3 left out of "
+                               "the offset.")
+                    .arg(points)
+                    .arg(points == 1 ? QString() : QStringLiteral("s"))
+                    .arg(points == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
+    notfinitereported = points;
 }
 
 OffsetSettings Project::offsetSettings() const
@@ -771,9 +807,12 @@ void Project::clear()
         emit bodyAboutToBeRemoved(i);
         MassItem* item = massitems.back();
         massitems.pop_back();
+        bodyindex.erase(item);
         emit bodyRemoved(i);
         delete item;
     }
+    unreadbodies.clear();
+    unreadsets.clear();
     showSaved(true);
     setPath(QString());
 }
@@ -864,6 +903,8 @@ bool Project::open(const QString& file, QString* error)
             addObservationSet(placeholder);
         }
     }
+    unreadbodies = project.unreadbodies;
+    unreadsets = project.unreadsets;
     // The anchor can only be placed once its set exists.
     if (!project.empty)
         applyOffsetRecord(project.header.offset);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class BodyStateCommand;
@@ -63,6 +64,10 @@ public:
     bool save(const QString& file, QString* error = nullptr);
     // The model as the records of a project file, relative paths as seen from target.
     ProjectFile records(const QDir& target) const;
+    // The records of the file opened that this version could not read, as their lines; saving
+    // writes them back unchanged.
+    const std::vector<QString>& unreadBodyRecords() const { return unreadbodies; }
+    const std::vector<QString>& unreadSetRecords() const { return unreadsets; }
     // Empties the document: no body, set or section, no history, no file.
     void clear();
 
@@ -246,21 +251,29 @@ signals:
 private:
     void showSaved(bool saved);
     void recalculate();
+    // Logs how many modelled values that the offset would use are not finite, when that changed.
+    void reportNotFinite(int points);
     void applyOffsetRecord(const OffsetRecord& offset);
     void previewMassItemChange(MassItem* item);
     double estimatePreviewOffset() const;
     void setFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values);
 
     std::vector<MassItem*> massitems;
+    // Row of each body; holds every body or, after a change in the middle of the list, is
+    // rebuilt at the next question.
+    mutable std::unordered_map<const MassItem*, int> bodyindex;
     std::vector<ObservationSet*> observationsets;
     std::vector<std::shared_ptr<SectionDefinition>> sectionlist;
     QString currentprojectfile;
+    std::vector<QString> unreadbodies;
+    std::vector<QString> unreadsets;
     bool saved = true;
     Offsettype offsettype = BESTFIT;
     ObservationSet* offsetanchorset = nullptr;
     int offsetanchorindex = 0;
     double manualoffset = 0;
     double gravityoffset = 0;
+    int notfinitereported = 0;
     int interactiveedits = 0;
     std::vector<MassItem*> previewedbodies;
     double previewoffset = 0;

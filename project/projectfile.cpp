@@ -1,4 +1,7 @@
 #include "project/projectfile.h"
+#include "model/bodylimits.h"
+#include "model/displayname.h"
+#include "model/linereader.h"
 #include "model/readresult.h"
 #include <QBuffer>
 #include <QColor>
@@ -46,6 +49,20 @@ bool parseUnit(const QString& text, int& value)
     value = v;
     return true;
 }
+
+// The most fields a record has (a cross section: its keyword and 14 values) and one more: a line
+// is split no further, so that a line of a million tabs is known to be too long at once.
+constexpr int mostfields = 16;
+
+QString tooLongMessage(const LineReader& in)
+{
+    return QStringLiteral("\tLine %1 is longer than %2 bytes; it is skipped.")
+        .arg(in.lineNumber())
+        .arg(in.limit());
+}
+
+const QString keptunread = QStringLiteral(
+    "\tThe record is kept unread and written back unchanged when the project is saved.");
 
 // The line after a set record that takes the set out of the best fit.
 const QString bestfitkeyword = QStringLiteral("ObservationSetBestFit");
@@ -140,14 +157,17 @@ private:
 
 // The vertex lines after a prism record, up to "endvertices" or the end of the file. They are
 // read here, so they are not logged as lines.
-std::vector<Point> readVertices(QTextStream& in, const QString& prefix, QStringList& log)
+std::vector<Point> readVertices(LineReader& in, const QString& prefix, QStringList& log)
 {
     std::vector<Point> vertices;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    QByteArray bytes;
+    while (in.next(bytes)) {
+        if (in.isTooLong())
+            log << tooLongMessage(in);
+        const QString line = LineReader::localText(bytes);
         if (line == QLatin1String("endvertices"))
             return vertices;
-        const QStringList f = line.split(QLatin1Char('\t'));
+        const QStringList f = LineReader::fieldList(line, QLatin1Char('\t'), 3);
         if (f.size() != 3) {
             log << prefix
                     + QStringLiteral(":Vertex could not be read. Vertices must be formatted like "
@@ -196,19 +216,50 @@ void readStrike(const QStringList& f, QStringList& log, BodyRecord& prism)
                .arg(strikekeyword, prism.name);
 }
 
-// Reads a body record; false, with the count message in log, when its fields do not fit.
-bool readBody(
-    BodyKind kind, const QStringList& f, QTextStream& in, QStringList& log, BodyRecord& body)
+// Why the body's values are beyond the limits, or an empty text.
+QString outOfLimits(const BodyRecord& body)
+{
+    const auto beyond = [](double v, double limit) { return !(std::abs(v) <= limit); };
+    const Point& c = body.center;
+    if (beyond(c.x, BodyLimits::length) || beyond(c.y, BodyLimits::length)
+        || beyond(c.z, BodyLimits::length))
+        return QStringLiteral("a centre coordinate is beyond 1e15 m");
+    if (beyond(body.radius, BodyLimits::length))
+        return QStringLiteral("the radius is beyond 1e15 m");
+    for (const Point& v : body.vertices) {
+        if (beyond(v.x, BodyLimits::length) || beyond(v.y, BodyLimits::length))
+            return QStringLiteral("a vertex is beyond 1e15 m");
+    }
+    if (beyond(body.density, BodyLimits::density))
+        return QStringLiteral("the density is beyond 1e15 kg/m^3");
+    if (beyond(body.pointmass, BodyLimits::pointmass))
+        return QStringLiteral("the point mass is beyond 1e30 kg");
+    return QString();
+}
+
+enum class BodyRead { Read, WrongCount, OutOfLimits };
+
+// Reads a body record; with the count message in log when its fields do not fit, with the reason
+// when its values are beyond the limits.
+BodyRead readBody(
+    BodyKind kind, const QStringList& f, LineReader& in, QStringList& log, BodyRecord& body)
 {
     const BodyFormat format = bodyFormat(kind);
     if (f.size() != format.parameters + 1) {
         log << format.countmessage;
-        return false;
+        return BodyRead::WrongCount;
     }
-    const QString prefix = QLatin1Char('\t') + bodyKeyword(kind) + QLatin1Char(' ') + f[1];
+    // A name from a file may be megabytes long; every message about the record repeats the prefix.
+    const QString prefix
+        = QLatin1Char('\t') + bodyKeyword(kind) + QLatin1Char(' ') + DisplayName::inLog(f[1]);
     const BodyFields fields(f, prefix);
     body.kind = kind;
-    body.name = f[1];
+    body.name = DisplayName::capped(f[1]);
+    if (body.name.size() < f[1].size())
+        log << prefix
+                + QStringLiteral(": name cut to %1 characters (it had %2).")
+                      .arg(body.name.size())
+                      .arg(f[1].size());
     body.active = f[2] == QLatin1String("true");
     body.visible = f[3] == QLatin1String("true");
     QColor color;
@@ -252,7 +303,15 @@ bool readBody(
         body.center = fields.center(8, format.centermessage, body.laterlog);
         break;
     }
-    return true;
+    const QString problem = outOfLimits(body);
+    if (!problem.isEmpty()) {
+        log << prefix
+                + QStringLiteral(": %1, where its effect would not be a finite number. This item "
+                                 "could not be added.")
+                      .arg(problem);
+        return BodyRead::OutOfLimits;
+    }
+    return BodyRead::Read;
 }
 
 bool readObservationSet(const QStringList& f, QStringList& log, ObservationSetRecord& set)
@@ -427,7 +486,7 @@ QString bodyKeyword(BodyKind kind)
 ProjectFile readProject(QIODevice& device)
 {
     ProjectFile project;
-    QTextStream in(&device);
+    LineReader in(device);
     project.empty = in.atEnd();
     enum State { EXPECTHEADER, HEADER, MASS, SETS, SECTIONS };
     State state = EXPECTHEADER;
@@ -435,15 +494,43 @@ ProjectFile readProject(QIODevice& device)
     QStringList pending;
     // Whether the line before was a set record that was kept: a set's own option lines follow it.
     bool afterset = false;
-    // The same for a prism record and its strike line.
+    // Whether the last record was kept unread: a prism's vertex lines and a set's option line
+    // belong to it.
+    bool keptprism = false;
+    bool keptset = false;
+    // Whether the last record was a prism read, or one kept unread whose vertices just ended:
+    // the strike line that may follow belongs to it.
     bool afterprism = false;
+    bool keptstrike = false;
 
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        pending << line;
+    QByteArray bytes;
+    while (in.next(bytes)) {
+        // A line too long to hold is read as an empty one: it reads as no record.
+        const QString line = LineReader::localText(bytes);
+        pending << (in.isTooLong() ? tooLongMessage(in) : line);
         if (state == SECTIONS && line == QLatin1String("END"))
             break;
-        const QStringList f = line.split(QLatin1Char('\t'));
+        const QStringList f = LineReader::fieldList(line, QLatin1Char('\t'), mostfields);
+        if (keptprism && state == MASS && !in.isTooLong()
+            && (f[0] == QLatin1String("vertex") || line == QLatin1String("endvertices"))) {
+            project.unreadbodies.back() += QLatin1Char('\n') + line;
+            keptprism = line != QLatin1String("endvertices");
+            keptstrike = !keptprism;
+            continue;
+        }
+        keptprism = false;
+        if (keptstrike && state == MASS && f[0] == strikekeyword) {
+            project.unreadbodies.back() += QLatin1Char('\n') + line;
+            keptstrike = false;
+            continue;
+        }
+        keptstrike = false;
+        if (keptset && state == SETS && f[0] == bestfitkeyword) {
+            project.unreadsets.back() += QLatin1Char('\n') + line;
+            keptset = false;
+            continue;
+        }
+        keptset = false;
         switch (state) {
         case EXPECTHEADER:
             if (line != QLatin1String("HEADER"))
@@ -468,11 +555,19 @@ ProjectFile readProject(QIODevice& device)
             const bool strike = f[0] == strikekeyword;
             if (line == QLatin1String("OBSERVATION SETS")) {
                 state = SETS;
-            } else if (bodyKindOf(f[0], kind) && readBody(kind, f, in, pending, body)) {
-                body.log.swap(pending);
-                project.bodies.push_back(std::move(body));
-                afterprism = kind == BodyKind::PolygonPrism;
-                break;
+            } else if (bodyKindOf(f[0], kind)) {
+                const BodyRead read = readBody(kind, f, in, pending, body);
+                if (read == BodyRead::Read) {
+                    body.log.swap(pending);
+                    project.bodies.push_back(std::move(body));
+                    afterprism = kind == BodyKind::PolygonPrism;
+                    break;
+                } else if (read == BodyRead::WrongCount) {
+                    // A record of a later or a damaged version: lost at the next save if dropped.
+                    pending << keptunread;
+                    project.unreadbodies.push_back(line);
+                    keptprism = kind == BodyKind::PolygonPrism;
+                }
             } else if (strike && afterprism) {
                 readStrike(f, pending, project.bodies.back());
             } else if (strike) {
@@ -493,6 +588,11 @@ ProjectFile readProject(QIODevice& device)
                 project.observationsets.push_back(std::move(set));
                 afterset = true;
                 break;
+            } else if (f[0] == QLatin1String("ObservationSet") && f.size() == 5) {
+                // Units this version does not know: the record is kept as it was written.
+                pending << keptunread;
+                project.unreadsets.push_back(line);
+                keptset = true;
             } else if (option && afterset) {
                 project.observationsets.back().useinbestfit
                     = f.size() > 1 && f[1] == QLatin1String("true");
@@ -548,6 +648,8 @@ QByteArray writeProject(const ProjectFile& project)
     out << "MASS\n";
     for (const BodyRecord& body : project.bodies)
         writeBody(out, body);
+    for (const QString& lines : project.unreadbodies)
+        out << lines << '\n';
     out << "OBSERVATION SETS\n";
     for (const ObservationSetRecord& set : project.observationsets) {
         out << "ObservationSet\t" << field(set.name) << '\t' << field(set.source) << '\t'
@@ -555,6 +657,8 @@ QByteArray writeProject(const ProjectFile& project)
         if (!set.useinbestfit)
             out << bestfitkeyword << "\tfalse\n";
     }
+    for (const QString& lines : project.unreadsets)
+        out << lines << '\n';
     out << "CROSS SECTIONS\n";
     for (const CrossSectionRecord& cs : project.crosssections) {
         out << "CrossSection";

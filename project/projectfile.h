@@ -120,6 +120,11 @@ struct ProjectFile
     std::vector<BodyRecord> bodies;
     std::vector<ObservationSetRecord> observationsets;
     std::vector<CrossSectionRecord> crosssections;
+    // Records this version cannot read, kept as their lines to be written back unchanged at the
+    // end of their section: a body record with another number of fields (a prism's with its
+    // vertex lines), a set record with a unit this version does not know (with its option line).
+    std::vector<QString> unreadbodies;
+    std::vector<QString> unreadsets;
     // The lines after the last record, "END" included.
     QStringList endlog;
 };

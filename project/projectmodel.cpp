@@ -134,6 +134,8 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         record.useinbestfit = set->isUsedInBestFit();
         project.observationsets.push_back(record);
     }
+    project.unreadbodies = p.unreadBodyRecords();
+    project.unreadsets = p.unreadSetRecords();
     for (const auto& cs : p.sections())
         project.crosssections.push_back(crossSectionRecord(
             *cs, cs->observationset ? p.indexOfObservationSet(cs->observationset) : -1));

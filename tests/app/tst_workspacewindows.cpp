@@ -9,6 +9,7 @@
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
+#include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -102,6 +103,50 @@ private slots:
         QVERIFY(scene->height() >= 150);
         QVERIFY(wholeInWorkspace(scene, area));
         QVERIFY(wholeInWorkspace(graph, area));
+    }
+
+    // A project of many sections opens a window for each: every one shown, enabled and inside
+    // the work area, the last one active, and the work area itself shown, as for a few.
+    void manySectionsOpen_data()
+    {
+        QTest::addColumn<int>("sections");
+        QTest::newRow("a few") << 3;
+        QTest::newRow("more than the area places") << 20;
+    }
+
+    void manySectionsOpen()
+    {
+        QFETCH(int, sections);
+        QTemporaryDir dir;
+        QByteArray text = "HEADER\ndisplayunits\t0\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
+                          "OBSERVATION SETS\nCROSS SECTIONS\n";
+        for (int i = 0; i < sections; ++i)
+            text += "CrossSection\t-1\tfalse\t0\t" + QByteArray::number(i)
+                + "\t2000\t0\ttrue\t0\t1e-05\t0\t1e-06\t0\t2000\t0\n";
+        text += "END\n";
+        const QString file = dir.filePath(QStringLiteral("many.gravproj"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        mw.openFromFile(file);
+        QApplication::processEvents();
+        QMdiArea* area = testsupport::workspace(mw);
+        QVERIFY(area->isVisible());
+        const QList<QMdiSubWindow*> windows = area->subWindowList();
+        QCOMPARE(windows.size(), sections);
+        QCOMPARE(int(mw.crossSections().size()), sections);
+        for (QMdiSubWindow* w : windows) {
+            QVERIFY(w->isVisible());
+            QVERIFY(w->isEnabled());
+            QVERIFY(area->viewport()->rect().contains(w->geometry().topLeft()));
+        }
+        QCOMPARE(area->activeSubWindow(), mw.crossSections().back()->getWindow());
+        mw.project()->setSaved(true);
     }
 
     // The data table opens wide enough for every column.

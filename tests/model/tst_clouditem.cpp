@@ -1,4 +1,5 @@
 #include "model/clouditem.h"
+#include "model/memorybudget.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "tests/support/fixtures.h"
@@ -246,6 +247,71 @@ private slots:
             QStringLiteral("Mixed: 3 lines skipped, see Log"));
         QVERIFY(testLog().text().contains(QStringLiteral(
             "CloudItem file parse: points farther than 1e8 m from the centre were left out.")));
+    }
+
+    // A line longer than a megabyte is skipped without being held; the lines around it are read.
+    // A line of many tabs is split no further than its fourth field.
+    void longLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<int>("toolong");
+        QTest::addColumn<double>("lastz");
+        QByteArray longline;
+        while (longline.size() < 3 * 1024 * 1024)
+            longline += "1.5\t";
+        QTest::newRow("one long line") << "1\t2\t3\n" + longline + "\n4\t5\t6\n"
+                                       << 2 << 1 << 1 << 6.0;
+        QTest::newRow("long last line, no line break")
+            << "1\t2\t3\n" + longline << 1 << 1 << 1 << 3.0;
+        QTest::newRow("two long lines") << longline + "\n" + longline + "\n4\t5\t6\n"
+                                        << 1 << 2 << 2 << 6.0;
+        QTest::newRow("a million tabs") << "1\t2\t3\n" + QByteArray(1000000, '\t') + "\n4\t5\t6\n"
+                                        << 2 << 1 << 0 << 6.0;
+    }
+
+    void longLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, read);
+        QFETCH(int, skipped);
+        QFETCH(int, toolong);
+        QFETCH(double, lastz);
+        const QString file = testsupport::writeBytes(files.path(), "long.txt", content);
+        CloudItem c(&doc);
+        const QString message
+            = QStringLiteral("CloudItem file parse: %1 line%2 longer than 1048576 bytes skipped.")
+                  .arg(toolong)
+                  .arg(toolong == 1 ? "" : "s");
+        const int before = logCount(message);
+        const ReadResult result = c.setSource(file);
+        QVERIFY(!result.refused);
+        QCOMPARE(result.linesread, read);
+        QCOMPARE(result.linesskipped, skipped);
+        QCOMPARE(int(c.getPoints().size()), read);
+        TOLVANE_COMPARE(c.getPoints().back().z, lastz, 1e-15);
+        if (toolong > 0)
+            QCOMPARE(logCount(message), before + 1);
+    }
+
+    // A point file that would not fit in the memory available is refused before it is read.
+    void fileLargerThanMemoryIsRefused()
+    {
+        QByteArray content;
+        for (int i = 0; i < 1000; ++i)
+            content += QByteArray::number(i) + "\t0\t-1\n";
+        const QString file = testsupport::writeBytes(files.path(), "many.txt", content);
+        CloudItem c(&doc);
+        MemoryBudget::setLimit(4096);
+        const ReadResult r = c.setSource(file);
+        MemoryBudget::setLimit(0);
+        QVERIFY(r.refused);
+        QVERIFY(!r.notreadable);
+        QVERIFY2(r.reason.contains(QLatin1String("MB of memory")), qPrintable(r.reason));
+        QVERIFY(c.isMissing());
+        QVERIFY(c.getPoints().empty());
+        QCOMPARE(int(c.setSource(file).linesread), 1000);
     }
 
     // No source at all is a cloud being defined, not a missing one.

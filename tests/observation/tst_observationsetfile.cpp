@@ -1,3 +1,4 @@
+#include "model/memorybudget.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
@@ -210,6 +211,29 @@ private slots:
                    "\tObservationSet read from file: name cut to 1000 characters (it had 1500).",
                    "1\t2\t3\t4" }
             << 0 << "";
+        // A line longer than a megabyte is skipped without being held or echoed; one of a megabyte
+        // of tabs is split no further than its fifth field, and skipped as any line of five.
+        QByteArray longline;
+        while (longline.size() < 2 * 1024 * 1024)
+            longline += "1.5\t";
+        QTest::newRow("line longer than 1 MB")
+            << bytes("longline.txt", "Long\n1\t2\t3\t4\n" + longline + "\n5\t6\t7\t8\n") << mps2
+            << m << "Long" << Points { { 1, 2, 3 }, { 5, 6, 7 } } << Values { 4, 8 }
+            << QStringList { "Long", "1\t2\t3\t4",
+                   "\tObservationSet read from file: line 3 is longer than 1048576 bytes. Line "
+                   "skipped.",
+                   "5\t6\t7\t8" }
+            << 1 << "";
+        const QByteArray tabs(1000000, '\t');
+        QTest::newRow("a million tabs")
+            << bytes("tabs.txt", "Tabs\n" + tabs + "\n5\t6\t7\t8\n") << mps2 << m << "Tabs"
+            << Points { { 5, 6, 7 } } << Values { 8 }
+            << QStringList { "Tabs", QString::fromLatin1(tabs), skipped, "5\t6\t7\t8" } << 1 << "";
+        const QString longfirst = QStringLiteral(
+            "its first line is longer than 1048576 bytes, so it is not the name of a set");
+        QTest::newRow("first line longer than 1 MB")
+            << bytes("longfirst.txt", longline + "\n1\t2\t3\t4\n") << mps2 << m << "" << Points()
+            << Values() << QStringList { refused(longfirst) } << 0 << longfirst;
 
         // Only regular files are opened: a pipe would block, a device never ends.
         QTest::newRow("missing file")
@@ -279,6 +303,32 @@ private slots:
             + QStringLiteral(" ...") };
         expected += log;
         QCOMPARE(logLines(), expected);
+    }
+
+    // A file whose points would not fit in the memory available is refused before it is read,
+    // and the set keeps what it had.
+    void fileLargerThanMemoryIsRefused()
+    {
+        QStringList lines;
+        for (int i = 0; i < 1000; ++i)
+            lines << QStringLiteral("%1\t0\t0\t1").arg(i);
+        const QString file
+            = testsupport::writeObservationFile(files.path(), "many.txt", "Many", lines);
+        ObservationSet set(file, Units::MGAL, Units::METER, nullptr);
+        QCOMPARE(set.getSize(), 1000);
+        // 1000 points take tens of kilobytes.
+        MemoryBudget::setLimit(4096);
+        const ReadResult r = set.initializeFromFile(file);
+        MemoryBudget::setLimit(0);
+        QVERIFY(r.refused);
+        QVERIFY(!r.notreadable);
+        QVERIFY2(r.reason.contains(QLatin1String("MB of memory")), qPrintable(r.reason));
+        QVERIFY(console.text().contains(r.reason));
+        QCOMPARE(set.getSize(), 1000);
+        QVERIFY(set.isValid());
+        QVERIFY(!set.isMissing());
+        // With room, the same file reads.
+        QVERIFY(!set.initializeFromFile(file).refused);
     }
 
     void rereadReplacesEverything()

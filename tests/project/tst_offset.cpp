@@ -6,6 +6,7 @@
 #include "tests/support/textlog.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cmath>
 
 using testsupport::ConstantItem;
 
@@ -71,6 +72,45 @@ private slots:
         TOLVANE_COMPARE(p.gravityOffset(), 15e-5, 1e-12);
         QCOMPARE(offsets.count(), 1);
         TOLVANE_COMPARE(lastOffset(offsets), 15e-5, 1e-12);
+    }
+
+    // A modelled value that is not finite (one body's effect overflows at a point) is reported
+    // once in the log and left out of the offset, never summed into it.
+    void notFiniteModelIsReported()
+    {
+        testsupport::TextLog log;
+        Project p;
+        ObservationSet *a, *b;
+        ConstantItem* body = twoSets(p, a, b);
+        p.calculateGravityOffset();
+        TOLVANE_COMPARE(p.gravityOffset(), 10e-5, 1e-12);
+        const QString message = QStringLiteral(
+            "The modelled gravity at 1 point is not a finite number (the bodies' effects there "
+            "are too large to add up); it is left out of the offset.");
+        QCOMPARE(log.count(message), 0);
+        // Infinite at x = 10 only: 4 mGal + 1e308 * 10 overflows.
+        body->slope = 1e308;
+        body->setEffect(4e-5);
+        QVERIFY(!std::isfinite(b->getSumGravityEffect(0)));
+        QVERIFY(std::isfinite(a->getSumGravityEffect(0)));
+        // Only set a's residual: 10 - 4 mGal.
+        TOLVANE_COMPARE(p.gravityOffset(), 6e-5, 1e-12);
+        QCOMPARE(log.count(message), 1);
+        // Said once, however often the offset is worked out again.
+        p.calculateGravityOffset();
+        QCOMPARE(log.count(message), 1);
+        // The anchor on that point: no offset, and the reason in the log.
+        log.clear();
+        p.applyOffsetSettings({ Project::ANCHOR, b, 0, 0 });
+        QCOMPARE(p.gravityOffset(), 0.0);
+        QVERIFY(std::isfinite(p.gravityOffset()));
+        // Finite again: nothing more to say.
+        log.clear();
+        body->slope = 0.2e-5;
+        body->setEffect(4e-5);
+        p.applyOffsetSettings({ Project::BESTFIT, nullptr, 0, 0 });
+        TOLVANE_COMPARE(p.gravityOffset(), 10e-5, 1e-12);
+        QCOMPARE(log.count(QStringLiteral("not a finite number")), 0);
     }
 
     void bestFitWithoutMeasurementsIsZero()

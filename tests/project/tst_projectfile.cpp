@@ -832,6 +832,39 @@ private slots:
         QVERIFY2(written.contains(project[6] + QLatin1Char('\n')), qPrintable(written));
     }
 
+    // Records this version cannot read (a body record with another number of fields, a prism's
+    // with its vertex lines; a set record with a unit out of range, with its switch line) stay in
+    // the project as their lines and are written back unchanged, at the end of their section.
+    void unreadRecordsAreWrittenBack()
+    {
+        testsupport::TextLog log;
+        Project p;
+        QVERIFY(p.open(dataPath(QStringLiteral("project_unread.gravproj"))));
+        QCOMPARE(int(p.bodies().size()), 2);
+        QCOMPARE(int(p.observationSets().size()), 0);
+        QCOMPARE(int(p.sections().size()), 1);
+        QCOMPARE(log.count(QStringLiteral("\tThe record is kept unread and written back unchanged "
+                                          "when the project is saved.")),
+            3);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("saved.gravproj"));
+        QVERIFY(p.save(copy));
+        const QByteArray golden
+            = readAll(dataPath(QStringLiteral("project_unread_saved.gravproj")));
+        QVERIFY(!golden.isEmpty());
+        QCOMPARE(QString::fromUtf8(readAll(copy)), QString::fromUtf8(golden));
+        // Saved again from what was saved: the same text.
+        Project again;
+        QVERIFY(again.open(copy));
+        const QString second = dir.filePath(QStringLiteral("again.gravproj"));
+        QVERIFY(again.save(second));
+        QCOMPARE(QString::fromUtf8(readAll(second)), QString::fromUtf8(golden));
+        // A new project has none of them.
+        again.clear();
+        QVERIFY(again.unreadBodyRecords().empty());
+        QVERIFY(again.unreadSetRecords().empty());
+    }
+
     // A file without a single line leaves the offset settings of the project as they were.
     void emptyFileKeepsOffsetSettings()
     {

@@ -120,6 +120,8 @@ QStringList describe(const ProjectFile& p, bool logs = true)
         d << describeBody(b);
         log(b.laterlog, ">> ");
     }
+    for (const QString& lines : p.unreadbodies)
+        d << QStringLiteral("unread body [%1]").arg(lines);
     for (const ObservationSetRecord& s : p.observationsets) {
         log(s.log, "> ");
         d << QStringLiteral("ObservationSet name=[%1] source=[%2] units=%3 %4%5")
@@ -128,6 +130,8 @@ QStringList describe(const ProjectFile& p, bool logs = true)
                  .arg(s.distanceunit)
                  .arg(s.useinbestfit ? QString() : QStringLiteral(" bestfit=off"));
     }
+    for (const QString& lines : p.unreadsets)
+        d << QStringLiteral("unread set [%1]").arg(lines);
     for (const CrossSectionRecord& c : p.crosssections) {
         log(c.log, "> ");
         d << QStringLiteral("CrossSection set=%1 auto=%2 x1=%3 x2=%4 y1=%5 y2=%6 yauto=%7 ylow=%8 "
@@ -446,24 +450,32 @@ private slots:
                                                "color=#aa5500 source=[../pts.txt] unit=1 "
                                                "pointmass=2500000 center=(1 2 -3)") }
                 + taillog;
-        // Skipped records and stray vertex lines are logged with the lines before the next record.
+        // Body records with another number of fields are kept as their lines (a prism's with its
+        // vertex lines), to be written back; their messages are logged with the lines before the
+        // next record. Other skipped records are dropped.
+        const QString kept = QStringLiteral(
+            "> \tThe record is kept unread and written back unchanged when the project is saved.");
         QTest::newRow("parameter counts") << head
                 + QStringLiteral(
                     "SphereItem\ta\tb\nSphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6\n"
                     "CylinderItem\tc\nCloudItem\nPolygonPrismItem\tp\nvertex\t1\t2\nendvertices\n"
                     "OBSERVATION SETS\nObservationSet\tx\nCROSS SECTIONS\nCrossSection\t0\nEND\n")
                                           << header
+                + QStringList { "unread body [SphereItem\ta\tb]",
+                      "unread body [SphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6]",
+                      "unread body [CylinderItem\tc]", "unread body [CloudItem]",
+                      "unread body [PolygonPrismItem\tp\nvertex\t1\t2\nendvertices]" }
                 + QStringList { "> MASS", "> SphereItem\ta\tb",
-                      "> \tSphereItem must have 9 parameters. This item could not be added.",
+                      "> \tSphereItem must have 9 parameters. This item could not be added.", kept,
                       "> SphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6",
-                      "> \tSphereItem must have 9 parameters. This item could not be added.",
+                      "> \tSphereItem must have 9 parameters. This item could not be added.", kept,
                       "> CylinderItem\tc",
                       "> \tCylinderItem must have 10 parameters. This item could not be added.",
-                      "> CloudItem",
-                      "> \tCloudItem must have 10 parameters. This item could not be added.",
+                      kept, "> CloudItem",
+                      "> \tCloudItem must have 10 parameters. This item could not be added.", kept,
                       "> PolygonPrismItem\tp",
                       "> PolygonPrismItem must have 9 parameters. This item could not be added.",
-                      "> vertex\t1\t2", "> endvertices", "> OBSERVATION SETS",
+                      kept, "> vertex\t1\t2", "> endvertices", "> OBSERVATION SETS",
                       "> ObservationSet\tx",
                       "> \tObservationSet must have 4 parameters. This Observation Set could not "
                       "be added.",
@@ -504,13 +516,16 @@ private slots:
                     "MASS\nOBSERVATION SETS\nObservationSet\tLine A\tmoved/line.txt\t1\t0"))
                 + QStringList { "ObservationSet name=[Line A] source=[moved/line.txt] units=1 0",
                       "> ObservationSet\tA\tproject_line_a.txt\tmgal\t0",
-                      "> \tImproper units in observation set project_line_a.txt",
+                      "> \tImproper units in observation set project_line_a.txt", kept,
                       "> ObservationSet\tA\tb.txt\t1\t5",
-                      "> \tImproper units in observation set b.txt",
+                      "> \tImproper units in observation set b.txt", kept,
                       "> ObservationSet\tC\tc.txt\t-1\t0",
-                      "> \tImproper units in observation set c.txt",
+                      "> \tImproper units in observation set c.txt", kept,
                       "> ObservationSet\tB\tsub/b.txt\t0\t1",
-                      "ObservationSet name=[B] source=[sub/b.txt] units=0 1" }
+                      "ObservationSet name=[B] source=[sub/b.txt] units=0 1",
+                      "unread set [ObservationSet\tA\tproject_line_a.txt\tmgal\t0]",
+                      "unread set [ObservationSet\tA\tb.txt\t1\t5]",
+                      "unread set [ObservationSet\tC\tc.txt\t-1\t0]" }
                 + logged(QStringLiteral("CROSS SECTIONS\nEND"));
         // A set left out of the best fit is followed by its switch line. The line belongs to the
         // set before it; with none there (or a record that was skipped), it is reported and left
@@ -585,6 +600,76 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QStringList, expected);
         QCOMPARE(describe(readProject(content.toUtf8())), expected);
+    }
+
+    // Values beyond what the editors accept, where an effect would not be a finite number, leave
+    // the body out with the reason; values at the limits are read.
+    void bodiesBeyondLimits_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("message"); // empty: read
+        const QString end = QStringLiteral(
+            ", where its effect would not be a finite number. This item could not be added.");
+        QTest::newRow("prism of density 1e308 and a vertex at 1e308")
+            << "PolygonPrismItem\tP\ttrue\ttrue\t#808080\t1e308\t0\t0\t0\t0\nvertex\t1e308\t0\n"
+               "vertex\t0\t-1\nvertex\t-1\t0\nendvertices"
+            << "\tPolygonPrismItem P: a vertex is beyond 1e15 m" + end;
+        QTest::newRow("prism of density 1e308")
+            << "PolygonPrismItem\tP\ttrue\ttrue\t#808080\t1e308\t0\t0\t0\t0\nvertex\t1\t0\n"
+               "vertex\t0\t-1\nvertex\t-1\t0\nendvertices"
+            << "\tPolygonPrismItem P: the density is beyond 1e15 kg/m^3" + end;
+        QTest::newRow("sphere centre")
+            << "SphereItem\tS\ttrue\ttrue\t#102030\t100\t0\t0\t-1.5e15\t5"
+            << "\tSphereItem S: a centre coordinate is beyond 1e15 m" + end;
+        QTest::newRow("cylinder radius")
+            << "CylinderItem\tC\ttrue\ttrue\t#102030\t100\t0\t0\t-10\t0\t1e300"
+            << "\tCylinderItem C: the radius is beyond 1e15 m" + end;
+        QTest::newRow("cloud point mass")
+            << "CloudItem\tL\ttrue\ttrue\t#102030\tpts.txt\t0\t-2e30\t0\t0\t0"
+            << "\tCloudItem L: the point mass is beyond 1e30 kg" + end;
+        QTest::newRow("at the limits")
+            << "SphereItem\tS\ttrue\ttrue\t#102030\t-1e15\t1e15\t-1e15\t-1e15\t1e15"
+            << "";
+    }
+
+    void bodiesBeyondLimits()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, message);
+        const QString text = QStringLiteral("HEADER\nMASS\n") + record
+            + QStringLiteral("\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        const ProjectFile p = readProject(text.toUtf8());
+        QCOMPARE(int(p.bodies.size()), message.isEmpty() ? 1 : 0);
+        QVERIFY(p.unreadbodies.empty());
+        if (!message.isEmpty())
+            QVERIFY2(fullLog(p).contains(message), qPrintable(fullLog(p).join('\n')));
+    }
+
+    // A line longer than a megabyte is skipped and logged by its number, not echoed; a body name
+    // is kept to 1000 characters, and the messages about the body name it by its first 100.
+    void longLinesAndNames()
+    {
+        QByteArray longline;
+        while (longline.size() < 2 * 1024 * 1024)
+            longline += "1.5\t";
+        const QString longname(5000, QLatin1Char('n'));
+        const QString record = QStringLiteral("SphereItem\t") + longname
+            + QStringLiteral("\ttrue\ttrue\tnot a colour\t100\t1\t2\t-30\t5");
+        const QByteArray text = "HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
+                                "SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\n"
+            + longline + "\n" + record.toLatin1() + "\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n";
+        const ProjectFile p = readProject(text);
+        QCOMPARE(int(p.bodies.size()), 2);
+        QCOMPARE(p.bodies[0].name, QStringLiteral("S"));
+        QCOMPARE(p.bodies[1].name, QString(1000, QLatin1Char('n')));
+        const QString prefix
+            = QStringLiteral("\tSphereItem ") + QString(99, QLatin1Char('n')) + QChar(0x2026);
+        QCOMPARE(p.bodies[1].log,
+            (QStringList { QStringLiteral("\tLine 6 is longer than 1048576 bytes; it is skipped."),
+                record, prefix + QStringLiteral(": name cut to 1000 characters (it had 5000)."),
+                prefix + QStringLiteral(": Color could not be parsed.") }));
+        QVERIFY(p.unreadbodies.empty());
+        QCOMPARE(p.endlog, QStringList({ "OBSERVATION SETS", "CROSS SECTIONS", "END" }));
     }
 
     // The header's records; the lines around them are those of "minimal project" above.

@@ -1,0 +1,82 @@
+#include "model/linereader.h"
+#include <QIODevice>
+#include <QStringList>
+#include <QTextCodec>
+
+LineReader::LineReader(QIODevice& device, int limit)
+    : device(device)
+    , maximum(limit)
+{
+}
+
+bool LineReader::atEnd() const
+{
+    return device.atEnd();
+}
+
+bool LineReader::next(QByteArray& line)
+{
+    toolong = false;
+    line.clear();
+    if (device.atEnd())
+        return false;
+    // Room for the limit, a line break and the terminating zero that readLine writes.
+    if (buffer.size() < maximum + 2)
+        buffer.resize(maximum + 2);
+    const qint64 n = device.readLine(buffer.data(), maximum + 2);
+    if (n <= 0)
+        return false;
+    ++number;
+    qint64 length = n;
+    const bool ended = buffer[int(n - 1)] == '\n';
+    if (ended) {
+        --length;
+    } else if (n > maximum) {
+        // The rest of the line is read in pieces and let go.
+        toolong = true;
+        char piece[65536];
+        for (;;) {
+            const qint64 m = device.readLine(piece, sizeof piece);
+            if (m <= 0 || piece[m - 1] == '\n')
+                break;
+        }
+        return true;
+    }
+    if (length > 0 && buffer[int(length - 1)] == '\r')
+        --length;
+    int start = 0;
+    // A UTF-8 byte order mark belongs to the encoding, not to the first line (a text stream
+    // drops it too).
+    if (number == 1 && length >= 3 && buffer.startsWith("\xEF\xBB\xBF"))
+        start = 3;
+    line = QByteArray(buffer.constData() + start, int(length) - start);
+    return true;
+}
+
+QString LineReader::localText(const QByteArray& line)
+{
+    static QTextCodec* const codec = QTextCodec::codecForLocale();
+    return codec->toUnicode(line);
+}
+
+QVector<QStringRef> LineReader::fields(const QString& line, QChar separator, int maximum)
+{
+    QVector<QStringRef> result;
+    int start = 0;
+    for (;;) {
+        const int end = line.indexOf(separator, start);
+        result.append(line.midRef(start, end < 0 ? -1 : end - start));
+        if (end < 0 || result.size() > maximum)
+            break;
+        start = end + 1;
+    }
+    return result;
+}
+
+QStringList LineReader::fieldList(const QString& line, QChar separator, int maximum)
+{
+    QStringList result;
+    for (const QStringRef& f : fields(line, separator, maximum))
+        result << f.toString();
+    return result;
+}

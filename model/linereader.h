@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringRef>
+#include <QVector>
+
+class QIODevice;
+
+// The lines of a text file, one at a time, each at most a limit long. A longer line is read to
+// its end in small pieces and dropped, so a file of one line of hundreds of megabytes costs the
+// limit in memory, not the line (and not the line once more for every field split from it).
+class LineReader
+{
+public:
+    // Far longer than any line of the files this program reads.
+    static constexpr int defaultlimit = 1 << 20;
+
+    explicit LineReader(QIODevice& device, int limit = defaultlimit);
+
+    // The next line without its line break (LF or CR LF), and the first without a UTF-8 byte order
+    // mark. False at the end of the device. A line longer than the limit gives an empty line and
+    // isTooLong().
+    bool next(QByteArray& line);
+    bool isTooLong() const { return toolong; }
+    // The number of the line last read, from 1.
+    qint64 lineNumber() const { return number; }
+    int limit() const { return maximum; }
+    bool atEnd() const;
+
+    // A line decoded as a text stream decodes it by default: in the locale's encoding.
+    static QString localText(const QByteArray& line);
+
+    // The fields of line between separators, as views into it, scanned only up to the first field
+    // after `maximum` ones: a line with more fields gives maximum + 1 of them, however many it
+    // has. Splitting a line first would take memory for every field before counting them.
+    static QVector<QStringRef> fields(const QString& line, QChar separator, int maximum);
+    // The fields as strings, the same way.
+    static QStringList fieldList(const QString& line, QChar separator, int maximum);
+
+private:
+    QIODevice& device;
+    int maximum;
+    QByteArray buffer;
+    bool toolong = false;
+    qint64 number = 0;
+};

@@ -1,0 +1,100 @@
+#include "model/linereader.h"
+#include <QBuffer>
+#include <QTest>
+
+// Lines read one at a time within a limit, and fields counted no further than needed. The limit
+// is small here; the readers use a megabyte.
+class TestLineReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("limit");
+        // Each line read, "!" for one that was too long.
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("plain lines")
+            << QByteArray("a\nbc\n\nd\n") << 8 << QStringList { "a", "bc", "", "d" };
+        QTest::newRow("no line break at the end")
+            << QByteArray("a\nbc") << 8 << QStringList { "a", "bc" };
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << 8 << QStringList { "a", "b" };
+        QTest::newRow("byte order mark on the first line only")
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\n\xEF\xBB\xBF"
+                          "b\n")
+            << 8
+            << QStringList { "a",
+                   QString::fromUtf8("\xEF\xBB\xBF"
+                                     "b") };
+        QTest::newRow("exactly the limit")
+            << QByteArray("12345678\nx\n") << 8 << QStringList { "12345678", "x" };
+        QTest::newRow("one byte over the limit")
+            << QByteArray("123456789\nx\n") << 8 << QStringList { "!", "x" };
+        QTest::newRow("over the limit at the end, no line break")
+            << QByteArray("x\n123456789") << 8 << QStringList { "x", "!" };
+        // The rest of a long line is read in pieces larger than the limit; the next line is
+        // still found.
+        QTest::newRow("far over the limit") << QByteArray(200000, 'z') + "\nnext\n"
+                                            << 8 << QStringList { "!", "next" };
+        QTest::newRow("two long lines in a row")
+            << QByteArray(70000, 'a') + "\n" + QByteArray(70000, 'b') + "\nend" << 16
+            << QStringList { "!", "!", "end" };
+        QTest::newRow("empty device") << QByteArray() << 8 << QStringList();
+    }
+
+    void lines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, limit);
+        QFETCH(QStringList, expected);
+        QBuffer buffer(&text);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        LineReader reader(buffer, limit);
+        QStringList read;
+        QByteArray line;
+        while (reader.next(line)) {
+            QCOMPARE(reader.lineNumber(), qint64(read.size() + 1));
+            if (reader.isTooLong()) {
+                QVERIFY(line.isEmpty());
+                read << QStringLiteral("!");
+            } else {
+                read << QString::fromUtf8(line);
+            }
+        }
+        QCOMPARE(read, expected);
+        QVERIFY(reader.atEnd());
+    }
+
+    void fields_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("fewer") << "a\tb" << 4 << QStringList { "a", "b" };
+        QTest::newRow("exactly") << "a\tb\tc" << 3 << QStringList { "a", "b", "c" };
+        QTest::newRow("one too many") << "a\tb\tc\td" << 3 << QStringList { "a", "b", "c", "d" };
+        // Scanning stops after the first field too many.
+        QTest::newRow("many too many")
+            << "a\tb\tc\td\te\tf" << 3 << QStringList { "a", "b", "c", "d" };
+        QTest::newRow("empty fields") << "\t\t" << 5 << QStringList { "", "", "" };
+        QTest::newRow("empty line") << "" << 3 << QStringList { "" };
+        QTest::newRow("a million tabs")
+            << QString(1000000, QLatin1Char('\t')) << 4 << QStringList { "", "", "", "", "" };
+    }
+
+    void fields()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, maximum);
+        QFETCH(QStringList, expected);
+        QCOMPARE(LineReader::fieldList(line, QLatin1Char('\t'), maximum), expected);
+        QCOMPARE(LineReader::fields(line, QLatin1Char('\t'), maximum).size(), expected.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLineReader)
+#include "tst_linereader.moc"
