@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/densityfitui.h"
+#include "app/importdialog.h"
 #include "app/logconsole.h"
 #include "app/logmodel.h"
 #include "app/logview.h"
@@ -495,6 +496,10 @@ void MainWindow::createObservationSetFileSlot()
         if (box.exec() != QMessageBox::Yes)
             return;
     }
+    if (!isNativeObservationFile(file)) {
+        importObservationFile(file);
+        return;
+    }
     // The file is read before the questions, so that only a file that will be taken is asked
     // about. Its content, not the units, decides a refusal: in mGal and feet every value is at
     // its smallest in SI, so no line is out of range here that would be in range otherwise.
@@ -520,6 +525,42 @@ void MainWindow::createObservationSetFileSlot()
         return;
     }
     document.addObservationSetStep(set);
+}
+
+void MainWindow::importObservationFile(const QString& file)
+{
+    const QString title = QStringLiteral("Observation set not added");
+    ImportDialog dialog(file, guessImportRecipe(file), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ImportRecipe recipe = dialog.recipe();
+    std::vector<ObservationSet*> sets = importObservationSets(file, recipe, &document);
+    QStringList refused;
+    for (auto it = sets.begin(); it != sets.end();) {
+        if ((*it)->lastRead().refused) {
+            refused << (*it)->lastRead().reason;
+            delete *it;
+            it = sets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (sets.empty()) {
+        showRefusal(this, title,
+            QStringLiteral("%1 was not added as an observation set: %2.")
+                .arg(file, refused.value(0, QStringLiteral("it holds no station"))));
+        return;
+    }
+    // Asked only about a file that gave stations.
+    QString source = file;
+    if (!document.path().isEmpty()
+        && PathTypeQuestion::askRelativePath(this, PathTypeQuestion::ObservationFile))
+        source = QDir(QDir::currentPath()).relativeFilePath(file);
+    for (ObservationSet* set : sets)
+        set->setSourceFile(source);
+    document.addObservationSetsStep(sets,
+        QStringLiteral("Import %1")
+            .arg(DisplayName::cut(QFileInfo(file).fileName(), DisplayName::listlimit)));
 }
 
 void MainWindow::locateObservationSetSlot()

@@ -122,6 +122,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Reads a delimited survey file through the import dialog; the sets it gives are one step.
+    void importObservationFile(const QString& file);
     void buildDocks();
     void buildMenus();
     void connectProject();

@@ -1,7 +1,9 @@
 #include "observation/delimitedimport.h"
+#include "model/linereader.h"
 #include "model/readresult.h"
 #include "observation/observationset.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -437,16 +439,17 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
     };
     QHash<QString, int> groups;
     const int needed = std::max({ r.xColumn, r.yColumn, r.zColumn, r.valueColumn, r.lineColumn });
-    QTextStream in(&device);
-    in.setCodec("UTF-8");
-    int number = 0;
+    LineReader in(device);
     int header = r.headerLines;
     const double nodata = ObservationSet::nodata;
-    QString line;
-    while (in.readLineInto(&line)) {
-        ++number;
-        if (number == 1 && line.startsWith(byteordermark))
-            line.remove(0, 1);
+    QByteArray bytes;
+    while (in.next(bytes)) {
+        const int number = int(in.lineNumber());
+        if (in.isTooLong()) {
+            skip(number, QStringLiteral("the line is longer than %1 bytes").arg(in.limit()));
+            continue;
+        }
+        const QString line = QString::fromUtf8(bytes);
         if (isBlank(line) || isComment(line, r.commentPrefixes))
             continue;
         if (header > 0) {
@@ -520,4 +523,68 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
             ? QStringLiteral("it holds no station of line %1").arg(r.lineValue)
             : QStringLiteral("it holds no line with numbers in the chosen columns");
     return data;
+}
+
+bool isNativeObservationFile(const QString& path)
+{
+    const QStringList lines = importFirstLines(path, 21);
+    auto fourNumbers = [](const QString& line) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 4)
+            return false;
+        for (const QString& v : f) {
+            bool ok = false;
+            v.toDouble(&ok);
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    if (lines.isEmpty())
+        return true;
+    if (fourNumbers(lines.first()))
+        return false;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (!isBlank(lines[i]) && !fourNumbers(lines[i]))
+            return false;
+    }
+    return true;
+}
+
+QString importedSetName(const QString& path, const QString& line)
+{
+    const QString file = QFileInfo(path).fileName();
+    if (line.isEmpty())
+        return file;
+    // A line number reads as a line's name: "lines.dat L10".
+    bool number = false;
+    line.toLongLong(&number);
+    return file + (number ? QStringLiteral(" L") : QStringLiteral(" ")) + line;
+}
+
+std::vector<ObservationSet*> importObservationSets(
+    const QString& path, const ImportRecipe& recipe, ModelDocument* document)
+{
+    std::vector<ObservationSet*> sets;
+    if (recipe.lineColumn < 0 || !recipe.lineValue.isEmpty()) {
+        sets.push_back(new ObservationSet(path, recipe, document));
+        return sets;
+    }
+    // One set per line: the lines are found by one reading, and each set reads its own.
+    QFile f(path);
+    if (ReadResult::checkFile(path).refused || !f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        sets.push_back(new ObservationSet(path, recipe, document));
+        return sets;
+    }
+    const DelimitedData data = readDelimited(f, recipe);
+    if (data.lines.empty()) {
+        sets.push_back(new ObservationSet(path, recipe, document));
+        return sets;
+    }
+    for (const ImportedLine& line : data.lines) {
+        ImportRecipe one = recipe;
+        one.lineValue = line.line;
+        sets.push_back(new ObservationSet(path, one, document));
+    }
+    return sets;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 class QIODevice;
+class ModelDocument;
+class ObservationSet;
 
 // How a delimited survey file is read: its delimiter and number format, the lines before the
 // data, and which column holds what. Columns count from 0.
@@ -88,3 +90,18 @@ struct DelimitedData
 // Reads a device open for reading. Bad lines are skipped and counted, the reading goes on;
 // coordinates and values out of the range the native reader accepts are refused line by line.
 DelimitedData readDelimited(QIODevice& device, const ImportRecipe& recipe);
+
+// Whether a file is in the program's own observation format, read without a recipe: a name line
+// that is not itself four tab-separated numbers, then lines of four (judged on the first lines).
+// A file that is not text, or holds nothing after its name, counts as one too, so that it is
+// refused for its own reason.
+bool isNativeObservationFile(const QString& path);
+
+// The name of an imported set: the file's, and its line's ("lines.dat L10" for line 10).
+QString importedSetName(const QString& path, const QString& line);
+
+// The sets a file gives with the recipe: one, or with a line column and no line chosen one per
+// line in the order of the file, each keeping the recipe with its line so that a reload reads
+// the same stations. Each set is read already; a refused one says why in lastRead().
+std::vector<ObservationSet*> importObservationSets(
+    const QString& path, const ImportRecipe& recipe, ModelDocument* document);

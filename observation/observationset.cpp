@@ -65,6 +65,15 @@ ObservationSet::ObservationSet(QString file, Units::GravityUnit gravityunit,
     initialize(file, gravityunit, distanceunit, document);
 }
 
+ObservationSet::ObservationSet(QString file, const ImportRecipe& recipe, ModelDocument* document)
+    : document(document)
+    , importrecipe(recipe)
+{
+    // The record of a set holds a display unit; the recipe holds the file's own.
+    initialize(file, recipe.gravityUnit == Units::MPS2 ? Units::MPS2 : Units::MGAL,
+        recipe.distanceUnit, document);
+}
+
 ObservationSet::~ObservationSet() = default;
 
 ReadResult ObservationSet::initialize(
@@ -268,6 +277,52 @@ ReadResult readObservationFile(const QString& file, FileContent& content, qint64
 
 }
 
+namespace {
+
+// Reads a delimited file with its recipe: the stations of the recipe's line, or all of them.
+ReadResult readImportedFile(
+    const QString& file, const ImportRecipe& recipe, FileContent& content, qint64 perline)
+{
+    ReadResult result = ReadResult::checkFile(file);
+    QFile f(file);
+    if (!result.refused && !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        result = ReadResult::refusal(f.errorString(), true);
+    if (result.refused) {
+        logline(QStringLiteral("Observation Set file could not be opened: ") + file);
+        return refuse(result.reason, true);
+    }
+    const ReadResult memory = MemoryBudget::check(MemoryBudget::estimate(f.size(), perline));
+    if (memory.refused)
+        return refuse(memory.reason, false);
+    DelimitedData data = readDelimited(f, recipe);
+    for (const QString& m : qAsConst(data.messages))
+        logline(QStringLiteral("\tObservationSet imported from file: ") + m);
+    content.name = DisplayName::capped(importedSetName(file, recipe.lineValue));
+    for (ImportedLine& line : data.lines) {
+        if (content.points.empty()) {
+            content.points = std::move(line.points);
+            content.values = std::move(line.values);
+        } else {
+            content.points.insert(content.points.end(), line.points.begin(), line.points.end());
+            content.values.insert(content.values.end(), line.values.begin(), line.values.end());
+        }
+    }
+    result.linesread = data.linesread;
+    result.linesskipped = data.linesskipped;
+    if (content.points.empty()) {
+        ReadResult refused = refuse(data.refusal, false);
+        refused.linesskipped = data.linesskipped;
+        return refused;
+    }
+    logline(QStringLiteral("%1: %2 points read, %3 lines skipped")
+                .arg(QFileInfo(file).fileName())
+                .arg(data.linesread)
+                .arg(data.linesskipped));
+    return result;
+}
+
+}
+
 ReadResult ObservationSet::initializeFromFile(QString file)
 {
     FileContent content;
@@ -284,7 +339,8 @@ ReadResult ObservationSet::initializeFromFile(QString file)
         const qint64 perline = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
             + sizeof(double) * (document ? document->bodies().size() : 0));
         try {
-            result = readObservationFile(file, content, perline);
+            result = importrecipe ? readImportedFile(file, *importrecipe, content, perline)
+                                  : readObservationFile(file, content, perline);
         } catch (const std::bad_alloc&) {
             // What was read so far is let go; the set keeps what it had.
             content = FileContent();

@@ -3,9 +3,11 @@
 #include "model/point.h"
 #include "model/readresult.h"
 #include "model/units.h"
+#include "observation/delimitedimport.h"
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class ModelDocument;
@@ -20,6 +22,8 @@ public:
     // Reads the file, written in the given units.
     ObservationSet(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
         ModelDocument* document);
+    // Imports a delimited survey file with the recipe; its units are the recipe's.
+    ObservationSet(QString file, const ImportRecipe& recipe, ModelDocument* document);
     ~ObservationSet() override;
     // A set whose file cannot be read now: it keeps its name, path and units, holds no point
     // and contributes nothing until locate() or a reload reads its file.
@@ -64,6 +68,11 @@ public:
     Units::DistanceUnit getDistanceUnit() const { return distanceunit; }
     // The name, or the file name for a set that has none, for messages and summaries.
     QString label() const;
+    // The recipe of an imported set, null for a set in the program's own format. Every reading
+    // of the file (a reload, locating it, opening the project) follows it.
+    const ImportRecipe* importRecipe() const { return importrecipe ? &*importrecipe : nullptr; }
+    void setImportRecipe(const ImportRecipe& recipe) { importrecipe = recipe; }
+
     // Whether the set's measurements count in the best-fit offset (and are offered to a density
     // fit). The owner recomputes the offset when it changes.
     bool isUsedInBestFit() const { return useinbestfit; }
@@ -104,4 +113,5 @@ private:
     std::vector<std::vector<double>> gravityeffects;
     Units::DistanceUnit distanceunit = Units::METER;
     Units::GravityUnit gravityunit = Units::MPS2;
+    std::optional<ImportRecipe> importrecipe;
 };

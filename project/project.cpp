@@ -512,6 +512,21 @@ void Project::addObservationSetStep(ObservationSet* set)
             .arg(DisplayName::cut(set->label(), DisplayName::listlimit))));
 }
 
+void Project::addObservationSetsStep(const std::vector<ObservationSet*>& sets, const QString& text)
+{
+    undostack.beginMacro(text);
+    for (ObservationSet* set : sets) {
+        {
+            CommandScope scope(this);
+            addObservationSet(set);
+        }
+        undostack.push(new ObservationSetListCommand(this, set, ObservationSetListCommand::Insert,
+            QStringLiteral("Add Observation Set %1")
+                .arg(DisplayName::cut(set->label(), DisplayName::listlimit))));
+    }
+    undostack.endMacro();
+}
+
 void Project::removeObservationSet(ObservationSet* set)
 {
     if (indexOfObservationSet(set) < 0)
@@ -886,8 +901,10 @@ bool Project::open(const QString& file, QString* error)
     for (const ObservationSetRecord& record : project.observationsets) {
         logLines(record.log);
         // Read from its file and computed against every body already loaded.
-        auto* set = new ObservationSet(record.source, Units::GravityUnit(record.gravityunit),
-            Units::DistanceUnit(record.distanceunit), this);
+        auto* set = record.recipe
+            ? new ObservationSet(record.source, *record.recipe, this)
+            : new ObservationSet(record.source, Units::GravityUnit(record.gravityunit),
+                Units::DistanceUnit(record.distanceunit), this);
         if (set->isValid()) {
             set->setUsedInBestFit(record.useinbestfit);
             addObservationSet(set);
@@ -900,6 +917,8 @@ bool Project::open(const QString& file, QString* error)
                 Units::GravityUnit(record.gravityunit), Units::DistanceUnit(record.distanceunit),
                 this);
             placeholder->setUsedInBestFit(record.useinbestfit);
+            if (record.recipe)
+                placeholder->setImportRecipe(*record.recipe);
             addObservationSet(placeholder);
         }
     }

@@ -111,6 +111,8 @@ public:
     // Undoable steps on observation sets.
     // Adds a set that was read already (its effects are computed here) as one step.
     void addObservationSetStep(ObservationSet* set);
+    // Several sets read from one file, added as one step.
+    void addObservationSetsStep(const std::vector<ObservationSet*>& sets, const QString& text);
     void removeObservationSet(ObservationSet* set);
     // Switches a set's measurements into or out of the best-fit offset as one undoable step.
     void setUsedInBestFit(ObservationSet* set, bool use);

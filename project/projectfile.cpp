@@ -67,6 +67,43 @@ const QString keptunread = QStringLiteral(
 // The line after a set record that takes the set out of the best fit.
 const QString bestfitkeyword = QStringLiteral("ObservationSetBestFit");
 const QString strikekeyword = QStringLiteral("PolygonPrismStrike");
+const QString importkeyword = QStringLiteral("ObservationSetImport");
+const char* const delimiterwords[] = { "comma", "semicolon", "tab", "blanks" };
+
+// The recipe line of an imported set; false when it does not read.
+bool readRecipe(const QStringList& f, ImportRecipe& r)
+{
+    if (f.size() != 14)
+        return false;
+    int d = -1;
+    for (int k = 0; k < 4; ++k) {
+        if (f[1] == QLatin1String(delimiterwords[k]))
+            d = k;
+    }
+    int header = 0, columns[5] = { 0, 0, 0, 0, 0 }, gravity = 0, distance = 0;
+    bool ok = d >= 0 && parseInt(f[2], header) && header >= 0
+        && (f[3] == QLatin1String("true") || f[3] == QLatin1String("false"));
+    for (int k = 0; k < 5 && ok; ++k)
+        ok = parseInt(f[4 + k], columns[k]) && columns[k] >= (k == 2 || k == 4 ? -1 : 0);
+    ok = ok && parseInt(f[9], gravity) && gravity >= 0 && gravity <= Units::GU
+        && parseInt(f[10], distance) && distance >= 0 && distance <= Units::FOOT;
+    if (!ok)
+        return false;
+    r.delimiter = ImportRecipe::Delimiter(d);
+    r.headerLines = header;
+    r.decimalComma = f[3] == QLatin1String("true");
+    r.xColumn = columns[0];
+    r.yColumn = columns[1];
+    r.zColumn = columns[2];
+    r.valueColumn = columns[3];
+    r.lineColumn = columns[4];
+    r.gravityUnit = Units::GravityUnit(gravity);
+    r.distanceUnit = Units::DistanceUnit(distance);
+    r.commentPrefixes = f[11].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    r.noDataMarkers = f[12].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    r.lineValue = f[13];
+    return true;
+}
 
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
                                          "single line that says \"endvertices\".");
@@ -211,7 +248,7 @@ void readStrike(const QStringList& f, QStringList& log, BodyRecord& prism)
         prism.striketo = to;
         return;
     }
-    log << QStringLiteral("	%1 %2: the strike limits could not be read; the prism stays "
+    log << QStringLiteral("\t%1 %2: the strike limits could not be read; the prism stays "
                           "infinitely long.")
                .arg(strikekeyword, prism.name);
 }
@@ -525,9 +562,8 @@ ProjectFile readProject(QIODevice& device)
             continue;
         }
         keptstrike = false;
-        if (keptset && state == SETS && f[0] == bestfitkeyword) {
+        if (keptset && state == SETS && (f[0] == bestfitkeyword || f[0] == importkeyword)) {
             project.unreadsets.back() += QLatin1Char('\n') + line;
-            keptset = false;
             continue;
         }
         keptset = false;
@@ -597,6 +633,15 @@ ProjectFile readProject(QIODevice& device)
                 project.observationsets.back().useinbestfit
                     = f.size() > 1 && f[1] == QLatin1String("true");
                 break;
+            } else if (f[0] == importkeyword && afterset) {
+                ImportRecipe recipe;
+                if (readRecipe(f, recipe))
+                    project.observationsets.back().recipe = recipe;
+                else
+                    pending << QStringLiteral("\t%1: the import recipe could not be read; the "
+                                              "file is read as an observation file.")
+                                   .arg(importkeyword);
+                break;
             } else if (option) {
                 pending << QStringLiteral("\t%1: no observation set before this line; it is "
                                           "ignored.")
@@ -654,6 +699,15 @@ QByteArray writeProject(const ProjectFile& project)
     for (const ObservationSetRecord& set : project.observationsets) {
         out << "ObservationSet\t" << field(set.name) << '\t' << field(set.source) << '\t'
             << set.gravityunit << '\t' << set.distanceunit << '\n';
+        if (const std::optional<ImportRecipe>& r = set.recipe) {
+            out << importkeyword << '\t' << delimiterwords[r->delimiter] << '\t' << r->headerLines
+                << '\t' << boolText(r->decimalComma) << '\t' << r->xColumn << '\t' << r->yColumn
+                << '\t' << r->zColumn << '\t' << r->valueColumn << '\t' << r->lineColumn << '\t'
+                << int(r->gravityUnit) << '\t' << int(r->distanceUnit) << '\t'
+                << field(r->commentPrefixes.join(QLatin1Char(' '))) << '\t'
+                << field(r->noDataMarkers.join(QLatin1Char(' '))) << '\t' << field(r->lineValue)
+                << '\n';
+        }
         if (!set.useinbestfit)
             out << bestfitkeyword << "\tfalse\n";
     }

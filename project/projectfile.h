@@ -2,6 +2,7 @@
 
 #include "model/bodykind.h"
 #include "model/point.h"
+#include "observation/delimitedimport.h"
 #include <QByteArray>
 #include <QList>
 #include <QPoint>
@@ -97,6 +98,11 @@ struct ObservationSetRecord
     // it like any other unknown line of the section, so the file stays readable everywhere and a
     // project with every set switched on is written as before.
     bool useinbestfit = true;
+    // An imported set: the recipe its file is read with, on the line "ObservationSetImport<tab>
+    // delimiter<tab>header lines<tab>decimal comma<tab>x<tab>y<tab>z<tab>value<tab>line<tab>
+    // gravity unit<tab>distance unit<tab>comment prefixes<tab>no-data markers<tab>line value" after
+    // the record (lists separated by blanks), which older readers skip like the best-fit line.
+    std::optional<ImportRecipe> recipe;
 };
 
 // One cross section; a value that is missing or unreadable keeps the new section's own.

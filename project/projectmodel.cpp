@@ -132,6 +132,8 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         record.gravityunit = int(set->getGravityUnit());
         record.distanceunit = int(set->getDistanceUnit());
         record.useinbestfit = set->isUsedInBestFit();
+        if (const ImportRecipe* recipe = set->importRecipe())
+            record.recipe = *recipe;
         project.observationsets.push_back(record);
     }
     project.unreadbodies = p.unreadBodyRecords();
