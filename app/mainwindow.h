@@ -150,6 +150,14 @@ private:
     ObservationSetList obsindexlist;
     TableWindows tables;
     std::vector<CrossSection*> crosssections;
+    // Where the windows of sections that left the project were, for when they come back.
+    struct ClosedWindow
+    {
+        std::weak_ptr<SectionDefinition> section;
+        QRect geometry;
+        QByteArray splitter;
+    };
+    std::vector<ClosedWindow> closedwindows;
     QToolBar toolbar;
     QLabel* offsetlabel = nullptr;
     Ui_CreateMassUIClass createmassui;
