@@ -2,11 +2,18 @@
 #include "model/effectkernels.h"
 #include "model/logsink.h"
 #include "model/polygongeometry.h"
+#include <atomic>
 #include <cmath>
 
 PolygonPrismItem::PolygonPrismItem(ModelDocument* document)
     : MassItem(document)
 {
+}
+
+std::uint64_t PolygonPrismItem::nextVerticesVersion()
+{
+    static std::atomic<std::uint64_t> last { 0 };
+    return ++last;
 }
 
 MassItem* PolygonPrismItem::clone()
@@ -32,6 +39,7 @@ void PolygonPrismItem::setAzimuth(double a)
 void PolygonPrismItem::setVertices(std::vector<Point> v)
 {
     vertices = std::move(v);
+    verticesversion = nextVerticesVersion();
     effectChanged();
 }
 
@@ -39,6 +47,7 @@ void PolygonPrismItem::setVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices[i] = Point(x, y, 0);
+    verticesversion = nextVerticesVersion();
     effectChanged();
 }
 
@@ -46,6 +55,7 @@ void PolygonPrismItem::insertVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices.insert(vertices.begin() + i + 1, Point(x, y, 0));
+    verticesversion = nextVerticesVersion();
     effectChanged();
 }
 
@@ -53,6 +63,7 @@ void PolygonPrismItem::removeVertex(int i)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices.erase(vertices.begin() + i);
+    verticesversion = nextVerticesVersion();
     effectChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/massitem.h"
+#include <cstdint>
 #include <vector>
 
 // Infinitely long prism with a polygonal cross-section. Vertices are (across, up) offsets from
@@ -29,6 +30,10 @@ public:
     void setVertex(int i, double x, double y);
     void insertVertex(int i, double x, double y);
     void removeVertex(int i);
+    // Changes whenever the vertices change and is never the same for two different vertex
+    // lists, so that a drawing made from them can be kept while it stays the same; a copy of
+    // the body carries it with its vertices.
+    std::uint64_t verticesVersion() const { return verticesversion; }
 
 private:
     Point center;
@@ -38,4 +43,6 @@ private:
     double sinazimuth = 0;
     double cosazimuth = 1;
     std::vector<Point> vertices;
+    std::uint64_t verticesversion = nextVerticesVersion();
+    static std::uint64_t nextVerticesVersion();
 };
