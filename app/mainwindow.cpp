@@ -298,7 +298,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::openSectionWindow(SectionDefinition* section)
 {
     CrossSection* cs = new CrossSection(&document, section, nullptr);
-    crosssections.push_back(cs);
+    // In the order of the project's list, which a reopened section rejoins where it was.
+    const size_t index = size_t(std::max(document.indexOfSection(section), 0));
+    crosssections.insert(crosssections.begin() + std::min(index, crosssections.size()), cs);
     QMdiSubWindow* window = workspace.addSubWindow(cs);
     cs->setWindow(window);
     connect(cs, &CrossSection::pointerTextChanged, this, [this](const QString& text) {
@@ -330,14 +332,29 @@ void MainWindow::openSectionWindow(SectionDefinition* section)
         window->move(step * k, step * k);
     }
     window->show();
-    // Room for the controls and both panes, within the work area.
+    // Room for the controls and both panes, within the work area; a section that comes back
+    // takes the place its window had.
     workspacewindows::place(window, QSize(1000, 760), &workspace);
+    closedwindows.erase(std::remove_if(closedwindows.begin(), closedwindows.end(),
+                            [](const ClosedWindow& c) { return c.section.expired(); }),
+        closedwindows.end());
+    for (const ClosedWindow& c : closedwindows) {
+        if (c.section.lock().get() == section) {
+            window->setGeometry(c.geometry);
+            cs->restoreSplitter(c.splitter);
+        }
+    }
     cs->syncUI();
     cs->updateCrossSection();
 }
 
 void MainWindow::dropSectionWindow(SectionDefinition* section)
 {
+    for (CrossSection* cs : crosssections) {
+        if (cs->definition() == section && cs->getWindow())
+            closedwindows.push_back({ document.sectionShared(section), cs->getWindow()->geometry(),
+                cs->saveSplitter() });
+    }
     crosssections.erase(std::remove_if(crosssections.begin(), crosssections.end(),
                             [section](CrossSection* cs) { return cs->definition() == section; }),
         crosssections.end());
@@ -750,7 +767,9 @@ void MainWindow::openUnitsDialog()
 
 void MainWindow::addWorkspaceWindowing(QMenu* before)
 {
-    menuBar()->insertMenu(before->menuAction(), workspacewindows::windowMenu(&workspace, this));
+    QMenu* windowmenu = workspacewindows::windowMenu(&workspace, this);
+    workspacewindows::addReopenMenu(windowmenu, &document);
+    menuBar()->insertMenu(before->menuAction(), windowmenu);
     // Windows larger than the work area, or moved out of it, stay reachable.
     workspace.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

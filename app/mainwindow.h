@@ -156,6 +156,14 @@ private:
     // work area hidden (see openSectionWindow).
     bool openingproject = false;
     std::vector<QPointer<QMdiSubWindow>> heldwindows;
+    // Where the windows of sections that left the project were, for when they come back.
+    struct ClosedWindow
+    {
+        std::weak_ptr<SectionDefinition> section;
+        QRect geometry;
+        QByteArray splitter;
+    };
+    std::vector<ClosedWindow> closedwindows;
     QToolBar toolbar;
     QLabel* offsetlabel = nullptr;
     Ui_CreateMassUIClass createmassui;

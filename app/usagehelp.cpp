@@ -15,9 +15,11 @@ QString text()
 {
     return QStringLiteral(
         "<h3>Cross sections</h3>"
-        "<p>A cross-section window shows the profile of an observation set (measured in grey, "
-        "modelled in blue, with the RMS misfit) above a vertical section through the model "
-        "along the set's line. Both share the distance axis.</p>"
+        "<p>A cross-section window shows the profile of an observation set (measured: a dark "
+        "grey line with black points, modelled: a blue line with blue points, drawn over the "
+        "measured one; with the RMS misfit) above a vertical section through the model along "
+        "the set's line. Points are marked only where they stand a few pixels apart, so a long "
+        "line shows its curves alone. Both share the distance axis.</p>"
         "<h4>Mouse actions on the section canvas</h4>"
         "<ul>"
         "<li><b>Move a body:</b> point at it so that its handles show, then drag the four-way "

@@ -1,4 +1,5 @@
 #include "app/workspacewindows.h"
+#include "project/project.h"
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,6 +66,35 @@ QMenu* windowMenu(QMdiArea* area, QWidget* parent)
     QObject::connect(menu, &QMenu::aboutToShow, menu, fill);
     fill();
     return menu;
+}
+
+void addReopenMenu(QMenu* windowmenu, Project* project)
+{
+    QMenu* reopen = new QMenu(QStringLiteral("&Reopen"), windowmenu);
+    reopen->setObjectName(QStringLiteral("reopenmenu"));
+    // Runs after the Window menu has been rebuilt, which drops the submenu's entry.
+    auto fill = [windowmenu, reopen, project]() {
+        reopen->clear();
+        const std::vector<std::shared_ptr<SectionDefinition>> closed = project->closedSections();
+        if (closed.empty())
+            return;
+        int n = 0;
+        for (const std::shared_ptr<SectionDefinition>& section : closed) {
+            ++n;
+            const std::weak_ptr<SectionDefinition> weak = section;
+            reopen->addAction((n < 10 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2"))
+                                  .arg(n)
+                                  .arg(Project::sectionLabel(*section)),
+                project, [project, weak]() {
+                    if (const auto s = weak.lock())
+                        project->reopenSection(s.get());
+                });
+        }
+        windowmenu->addSeparator();
+        windowmenu->addMenu(reopen);
+    };
+    QObject::connect(windowmenu, &QMenu::aboutToShow, reopen, fill);
+    fill();
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+class Project;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -21,5 +22,10 @@ void place(QMdiSubWindow* window, QSize wanted, QMdiArea* area);
 // The "Window" menu of the area: tile, cascade, next, previous, then one checkable entry per
 // window, the active one checked, rebuilt each time the menu opens.
 QMenu* windowMenu(QMdiArea* area, QWidget* parent);
+
+// Adds to the Window menu, each time it opens, a "Reopen" submenu with the sections of the
+// project closed since it was opened, the last closed first; an entry reopens its section as a
+// step of the project. No submenu while there is none.
+void addReopenMenu(QMenu* windowmenu, Project* project);
 
 }

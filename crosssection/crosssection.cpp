@@ -10,10 +10,12 @@
 #include "project/project.h"
 #include "project/sectiondefinition.h"
 #include <QAction>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -166,6 +168,40 @@ void CrossSection::closeWindow()
         window = nullptr;
         w->close();
     }
+}
+
+void CrossSection::closeEvent(QCloseEvent* event)
+{
+    Project* p = project;
+    // A window that the project let go of (it was emptied, or the close is undone) just goes.
+    if (!p || !p->sectionShared(sectiondefinition.get())) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    if (!p->isSaved() && Project::isSetUpByHand(*sectiondefinition) && !confirmClose()) {
+        event->ignore();
+        return;
+    }
+    endCanvasEdit();
+    // This window goes with the close; the step keeps the definition, and its undo opens a new
+    // window for it.
+    p->disconnect(this);
+    project = nullptr;
+    scene.setProject(nullptr);
+    p->closeSection(sectiondefinition.get());
+    QWidget::closeEvent(event);
+}
+
+bool CrossSection::confirmClose()
+{
+    const QString label = Project::sectionLabel(*sectiondefinition);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Close Section"),
+        QStringLiteral("The section %1 was set up by hand. Close it?").arg(label),
+        QMessageBox::Close | QMessageBox::Cancel, this);
+    box.setInformativeText(
+        QStringLiteral("Edit > Undo or Window > Reopen brings it back with its settings."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Close;
 }
 
 QByteArray CrossSection::saveSplitter() const

@@ -168,6 +168,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The user closes the window: the section leaves the project as an undoable step. One set
+    // up by hand asks first while the project has unsaved changes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void saveImage(QWidget* pane, const QString& caption, const QString& failure);
@@ -196,6 +199,8 @@ private:
     void connectProject();
     void sectionSetRestored(SectionDefinition* section);
     void sectionAboutToBeRemoved(SectionDefinition* section);
+    // Whether the user still wants to close a section set up by hand.
+    bool confirmClose();
 
     QPointer<Project> project;
     // Kept alive while the window exists, even after the project let go of it.

@@ -177,6 +177,8 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
 
     const std::vector<MassItem*>& items = project->bodies();
     handlerects.resize(int(items.size()));
+    projected.fill(false, int(items.size()));
+    outlinesused.clear();
 
     drawObservations(painter);
 
@@ -196,6 +198,9 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     if (hot >= 0)
         drawCommonMarks(painter, hot, items[size_t(hot)]);
     drawLabels(painter, items);
+    // Outlines of prisms that this paint did not draw (removed, hidden, cut obliquely) go.
+    for (auto it = outlines.begin(); it != outlines.end();)
+        it = outlinesused.contains(it.key()) ? std::next(it) : outlines.erase(it);
 
     const int w = width(), h = height();
     // The tint sets the scroll strips apart on screen; a picture for a report keeps white paper.
@@ -288,9 +293,18 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     const QPen blackpen = painter.pen();
     switch (item->kind()) {
     case BodyKind::Sphere: {
-        const double r
-            = finitePixel(section->realToPixel(static_cast<SphereItem*>(item)->getRadius()));
-        painter.setBrush(bodyBrush(item));
+        const double radius = static_cast<SphereItem*>(item)->getRadius();
+        const double r = finitePixel(section->realToPixel(radius));
+        const Point centre = item->getCenter();
+        projected[i] = !scenegeometry::sphereCutInRange(
+            scenegeometry::planeOffset(section->getX1(), section->getY1(), section->getX2(),
+                section->getY2(), centre.x, centre.y),
+            radius, section->projectOntoCrossSection(centre.x, centre.y), section->getXMin(),
+            section->getXMax());
+        if (projected[i])
+            setProjectedPen(painter, item);
+        else
+            painter.setBrush(bodyBrush(item));
         // From its edges, so that a circle far larger than the canvas still covers it.
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - r), QPointF(cx + r, cy + r)));
         painter.drawEllipse(area);
@@ -301,19 +315,31 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     case BodyKind::Cylinder: {
         auto* cylinder = static_cast<CylinderItem*>(item);
         const double r = finitePixel(section->realToPixel(cylinder->getRadius()));
-        const scenegeometry::Tube t
-            = scenegeometry::tube(r, cylinder->getAzimuthrad() + sectionAngle());
+        const double a = cylinder->getAzimuthrad() + sectionAngle();
+        const scenegeometry::Tube t = scenegeometry::tube(r, a);
+        const Point centre = item->getCenter();
+        const double radius = cylinder->getRadius();
+        projected[i] = !scenegeometry::strikeBodyCutInRange(-radius, radius,
+            scenegeometry::acrossStrike(
+                section->getX1(), section->getY1(), centre.x, centre.y, cylinder->getAzimuthrad()),
+            a, section->getXMin(), section->getXMax());
+        if (projected[i])
+            setProjectedPen(painter, item);
+        else
+            painter.setBrush(bodyBrush(item));
+        const QPen outlinepen = painter.pen();
         // Drawn where it lies rather than around a moved origin, so that every clamp sees the
         // whole pixel position.
-        painter.setBrush(bodyBrush(item));
         painter.drawEllipse(clampPixel(t.firstcap.translated(cx, cy)));
-        painter.setPen(Qt::NoPen);
         const double B = t.band;
         const double left = cx + std::trunc(-B / 2);
         const double right = cx + std::trunc(B / 2);
-        painter.drawRect(
-            clampPixel(QRectF(left, cy + std::trunc(-r), std::trunc(B), std::trunc(2 * r + 1))));
-        painter.setPen(blackpen);
+        if (!projected[i]) {
+            painter.setPen(Qt::NoPen);
+            painter.drawRect(clampPixel(
+                QRectF(left, cy + std::trunc(-r), std::trunc(B), std::trunc(2 * r + 1))));
+        }
+        painter.setPen(projected[i] ? outlinepen : blackpen);
         for (double y : { cy + std::trunc(-1 - r), cy + std::trunc(r) })
             painter.drawLine(clampPixel(QPointF(left, y)), clampPixel(QPointF(right, y)));
         painter.drawEllipse(clampPixel(t.secondcap.translated(cx, cy)));
@@ -360,39 +386,46 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
     case BodyKind::PolygonPrism: {
         auto* prism = static_cast<PolygonPrismItem*>(item);
-        const std::vector<Point>& vertices = prism->vertexList();
-        const double az = prism->getAzimuthrad();
-        const double a = az + sectionAngle();
+        const double a = prism->getAzimuthrad() + sectionAngle();
+        const PrismOutline& o = prismOutline(prism);
+        const scenegeometry::Bounds& b = o.bounds;
+        if (b.isEmpty()) {
+            handlerects[i] = clampPixel(QRectF(cx, cy, 0, 0));
+            return;
+        }
+        const Point centre = prism->getCenter();
+        projected[i] = !scenegeometry::strikeBodyCutInRange(o.umin, o.umax,
+            scenegeometry::acrossStrike(
+                section->getX1(), section->getY1(), centre.x, centre.y, prism->getAzimuthrad()),
+            a, section->getXMin(), section->getXMax());
+        if (projected[i]) {
+            drawProjectedPrism(painter, i, prism, o, a);
+            break;
+        }
         // Off the strike's normal the section cuts the prism obliquely or along its length.
         if (!scenegeometry::strikeAcrossSection(a)) {
             drawPrismCut(painter, i, prism, a);
             break;
         }
-        const int n = int(vertices.size());
-        polygon.resize(n);
-        scenegeometry::Bounds b;
-        for (int k = 0; k < n; ++k) {
-            const QPointF o = vertexOffset(vertices[size_t(k)].x, vertices[size_t(k)].y, az);
-            const QPoint q(toPixel(o.x()), toPixel(o.y()));
-            polygon[k] = q;
-            b.add(q.x(), q.y());
-        }
-        if (b.isEmpty()) {
-            handlerects[i] = clampPixel(QRectF(cx, cy, 0, 0));
-            return;
-        }
         const int d = std::max(b.maxx - b.minx, b.maxy - b.miny);
         const std::pair<int, int> shifts = scenegeometry::prismShifts(d, a);
         painter.setBrush(bodyBrush(item));
+        // Along the strike's normal both copies fall on the same pixels: one is drawn (the
+        // reference drawing keeps both).
+        const bool twice = shifts.first != shifts.second || !o.reduce;
+        const int m = o.outline.size();
         for (int shift : { shifts.first, shifts.second }) {
-            figure.resize(n);
-            for (int k = 0; k < n; ++k)
-                figure[k] = clampPixel(QPointF(cx + shift + polygon[k].x(), cy + polygon[k].y()));
+            figure.resize(m);
+            for (int k = 0; k < m; ++k)
+                figure[k]
+                    = clampPixel(QPointF(cx + shift + o.outline[k].x(), cy + o.outline[k].y()));
             painter.drawPolygon(figure, Qt::OddEvenFill);
+            if (!twice)
+                break;
         }
         if (aidsOn() && scenegeometry::foldedStrike(a) < 0.01) {
             painter.setBrush(Qt::NoBrush);
-            for (const QPoint& q : qAsConst(polygon))
+            for (const QPoint& q : o.marks)
                 painter.drawRect(clampPixel(QRectF(cx + (q.x() - 1), cy + (q.y() - 1), 3, 3)));
         }
         const double B = std::fabs(2 * d * std::sin(a));
@@ -401,6 +434,88 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         break;
     }
     }
+}
+
+const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(PolygonPrismItem* prism)
+{
+    const std::vector<Point>& vertices = prism->vertexList();
+    PrismOutline key;
+    key.version = prism->verticesVersion();
+    key.az = prism->getAzimuthrad();
+    key.x1 = section->getX1();
+    key.y1 = section->getY1();
+    key.x2 = section->getX2();
+    key.y2 = section->getY2();
+    key.xmin = section->getXMin();
+    key.xmax = section->getXMax();
+    key.width = width();
+    key.reduce = reducedDrawing(vertices.size());
+    outlinesused.insert(prism, true);
+    auto it = outlines.find(prism);
+    if (it != outlines.end() && it->sameKey(key))
+        return *it;
+    const int n = int(vertices.size());
+    QVector<QPoint> all(n);
+    for (int k = 0; k < n; ++k) {
+        const Point& v = vertices[size_t(k)];
+        const QPointF o = vertexOffset(v.x, v.y, key.az);
+        all[k] = QPoint(toPixel(o.x()), toPixel(o.y()));
+        key.bounds.add(all[k].x(), all[k].y());
+        key.umin = std::min(key.umin, v.x);
+        key.umax = std::max(key.umax, v.x);
+        key.vmin = std::min(key.vmin, v.y);
+        key.vmax = std::max(key.vmax, v.y);
+    }
+    if (key.reduce) {
+        key.outline = polylinereduction::reduceOutline(all);
+        // Each vertex square once: the same square drawn again changes nothing.
+        std::vector<quint64> keys;
+        for (const QPoint& q : polylinereduction::dropRepeats(all.constData(), n))
+            keys.push_back((quint64(quint32(q.x())) << 32) | quint32(q.y()));
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        key.marks.reserve(int(keys.size()));
+        for (quint64 k : keys)
+            key.marks.append(QPoint(qint32(quint32(k >> 32)), qint32(quint32(k))));
+    } else {
+        key.outline = all;
+        key.marks = all;
+    }
+    return *outlines.insert(prism, std::move(key));
+}
+
+void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item)
+{
+    const QColor colour = item->isActive() ? item->getColor() : QColor(90, 90, 90);
+    painter.setPen(QPen(colour, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+}
+
+void CrossSectionScene::drawProjectedPrism(
+    QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a)
+{
+    setProjectedPen(painter, prism);
+    const QPointF c = centerPixel(prism);
+    if (scenegeometry::runsAlongStrike(a)) {
+        // Beside the plane for the whole section: the band it projects to, across the range.
+        const double z = prism->getCenter().z;
+        const double left = section->getCrossSectionPoint(section->getXMin(), 0).x();
+        const double right = section->getCrossSectionPoint(section->getXMax(), 0).x();
+        const double top = section->getCrossSectionPoint(0, z + o.vmax).y();
+        const double bottom = section->getCrossSectionPoint(0, z + o.vmin).y();
+        const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
+        painter.drawRect(r);
+        handlerects[i] = r;
+        return;
+    }
+    const int m = o.outline.size();
+    figure.resize(m);
+    for (int k = 0; k < m; ++k)
+        figure[k] = clampPixel(QPointF(c.x() + o.outline[k].x(), c.y() + o.outline[k].y()));
+    painter.drawPolygon(figure, Qt::OddEvenFill);
+    const scenegeometry::Bounds& b = o.bounds;
+    handlerects[i]
+        = clampPixel(QRectF(c.x() + b.minx, c.y() + b.miny, b.maxx - b.minx, b.maxy - b.miny));
 }
 
 void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem* prism, double a)
@@ -519,9 +634,16 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
             && !items[size_t(i)]->getName().isEmpty())
             order.push_back(i);
     }
+    // The hovered body says when it is drawn where it projects rather than where it is cut.
+    auto text = [&](int i) {
+        const QString name = items[size_t(i)]->getName();
+        return i == hot && i < projected.size() && projected[i]
+            ? name + QStringLiteral(" (projected)")
+            : name;
+    };
     std::vector<std::vector<QRectF>> wanted;
     for (int i : order) {
-        const QString name = items[size_t(i)]->getName();
+        const QString name = text(i);
         wanted.push_back(labelplacement::candidates(
             handlerects[i], QSizeF(fm.horizontalAdvance(name) + 2, fm.height())));
     }
@@ -536,7 +658,7 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
             continue;
         const QRectF r = wanted[k][size_t(std::max(chosen[k], 0))];
         painter.setFont(i == hot ? bold : normal);
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, items[size_t(i)]->getName());
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, text(i));
     }
     painter.setFont(normal);
     labelplaces.assign(order.size(), QRectF());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "crosssection/polylinereduction.h"
+#include "crosssection/scenegeometry.h"
+#include <QHash>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
@@ -125,9 +127,8 @@ private:
     QPixmap scalearrows;
     QPixmap movearrows;
 
-    // Reused by every paint so that dragging allocates nothing per frame: a prism's vertex
-    // offsets and one drawn copy of it.
-    QPolygon polygon;
+    // Reused by every paint so that dragging allocates nothing per frame: one drawn copy of a
+    // prism.
     QPolygonF figure;
     QVector<QPointF> obspixels;
     QVector<QPointF> obscentres;
@@ -154,6 +155,42 @@ private:
     QVector<QPointF> obsline;
     bool obslineinrange = true;
     QVector<QRect> obsrects;
+    // A prism's outline as drawn (pixel offsets from its centre), kept while its vertices, its
+    // azimuth and the section's line and scale stay the same: a prism of millions of vertices
+    // costs a pass over them only when one of these changes, not at every paint.
+    struct PrismOutline
+    {
+        std::uint64_t version = 0;
+        double az = 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        double xmin = 0, xmax = 0;
+        int width = 0;
+        bool reduce = false;
+        // Reduced to what the pane shows when reduce is on, else every vertex.
+        QVector<QPoint> outline;
+        // Every vertex pixel, once.
+        QVector<QPoint> marks;
+        scenegeometry::Bounds bounds;
+        // The vertices' extent across the strike and up (metres).
+        double umin = 1e308, umax = -1e308, vmin = 1e308, vmax = -1e308;
+        bool sameKey(const PrismOutline& o) const
+        {
+            return version == o.version && az == o.az && x1 == o.x1 && y1 == o.y1 && x2 == o.x2
+                && y2 == o.y2 && xmin == o.xmin && xmax == o.xmax && width == o.width
+                && reduce == o.reduce;
+        }
+    };
+    const PrismOutline& prismOutline(PolygonPrismItem* prism);
+    // A body that the section does not cut within its range: an outline in dashes where it
+    // projects, without fill.
+    static void setProjectedPen(QPainter& painter, MassItem* item);
+    void drawProjectedPrism(
+        QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a);
+    QHash<const PolygonPrismItem*, PrismOutline> outlines;
+    // The prisms the current paint drew; the outlines of the others go after it.
+    QHash<const PolygonPrismItem*, bool> outlinesused;
+    // Bodies drawn where they project rather than as a cut, for the hover text.
+    QVector<bool> projected;
     bool reduceddrawing = true;
     bool picturemode = false;
     std::vector<QRectF> labelplaces;

@@ -25,6 +25,19 @@ QPointF pixelCentre(QPointF p);
 // point, in the order the run meets them. A point that is not finite ends a run and is kept.
 QVector<QPointF> reduceRuns(const QVector<QPointF>& points);
 
+// The points without those that repeat the point before them (nor a last one that repeats the
+// first, which closes an outline anyway): the same polygon or polyline.
+QVector<QPoint> dropRepeats(const QPoint* points, int count);
+
+// A polygon outline on whole pixel offsets, reduced to the vertices that draw the same figure:
+// no repeated vertex, and each run of consecutive vertices on one pixel column (then on one pixel
+// row) becomes its first two, its two extremes along it and its last two, in the order the run
+// meets them. The run's edges all lie on
+// the line between its extremes, so the outline covers the same pixels, the edges at its ends
+// keep their directions (and so their joins), and the fill crosses the line as often (mod 2) as
+// before.
+QVector<QPoint> reduceOutline(const QVector<QPoint>& polygon);
+
 // Remembers which 3 by 3 dots have been drawn on a pane of the given size, so that a dot
 // drawn again over itself is skipped; dots wholly outside the pane are skipped as well.
 class DotSieve

@@ -4,6 +4,7 @@
 #include "crosssection/polylinereduction.h"
 #include "crosssection/profilerange.h"
 #include "crosssection/scenegeometry.h"
+#include "crosssection/seriesstyle.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QFontMetrics>
@@ -25,6 +26,7 @@ QFont pixelFont(const QFont& base)
 }
 
 const QColor measuredColor(Qt::darkGray);
+const QColor measuredMarkColor(Qt::black);
 const QColor modelledColor(Qt::blue);
 const QColor previewColor(150, 150, 255);
 
@@ -489,15 +491,30 @@ void ProfileGraph::drawSeries(QPainter& painter, const Frame& f, const std::vect
             line.append(polylinereduction::pixelCentre(mapToPixel(f, xpositions[i], values[i])));
     }
     const bool reduce = reduceddrawing && polylinereduction::worthReducing(n, f.width);
-    const QVector<QPointF> drawn = reduce ? polylinereduction::reduceRuns(line) : line;
-    painter.setPen(pen);
-    for (int k = 1; k < drawn.size(); ++k) {
-        // A value that is not a number keeps its place in the series but cannot be drawn; one
-        // far off the plot is drawn up to the pixel limit.
-        QLineF segment(drawn[k - 1], drawn[k]);
-        if (scenegeometry::clipLine(segment))
-            painter.drawLine(segment);
+    if (pen.style() != Qt::NoPen) {
+        QVector<QPointF> drawn = reduce ? polylinereduction::reduceRuns(line) : line;
+        painter.setPen(pen);
+        bool inrange = true;
+        for (const QPointF& p : drawn)
+            inrange = inrange && std::isfinite(p.x()) && std::isfinite(p.y())
+                && scenegeometry::inPixelRange(p);
+        // Joined as one line, through pixel centres the reduced line draws the very pixels of
+        // the whole one (caps at every segment's ends would not).
+        if (inrange && drawn.size() > 1) {
+            painter.drawPolyline(drawn.constData(), drawn.size());
+            drawn.clear();
+        }
+        for (int k = 1; k < drawn.size(); ++k) {
+            // A value that is not a number keeps its place in the series but cannot be drawn;
+            // one far off the plot is drawn up to the pixel limit.
+            QLineF segment(drawn[k - 1], drawn[k]);
+            if (scenegeometry::clipLine(segment))
+                painter.drawLine(segment);
+        }
     }
+    // Points packed closer than a mark would hide the curves under a band of marks.
+    if (!dotcolor.isValid() || !seriesstyle::showMarks(line))
+        return;
     // Every point gets its dot, the modelled ones even where they carry the no-data value.
     polylinereduction::DotSieve sieve(f.width, f.height);
     QRect r;
@@ -606,16 +623,27 @@ void ProfileGraph::drawLegend(QPainter& painter, const Frame& f) const
         QColor mark;
     };
     const QColor modelledshown = preview ? previewColor : modelledColor;
+    // A series drawn without marks has none in its sample either.
+    auto marks = [this, &f](const std::vector<double>& values) {
+        QVector<QPointF> pixels;
+        const size_t n = std::min(xpositions.size(), values.size());
+        for (size_t i = 0; i < n; ++i)
+            if (values[i] != ObservationSet::nodata)
+                pixels.append(mapToPixel(f, xpositions[i], values[i]));
+        return seriesstyle::showMarks(pixels);
+    };
     for (const Entry& entry :
-        { Entry { modelled, modelledshown, preview ? previewColor : Qt::black },
-            Entry { measured, measuredColor, Qt::black } }) {
+        { Entry { modelled, modelledshown, marks(modeledvalues) ? modelledshown : QColor() },
+            Entry { measured, measuredColor,
+                marks(empiricalvalues) ? measuredMarkColor : QColor() } }) {
         x -= fm.horizontalAdvance(entry.name);
         painter.setPen(Qt::black);
         painter.drawText(QPoint(x, row + fm.ascent() / 2), entry.name);
         x -= sample + 4;
         painter.setPen(seriesPen(entry.line));
         painter.drawLine(QPoint(x, row), QPoint(x + sample, row));
-        painter.fillRect(QRect(x + sample / 2 - 1, row - 1, 3, 3), entry.mark);
+        if (entry.mark.isValid())
+            painter.fillRect(QRect(x + sample / 2 - 1, row - 1, 3, 3), entry.mark);
         x -= 12;
     }
 }
@@ -626,13 +654,17 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
     const Frame f = frameFor(size);
     painter.fillRect(QRect(0, 0, w, h), Qt::white);
     painter.setFont(pixelFont(painter.font()));
-    drawSeries(painter, f, empiricalvalues, seriesPen(measuredColor), Qt::black, true);
-    // A preview's curve and points are drawn lighter than the exact ones.
+    drawSeries(painter, f, empiricalvalues, seriesPen(measuredColor), measuredMarkColor, true);
+    // A preview's curve and points are drawn lighter than the exact ones. The modelled points,
+    // then its curve, go over the measured ones, so that the curve shows whole in its colour.
     const QColor modelled = preview ? previewColor : modelledColor;
-    drawSeries(
-        painter, f, modeledvalues, seriesPen(modelled), preview ? modelled : Qt::black, false);
+    drawSeries(painter, f, modeledvalues, QPen(Qt::NoPen), modelled, false);
+    drawSeries(painter, f, modeledvalues, seriesPen(modelled), QColor(), false);
 
-    // The series may run past the plot; the margins hide it, except at the top.
+    // The series may run past the plot; the margins hide it, so that the curves end at the
+    // frame, off the misfit and the legend above it. (A clip would draw the lines through
+    // another path, whose pixels the reduced drawing could not match.)
+    painter.fillRect(QRect(0, 0, w, panemargins::top), Qt::white);
     painter.fillRect(QRect(0, 0, panemargins::left, h), Qt::white);
     painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), Qt::white);
     painter.fillRect(QRect(w - panemargins::right, 0, panemargins::right, h), Qt::white);

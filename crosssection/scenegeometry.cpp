@@ -177,6 +177,44 @@ std::vector<std::pair<double, double>> bandIntervals(const std::vector<QPointF>&
     return intervals;
 }
 
+double acrossStrike(double x, double y, double cx, double cy, double az)
+{
+    return (x - cx) * std::cos(az) - (y - cy) * std::sin(az);
+}
+
+bool overlaps(double from, double to, double xmin, double xmax)
+{
+    if (from > to)
+        std::swap(from, to);
+    if (xmin > xmax)
+        std::swap(xmin, xmax);
+    return from <= xmax && xmin <= to;
+}
+
+bool strikeBodyCutInRange(double umin, double umax, double u0, double a, double xmin, double xmax)
+{
+    if (runsAlongStrike(a))
+        return umin < u0 && u0 < umax;
+    return overlaps(cutDistance(umin, u0, a), cutDistance(umax, u0, a), xmin, xmax);
+}
+
+bool sphereCutInRange(double offset, double r, double d, double xmin, double xmax)
+{
+    if (!(std::fabs(offset) < r))
+        return false;
+    const double half = std::sqrt((r - offset) * (r + offset));
+    return overlaps(d - half, d + half, xmin, xmax);
+}
+
+double planeOffset(double x1, double y1, double x2, double y2, double x, double y)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0) || !std::isfinite(length))
+        return 0;
+    return (dx * (y - y1) - dy * (x - x1)) / length;
+}
+
 std::pair<int, int> prismShifts(double d, double a)
 {
     const double B = std::fabs(2 * d * std::sin(a));

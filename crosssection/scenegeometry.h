@@ -68,6 +68,27 @@ double cutDistance(double u, double u0, double a);
 std::vector<std::pair<double, double>> bandIntervals(
     const std::vector<QPointF>& polygon, double u0);
 
+// Where the section's vertical plane cuts a body, in metres along the section. A body that it
+// cuts only outside the section's horizontal range [xmin, xmax], or not at all, is drawn where it
+// projects, as an outline, never as a cut.
+//
+// The offset across the strike of (x, y) from a body's axis point (cx, cy) at azimuth az
+// (radians): the u of a prism's vertices.
+double acrossStrike(double x, double y, double cx, double cy, double az);
+// Whether [from, to] and [xmin, xmax] share a point (either pair in any order).
+bool overlaps(double from, double to, double xmin, double xmax);
+// A body that runs along its strike and reaches from umin to umax across it (a prism's polygon,
+// a cylinder's -r to r), with the section's start u0 across the strike and a the azimuth plus the
+// section's direction: the plane cuts it from cutDistance(umin) to cutDistance(umax); along the
+// strike it cuts it everywhere or nowhere, as u0 lies inside or outside.
+bool strikeBodyCutInRange(double umin, double umax, double u0, double a, double xmin, double xmax);
+// A sphere of radius r whose centre lies offset metres off the plane and d along the section:
+// the plane cuts a disc of radius sqrt(r^2 - offset^2) around d.
+bool sphereCutInRange(double offset, double r, double d, double xmin, double xmax);
+// The signed distance of (x, y) from the vertical plane through (x1, y1) and (x2, y2), left of the
+// section's direction positive; 0 for a section of zero length.
+double planeOffset(double x1, double y1, double x2, double y2, double x, double y);
+
 // Horizontal shift of the two copies of an extruded polygon of extent d (pixels) at angle a.
 std::pair<int, int> prismShifts(double d, double a);
 

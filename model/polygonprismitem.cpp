@@ -5,12 +5,19 @@
 #include "model/polygongeometry.h"
 #include "model/units.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 
 PolygonPrismItem::PolygonPrismItem(ModelDocument* document)
     : MassItem(document)
 {
+}
+
+std::uint64_t PolygonPrismItem::nextVerticesVersion()
+{
+    static std::atomic<std::uint64_t> last { 0 };
+    return ++last;
 }
 
 MassItem* PolygonPrismItem::clone()
@@ -36,6 +43,7 @@ void PolygonPrismItem::setAzimuth(double a)
 void PolygonPrismItem::setVertices(std::vector<Point> v)
 {
     vertices = std::move(v);
+    verticesversion = nextVerticesVersion();
     effectChanged();
 }
 
@@ -43,6 +51,7 @@ void PolygonPrismItem::setVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices[i] = Point(x, y, 0);
+    verticesversion = nextVerticesVersion();
     effectChanged();
 }
 
@@ -50,6 +59,7 @@ void PolygonPrismItem::insertVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices.insert(vertices.begin() + i + 1, Point(x, y, 0));
+    verticesversion = nextVerticesVersion();
     effectChanged();
 }
 
@@ -57,6 +67,7 @@ void PolygonPrismItem::removeVertex(int i)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices.erase(vertices.begin() + i);
+    verticesversion = nextVerticesVersion();
     effectChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/massitem.h"
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     QString strikeText() const;
     // Distance of p along the strike from the axis point.
     double alongStrike(Point p) const;
+    // Changes whenever the vertices change and is never the same for two different vertex
+    // lists, so that a drawing made from them can be kept while it stays the same; a copy of
+    // the body carries it with its vertices.
+    std::uint64_t verticesVersion() const { return verticesversion; }
 
 private:
     // The effect of the prism without ends, and the part of a finite one from the plane across
@@ -63,4 +68,6 @@ private:
     std::vector<Point> vertices;
     double strikefrom = -std::numeric_limits<double>::infinity();
     double striketo = std::numeric_limits<double>::infinity();
+    std::uint64_t verticesversion = nextVerticesVersion();
+    static std::uint64_t nextVerticesVersion();
 };

@@ -15,6 +15,7 @@
 #include "project/offsetcommand.h"
 #include "project/projectfile.h"
 #include "project/projectmodel.h"
+#include "project/sectionlistcommand.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -555,8 +556,12 @@ void Project::takeObservationSet(ObservationSet* set)
     if (set == offsetanchorset)
         offsetanchorset = nullptr;
     emit observationSetTaken(set);
-    // Sections without a window let go of the set here.
+    // Sections without a window, and closed ones, let go of the set here.
     for (const auto& section : sectionlist) {
+        if (section->observationset == set)
+            section->observationset = nullptr;
+    }
+    for (const auto& section : closedsections) {
         if (section->observationset == set)
             section->observationset = nullptr;
     }
@@ -660,6 +665,82 @@ std::shared_ptr<SectionDefinition> Project::sectionShared(const SectionDefinitio
         if (s.get() == section)
             return s;
     return nullptr;
+}
+
+int Project::indexOfSection(const SectionDefinition* section) const
+{
+    for (size_t i = 0; i < sectionlist.size(); ++i)
+        if (sectionlist[i].get() == section)
+            return int(i);
+    return -1;
+}
+
+void Project::closeSection(const SectionDefinition* section)
+{
+    std::shared_ptr<SectionDefinition> shared = sectionShared(section);
+    if (!shared)
+        return;
+    const QString text = QStringLiteral("Close Section %1").arg(sectionLabel(*shared));
+    undostack.push(
+        new SectionListCommand(this, std::move(shared), SectionListCommand::Remove, text));
+}
+
+void Project::reopenSection(const SectionDefinition* section)
+{
+    if (sectionShared(section))
+        return;
+    auto it = std::find_if(closedsections.begin(), closedsections.end(),
+        [section](const std::shared_ptr<SectionDefinition>& s) { return s.get() == section; });
+    if (it == closedsections.end())
+        return;
+    const QString text = QStringLiteral("Reopen Section %1").arg(sectionLabel(**it));
+    undostack.push(new SectionListCommand(this, *it, SectionListCommand::Insert, text));
+}
+
+std::vector<std::shared_ptr<SectionDefinition>> Project::closedSections() const
+{
+    std::vector<std::shared_ptr<SectionDefinition>> closed;
+    for (auto it = closedsections.rbegin(); it != closedsections.rend(); ++it)
+        if (indexOfSection(it->get()) < 0)
+            closed.push_back(*it);
+    return closed;
+}
+
+QString Project::sectionLabel(const SectionDefinition& section)
+{
+    if (!section.observationset)
+        return QStringLiteral("(no set)");
+    return DisplayName::cut(section.observationset->label(), DisplayName::listlimit);
+}
+
+bool Project::isSetUpByHand(const SectionDefinition& section)
+{
+    return !section.automaticcrossbounds || !section.yaxisautomatic;
+}
+
+void Project::insertSection(int index, const std::shared_ptr<SectionDefinition>& section)
+{
+    if (!section || sectionShared(section.get()))
+        return;
+    // A set that left the model while the section was out of it is not shown again.
+    if (section->observationset && indexOfObservationSet(section->observationset) < 0)
+        section->observationset = nullptr;
+    if (index < 0 || index > int(sectionlist.size()))
+        index = int(sectionlist.size());
+    sectionlist.insert(sectionlist.begin() + index, section);
+    emit sectionInserted(section.get());
+    markUnsaved();
+}
+
+void Project::takeSection(const SectionDefinition* section)
+{
+    const std::shared_ptr<SectionDefinition> shared = sectionShared(section);
+    if (!shared)
+        return;
+    closedsections.erase(
+        std::remove(closedsections.begin(), closedsections.end(), shared), closedsections.end());
+    closedsections.push_back(shared);
+    removeSection(section);
 }
 
 void Project::restoreSectionSet(SectionDefinition* section, ObservationSet* set)
@@ -807,6 +888,7 @@ void Project::clear()
 {
     // A new model has no history; the commands give back the bodies and sets they hold.
     undostack.clear();
+    closedsections.clear();
     while (!sectionlist.empty())
         removeSection(sectionlist.back().get());
     while (!observationsets.empty()) {

@@ -127,9 +127,24 @@ public:
     ReadResult locateCloud(CloudItem* cloud, const QString& file);
     // A new cross section with the defaults; the views open a window for it.
     SectionDefinition* addSection();
-    // The section leaves the project (its window was closed).
+    // The section leaves the project without a step (the project is emptied, or its window
+    // went with the main window).
     void removeSection(const SectionDefinition* section);
     std::shared_ptr<SectionDefinition> sectionShared(const SectionDefinition* section) const;
+    int indexOfSection(const SectionDefinition* section) const;
+    // The user closed the section's window: the section leaves the project as one undoable step,
+    // "Close Section X", and is kept among the closed sections.
+    void closeSection(const SectionDefinition* section);
+    // A closed section comes back, appended to the list, as one undoable step, "Reopen Section
+    // X"; nothing happens for a section in the model or one never closed.
+    void reopenSection(const SectionDefinition* section);
+    // The sections closed since the project was opened or emptied that are not in the model, the
+    // last closed first.
+    std::vector<std::shared_ptr<SectionDefinition>> closedSections() const;
+    // How a section is named in a step and a menu: the name of the set it shows, or "(no set)".
+    static QString sectionLabel(const SectionDefinition& section);
+    // A section whose bounds or y axis were set by hand, which a new section would not bring back.
+    static bool isSetUpByHand(const SectionDefinition& section);
     // The display units changed: every view redraws, and the project has a change to save.
     void displayUnitsChanged();
     // Every view redraws from the model as it is.
@@ -145,6 +160,10 @@ public:
     MassItem* takeMassItem(int index);
     // Exchanges the bodies at index and index + 1.
     void swapMassItems(int index);
+    // Puts a section into the list at index (appended when index is out of the list).
+    void insertSection(int index, const std::shared_ptr<SectionDefinition>& section);
+    // Takes a section out of the list and keeps it among the closed sections.
+    void takeSection(const SectionDefinition* section);
     // Appends a set read already; its measurements enter the best fit.
     void addObservationSet(ObservationSet* set);
     // Puts set back into the set list at index.
@@ -266,6 +285,9 @@ private:
     mutable std::unordered_map<const MassItem*, int> bodyindex;
     std::vector<ObservationSet*> observationsets;
     std::vector<std::shared_ptr<SectionDefinition>> sectionlist;
+    // Every section closed since the project was opened or emptied, in the order they were
+    // last closed; those back in the list are skipped when asked for.
+    std::vector<std::shared_ptr<SectionDefinition>> closedsections;
     QString currentprojectfile;
     std::vector<QString> unreadbodies;
     std::vector<QString> unreadsets;

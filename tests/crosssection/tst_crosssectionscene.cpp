@@ -164,6 +164,11 @@ private slots:
     void observationPoints();
     void marginsRunFullHeight();
     void longLineReduced();
+    void denseprismReduced_data();
+    void denseprismReduced();
+    void bodiesBesideThePlane_data();
+    void bodiesBesideThePlane();
+    void projectedOnHover();
     void oneHoveredBodyAtATime();
     void labelsDoNotOverlap();
     void inactiveBodyFaded();
@@ -598,6 +603,172 @@ void TestCrossSectionScene::longLineReduced()
         for (int x = 300; x < 400; ++x)
             coloured += at(full, QPointF(x, y)) == QColor(30, 160, 60);
     QVERIFY(coloured > 0);
+}
+
+// A prism of 60 000 vertices, digitised finely with a ripple, along and slightly off the
+// strike's normal (one copy, then two shifted ones), active and not: drawn from its reduced
+// outline, with each vertex mark once, it shows exactly the pixels of the full drawing.
+void TestCrossSectionScene::denseprismReduced_data()
+{
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<bool>("active");
+    QTest::newRow("across, active") << 0.0 << true;
+    QTest::newRow("across, inactive") << 0.0 << false;
+    QTest::newRow("slightly oblique") << 0.4 << true;
+}
+
+void TestCrossSectionScene::denseprismReduced()
+{
+    QFETCH(double, azimuth);
+    QFETCH(bool, active);
+    Canvas c;
+    auto* prism = new PolygonPrismItem(c.mw.project());
+    prism->setCenter(Point(500, 0, -300));
+    prism->setAzimuth(azimuth);
+    const int n = 60000;
+    std::vector<Point> vertices;
+    for (int k = 0; k < n; ++k) {
+        const double t = -2 * M_PI * k / n;
+        const double r = 150 + 30 * std::sin(5 * t) + 0.8 * std::sin(k * 0.7);
+        vertices.emplace_back(r * std::cos(t), 0.6 * r * std::sin(t), 0);
+    }
+    prism->setVertices(vertices);
+    prism->setColor(QColor(200, 120, 40));
+    c.add(prism);
+    c.mw.project()->setBodyActive(prism, active);
+    c.scene->setReducedDrawing(false);
+    const QImage full = c.grab();
+    c.scene->setReducedDrawing(true);
+    const QImage reduced = c.grab();
+    QCOMPARE(reduced, full);
+    // The prism is there to compare: its colour at its centre (column 350, row 179), or its
+    // hatching's pale ground.
+    QVERIFY(at(full, QPointF(350, 179)) != QColor(Qt::white));
+    // Drawn again unchanged, it comes from the kept outline; a moved vertex is seen.
+    QCOMPARE(c.grab(), reduced);
+    prism->setVertex(0, 400, 0);
+    QVERIFY(c.grab() != reduced);
+}
+
+// Bodies that the section's plane does not cut within its range (0 to 1000 m along y = 0):
+// an outline in dashes where they project, no fill; the same bodies on the plane are cut and
+// filled. Rows: the pixel at the body's projected centre, and a box on its outline that holds
+// both the body's colour and white.
+void TestCrossSectionScene::bodiesBesideThePlane_data()
+{
+    QTest::addColumn<int>("kind"); // 0 sphere, 1 cylinder, 2 prism
+    QTest::addColumn<double>("y"); // of the centre
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<bool>("projected");
+    QTest::addColumn<QPointF>("inside");
+    QTest::addColumn<QRect>("outline");
+    // A sphere of radius 100 m at (500, y, -300): centre pixel (350, 179), radius 50 px.
+    QTest::newRow("sphere 450 m off the plane")
+        << 0 << 450.0 << 0.0 << true << QPointF(350, 179) << QRect(340, 127, 20, 4);
+    QTest::newRow("sphere on the plane")
+        << 0 << 0.0 << 0.0 << false << QPointF(350, 179) << QRect(340, 127, 20, 4);
+    // A cylinder of radius 60 m at azimuth 80 through (500, 300): its axis crosses y = 0 at
+    // x = 500 - 300 tan 80 = -1201, outside the range.
+    QTest::newRow("cylinder crossing before the start")
+        << 1 << 300.0 << 80.0 << true << QPointF(350, 179) << QRect(300, 147, 100, 4);
+    QTest::newRow("cylinder through the section")
+        << 1 << 0.0 << 80.0 << false << QPointF(350, 179) << QRect(300, 147, 100, 4);
+    // A prism striking east (azimuth 90), parallel to the section, 100 m square hanging from
+    // z = -300: 450 m off, it projects to a band across the range, rows 179 to 229.
+    QTest::newRow("prism parallel, 450 m off")
+        << 2 << 450.0 << 90.0 << true << QPointF(350, 204) << QRect(200, 178, 300, 3);
+    QTest::newRow("prism parallel, through it")
+        << 2 << 20.0 << 90.0 << false << QPointF(350, 204) << QRect(200, 178, 300, 3);
+}
+
+void TestCrossSectionScene::bodiesBesideThePlane()
+{
+    QFETCH(int, kind);
+    QFETCH(double, y);
+    QFETCH(double, azimuth);
+    QFETCH(bool, projected);
+    QFETCH(QPointF, inside);
+    QFETCH(QRect, outline);
+    Canvas c;
+    const QColor colour(40, 150, 60);
+    MassItem* body = nullptr;
+    if (kind == 0) {
+        body = c.sphere(Point(500, y, -300), 100, colour);
+    } else if (kind == 1) {
+        auto* cylinder = new CylinderItem(c.mw.project());
+        cylinder->setCenter(Point(500, y, -300));
+        cylinder->setRadius(60);
+        cylinder->setAzimuth(azimuth);
+        cylinder->setColor(colour);
+        body = c.add(cylinder);
+    } else {
+        auto* prism = new PolygonPrismItem(c.mw.project());
+        prism->setCenter(Point(500, y, -300));
+        prism->setAzimuth(azimuth);
+        prism->setVertices(
+            { Point(-50, 0, 0), Point(50, 0, 0), Point(50, -100, 0), Point(-50, -100, 0) });
+        prism->setColor(colour);
+        body = c.add(prism);
+    }
+    Q_UNUSED(body);
+    const QImage img = c.grab();
+    QCOMPARE(at(img, inside) == colour, !projected);
+    if (projected) {
+        QCOMPARE(at(img, inside), QColor(Qt::white));
+        int ink = 0, paper = 0;
+        for (int x = outline.left(); x <= outline.right(); ++x)
+            for (int yy = outline.top(); yy <= outline.bottom(); ++yy) {
+                ink += img.pixelColor(x, yy) == colour;
+                paper += img.pixelColor(x, yy) == QColor(Qt::white);
+            }
+        QVERIFY2(ink > 3 && paper > 3, qPrintable(QStringLiteral("%1 %2").arg(ink).arg(paper)));
+        // Dashes: along the band's top edge, its colour with gaps between.
+        if (kind == 2) {
+            int row = outline.top(), most = 0;
+            for (int yy = outline.top(); yy <= outline.bottom(); ++yy) {
+                int n = 0;
+                for (int x = outline.left(); x <= outline.right(); ++x)
+                    n += img.pixelColor(x, yy) == colour;
+                if (n > most) {
+                    most = n;
+                    row = yy;
+                }
+            }
+            int gaps = 0;
+            for (int x = outline.left(); x <= outline.right(); ++x)
+                gaps += img.pixelColor(x, row) == QColor(Qt::white);
+            QVERIFY2(most > outline.width() / 3 && gaps > outline.width() / 6,
+                qPrintable(QStringLiteral("%1 %2").arg(most).arg(gaps)));
+        }
+    }
+}
+
+// The hovered name of a projected body says so; a cut body's does not.
+void TestCrossSectionScene::projectedOnHover()
+{
+    Canvas c;
+    SphereItem* away = c.sphere(Point(300, 450, -300), 60, QColor(40, 150, 60));
+    SphereItem* cut = c.sphere(Point(700, 0, -300), 60, QColor(40, 150, 60));
+    away->setName(QStringLiteral("Away"));
+    cut->setName(QStringLiteral("Cut"));
+    c.grab();
+    QFont font = c.scene->font();
+    font.setPixelSize(12);
+    font.setWeight(75);
+    const QFontMetrics bold(font);
+    auto widthWhenHovered = [&](QPointF centre, const QString& name) {
+        c.scene->hoverCheck(centre.toPoint());
+        c.grab();
+        const std::vector<int>& bodies = c.scene->labelBodies();
+        for (size_t k = 0; k < bodies.size(); ++k)
+            if (c.mw.project()->bodies()[size_t(bodies[k])]->getName() == name)
+                return c.scene->labelPlaces()[k].width();
+        return -1.0;
+    };
+    QCOMPARE(widthWhenHovered(Canvas::pixel(300, -300), "Away"),
+        double(bold.horizontalAdvance(QStringLiteral("Away (projected)")) + 2));
+    QCOMPARE(widthWhenHovered(Canvas::pixel(700, -300), "Cut"),
+        double(bold.horizontalAdvance(QStringLiteral("Cut")) + 2));
 }
 
 // Two bodies under the pointer: only the one on top shows its handles and bold name.

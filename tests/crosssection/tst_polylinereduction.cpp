@@ -18,6 +18,40 @@ QImage draw(const QVector<QPointF>& line, QSize size)
     return image;
 }
 
+// A prism's figure as the canvas draws it: filled odd-even with a solid brush, outlined with the
+// canvas pen, its vertices on whole offsets from a centre pixel with a fraction.
+QImage drawOutline(const QVector<QPoint>& outline, QSize size, QPointF centre)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(QColor(200, 120, 40));
+    QPolygonF figure;
+    for (const QPoint& q : outline)
+        figure << centre + QPointF(q);
+    painter.drawPolygon(figure, Qt::OddEvenFill);
+    return image;
+}
+
+using Points = QVector<QPoint>;
+
+// Whether every pixel of a has its colour in b at most one pixel away.
+bool withinOnePixel(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb c = a.pixel(x, y);
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) && b.pixel(x + dx, y + dy) == c;
+            if (!found)
+                return false;
+        }
+    return true;
+}
+
 }
 
 class TestPolylineReduction : public QObject
@@ -127,6 +161,91 @@ private slots:
         const QVector<QPointF> reduced = polylinereduction::reduceRuns(line);
         QVERIFY(reduced.size() < (backandforth ? n : n / 10));
         QCOMPARE(draw(reduced, size), draw(line, size));
+    }
+
+    void reduceOutline_data()
+    {
+        QTest::addColumn<Points>("outline");
+        QTest::addColumn<Points>("reduced");
+        QTest::newRow("empty") << Points {} << Points {};
+        QTest::newRow("repeats and the closing vertex") << Points { { 0, 0 }, { 0, 0 }, { 5, 0 },
+            { 5, 5 }, { 5, 5 }, { 0, 0 } } << Points { { 0, 0 }, { 5, 0 }, { 5, 5 } };
+        // One column walked up and down: its first two, the lowest and highest in the order
+        // met, its last two.
+        QTest::newRow("column run") << Points { { 0, 0 }, { 3, 4 }, { 3, 2 }, { 3, 7 }, { 3, 9 },
+            { 3, 8 }, { 3, 1 }, { 3, 3 }, { 3, 6 }, { 3, 5 }, { 8, 5 } }
+                                    << Points { { 0, 0 }, { 3, 4 }, { 3, 2 }, { 3, 9 }, { 3, 1 },
+                                           { 3, 6 }, { 3, 5 }, { 8, 5 } };
+        QTest::newRow("row run") << Points { { 0, 0 }, { 4, 3 }, { 2, 3 }, { 7, 3 }, { 9, 3 },
+            { 8, 3 }, { 1, 3 }, { 3, 3 }, { 6, 3 }, { 5, 3 }, { 5, 8 } }
+                                 << Points { { 0, 0 }, { 4, 3 }, { 2, 3 }, { 9, 3 }, { 1, 3 },
+                                        { 6, 3 }, { 5, 3 }, { 5, 8 } };
+        QTest::newRow("short runs stay")
+            << Points { { 0, 0 }, { 0, 3 }, { 0, 1 }, { 0, 5 }, { 0, 2 }, { 0, 4 }, { 4, 4 } }
+            << Points { { 0, 0 }, { 0, 3 }, { 0, 1 }, { 0, 5 }, { 0, 2 }, { 0, 4 }, { 4, 4 } };
+    }
+
+    void reduceOutline()
+    {
+        QFETCH(Points, outline);
+        QFETCH(Points, reduced);
+        QCOMPARE(polylinereduction::reduceOutline(outline), reduced);
+    }
+
+    // Dense outlines, as a finely digitised body seen from afar gives them: smooth, jittering
+    // between neighbouring pixels, and running back and forth over itself, drawn at centres
+    // with and without a fraction. The reduced outline draws the same pixels with far fewer
+    // vertices.
+    void outlineSamePicture_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<int>("most");
+        for (const QPointF& c :
+            { QPointF(200, 150), QPointF(200.5, 150.5), QPointF(200.3, 149.8) }) {
+            const QByteArray at = QByteArray::number(c.x()) + "," + QByteArray::number(c.y());
+            QTest::newRow("smooth " + at) << 0 << c << 3000;
+            QTest::newRow("jitter " + at) << 1 << c << 40000;
+            QTest::newRow("back and forth " + at) << 2 << c << 8000;
+        }
+    }
+
+    void outlineSamePicture()
+    {
+        QFETCH(int, shape);
+        QFETCH(QPointF, centre);
+        QFETCH(int, most);
+        std::mt19937 random(11);
+        std::normal_distribution<double> noise(0, 0.15);
+        const int n = 200000;
+        Points outline;
+        for (int k = 0; k < n; ++k) {
+            const double t = 2 * M_PI * k / n;
+            double r = 100 + 20 * std::sin(5 * t);
+            double dx = 0, dy = 0;
+            if (shape == 1) {
+                dx = noise(random);
+                dy = noise(random);
+            }
+            if (shape == 2)
+                r += 30 * std::sin(k * 0.002);
+            outline << QPoint(
+                int(std::floor(r * std::cos(t) + dx)), int(std::floor(0.7 * r * std::sin(t) + dy)));
+        }
+        const Points reduced = polylinereduction::reduceOutline(outline);
+        const QSize size(400, 300);
+        const QImage full = drawOutline(outline, size, centre);
+        const QImage drawn = drawOutline(reduced, size, centre);
+        if (shape == 1 && centre != centre.toPoint()) {
+            // Jitter between pixels around a centre off the pixel grid: the rasteriser may set
+            // single pixels along the outline differently, each within one pixel of where the
+            // full drawing has that colour.
+            QVERIFY(withinOnePixel(drawn, full));
+            QVERIFY(withinOnePixel(full, drawn));
+        } else {
+            QCOMPARE(drawn, full);
+        }
+        QVERIFY2(reduced.size() < most, qPrintable(QString::number(reduced.size())));
     }
 
     void dotSieve()

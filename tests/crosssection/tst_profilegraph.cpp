@@ -305,13 +305,13 @@ private slots:
             << x << std::vector<double> { 1e23, -1e308, 5e-5 } << -1e308 << 1e23 << 1e307
             << QList<QPoint> { { 150, 25 }, { 550, 25 }, { 102, 205 }, { 102, 125 }, { 102, 45 } }
             << QList<QPoint> { { 250, 125 }, { 450, 125 } } << QList<QPoint> { { 350, 125 } };
-        // 1e23 on an axis of 1e-4: the lines to it leave the plot straight up and stay visible
-        // in the top margin.
+        // 1e23 on an axis of 1e-4: the lines to it leave the plot straight up and end at its
+        // frame, off the legend in the top margin.
         QTest::newRow("1e23 on a small axis")
             << x << std::vector<double> { 2e-5, 1e23, 6e-5 } << 0.0 << 1e-4 << 2e-5
             << QList<QPoint> { { 150, 185 }, { 550, 105 }, { 102, 185 } }
-            << QList<QPoint> { { 150, 100 }, { 150, 10 }, { 550, 60 }, { 550, 10 } }
-            << QList<QPoint> { { 350, 100 }, { 250, 150 } };
+            << QList<QPoint> { { 150, 100 }, { 150, 26 }, { 550, 60 }, { 550, 26 } }
+            << QList<QPoint> { { 350, 100 }, { 250, 150 }, { 150, 10 }, { 550, 10 } };
         // Not numbers and infinities keep their places but draw nothing, nor the lines to them.
         QTest::newRow("minus infinity")
             << x << std::vector<double> { 2e-5, -inf, 6e-5 } << 0.0 << 1e-4 << 2e-5
@@ -389,14 +389,33 @@ private slots:
         fill(g);
         QImage image = g.grab().toImage();
         const QColor black(Qt::black), grey(Qt::darkGray), blue(Qt::blue), white(Qt::white);
-        // Black dots: measured values (none at the second point) and every modelled value.
-        const QList<QPoint> dots { { 150, 185 }, { 350, 105 }, { 450, 85 }, { 550, 145 },
-            { 150, 215 }, { 250, 195 }, { 450, 175 }, { 550, 165 } };
-        for (QPoint p : dots) {
-            QVERIFY2(image.pixelColor(p).rgb() == black.rgb(),
-                qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
-            // The square is 3 by 3 and no larger.
-            QVERIFY(image.pixelColor(p + QPoint(2, 0)).rgb() != black.rgb());
+        // Black dots: measured values (none at the second point); blue dots: every modelled
+        // value, over the measured one where both fall on the same pixel (the third point).
+        const QList<QPoint> measureddots { { 150, 185 }, { 450, 85 }, { 550, 145 } };
+        const QList<QPoint> modelleddots { { 150, 215 }, { 250, 195 }, { 350, 105 }, { 450, 175 },
+            { 550, 165 } };
+        for (const auto& dots :
+            { std::make_pair(measureddots, black), std::make_pair(modelleddots, blue) }) {
+            for (QPoint p : dots.first) {
+                int square = 0, ring = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const bool same
+                            = image.pixelColor(p + QPoint(dx, dy)).rgb() == dots.second.rgb();
+                        if (std::abs(dx) < 2 && std::abs(dy) < 2)
+                            square += same;
+                        else
+                            ring += same;
+                    }
+                // The square is 3 by 3 and no larger: around it, only where a line of the same
+                // colour leaves it.
+                QVERIFY2(square == 9 && ring <= 6,
+                    qPrintable(QStringLiteral("%1,%2: %3 %4")
+                                   .arg(p.x())
+                                   .arg(p.y())
+                                   .arg(square)
+                                   .arg(ring)));
+            }
         }
         // The measured line bridges the point without data: from (150, 185) to (350, 105).
         QVERIFY(hasColorNear(image, QPoint(250, 145), grey));
@@ -419,6 +438,89 @@ private slots:
         QVERIFY(hasInk(QRect(55, graphheight - 17, 40, 12)));
     }
 
+    // 3000 stations on a 500 px plot: no marks, so that neither curve hides under them; the
+    // modelled curve, drawn last, shows in its colour where both run on the same pixels. 41
+    // stations keep their marks.
+    void denseSeriesDropMarks_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("marks");
+        QTest::newRow("3000 stations") << 3000 << false;
+        QTest::newRow("41 stations") << 41 << true;
+    }
+
+    void denseSeriesDropMarks()
+    {
+        QFETCH(int, n);
+        QFETCH(bool, marks);
+        std::vector<double> x(static_cast<size_t>(n)), values(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            x[size_t(i)] = 1000.0 * i / (n - 1);
+            values[size_t(i)] = 5e-5 + 2e-5 * std::sin(x[size_t(i)] / 100);
+        }
+        ProfileGraph g;
+        g.resize(graphwidth, graphheight);
+        g.setModeledPoints(x, values);
+        g.setEmpiricalPoints(values);
+        g.setXMinMax(0, 1000);
+        g.setYMinMax(0, 1e-4);
+        g.setYTickInterval(2e-5);
+        const QImage image = g.grab().toImage();
+        int black = 0, grey = 0, blue = 0;
+        // Inside the frame, off the ticks along it.
+        for (int y = 28; y < 218; ++y)
+            for (int px = 106; px < 594; ++px) {
+                const QRgb c = image.pixel(px, y);
+                black += c == QColor(Qt::black).rgb();
+                grey += c == QColor(Qt::darkGray).rgb();
+                blue += c == QColor(Qt::blue).rgb();
+            }
+        // Both series lie on the same pixels: the modelled curve and marks cover the measured.
+        QCOMPARE(grey, 0);
+        QCOMPARE(black, 0);
+        QVERIFY(blue > 500);
+        // Each station's pixel: a 3 by 3 mark or the bare one-pixel curve.
+        const int i = n / 3;
+        QRect mark;
+        QVERIFY(ProfileGraph::dotRect(ProfileGraph::mapToPixel(ProfileGraph::makeFrame(0, 1000, 0,
+                                                                   1e-4, graphwidth, graphheight),
+                                          x[size_t(i)], values[size_t(i)]),
+            mark));
+        int around = 0;
+        for (int dy = 0; dy < 3; ++dy)
+            for (int dx = 0; dx < 3; ++dx)
+                around += image.pixel(mark.topLeft() + QPoint(dx, dy)) == QColor(Qt::blue).rgb();
+        QCOMPARE(around == 9, marks);
+    }
+
+    // A y range narrower than the data: the curves end at the plot's frame and never cross the
+    // margin above it, where the misfit and the legend are written.
+    void curvesClippedToFrame()
+    {
+        ProfileGraph g;
+        fill(g);
+        // Curve colours in the margin above the plot: the legend's samples alone while the
+        // data lie within the range.
+        auto above = [&g]() {
+            const QImage image = g.grab().toImage();
+            int n = 0;
+            for (int y = 0; y < 24; ++y)
+                for (int px = 0; px < graphwidth; ++px) {
+                    const QRgb c = image.pixel(px, y);
+                    n += c == QColor(Qt::blue).rgb() || c == QColor(Qt::darkGray).rgb();
+                }
+            return n;
+        };
+        const int legend = above();
+        QVERIFY(legend > 0);
+        // The four lines that leave the plot upwards end at its frame.
+        g.setYMinMax(3e-5, 5e-5);
+        QCOMPARE(above(), legend);
+        // Inside, the curves still run: the measured one from (150, 325) up to (350, -75)
+        // passes row 120 at column 252.
+        QVERIFY(hasColorNear(g.grab().toImage(), QPoint(252, 120), QColor(Qt::darkGray), 2));
+    }
+
     void onePointDrawsOnlyADot()
     {
         ProfileGraph g;
@@ -429,7 +531,8 @@ private slots:
         g.setYMinMax(0, 1e-4);
         QVERIFY(g.linesFromPoints({ 500 }, { 5e-5 }).isEmpty());
         QImage image = g.grab().toImage();
-        QCOMPARE(image.pixelColor(350, 125).rgb(), QColor(Qt::black).rgb());
+        // The modelled dot goes over the measured one.
+        QCOMPARE(image.pixelColor(350, 125).rgb(), QColor(Qt::blue).rgb());
         for (QPoint d : { QPoint(4, 0), QPoint(-4, 0), QPoint(0, 4), QPoint(0, -4) })
             QCOMPARE(image.pixelColor(QPoint(350, 125) + d).rgb(), QColor(Qt::white).rgb());
     }
@@ -493,8 +596,8 @@ private slots:
         QCOMPARE(r.top(), 109);
         QCOMPARE(infoBoxLines(r), 4);
         QCOMPARE(image.pixelColor(r.center()).rgb(), QColor(253, 255, 211).rgb());
-        // Once the pointer has left, nothing is laid over the plot.
-        QCOMPARE(g.grab().toImage().pixelColor(350, 105).rgb(), QColor(Qt::black).rgb());
+        // Once the pointer has left, nothing is laid over the plot: the modelled dot shows.
+        QCOMPARE(g.grab().toImage().pixelColor(350, 105).rgb(), QColor(Qt::blue).rgb());
     }
 
     void infoBoxExactlySixPixelsAway()
@@ -736,7 +839,9 @@ private slots:
             painter.end();
             return picture.size();
         };
-        QVERIFY(recorded(true) * 5 < recorded(false));
+        const int reducedsize = recorded(true), fullsize = recorded(false);
+        QVERIFY2(reducedsize * 5 < fullsize,
+            qPrintable(QStringLiteral("%1 %2").arg(reducedsize).arg(fullsize)));
 
         // The spike at 9.5e-5 plots at column 100 + 500 * x / 1000, row 225 - 2e6 * 9.5e-5 = 35,
         // far above its neighbours: the pointer there finds it.

@@ -303,6 +303,142 @@ private slots:
         QCOMPARE(scenegeometry::vertexDistance(QPointF(0, 0), QPointF(4, 5)), 6); // 6.4 truncated
         QCOMPARE(scenegeometry::vertexDistance(QPointF(1, 1), QPointF(4, 5)), 5);
     }
+
+    // Bodies that run along their strike, seen from two sections: along Line B (x = 1300, south
+    // to north, 0 to 2000 m) and along the x axis (0 to 2000 m). a is the azimuth plus the
+    // section's direction; u0 the section's start across the strike; the plane cuts the body
+    // from (umin - u0) / cos a to (umax - u0) / cos a along the section.
+    void strikeBodyCut_data()
+    {
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("y1");
+        QTest::addColumn<double>("x2");
+        QTest::addColumn<double>("y2");
+        QTest::addColumn<double>("cx");
+        QTest::addColumn<double>("cy");
+        QTest::addColumn<double>("azimuth"); // degrees
+        QTest::addColumn<double>("umin");
+        QTest::addColumn<double>("umax");
+        QTest::addColumn<double>("xmin");
+        QTest::addColumn<double>("xmax");
+        QTest::addColumn<bool>("cut");
+        // A cylinder (r = 50) through (1000, 1000) at azimuth 10 degrees crosses x = 1300 at
+        // y = 1000 + 300 / tan 10 = 2701, the cut reaching 50 / sin 10 = 288 m to either side.
+        QTest::newRow("cylinder crossing beyond the end")
+            << 1300.0 << 0.0 << 1300.0 << 2000.0 << 1000.0 << 1000.0 << 10.0 << -50.0 << 50.0 << 0.0
+            << 2000.0 << false;
+        QTest::newRow("same cylinder, range to 2500")
+            << 1300.0 << 0.0 << 1300.0 << 2000.0 << 1000.0 << 1000.0 << 10.0 << -50.0 << 50.0 << 0.0
+            << 2500.0 << true;
+        QTest::newRow("range ending 1 m short of the cut")
+            << 1300.0 << 0.0 << 1300.0 << 2000.0 << 1000.0 << 1000.0 << 10.0 << -50.0 << 50.0 << 0.0
+            << 2701.0 - 50 / std::sin(10 * M_PI / 180) - 1 << false;
+        // At azimuth 60 degrees it crosses at y = 1000 + 300 / tan 60 = 1173.
+        QTest::newRow("cylinder crossing within")
+            << 1300.0 << 0.0 << 1300.0 << 2000.0 << 1000.0 << 1000.0 << 60.0 << -50.0 << 50.0 << 0.0
+            << 2000.0 << true;
+        // A prism striking east (azimuth 90) runs along a section along the x axis: the plane
+        // cuts it only where it lies across y = 0.
+        QTest::newRow("prism parallel, 450 m away")
+            << 0.0 << 0.0 << 2000.0 << 0.0 << 1000.0 << 450.0 << 90.0 << -100.0 << 100.0 << 0.0
+            << 2000.0 << false;
+        QTest::newRow("prism parallel, 50 m away")
+            << 0.0 << 0.0 << 2000.0 << 0.0 << 1000.0 << 50.0 << 90.0 << -100.0 << 100.0 << 0.0
+            << 2000.0 << true;
+        // Striking north, across the section: cut from 900 to 1100 m.
+        QTest::newRow("prism across, in range") << 0.0 << 0.0 << 2000.0 << 0.0 << 1000.0 << 0.0
+                                                << 0.0 << -100.0 << 100.0 << 0.0 << 2000.0 << true;
+        QTest::newRow("prism across, range ends at 899")
+            << 0.0 << 0.0 << 2000.0 << 0.0 << 1000.0 << 0.0 << 0.0 << -100.0 << 100.0 << 0.0
+            << 899.0 << false;
+        QTest::newRow("prism across, range starts at 1100")
+            << 0.0 << 0.0 << 2000.0 << 0.0 << 1000.0 << 0.0 << 0.0 << -100.0 << 100.0 << 1100.0
+            << 3000.0 << true;
+    }
+
+    void strikeBodyCut()
+    {
+        QFETCH(double, x1);
+        QFETCH(double, y1);
+        QFETCH(double, x2);
+        QFETCH(double, y2);
+        QFETCH(double, cx);
+        QFETCH(double, cy);
+        QFETCH(double, azimuth);
+        QFETCH(double, umin);
+        QFETCH(double, umax);
+        QFETCH(double, xmin);
+        QFETCH(double, xmax);
+        QFETCH(bool, cut);
+        const double az = azimuth * M_PI / 180;
+        const double a = az + std::atan2(y2 - y1, x2 - x1);
+        const double u0 = scenegeometry::acrossStrike(x1, y1, cx, cy, az);
+        QCOMPARE(scenegeometry::strikeBodyCutInRange(umin, umax, u0, a, xmin, xmax), cut);
+    }
+
+    void cylinderCrossingPoint()
+    {
+        // The axis of the cylinder above meets the section 2701 m along it.
+        const double az = 10 * M_PI / 180;
+        const double u0 = scenegeometry::acrossStrike(1300, 0, 1000, 1000, az);
+        const double a = az + M_PI / 2;
+        QVERIFY(
+            std::fabs(scenegeometry::cutDistance(0, u0, a) - (1000 + 300 / std::tan(az))) < 1e-6);
+    }
+
+    void sphereCut_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("d");
+        QTest::addColumn<double>("xmin");
+        QTest::addColumn<double>("xmax");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("plane misses") << 450.0 << 100.0 << 1000.0 << 0.0 << 2000.0 << false;
+        QTest::newRow("plane touches") << 100.0 << 100.0 << 1000.0 << 0.0 << 2000.0 << false;
+        QTest::newRow("behind the plane") << -60.0 << 100.0 << 1000.0 << 0.0 << 2000.0 << true;
+        // 60 m off the plane, radius 100: a disc of radius 80 from 920 to 1080.
+        QTest::newRow("range ends at 919") << 60.0 << 100.0 << 1000.0 << 0.0 << 919.0 << false;
+        QTest::newRow("range ends at 921") << 60.0 << 100.0 << 1000.0 << 0.0 << 921.0 << true;
+        QTest::newRow("range starts at 1079")
+            << 60.0 << 100.0 << 1000.0 << 1079.0 << 2000.0 << true;
+        QTest::newRow("range starts at 1081")
+            << 60.0 << 100.0 << 1000.0 << 1081.0 << 2000.0 << false;
+    }
+
+    void sphereCut()
+    {
+        QFETCH(double, offset);
+        QFETCH(double, r);
+        QFETCH(double, d);
+        QFETCH(double, xmin);
+        QFETCH(double, xmax);
+        QFETCH(bool, cut);
+        QCOMPARE(scenegeometry::sphereCutInRange(offset, r, d, xmin, xmax), cut);
+    }
+
+    void planeOffset_data()
+    {
+        QTest::addColumn<QLineF>("line");
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("left of east") << QLineF(0, 0, 2000, 0) << QPointF(1000, 450) << 450.0;
+        QTest::newRow("right of east") << QLineF(0, 0, 2000, 0) << QPointF(-5, -30) << -30.0;
+        QTest::newRow("west of Line B")
+            << QLineF(1300, 0, 1300, 2000) << QPointF(1000, 1000) << 300.0;
+        QTest::newRow("diagonal") << QLineF(0, 0, 3, 4) << QPointF(-4, 3) << 5.0;
+        QTest::newRow("zero length") << QLineF(1, 1, 1, 1) << QPointF(5, 5) << 0.0;
+    }
+
+    void planeOffset()
+    {
+        QFETCH(QLineF, line);
+        QFETCH(QPointF, point);
+        QFETCH(double, offset);
+        QCOMPARE(scenegeometry::planeOffset(
+                     line.x1(), line.y1(), line.x2(), line.y2(), point.x(), point.y()),
+            offset);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSceneGeometry)
