@@ -50,6 +50,10 @@ static void showCoordinate(QTableWidget* table, int row, int column, double si)
 }
 
 // The coordinate of a cell in SI, or none while its text is no number.
+// Vertices as far as the other fields go: beyond, a prism's effect may overflow (a vertex at
+// 1e308 makes every modelled value infinite).
+constexpr double vertexlimit = EditorSupport::fieldlimit;
+
 static std::optional<double> coordinate(QTableWidget* table, int row, int column)
 {
     const QTableWidgetItem* cell = table->item(row, column);
@@ -81,7 +85,8 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     NumberField::watch(ui.striketo, QStringLiteral("to"), -limit, limit)->allowEmpty();
     ui.strikefromu->setText(Units::distanceSuffix());
     ui.striketou->setText(Units::distanceSuffix());
-    celldelegate = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices);
+    celldelegate
+        = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices, -vertexlimit, vertexlimit);
     ui.vertices->setItemDelegate(celldelegate);
 
     EditorSupport::showSolidUnits(ui);
@@ -129,7 +134,7 @@ void EditPolygonPrismItemUI::validateCell(int i, int j)
         return;
     // The text stays as typed; the delegate frames it and the tool tip says what is expected.
     // Setting the tool tip changes the cell again, which then finds it set and ends there.
-    const QString problem = NumberField::problem(cell->text());
+    const QString problem = NumberField::problem(cell->text(), -vertexlimit, vertexlimit);
     if (cell->toolTip() != problem)
         cell->setToolTip(problem);
     showCrossing();
@@ -221,7 +226,8 @@ QModelIndex EditPolygonPrismItemUI::firstBadCell() const
 {
     for (int i = 0; i < ui.vertices->rowCount(); ++i)
         for (int j = 0; j < 2; ++j)
-            if (!NumberField::parse(cellText(ui.vertices, i, j)))
+            if (!NumberField::problem(cellText(ui.vertices, i, j), -vertexlimit, vertexlimit)
+                     .isEmpty())
                 return ui.vertices->model()->index(i, j);
     return QModelIndex();
 }
@@ -233,7 +239,8 @@ void EditPolygonPrismItemUI::accept()
     const QModelIndex bad = firstBadCell();
     if (bad.isValid()) {
         const QString text = cellText(ui.vertices, bad.row(), bad.column());
-        NumberField::refuse(this, celldelegate->cellName(bad), text, NumberField::problem(text));
+        NumberField::refuse(this, celldelegate->cellName(bad), text,
+            NumberField::problem(text, -vertexlimit, vertexlimit));
         ui.vertices->setCurrentCell(bad.row(), bad.column());
         ui.vertices->setFocus();
         return;

@@ -3,9 +3,12 @@
 #include <QLineEdit>
 #include <QPainter>
 
-NumberCellDelegate::NumberCellDelegate(const QString& rowname, QObject* parent)
+NumberCellDelegate::NumberCellDelegate(
+    const QString& rowname, QObject* parent, double minimum, double maximum)
     : QStyledItemDelegate(parent)
     , rowname(rowname)
+    , minimum(minimum)
+    , maximum(maximum)
 {
 }
 
@@ -25,7 +28,7 @@ QWidget* NumberCellDelegate::createEditor(
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (QLineEdit* line = qobject_cast<QLineEdit*>(editor))
-        NumberField::watch(line, cellName(index));
+        NumberField::watch(line, cellName(index), minimum, maximum);
     return editor;
 }
 
@@ -33,7 +36,7 @@ void NumberCellDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (NumberField::problem(index.data(Qt::DisplayRole).toString()).isEmpty())
+    if (NumberField::problem(index.data(Qt::DisplayRole).toString(), minimum, maximum).isEmpty())
         return;
     painter->save();
     painter->setPen(QPen(QColor(220, 0, 0), 1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <limits>
 
 // Delegate of a table whose cells hold numbers, such as the vertex table of the prism editor. The
 // cell editor is a watched NumberField, so a typo is marked while it is typed, and a cell whose
@@ -10,8 +11,11 @@ class NumberCellDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    // rowname is what a row of the table is, as messages call it ("vertex").
-    NumberCellDelegate(const QString& rowname, QObject* parent);
+    // rowname is what a row of the table is, as messages call it ("vertex"); a cell holds a
+    // number from minimum to maximum.
+    NumberCellDelegate(const QString& rowname, QObject* parent,
+        double minimum = -std::numeric_limits<double>::infinity(),
+        double maximum = std::numeric_limits<double>::infinity());
 
     // How messages call a cell: the row's name and number as the row header shows it, and the
     // column's header text, "vertex 2, x".
@@ -24,4 +28,6 @@ public:
 
 private:
     QString rowname;
+    double minimum;
+    double maximum;
 };

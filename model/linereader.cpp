@@ -3,6 +3,23 @@
 #include <QStringList>
 #include <QTextCodec>
 
+namespace {
+
+// The UTF-16 units of UTF-8 bytes: one for every byte that starts a character, two for a
+// character outside the basic plane.
+qint64 utf16Units(const char* bytes, qint64 n)
+{
+    qint64 units = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        units += (b & 0xC0) != 0x80 ? 1 : 0;
+        units += b >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
+}
+
 LineReader::LineReader(QIODevice& device, int limit)
     : device(device)
     , maximum(limit)
@@ -34,11 +51,23 @@ bool LineReader::next(QByteArray& line)
     } else if (n > maximum) {
         // The rest of the line is read in pieces and let go.
         toolong = true;
+        if (keephead)
+            length16 = utf16Units(buffer.constData(), n);
         char piece[65536];
         for (;;) {
             const qint64 m = device.readLine(piece, sizeof piece);
-            if (m <= 0 || piece[m - 1] == '\n')
+            const bool last = m <= 0 || piece[m - 1] == '\n';
+            if (keephead && m > 0)
+                length16 += utf16Units(piece, last ? m - 1 : m);
+            if (last)
                 break;
+        }
+        if (keephead) {
+            int keep = maximum;
+            // Not into the middle of a character.
+            while (keep > 0 && (static_cast<unsigned char>(buffer[keep]) & 0xC0) == 0x80)
+                --keep;
+            line = QByteArray(buffer.constData(), keep);
         }
         return true;
     }
@@ -50,6 +79,8 @@ bool LineReader::next(QByteArray& line)
     if (number == 1 && length >= 3 && buffer.startsWith("\xEF\xBB\xBF"))
         start = 3;
     line = QByteArray(buffer.constData() + start, int(length) - start);
+    if (keephead)
+        length16 = utf16Units(line.constData(), line.size());
     return true;
 }
 

@@ -23,6 +23,12 @@ public:
     // isTooLong().
     bool next(QByteArray& line);
     bool isTooLong() const { return toolong; }
+    // Whether a line longer than the limit gives its first bytes (up to the limit, cut back to
+    // the start of a UTF-8 character) instead of an empty line; off by default.
+    void setKeepHead(bool keep) { keephead = keep; }
+    // With setKeepHead, the length of the whole line last read in UTF-16 units, as a QString
+    // of the decoded line would have it.
+    qint64 utf16Length() const { return length16; }
     // The number of the line last read, from 1.
     qint64 lineNumber() const { return number; }
     int limit() const { return maximum; }
@@ -43,5 +49,7 @@ private:
     int maximum;
     QByteArray buffer;
     bool toolong = false;
+    bool keephead = false;
+    qint64 length16 = 0;
     qint64 number = 0;
 };

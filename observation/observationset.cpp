@@ -218,13 +218,12 @@ ReadResult readObservationFile(const QString& file, FileContent& content, qint64
     if (memory.refused)
         return refuse(memory.reason, false);
     LineReader lines(f);
+    // The name line is cut on reading anyway: of a longer one, its start is kept.
+    lines.setKeepHead(true);
     QByteArray first;
     lines.next(first);
-    if (lines.isTooLong())
-        return refuse(QStringLiteral("its first line is longer than %1 bytes, so it is not the "
-                                     "name of a set")
-                          .arg(lines.limit()),
-            false);
+    lines.setKeepHead(false);
+    const qint64 namelength = lines.utf16Length();
     while (first.endsWith('\r'))
         first.chop(1);
     QString line;
@@ -232,15 +231,18 @@ ReadResult readObservationFile(const QString& file, FileContent& content, qint64
     if (!problem.isEmpty())
         return refuse(problem, false);
     // A byte order mark belongs to the encoding, not to the name.
-    if (line.startsWith(QChar(0xFEFF)))
+    const bool mark = line.startsWith(QChar(0xFEFF));
+    if (mark)
         line.remove(0, 1);
     logline(line);
     content.name = DisplayName::capped(line);
-    if (content.name.size() < line.size())
+    // Of a name line longer than the reader holds, its whole length as counted in passing.
+    const qint64 had = lines.isTooLong() ? namelength - (mark ? 1 : 0) : line.size();
+    if (content.name.size() < had)
         logline(QStringLiteral("\tObservationSet read from file: name cut to %1 characters (it "
                                "had %2).")
                     .arg(content.name.size())
-                    .arg(line.size()));
+                    .arg(had));
 
     int echoed = 0;
     QByteArray bytes;

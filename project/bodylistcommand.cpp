@@ -22,11 +22,17 @@ BodyListCommand::~BodyListCommand()
 
 void BodyListCommand::undo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     put(change == Remove);
 }
 
 void BodyListCommand::redo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     if (done) {
         done = false;
         return;
@@ -44,4 +50,18 @@ void BodyListCommand::put(bool in)
     else
         project->takeMassItem(index);
     inmodel = in;
+}
+
+const MassItem* BodyListCommand::heldBody() const
+{
+    return inmodel ? nullptr : body;
+}
+
+void BodyListCommand::drop()
+{
+    if (!inmodel)
+        delete body;
+    body = nullptr;
+    inmodel = true;
+    setObsolete(true);
 }

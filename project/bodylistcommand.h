@@ -20,6 +20,10 @@ public:
 
     void undo() override;
     void redo() override;
+    // The body this command owns (out of the model), or null.
+    const MassItem* heldBody() const;
+    // Leaves the history: lets go of the body it owns; undo and redo do nothing from now.
+    void drop();
 
 private:
     void put(bool in);

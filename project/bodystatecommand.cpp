@@ -42,11 +42,17 @@ bool BodyStateCommand::takeAfter()
 
 void BodyStateCommand::undo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     apply(false);
 }
 
 void BodyStateCommand::redo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     if (done) {
         done = false;
         return;
@@ -75,4 +81,22 @@ bool BodyStateCommand::sameState(MassItem* a, MassItem* b)
 void BodyStateCommand::copyState(MassItem* body, const MassItem* state)
 {
     body->copyState(*state);
+}
+
+std::vector<const MassItem*> BodyStateCommand::heldStates() const
+{
+    std::vector<const MassItem*> states;
+    for (const Entry& e : entries) {
+        if (e.before)
+            states.push_back(e.before.get());
+        if (e.after)
+            states.push_back(e.after.get());
+    }
+    return states;
+}
+
+void BodyStateCommand::drop()
+{
+    entries.clear();
+    setObsolete(true);
 }

@@ -30,6 +30,10 @@ public:
 
     void undo() override;
     void redo() override;
+    // The copies of the bodies this command keeps.
+    std::vector<const MassItem*> heldStates() const;
+    // Leaves the history: lets go of the copies; undo and redo do nothing from now.
+    void drop();
 
     // Whether two bodies of one kind hold the same parameters: identity, switches, colour, every
     // number, and a cloud's points, source and reading.

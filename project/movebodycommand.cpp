@@ -10,11 +10,17 @@ MoveBodyCommand::MoveBodyCommand(Project* project, int index, const QString& tex
 
 void MoveBodyCommand::undo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     redo();
 }
 
 void MoveBodyCommand::redo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     Project::CommandScope scope(project);
     project->swapMassItems(index);
 }

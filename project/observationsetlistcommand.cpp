@@ -21,11 +21,17 @@ ObservationSetListCommand::~ObservationSetListCommand()
 
 void ObservationSetListCommand::undo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     put(change == Remove);
 }
 
 void ObservationSetListCommand::redo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     if (done) {
         done = false;
         return;
@@ -61,4 +67,18 @@ void ObservationSetListCommand::put(bool in)
         project->applyOffsetSettings(without);
     }
     inmodel = in;
+}
+
+const ObservationSet* ObservationSetListCommand::heldSet() const
+{
+    return inmodel ? nullptr : set;
+}
+
+void ObservationSetListCommand::drop()
+{
+    if (!inmodel)
+        delete set;
+    set = nullptr;
+    inmodel = true;
+    setObsolete(true);
 }

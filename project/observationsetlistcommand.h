@@ -27,6 +27,10 @@ public:
 
     void undo() override;
     void redo() override;
+    // The set this command owns (out of the model), or null.
+    const ObservationSet* heldSet() const;
+    // Leaves the history: lets go of the set it owns; undo and redo do nothing from now.
+    void drop();
 
 private:
     void put(bool in);

@@ -14,12 +14,18 @@ OffsetCommand::OffsetCommand(Project* project, const OffsetSettings& before,
 
 void OffsetCommand::undo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     Project::CommandScope scope(project);
     project->applyOffsetSettings(before);
 }
 
 void OffsetCommand::redo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     Project::CommandScope scope(project);
     project->applyOffsetSettings(after);
 }
@@ -62,12 +68,18 @@ BestFitSwitchCommand::BestFitSwitchCommand(
 
 void BestFitSwitchCommand::undo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     Project::CommandScope scope(project);
     project->applyUsedInBestFit(set, !use);
 }
 
 void BestFitSwitchCommand::redo()
 {
+    // A step dropped from the history does nothing when it is reached.
+    if (isObsolete())
+        return;
     Project::CommandScope scope(project);
     project->applyUsedInBestFit(set, use);
 }

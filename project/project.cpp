@@ -3,6 +3,7 @@
 #include "model/displayname.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
+#include "model/polygonprismitem.h"
 #include "model/readresult.h"
 #include "model/units.h"
 #include "observation/observationset.h"
@@ -24,6 +25,69 @@
 
 namespace {
 
+// The memory a body holds: its outline or its points dominate.
+qint64 bodyBytes(const MassItem* body)
+{
+    qint64 bytes = 512 + 2 * qint64(body->getName().size());
+    switch (body->kind()) {
+    case BodyKind::PolygonPrism:
+        bytes += qint64(
+            static_cast<const PolygonPrismItem*>(body)->vertexList().capacity() * sizeof(Point));
+        break;
+    case BodyKind::Cloud:
+        bytes
+            += qint64(static_cast<const CloudItem*>(body)->pointList().capacity() * sizeof(Point));
+        break;
+    case BodyKind::Sphere:
+    case BodyKind::Cylinder:
+        break;
+    }
+    return bytes;
+}
+
+// A set's points, values and rows of effects.
+qint64 setBytes(const ObservationSet* set)
+{
+    qint64 bytes = 512 + qint64(set->getSize()) * qint64(sizeof(Point) + sizeof(double));
+    for (const std::vector<double>& row : set->gravityEffects())
+        bytes += qint64(sizeof(row) + row.capacity() * sizeof(double));
+    return bytes;
+}
+
+// What a step of the history keeps in memory: the bodies and sets it owns while they are out of
+// the model, the copies of bodies it gives back; a little for the rest.
+qint64 stepBytes(const QUndoCommand* step)
+{
+    qint64 bytes = 256;
+    if (const auto* list = dynamic_cast<const BodyListCommand*>(step)) {
+        if (const MassItem* body = list->heldBody())
+            bytes += bodyBytes(body);
+    } else if (const auto* sets = dynamic_cast<const ObservationSetListCommand*>(step)) {
+        if (const ObservationSet* set = sets->heldSet())
+            bytes += setBytes(set);
+    } else if (const auto* states = dynamic_cast<const BodyStateCommand*>(step)) {
+        for (const MassItem* state : states->heldStates())
+            bytes += bodyBytes(state);
+    }
+    for (int i = 0; i < step->childCount(); ++i)
+        bytes += stepBytes(step->child(i));
+    return bytes;
+}
+
+// Lets go of what the step keeps; reached by an undo, it then does nothing and leaves the stack.
+void dropStep(QUndoCommand* step)
+{
+    if (auto* list = dynamic_cast<BodyListCommand*>(step))
+        list->drop();
+    else if (auto* sets = dynamic_cast<ObservationSetListCommand*>(step))
+        sets->drop();
+    else if (auto* states = dynamic_cast<BodyStateCommand*>(step))
+        states->drop();
+    for (int i = 0; i < step->childCount(); ++i)
+        dropStep(const_cast<QUndoCommand*>(step->child(i)));
+    step->setObsolete(true);
+}
+
 // Index of an element by pointer identity, or -1.
 template <class T> int indexIn(const std::vector<T*>& list, const T* item)
 {
@@ -38,6 +102,7 @@ Project::Project(QObject* parent)
 {
     // Undoing back to the saved project clears the mark of unsaved work.
     connect(&undostack, &QUndoStack::cleanChanged, this, &Project::showSaved);
+    connect(&undostack, &QUndoStack::indexChanged, this, [this]() { boundHistory(); });
     calculateGravityOffset();
 }
 
@@ -75,6 +140,51 @@ ObservationSet* Project::observationSetForFile(const QString& file) const
             return set;
     }
     return nullptr;
+}
+
+// The history.
+
+void Project::setHistoryBudget(qint64 bytes)
+{
+    historybudget = bytes;
+    boundHistory();
+}
+
+void Project::boundHistory()
+{
+    const int count = undostack.count();
+    const int index = undostack.index();
+    // The newest steps that fit in the budget are kept, and always the last step done; every
+    // step done below them is dropped. A step undone is never dropped: it is a redo.
+    qint64 total = 0;
+    int keep = count;
+    for (int i = count - 1; i >= 0; --i) {
+        const QUndoCommand* step = undostack.command(i);
+        if (step->isObsolete())
+            break;
+        total += stepBytes(step);
+        if (total > historybudget && i < index - 1)
+            break;
+        keep = i;
+    }
+    int dropped = 0;
+    for (int i = 0; i < keep && i < index; ++i) {
+        auto* step = const_cast<QUndoCommand*>(undostack.command(i));
+        if (step->isObsolete())
+            continue;
+        dropStep(step);
+        step->setText(QStringLiteral("(dropped) ") + step->text());
+        ++dropped;
+    }
+    if (dropped == 0)
+        return;
+    // The saved state among the dropped steps can no longer be reached by undoing.
+    if (undostack.cleanIndex() >= 0 && undostack.cleanIndex() < keep)
+        undostack.resetClean();
+    constexpr qint64 mb = 1024 * 1024;
+    logline(QStringLiteral("Oldest undo steps dropped to stay within %1")
+                .arg(historybudget >= mb ? QStringLiteral("%1 MB").arg(historybudget / mb)
+                                         : QStringLiteral("%1 bytes").arg(historybudget)));
 }
 
 // Saved state.

@@ -194,6 +194,12 @@ public:
     // Every model edit made through the interface is one command on this stack; its clean state
     // is the saved project.
     QUndoStack* undoStack() { return &undostack; }
+    // The memory the history may keep (the bodies and sets that steps hold, the copies of bodies
+    // they give back), 256 MB unless set: the oldest steps done beyond it are dropped, and the log
+    // says so. They stay listed, marked "(dropped)", until an undo reaches them; then they do
+    // nothing and leave the list.
+    void setHistoryBudget(qint64 bytes);
+    qint64 historyBudget() const { return historybudget; }
 
     // A change of bodies made through the interface (an editor, the list's switches, the canvas,
     // a fit) becomes one undoable step: each body named is kept as it is at its first begin, and
@@ -274,6 +280,8 @@ private:
     void recalculate();
     // Logs how many modelled values that the offset would use are not finite, when that changed.
     void reportNotFinite(int points);
+    // Drops the oldest steps done beyond the history's budget.
+    void boundHistory();
     void applyOffsetRecord(const OffsetRecord& offset);
     void previewMassItemChange(MassItem* item);
     double estimatePreviewOffset() const;
@@ -307,6 +315,7 @@ private:
     // Declared after the model: commands it still holds are deleted while the model exists.
     QUndoStack undostack;
     int commanddepth = 0;
+    qint64 historybudget = qint64(256) * 1024 * 1024;
     int bodyeditdepth = 0;
     // The body edit being recorded, or null; it becomes a command when the outermost edit ends.
     BodyStateCommand* pendingedit = nullptr;

@@ -207,6 +207,10 @@ private slots:
         QTest::newRow("infinite") << "inf" << false << 0.0;
         QTest::newRow("exponent") << "1e3" << true << 1000.0;
         QTest::newRow("negative") << "-2.50" << true << -2.5;
+        // As far as the other fields go: beyond, the prism's effect could overflow.
+        QTest::newRow("at the limit") << "-1e9" << true << -1e9;
+        QTest::newRow("beyond the limit") << "1000000000.5" << false << 0.0;
+        QTest::newRow("1e308") << "1e308" << false << 0.0;
     }
     void cellTexts()
     {

@@ -68,6 +68,46 @@ private slots:
         QVERIFY(reader.atEnd());
     }
 
+    // A long line may give its start instead, cut at a character, with the whole line's length.
+    void keepHead_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<qint64>("length");
+        QTest::newRow("short line, whole") << QByteArray("abc\nx") << "abc" << qint64(3);
+        QTest::newRow("long ASCII line")
+            << QByteArray(100000, 'a') + "\nx" << QString(8, 'a') << qint64(100000);
+        // Two-byte characters: the ninth byte would split one.
+        QTest::newRow("not into a character")
+            << QByteArray("a") + QByteArray("\xc3\xb8").repeated(50000) + "\nx"
+            << "a" + QString::fromUtf8("\xc3\xb8").repeated(3) << qint64(50001);
+        // Outside the basic plane: two UTF-16 units each.
+        QTest::newRow("four-byte characters")
+            << QByteArray("\xf0\x9f\x98\x80").repeated(30000)
+            << QString::fromUtf8("\xf0\x9f\x98\x80").repeated(2) << qint64(60000);
+    }
+
+    void keepHead()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, head);
+        QFETCH(qint64, length);
+        QBuffer buffer(&text);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        LineReader reader(buffer, 8);
+        reader.setKeepHead(true);
+        QByteArray line;
+        QVERIFY(reader.next(line));
+        QCOMPARE(QString::fromUtf8(line), head);
+        QCOMPARE(reader.utf16Length(), length);
+        QCOMPARE(reader.isTooLong(), length > 8);
+        // The next line is found as without the head.
+        if (text.contains('\n')) {
+            QVERIFY(reader.next(line));
+            QCOMPARE(line, QByteArray("x"));
+        }
+    }
+
     void fields_data()
     {
         QTest::addColumn<QString>("line");

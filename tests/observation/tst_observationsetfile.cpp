@@ -229,11 +229,21 @@ private slots:
             << bytes("tabs.txt", "Tabs\n" + tabs + "\n5\t6\t7\t8\n") << mps2 << m << "Tabs"
             << Points { { 5, 6, 7 } } << Values { 8 }
             << QStringList { "Tabs", QString::fromLatin1(tabs), skipped, "5\t6\t7\t8" } << 1 << "";
-        const QString longfirst = QStringLiteral(
-            "its first line is longer than 1048576 bytes, so it is not the name of a set");
-        QTest::newRow("first line longer than 1 MB")
-            << bytes("longfirst.txt", longline + "\n1\t2\t3\t4\n") << mps2 << m << "" << Points()
-            << Values() << QStringList { refused(longfirst) } << 0 << longfirst;
+        // A name line longer than that keeps its start, as any long name; its length is counted
+        // in passing (two-byte characters here, one UTF-16 unit each).
+        QByteArray longfirst;
+        while (longfirst.size() < 3 * 1024 * 1024)
+            longfirst += "\xc3\xb8";
+        const QString oslash = QString::fromUtf8("\xc3\xb8");
+        QTest::newRow("name line longer than 1 MB")
+            << bytes("longfirst.txt", longfirst + "\n1\t2\t3\t4\n") << mps2 << m
+            << oslash.repeated(1000) << Points { { 1, 2, 3 } } << Values { 4 }
+            << QStringList { oslash.repeated(1024 * 1024 / 2),
+                   QStringLiteral("\tObservationSet read from file: name cut to 1000 characters "
+                                  "(it had %1).")
+                       .arg(longfirst.size() / 2),
+                   "1\t2\t3\t4" }
+            << 0 << "";
 
         // Only regular files are opened: a pipe would block, a device never ends.
         QTest::newRow("missing file")

@@ -8,9 +8,11 @@
 #include "tests/support/observationrow.h"
 #include "tests/support/projectdescription.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/textlog.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -457,6 +459,59 @@ private slots:
 
     // A removed body belongs to its command: kept while the removal can be undone, deleted with
     // the command, never deleted while it is in the model.
+    // The history keeps at most its budget of memory: the oldest steps done beyond it are
+    // dropped, the log says so, an undo that reaches one leaves it out, and the saved state among
+    // them is no longer the saved state. Steps that keep nothing cost (almost) nothing.
+    void historyIsBoundByMemory()
+    {
+        testsupport::TextLog log;
+        Project p;
+        // 10 000 vertices: 240 KB that a removal keeps.
+        std::vector<Point> outline;
+        for (int i = 0; i < 10000; ++i)
+            outline.emplace_back(std::cos(i * 1e-3), -2 - std::sin(i * 1e-3), 0);
+        p.setHistoryBudget(600 * 1024);
+        for (int i = 0; i < 4; ++i) {
+            auto* prism = new PolygonPrismItem(&p);
+            prism->setVertices(outline);
+            prism->setName(QStringLiteral("P%1").arg(i));
+            QVERIFY(p.createBody(prism));
+        }
+        const QString message
+            = QStringLiteral("Oldest undo steps dropped to stay within 614400 bytes");
+        QCOMPARE(log.count(message), 0);
+        for (int i = 0; i < 4; ++i)
+            p.removeBody(0);
+        QVERIFY(p.bodies().empty());
+        // The two newest removals fit (480 KB); the third would not.
+        QCOMPARE(log.count(message), 2);
+        QVERIFY(!p.isSaved());
+        QCOMPARE(p.undoStack()->text(0), QStringLiteral("(dropped) Add P0"));
+        QCOMPARE(p.undoStack()->text(7), QStringLiteral("Remove P3"));
+        QVERIFY(p.undoStack()->text(6).startsWith(QLatin1String("Remove")));
+        QVERIFY(p.undoStack()->text(5).startsWith(QLatin1String("(dropped)")));
+        int undone = 0;
+        while (p.undoStack()->canUndo()) {
+            p.undoStack()->undo();
+            ++undone;
+        }
+        // Two real undos, then each dropped step is reached once and leaves the stack.
+        QCOMPARE(undone, 8);
+        QCOMPARE(p.undoStack()->count(), 2);
+        QCOMPARE(int(p.bodies().size()), 2);
+        QCOMPARE(p.bodies()[0]->getName(), QStringLiteral("P2"));
+        QCOMPARE(p.bodies()[1]->getName(), QStringLiteral("P3"));
+        QCOMPARE(int(static_cast<PolygonPrismItem*>(p.bodies()[0])->getVertices().size()), 10000);
+        // The empty project it started as is not reached again.
+        QVERIFY(!p.isSaved());
+        p.undoStack()->redo();
+        p.undoStack()->redo();
+        QVERIFY(p.bodies().empty());
+        // The default budget.
+        Project q;
+        QCOMPARE(q.historyBudget(), qint64(256) * 1024 * 1024);
+    }
+
     void removedBodyBelongsToItsCommand()
     {
         static int deleted = 0;
