@@ -5,6 +5,7 @@
 #include "model/modeldocument.h"
 #include "model/units.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,8 @@ ReadResult CloudItem::setSource(QString file)
     }
     lastread = setPointsFromFile(file);
     missing = lastread.refused;
+    if (!missing)
+        lognote(lastread.note(QFileInfo(file).fileName()));
     if (missing) {
         logline(QStringLiteral("CloudItem %1: source file %2 could not be read: %3.")
                     .arg(name, file, lastread.reason));
@@ -66,23 +69,34 @@ ReadResult CloudItem::setSource(QString file)
 
 namespace {
 
-// One line: x, y and z relative to the centre, in the file's unit; false when it gives no point.
-bool readPointLine(const QString& line, std::vector<Point>& read, bool& outofrange)
+// One line, line number lineno of the file: x, y and z relative to the centre, in the file's
+// unit; false, with a message, when it gives no point.
+bool readPointLine(const QString& line, int lineno, std::vector<Point>& read, bool& outofrange)
 {
+    const auto at = [lineno] { return QStringLiteral("\tline %1: ").arg(lineno); };
     const QStringList fields = line.split(QLatin1Char('\t'));
-    if (fields.size() != 3)
+    if (fields.size() != 3) {
+        logline(at() + QStringLiteral("3 values expected, %1 found").arg(fields.size()));
         return false;
+    }
     bool okx = false, oky = false, okz = false;
     const double x = fields[0].toDouble(&okx);
     const double y = fields[1].toDouble(&oky);
     const double z = fields[2].toDouble(&okz);
     // "nan" and "inf" parse as numbers but would poison every sum this cloud enters.
-    if (!okx || !oky || !okz || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+    if (!okx || !oky || !okz || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        logline(at()
+            + QStringLiteral("\"%1 %2 %3\" Not all point components could be converted to double.")
+                  .arg(fields[0], fields[1], fields[2]));
         return false;
+    }
     const Point p(Units::displayToSiDistance(x), Units::displayToSiDistance(y),
         Units::displayToSiDistance(z));
     const double limit = CloudItem::maxcoordinate;
     if (!(std::abs(p.x) <= limit && std::abs(p.y) <= limit && std::abs(p.z) <= limit)) {
+        logline(at()
+            + QStringLiteral("\"%1 %2 %3\" farther than 1e8 m from the centre. Line skipped.")
+                  .arg(fields[0], fields[1], fields[2]));
         outofrange = true;
         return false;
     }
@@ -107,8 +121,9 @@ ReadResult CloudItem::setPointsFromFile(QString file)
     std::vector<Point> read;
     bool outofrange = false;
     QTextStream in(&f);
+    int lineno = 0;
     while (!in.atEnd()) {
-        if (readPointLine(in.readLine(), read, outofrange))
+        if (readPointLine(in.readLine(), ++lineno, read, outofrange))
             ++result.linesread;
         else
             ++result.linesskipped;

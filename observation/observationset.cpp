@@ -145,14 +145,16 @@ ReadResult refuse(const QString& reason, bool notreadable)
     return ReadResult::refusal(reason, notreadable);
 }
 
-// One data line: x, y, z and the measured value, tab-separated. Appends a point and its value,
-// or logs why the line is skipped and returns false.
-bool readDataLine(const QString& line, FileContent& content)
+// One data line, line number lineno of the file: x, y, z and the measured value, tab-separated.
+// Appends a point and its value, or logs why the line is skipped and returns false.
+bool readDataLine(const QString& line, int lineno, FileContent& content)
 {
+    // Made only for a line that has something to say.
+    const auto at = [lineno] { return QStringLiteral("\tline %1: ").arg(lineno); };
     // Views into the line: a file of millions of lines is read without a string per field.
     const QVector<QStringRef> fields = line.splitRef(QLatin1Char('\t'));
     if (fields.size() != 4) {
-        logline(QStringLiteral("\tObservationSet read from file: 4 data expected. Line skipped."));
+        logline(at() + QStringLiteral("4 values expected, %1 found").arg(fields.size()));
         return false;
     }
     bool okx, oky, okz, okg;
@@ -162,12 +164,12 @@ bool readDataLine(const QString& line, FileContent& content)
     const double g = parseNumber(fields[3], &okg);
     const bool pointok = okx && oky && okz;
     if (!pointok)
-        logline(QStringLiteral("\tObservationSet read from file: \"%1 %2 %3\" Not all point "
-                               "components could be converted to double.")
-                    .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
+        logline(at()
+            + QStringLiteral("\"%1 %2 %3\" Not all point components could be converted to double.")
+                  .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
     if (!okg)
-        logline(QStringLiteral("\tObservationSet read from file: empirical gravity value \"")
-            + fields[3].toString() + QStringLiteral("\" could not be converted to double."));
+        logline(at() + QStringLiteral("empirical gravity value \"") + fields[3].toString()
+            + QStringLiteral("\" could not be converted to double."));
     // A point without its value (or a value without its point) would shift every later value
     // onto the wrong point, so such a line is dropped whole.
     if (!pointok || !okg)
@@ -179,14 +181,14 @@ bool readDataLine(const QString& line, FileContent& content)
     if (!(std::abs(p.x) <= ObservationSet::maxcoordinate
             && std::abs(p.y) <= ObservationSet::maxcoordinate
             && std::abs(p.z) <= ObservationSet::maxcoordinate)) {
-        logline(QStringLiteral("\tObservationSet read from file: \"%1 %2 %3\" Coordinate out of "
-                               "range (more than 1e8 m). Line skipped.")
-                    .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
+        logline(at()
+            + QStringLiteral(
+                "\"%1 %2 %3\" Coordinate out of range (more than 1e8 m). Line skipped.")
+                  .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
         inrange = false;
     }
     if (value != ObservationSet::nodata && !(std::abs(value) <= ObservationSet::maxgravity)) {
-        logline(QStringLiteral("\tObservationSet read from file: empirical gravity value \"")
-            + fields[3].toString()
+        logline(at() + QStringLiteral("empirical gravity value \"") + fields[3].toString()
             + QStringLiteral("\" out of range (more than 1000 m/s^2). Line skipped."));
         inrange = false;
     }
@@ -222,7 +224,7 @@ ReadResult readObservationFile(const QString& file, FileContent& content)
     // A byte order mark belongs to the encoding, not to the name.
     if (line.startsWith(QChar(0xFEFF)))
         line.remove(0, 1);
-    logline(line);
+    LogSink::echo(line);
     content.name = cutName(line);
     if (content.name.size() < line.size())
         logline(QStringLiteral("\tObservationSet read from file: name cut to %1 characters (it "
@@ -232,17 +234,17 @@ ReadResult readObservationFile(const QString& file, FileContent& content)
 
     QTextStream in(&f);
     in.setCodec("UTF-8");
-    int echoed = 0;
+    int lineno = 1;
     while (!in.atEnd()) {
         const QString data = in.readLine();
-        logline(data);
-        if (readDataLine(data, content))
+        LogSink::echo(data);
+        if (readDataLine(data, ++lineno, content))
             ++result.linesread;
         else
             ++result.linesskipped;
         // The echoed lines go to the log in blocks: held to the end of a long file, every line
         // read would stay in memory at once, and the reading would wait on fresh memory.
-        if (++echoed % echoblock == 0)
+        if (lineno % echoblock == 0)
             LogSink::flush();
     }
     if (content.points.empty()) {
@@ -263,14 +265,16 @@ ReadResult ObservationSet::initializeFromFile(QString file)
     FileContent content;
     ReadResult result;
     {
-        // Every line read is echoed to the log; append them in one go at the end of the reading.
+        // The lines of the reading reach the log together, at its end.
         LogSink::Batch logbatch;
         DisplayUnitsGuard guard;
         Units::displaygravunit = gravityunit;
         Units::displaydistanceunit = distanceunit;
-        logline(
+        lognote(
             QStringLiteral("Reading Observation Set from file ") + file + QStringLiteral(" ..."));
         result = readObservationFile(file, content);
+        if (!result.refused)
+            lognote(result.note(QFileInfo(file).fileName()));
     }
     lastread = result;
     if (!result.refused) {
