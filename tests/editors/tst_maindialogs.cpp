@@ -184,7 +184,7 @@ private slots:
         }
         QCOMPARE(headers(w, a),
             QStringList(
-                { "Location (m)", "Empirical (mGal)", "Modeled (mGal)", "Residual (mGal)" }));
+                { "Location (m)", "Measured (mGal)", "Modelled (mGal)", "Residual (mGal)" }));
         w.project()->setSaved(true);
 
         answer([](QDialog* d) {
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(!w.project()->isSaved());
         for (ObservationSet* set : { a, b })
             QCOMPARE(headers(w, set),
-                QStringList({ "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)",
+                QStringList({ "Location (ft)", "Measured (m/s^2)", "Modelled (m/s^2)",
                     "Residual (m/s^2)" }));
         QCOMPARE(
             w.tableOf(a)->tableWidget()->item(1, 0)->text(), QStringLiteral("(3280.84, 0, 0)"));
