@@ -71,8 +71,9 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     EditorSupport::connectButtons(this, ui);
     EditorSupport::watchSolid(ui);
     const double limit = EditorSupport::fieldlimit;
-    NumberField::watch(ui.azimuth, QStringLiteral("azimuth"), -limit, limit);
-    celldelegate = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices);
+    AzimuthSnap::watchField(ui.azimuth);
+    // A vertex is a coordinate like the centre's, with the same limits.
+    celldelegate = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices, -limit, limit);
     ui.vertices->setItemDelegate(celldelegate);
 
     EditorSupport::showSolidUnits(ui);
@@ -115,7 +116,7 @@ void EditPolygonPrismItemUI::validateCell(int i, int j)
         return;
     // The text stays as typed; the delegate frames it and the tool tip says what is expected.
     // Setting the tool tip changes the cell again, which then finds it set and ends there.
-    const QString problem = NumberField::problem(cell->text());
+    const QString problem = celldelegate->problem(cell->text());
     if (cell->toolTip() != problem)
         cell->setToolTip(problem);
     showCrossing();
@@ -196,19 +197,20 @@ QModelIndex EditPolygonPrismItemUI::firstBadCell() const
 {
     for (int i = 0; i < ui.vertices->rowCount(); ++i)
         for (int j = 0; j < 2; ++j)
-            if (!NumberField::parse(cellText(ui.vertices, i, j)))
+            if (!celldelegate->problem(cellText(ui.vertices, i, j)).isEmpty())
                 return ui.vertices->model()->index(i, j);
     return QModelIndex();
 }
 
 void EditPolygonPrismItemUI::accept()
 {
+    AzimuthSnap::reduceTyped(ui.azimuth);
     if (!NumberField::check(this, numberFields()))
         return;
     const QModelIndex bad = firstBadCell();
     if (bad.isValid()) {
         const QString text = cellText(ui.vertices, bad.row(), bad.column());
-        NumberField::refuse(this, celldelegate->cellName(bad), text, NumberField::problem(text));
+        NumberField::refuse(this, celldelegate->cellName(bad), text, celldelegate->problem(text));
         ui.vertices->setCurrentCell(bad.row(), bad.column());
         ui.vertices->setFocus();
         return;

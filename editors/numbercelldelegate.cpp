@@ -3,10 +3,18 @@
 #include <QLineEdit>
 #include <QPainter>
 
-NumberCellDelegate::NumberCellDelegate(const QString& rowname, QObject* parent)
+NumberCellDelegate::NumberCellDelegate(
+    const QString& rowname, QObject* parent, double minimum, double maximum)
     : QStyledItemDelegate(parent)
     , rowname(rowname)
+    , minimum(minimum)
+    , maximum(maximum)
 {
+}
+
+QString NumberCellDelegate::problem(const QString& text) const
+{
+    return NumberField::problem(text, minimum, maximum);
 }
 
 QString NumberCellDelegate::cellName(const QModelIndex& index) const
@@ -25,7 +33,7 @@ QWidget* NumberCellDelegate::createEditor(
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (QLineEdit* line = qobject_cast<QLineEdit*>(editor))
-        NumberField::watch(line, cellName(index));
+        NumberField::watch(line, cellName(index), minimum, maximum);
     return editor;
 }
 
@@ -33,7 +41,7 @@ void NumberCellDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (NumberField::problem(index.data(Qt::DisplayRole).toString()).isEmpty())
+    if (problem(index.data(Qt::DisplayRole).toString()).isEmpty())
         return;
     painter->save();
     painter->setPen(QPen(QColor(220, 0, 0), 1));

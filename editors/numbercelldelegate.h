@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <limits>
 
 // Delegate of a table whose cells hold numbers, such as the vertex table of the prism editor. The
 // cell editor is a watched NumberField, so a typo is marked while it is typed, and a cell whose
@@ -10,8 +11,13 @@ class NumberCellDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    // rowname is what a row of the table is, as messages call it ("vertex").
-    NumberCellDelegate(const QString& rowname, QObject* parent);
+    // rowname is what a row of the table is, as messages call it ("vertex"); a cell holds a
+    // number from minimum to maximum.
+    NumberCellDelegate(const QString& rowname, QObject* parent, double minimum = -unbounded,
+        double maximum = unbounded);
+
+    // Why text is no number in the cells' range, or an empty text.
+    QString problem(const QString& text) const;
 
     // How messages call a cell: the row's name and number as the row header shows it, and the
     // column's header text, "vertex 2, x".
@@ -23,5 +29,8 @@ public:
         const QModelIndex& index) const override;
 
 private:
+    static constexpr double unbounded = std::numeric_limits<double>::infinity();
     QString rowname;
+    double minimum;
+    double maximum;
 };

@@ -124,6 +124,9 @@ private slots:
         QTest::newRow("infinite") << "inf" << false << 0.0;
         QTest::newRow("exponent") << "1e3" << true << 1000.0;
         QTest::newRow("negative") << "-2.50" << true << -2.5;
+        // The limits of the centre's coordinates hold for a vertex too.
+        QTest::newRow("at the limit") << "-1e9" << true << -1e9;
+        QTest::newRow("beyond the limit") << "1e300" << false << 0.0;
     }
     void cellTexts()
     {
