@@ -278,8 +278,9 @@ private slots:
         answer([&texts](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Help and About"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("label_7"))->text(),
-                QStringLiteral(
-                    "v0.9.0<br>Full text documentation is available in the download package."));
+                QStringLiteral("v0.9.0<br>Tolvane comes with the command-line program tolvane-cli, "
+                               "an example project (examples/channel.gravproj) and its README "
+                               "file; the first tab describes how to use the program."));
             QPlainTextEdit* terms = d->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"));
             QVERIFY(terms->isReadOnly());
             QCOMPARE(terms->maximumHeight(), 55);
