@@ -2,16 +2,21 @@
 
 namespace {
 
-// What a row costs: its characters and the string's own block.
+// What a row costs: its characters, the string's own header and the allocator's rounding, and
+// its place in the list.
 std::size_t rowBytes(const QString& row)
 {
-    return 32 + std::size_t(row.size()) * sizeof(QChar);
+    const std::size_t block = 24 + (std::size_t(row.size()) + 1) * sizeof(QChar);
+    return (block + 8 + 15) / 16 * 16 + sizeof(QString);
 }
 
 QString cutRow(QString row)
 {
-    if (row.size() <= LogModel::maxlinechars)
+    if (row.size() <= LogModel::maxlinechars) {
+        // A line read from a file may come with room to spare; the log keeps only its text.
+        row.squeeze();
         return row;
+    }
     // Never keep half of a surrogate pair.
     int keep = LogModel::maxlinechars;
     if (row.at(keep - 1).isHighSurrogate())
