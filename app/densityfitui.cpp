@@ -5,8 +5,10 @@
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidgetItem>
+#include <QScrollBar>
 #include <QTableWidgetItem>
 #include <cmath>
 #include <limits>
@@ -133,11 +135,33 @@ void DensityFitUI::fillBodies()
     }
     showCurrentValues();
     ui.bodies->resizeColumnsToContents();
-    // A line edit asks for more room than a bound needs; leave the rest to the results.
-    const int boundwidth = fontMetrics().horizontalAdvance(QStringLiteral("-0000.0000")) + 12;
-    ui.bodies->setColumnWidth(LowerColumn, boundwidth);
-    ui.bodies->setColumnWidth(UpperColumn, boundwidth);
+    // A line edit asks for more room than a bound needs; its header and a number are enough.
+    for (int c : { LowerColumn, UpperColumn }) {
+        const int boundwidth
+            = std::max(fontMetrics().horizontalAdvance(QStringLiteral("-0000.0000")) + 12,
+                ui.bodies->horizontalHeader()->sectionSizeHint(c));
+        ui.bodies->setColumnWidth(c, boundwidth);
+    }
     ui.bodies->horizontalHeader()->setStretchLastSection(true);
+    fitColumns();
+}
+
+void DensityFitUI::fitColumns()
+{
+    // The results columns as wide as their numbers, and the table (and the dialog) wide enough
+    // to show every column without scrolling sideways.
+    for (int c : { FittedColumn, ErrorColumn })
+        ui.bodies->resizeColumnToContents(c);
+    int width = 2 * ui.bodies->frameWidth();
+    for (int c = 0; c < ui.bodies->columnCount(); ++c)
+        width += ui.bodies->columnWidth(c);
+    if (ui.bodies->verticalScrollBar()->isVisible()
+        || ui.bodies->rowCount() * ui.bodies->verticalHeader()->defaultSectionSize()
+            > ui.bodies->viewport()->height())
+        width += ui.bodies->verticalScrollBar()->sizeHint().width();
+    ui.bodies->setMinimumWidth(width);
+    if (layout())
+        resize(std::max(this->width(), layout()->minimumSize().width()), height());
 }
 
 void DensityFitUI::showCurrentValues()
@@ -282,12 +306,13 @@ void DensityFitUI::computeSlot()
         const int r = rowbodies.indexOf(body);
         ui.bodies->item(r, FittedColumn)
             ->setText(QString::number(toDisplay(body, fit.values[size_t(j)]), 'g', 6));
+        // A value held at its bound has no error to speak of; "± 0" would claim it is exact.
         ui.bodies->item(r, ErrorColumn)
-            ->setText(QStringLiteral("± ")
-                + QString::number(toDisplay(body, fit.standardErrors[size_t(j)]), 'g', 3));
+            ->setText(fit.atBound[size_t(j)] ? QStringLiteral("at bound")
+                                             : QStringLiteral("± ")
+                        + QString::number(toDisplay(body, fit.standardErrors[size_t(j)]), 'g', 3));
     }
-    ui.bodies->resizeColumnToContents(FittedColumn);
-    ui.bodies->resizeColumnToContents(ErrorColumn);
+    fitColumns();
     const QString offset = request.fitOffset
         ? QStringLiteral("Offset %1 ± %2 (fitted).")
               .arg(grav(fit.offset), grav(fit.offsetStandardError))

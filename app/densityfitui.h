@@ -46,6 +46,8 @@ public slots:
 private:
     void fillBodies();
     void showCurrentValues();
+    // Widens the results columns to their numbers and the table to all its columns.
+    void fitColumns();
     // The shown result no longer fits the inputs: Apply waits for the next Compute.
     void invalidate();
     void updateOffsetNote();

@@ -41,6 +41,12 @@ void LogConsole::appendLines(const QStringList& lines)
         globalconsole->logModel()->append(lines);
 }
 
+void LogConsole::appendEntries(const QStringList& lines, const QVector<Kind>& kinds)
+{
+    if (globalconsole)
+        globalconsole->logModel()->append(lines, kinds);
+}
+
 void LogConsole::reportProblem(const QString& summary)
 {
     if (problemhandler)

@@ -23,6 +23,7 @@ public:
     using Batch = LogSink::Batch;
 
     void appendLines(const QStringList& lines) override;
+    void appendEntries(const QStringList& lines, const QVector<Kind>& kinds) override;
     void reportProblem(const QString& summary) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "app/logview.h"
 #include "app/logmodel.h"
+#include "model/logsink.h"
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
@@ -10,11 +11,13 @@
 LogView::LogView(QWidget* parent)
     : QListView(parent)
     , logmodel(new LogModel(this))
+    , echoaction(new QAction(QStringLiteral("Log every line read"), this))
 {
     setModel(logmodel);
-    // Equal rows let the view place millions of lines without measuring each one.
+    // Equal rows let the view place millions of lines without measuring each one, in one pass:
+    // a layout in batches would leave a row to scroll to unplaced.
     setUniformItemSizes(true);
-    setLayoutMode(QListView::Batched);
+    setLayoutMode(QListView::SinglePass);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -26,13 +29,45 @@ LogView::LogView(QWidget* parent)
     QAction* save = new QAction(QStringLiteral("Save Log..."), this);
     connect(save, &QAction::triggered, this, &LogView::saveLogSlot);
     addAction(save);
+    echoaction->setObjectName(QStringLiteral("echoaction"));
+    echoaction->setCheckable(true);
+    echoaction->setChecked(LogSink::echoLines());
+    connect(echoaction, &QAction::toggled, this, [](bool on) { LogSink::setEchoLines(on); });
+    addAction(echoaction);
 
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-        [this](int value) { followend = value >= verticalScrollBar()->maximum(); });
-    connect(logmodel, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (followend)
-            scrollToBottom();
+    // Scrolling to a row lays out every row first; done for each row logged, a long log would
+    // be laid out once per line. The timer runs once the rows logged in one go are in.
+    settletimer.setSingleShot(true);
+    settletimer.setInterval(0);
+    connect(&settletimer, &QTimer::timeout, this, &LogView::settle);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!settletimer.isActive())
+            followend = value >= verticalScrollBar()->maximum();
     });
+    connect(logmodel, &QAbstractItemModel::rowsInserted, this, [this] { settletimer.start(); });
+}
+
+void LogView::showFirstNewMessage()
+{
+    showmessage = true;
+    settletimer.start();
+}
+
+void LogView::settle()
+{
+    // Messages are new from one return to the event loop to the next: what one reading, or one
+    // opening with all its readings, logged.
+    const int row = logmodel->takeFirstNewMessageRow();
+    if (showmessage) {
+        showmessage = false;
+        if (row >= 0) {
+            scrollTo(logmodel->index(row), QAbstractItemView::PositionAtTop);
+            followend = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+            return;
+        }
+    }
+    if (followend)
+        scrollToBottom();
 }
 
 void LogView::saveLogSlot()

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/bodypalette.h"
 #include "app/densityfitui.h"
 #include "app/importdialog.h"
 #include "app/logconsole.h"
@@ -35,6 +36,7 @@
 #include "project/projectmodel.h"
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -42,12 +44,16 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUndoView>
+#include <QVBoxLayout>
 #include <algorithm>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
@@ -79,10 +85,13 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     updateMainWindowTitle();
     document.calculateGravityOffset();
+    buildWelcome();
 }
 
 MainWindow::~MainWindow()
 {
+    // The work area's welcome goes with the widgets; the project's last signals must not reach it.
+    welcome = nullptr;
     clearApplication();
     // Closed section and table windows are normally deleted by the event loop; delete them now,
     // while the project they report back to still exists.
@@ -119,6 +128,11 @@ void MainWindow::buildDocks()
         QAction* action = new QAction(QString::fromLatin1(a.text), &massindexview);
         connect(action, &QAction::triggered, this, a.slot);
         massindexview.addAction(action);
+        // Delete removes the selected body while the list has the focus.
+        if (a.slot == &MainWindow::removeMassItemSlot) {
+            action->setShortcut(QKeySequence::Delete);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
     }
     connect(&massindexview, &QListView::doubleClicked, this, &MainWindow::editMassItemSlot);
 
@@ -150,7 +164,7 @@ void MainWindow::buildDocks()
 
     LogView* console = new LogView();
     console->setObjectName(QStringLiteral("console"));
-    console->logModel()->append({ QStringLiteral("Tolvane. Beginning log.\n") });
+    console->logModel()->append({ QStringLiteral("Tolvane. Beginning log.\n") }, { LogSink::Note });
     QDockWidget* consoledock = new QDockWidget(QStringLiteral("Log"), this);
     consoledock->setWidget(console);
     addDockWidget(Qt::BottomDockWidgetArea, consoledock);
@@ -185,12 +199,21 @@ void MainWindow::buildMenus()
         QStringLiteral("S&ave Project as..."), this, &MainWindow::saveAsSlot, QKeySequence::SaveAs);
     filemenu->addAction(
         QStringLiteral("&Open Project"), this, &MainWindow::openSlot, QKeySequence::Open);
+    recentmenu = filemenu->addMenu(QStringLiteral("Open &Recent"));
+    recentmenu->setObjectName(QStringLiteral("recentmenu"));
+    connect(recentmenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
     filemenu->addAction(QStringLiteral("&Quit"), this, &MainWindow::close, QKeySequence::Quit);
     QMenu* editmenu = new QMenu(QStringLiteral("&Edit"), this);
     undoaction = document.undoStack()->createUndoAction(this, QStringLiteral("&Undo"));
     undoaction->setShortcuts(QKeySequence::Undo);
     redoaction = document.undoStack()->createRedoAction(this, QStringLiteral("&Redo"));
-    redoaction->setShortcuts(QKeySequence::Redo);
+    // Ctrl+Y as well as the platform's own redo keys, as most programs take it.
+    QList<QKeySequence> redokeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence ctrly(Qt::CTRL + Qt::Key_Y);
+    if (!redokeys.contains(ctrly))
+        redokeys << ctrly;
+    redoaction->setShortcuts(redokeys);
     editmenu->addAction(undoaction);
     editmenu->addAction(redoaction);
     QMenu* modelmenu = new QMenu(QStringLiteral("&Model"), this);
@@ -239,6 +262,11 @@ void MainWindow::connectProject()
     // The display units may have changed.
     connect(p, &Project::viewsChanged, this, &MainWindow::updateOffsetLabel);
     connect(p, &Project::sectionInserted, this, &MainWindow::openSectionWindow);
+    // Locating a missing file changes its set or its cloud.
+    connect(p, &Project::observationSetChanged, this, &MainWindow::updateMissingMessage);
+    connect(p, &Project::bodyChanged, this, &MainWindow::updateMissingMessage);
+    connect(p, &Project::observationSetTaken, this, &MainWindow::updateMissingMessage);
+    connect(p, &Project::bodyRemoved, this, &MainWindow::updateMissingMessage);
     connect(p, &Project::sectionAboutToBeRemoved, this, &MainWindow::dropSectionWindow);
     // An undo in the middle of a recorded edit would change what the step records.
     connect(p, &Project::bodyEditRecording, this, [this](bool recording) {
@@ -254,6 +282,9 @@ void MainWindow::reportProblem(const QString& summary)
         dock->show();
         dock->raise();
     }
+    LogConsole::flush();
+    if (auto* console = findChild<LogView*>(QStringLiteral("console")))
+        console->showFirstNewMessage();
 }
 
 void MainWindow::updateMainWindowTitle()
@@ -454,6 +485,7 @@ void MainWindow::clearApplication()
     tables.closeAll();
     document.clear();
     obsindexlist.forgetTakenRows();
+    projectlock.reset();
 }
 
 namespace {
@@ -690,9 +722,23 @@ void MainWindow::createCloudItemSlot()
     createBody(item, [this, item]() { return editCloudItemSlot(item); });
 }
 
+QColor MainWindow::newBodyColor() const
+{
+    std::vector<QColor> used;
+    for (const MassItem* body : document.bodies())
+        used.push_back(body->getColor());
+    return bodypalette::next(used);
+}
+
 void MainWindow::createBody(MassItem* item, const std::function<bool()>& edit)
 {
-    document.createBody(item, edit);
+    // Chosen before the body joins the list; given inside the creation, so that a cancelled
+    // body leaves the project as saved as it was.
+    const QColor color = newBodyColor();
+    document.createBody(item, [item, color, edit]() {
+        item->setColor(color);
+        return edit ? edit() : true;
+    });
 }
 
 bool MainWindow::runEditor(MassItem* item, const std::function<bool()>& edit)
@@ -784,6 +830,14 @@ namespace {
 
 const QString projectfilter = QStringLiteral("Project files (*.gravproj)");
 
+QString missingFilesText(const QString& project, int missing)
+{
+    return QStringLiteral("%1: %2 data file%3 missing, see Log")
+        .arg(project)
+        .arg(missing)
+        .arg(missing == 1 ? QString() : QStringLiteral("s"));
+}
+
 }
 
 void MainWindow::newSlot()
@@ -792,6 +846,11 @@ void MainWindow::newSlot()
             QStringLiteral("Do you want to save your changes before starting a new project?")))
         return;
     clearApplication();
+    // A new project starts with the offset of a new window, and the status bar says so; the
+    // anchor of an offset may have been a set that is gone.
+    document.applyOffsetSettings(OffsetSettings());
+    document.setSaved(true);
+    statusBar()->clearMessage();
 }
 
 void MainWindow::saveSlot()
@@ -811,10 +870,17 @@ void MainWindow::saveAsSlot()
     dialog.setNameFilter(projectfilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    QString file = dialog.selectedFiles().first();
+    QString file = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
     if (!file.endsWith(QLatin1String(".gravproj")))
         file += QStringLiteral(".gravproj");
-    saveToFile(file);
+    if (!saveToFile(file))
+        return;
+    rememberProject(file);
+    // The project lives at its new place now; a lock there is taken if free.
+    auto lock = std::make_unique<QLockFile>(lockFilePath(file));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        projectlock = std::move(lock);
 }
 
 void MainWindow::openSlot()
@@ -827,7 +893,110 @@ void MainWindow::openSlot()
     dialog.setNameFilter(projectfilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    openFromFile(dialog.selectedFiles().first());
+    openChosenProject(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+}
+
+void MainWindow::openChosenProject(const QString& file)
+{
+    if (!claimProject(file))
+        return;
+    if (openFromFile(file))
+        rememberProject(file);
+    else
+        projectlock.reset();
+}
+
+void MainWindow::openRecentSlot(const QString& file)
+{
+    if (!maybeSave(QStringLiteral("Do you want to save your work before opening another project?")))
+        return;
+    clearApplication();
+    openChosenProject(file);
+}
+
+void MainWindow::openArguments(const QStringList& arguments)
+{
+    if (arguments.size() < 2 || arguments.at(1).isEmpty())
+        return;
+    // Relative to the folder the program was started in, before opening moves it.
+    openChosenProject(QFileInfo(arguments.at(1)).absoluteFilePath());
+}
+
+QString MainWindow::lockFilePath(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.absoluteDir().filePath(QStringLiteral(".~lock.%1#").arg(info.fileName()));
+}
+
+bool MainWindow::claimProject(const QString& file)
+{
+    projectlock.reset();
+    auto lock = std::make_unique<QLockFile>(lockFilePath(file));
+    // A lock is stale only once its program has gone, however old it is.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        projectlock = std::move(lock);
+        return true;
+    }
+    // A folder where no lock can be written (read-only media) is no reason to refuse.
+    if (lock->error() != QLockFile::LockFailedError)
+        return true;
+    qint64 pid = 0;
+    QString host, application;
+    lock->getLockInfo(&pid, &host, &application);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Project already open"),
+        QStringLiteral("%1 is open in another Tolvane (process %2 on %3). Saving it in both would "
+                       "lose the changes of one of them.")
+            .arg(file)
+            .arg(pid)
+            .arg(host.isEmpty() ? QStringLiteral("this computer") : host),
+        QMessageBox::Open | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("projectlockbox"));
+    box.setInformativeText(QStringLiteral("Open it here as well?"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Open;
+}
+
+namespace {
+
+// The user's settings of this program, outside every project: only the recent projects.
+const QString recentorganization = QStringLiteral("Tolvane");
+const QString recentapplication = QStringLiteral("Tolvane");
+const QString recentkey = QStringLiteral("recentprojects");
+
+}
+
+QStringList MainWindow::recentProjects()
+{
+    QSettings settings(recentorganization, recentapplication);
+    QStringList recent = settings.value(recentkey).toStringList();
+    recent.removeAll(QString());
+    return QStringList(recent.mid(0, maxrecent));
+}
+
+void MainWindow::rememberProject(const QString& file)
+{
+    QStringList recent = recentProjects();
+    recent.removeAll(file);
+    recent.prepend(file);
+    QSettings settings(recentorganization, recentapplication);
+    settings.setValue(recentkey, QVariant(QStringList(recent.mid(0, maxrecent))));
+}
+
+void MainWindow::fillRecentMenu()
+{
+    recentmenu->clear();
+    const QStringList recent = recentProjects();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString file = recent[i];
+        QAction* action = recentmenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+        action->setToolTip(file);
+        action->setStatusTip(file);
+        action->setData(file);
+        connect(action, &QAction::triggered, this, [this, file] { openRecentSlot(file); });
+    }
+    recentmenu->setEnabled(!recent.isEmpty());
 }
 
 bool MainWindow::saveToFile(QString file)
@@ -844,7 +1013,7 @@ bool MainWindow::saveToFile(QString file)
     return true;
 }
 
-void MainWindow::openFromFile(QString file)
+bool MainWindow::openFromFile(QString file)
 {
     const int before = int(crosssections.size());
     QString error;
@@ -865,7 +1034,7 @@ void MainWindow::openFromFile(QString file)
     if (!opened) {
         QMessageBox::warning(this, QStringLiteral("Open Project"),
             QStringLiteral("The project %1 could not be opened: %2.").arg(file, error));
-        return;
+        return false;
     }
     // The window state is only a convenience: one that cannot be read leaves the windows where
     // they are, but the user hears why.
@@ -877,13 +1046,138 @@ void MainWindow::openFromFile(QString file)
     const WindowState state = inicheck.refused
         ? WindowState()
         : readWindowState(ini, int(crosssections.size()), keptDocks());
-    if (const int missing = MissingFilesDialog::openFor(this, &document, file))
-        reportProblem(QStringLiteral("%1: %2 data file%3 missing, see Log")
-                          .arg(QFileInfo(file).fileName())
-                          .arg(missing)
-                          .arg(missing == 1 ? QString() : QStringLiteral("s")));
+    if (const int missing = MissingFilesDialog::openFor(this, &document, file)) {
+        missingproject = QFileInfo(file).fileName();
+        missingmessage = missingFilesText(missingproject, missing);
+        reportProblem(missingmessage);
+    }
     logLines(state.log);
     restoreWindowState(*this, state, before);
+    return true;
+}
+
+QString MainWindow::exampleProject()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates { dir + QStringLiteral("/examples"),
+        dir + QStringLiteral("/../examples"), dir + QStringLiteral("/../share/tolvane/examples"),
+        QStringLiteral(TOLVANE_EXAMPLES_DIR) };
+    for (const QString& folder : candidates) {
+        const QString file = QDir(folder).filePath(QStringLiteral("channel.gravproj"));
+        if (QFileInfo(file).isFile())
+            return QFileInfo(file).canonicalFilePath();
+    }
+    return QString();
+}
+
+void MainWindow::buildWelcome()
+{
+    welcome = new QWidget(workspace.viewport());
+    welcome->setObjectName(QStringLiteral("welcome"));
+    auto* layout = new QVBoxLayout(welcome);
+    auto* title = new QLabel(QStringLiteral("<h2>Tolvane</h2>"));
+    layout->addWidget(title);
+    auto* example = new QPushButton(QStringLiteral("Open the example project"));
+    example->setObjectName(QStringLiteral("openexample"));
+    connect(example, &QPushButton::clicked, this, [this] {
+        const QString file = exampleProject();
+        if (!file.isEmpty())
+            openRecentSlot(file);
+    });
+    layout->addWidget(example);
+    auto* open = new QPushButton(QStringLiteral("Open..."));
+    open->setObjectName(QStringLiteral("openproject"));
+    connect(open, &QPushButton::clicked, this, &MainWindow::openSlot);
+    layout->addWidget(open);
+    recentbox = new QWidget;
+    recentbox->setObjectName(QStringLiteral("welcomerecent"));
+    new QVBoxLayout(recentbox);
+    recentbox->layout()->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(recentbox);
+    workspace.viewport()->installEventFilter(this);
+    Project* p = &document;
+    for (auto signal : { &Project::viewsChanged, &Project::effectsChanged })
+        connect(p, signal, this, &MainWindow::updateWelcome);
+    connect(p, &Project::pathChanged, this, &MainWindow::updateWelcome);
+    connect(p, &Project::bodyInserted, this, &MainWindow::updateWelcome);
+    connect(p, &Project::bodyRemoved, this, &MainWindow::updateWelcome);
+    connect(p, &Project::observationSetInserted, this, &MainWindow::updateWelcome);
+    connect(p, &Project::sectionInserted, this, &MainWindow::updateWelcome);
+    connect(&workspace, &QMdiArea::subWindowActivated, this, &MainWindow::updateWelcome);
+    updateWelcome();
+}
+
+void MainWindow::updateWelcome()
+{
+    if (!welcome || !recentbox)
+        return;
+    const bool empty = workspace.subWindowList().isEmpty() && document.path().isEmpty()
+        && document.bodies().empty() && document.observationSets().empty();
+    if (!empty) {
+        welcome->hide();
+        return;
+    }
+    if (auto* example = welcome->findChild<QPushButton*>(QStringLiteral("openexample")))
+        example->setEnabled(!exampleProject().isEmpty());
+    // The recent projects, each a button that opens it.
+    QLayout* list = recentbox->layout();
+    // Later: one of them may be the button whose click got here.
+    while (QLayoutItem* item = list->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QStringList recent = recentProjects();
+    if (!recent.isEmpty())
+        list->addWidget(new QLabel(QStringLiteral("Recent projects:")));
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString file = recent[i];
+        auto* button = new QPushButton(QFileInfo(file).fileName());
+        button->setObjectName(QStringLiteral("recent%1").arg(i));
+        button->setToolTip(file);
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("text-align: left;"));
+        connect(button, &QPushButton::clicked, this, [this, file] { openRecentSlot(file); });
+        list->addWidget(button);
+    }
+    welcome->adjustSize();
+    const QSize area = workspace.viewport()->size();
+    welcome->move(std::max(0, (area.width() - welcome->width()) / 2),
+        std::max(0, (area.height() - welcome->height()) / 3));
+    welcome->show();
+    welcome->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (welcome && watched == workspace.viewport() && event->type() == QEvent::Resize
+        && welcome->isVisible()) {
+        const QSize area = workspace.viewport()->size();
+        welcome->move(std::max(0, (area.width() - welcome->width()) / 2),
+            std::max(0, (area.height() - welcome->height()) / 3));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::updateMissingMessage()
+{
+    if (missingmessage.isNull())
+        return;
+    // Another message has taken the status bar's place since.
+    if (statusBar()->currentMessage() != missingmessage) {
+        missingmessage = QString();
+        return;
+    }
+    const int missing = MissingFilesDialog::missingEntries(&document).size();
+    if (missing == 0) {
+        statusBar()->clearMessage();
+        missingmessage = QString();
+        return;
+    }
+    missingmessage = missingFilesText(missingproject, missing);
+    statusBar()->showMessage(missingmessage);
 }
 
 void MainWindow::updateOffsetLabel()

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QToolBar>
+#include <memory>
 #include <vector>
 
 class MassItem;
@@ -29,6 +30,7 @@ class QAction;
 class QLabel;
 class QCloseEvent;
 class QMenu;
+class QLockFile;
 
 // The main window: menus, docks, the work area and the dialogs that ask the user, as a view of
 // one Project. The window turns the user's requests into the project's operations and keeps its
@@ -59,7 +61,18 @@ public:
     // Project file: writes the project and the window state beside it; reads a project into the
     // window, restores the window state and asks about missing data files.
     bool saveToFile(QString file);
-    void openFromFile(QString file);
+    // True when the project was opened.
+    bool openFromFile(QString file);
+    // Opens the project named by the program's arguments (the first after the program's name),
+    // as "tolvane file.gravproj" asks; does nothing without one.
+    void openArguments(const QStringList& arguments);
+    // The projects last opened or saved here, newest first ("File > Open Recent").
+    static QStringList recentProjects();
+    static constexpr int maxrecent = 8;
+    // The example project that ships with the program, or empty when it is not found.
+    static QString exampleProject();
+    // The lock file beside a project that tells other instances it is open here.
+    static QString lockFilePath(const QString& file);
     // Closes every window of the project and empties it.
     void clearApplication();
 
@@ -85,6 +98,8 @@ public slots:
     void saveSlot();
     void saveAsSlot();
     void openSlot();
+    // Opens a project of the recent list, after the unsaved-work question.
+    void openRecentSlot(const QString& file);
 
     // Bodies, sets and sections.
     CrossSection* addCrossSectionSlot();
@@ -120,6 +135,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Reads a delimited survey file through the import dialog; the sets it gives are one step.
@@ -141,8 +157,24 @@ private:
     bool runEditor(MassItem* item, const std::function<bool()>& edit);
     // The body at the current row of the Mass Index, or -1.
     int currentBodyRow() const;
+    // Puts file at the top of the recent projects.
+    static void rememberProject(const QString& file);
+    void fillRecentMenu();
+    // Opens a project the user chose, after the lock question; remembers it when opened.
+    void openChosenProject(const QString& file);
+    // Locks file for this window; when another instance holds it, asks whether to open it all
+    // the same. False when the user declines.
+    bool claimProject(const QString& file);
+    // The empty work area of a new window offers the example project, Open... and the recent
+    // projects; it goes as soon as the project has anything to show.
+    void buildWelcome();
+    void updateWelcome();
+    // A colour for a new body that the bodies do not use yet.
+    QColor newBodyColor() const;
     // The offset in force, in the status bar.
     void updateOffsetLabel();
+    // The status bar's note of missing data files, counted afresh: gone once all are located.
+    void updateMissingMessage();
 
     // First, so that it outlives every view of it.
     Project document;
@@ -166,7 +198,15 @@ private:
     std::vector<ClosedWindow> closedwindows;
     QToolBar toolbar;
     QLabel* offsetlabel = nullptr;
+    // The note of missing data files while the status bar shows it, and the project it names.
+    QString missingmessage;
+    QString missingproject;
     Ui_CreateMassUIClass createmassui;
     QAction* undoaction = nullptr;
     QAction* redoaction = nullptr;
+    QMenu* recentmenu = nullptr;
+    // Children of the work area, which goes before the project does.
+    QPointer<QWidget> welcome;
+    QPointer<QWidget> recentbox;
+    std::unique_ptr<QLockFile> projectlock;
 };

@@ -156,7 +156,7 @@ void MissingFilesDialog::settle(int row, const QString& status)
         accept();
 }
 
-int MissingFilesDialog::openFor(QWidget* parent, Project* document, const QString& file)
+QList<MissingFilesDialog::Entry> MissingFilesDialog::missingEntries(const Project* document)
 {
     QList<MissingFilesDialog::Entry> missing;
     for (ObservationSet* set : document->observationSets())
@@ -178,6 +178,12 @@ int MissingFilesDialog::openFor(QWidget* parent, Project* document, const QStrin
             break;
         }
     }
+    return missing;
+}
+
+int MissingFilesDialog::openFor(QWidget* parent, Project* document, const QString& file)
+{
+    const QList<MissingFilesDialog::Entry> missing = missingEntries(document);
     if (missing.isEmpty())
         return 0;
     // Not modal: the project is open behind it, and nothing waits for the answers.

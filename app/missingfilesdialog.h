@@ -31,6 +31,8 @@ public:
     MissingFilesDialog(
         QWidget* parent, Project* document, const QString& project, const QList<Entry>& entries);
 
+    // The data files of document that could not be read.
+    static QList<Entry> missingEntries(const Project* document);
     // Opens the dialog, not modal, on the data files of document (just opened from file) that
     // could not be read; returns how many there are (then none is opened when 0).
     static int openFor(QWidget* parent, Project* document, const QString& file);

@@ -166,8 +166,8 @@ void ObservationSetTable::refresh()
     gravunit = Units::displaygravunit;
 
     setColumnHeaders({ QStringLiteral("Location (%1)").arg(Units::distanceSuffix()),
-        QStringLiteral("Empirical (%1)").arg(Units::gravSuffix()),
-        QStringLiteral("Modeled (%1)").arg(Units::gravSuffix()),
+        QStringLiteral("Measured (%1)").arg(Units::gravSuffix()),
+        QStringLiteral("Modelled (%1)").arg(Units::gravSuffix()),
         QStringLiteral("Residual (%1)").arg(Units::gravSuffix()) });
     w->setSortingEnabled(sorting);
 }

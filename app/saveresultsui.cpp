@@ -112,5 +112,8 @@ void SaveResultsUI::saveSlot()
         QMessageBox::warning(this, QStringLiteral("Save Results"),
             QStringLiteral("The results could not be written to\n") + file + QStringLiteral("\n\n")
                 + reason);
+        return;
     }
+    // Written: the dialog has done its work.
+    accept();
 }

@@ -1,4 +1,5 @@
-// Reading a survey of 2 000 000 points through the program, with every line echoed to the log.
+// Reading a survey of 2 000 000 points through the program (its lines logged only when the Log's
+// "Log every line read" is on, off here; bench_logmemory measures the log itself).
 // Run one case at a time under /usr/bin/time -v for its peak memory, e.g.
 //   /usr/bin/time -v build/bench/bench_largefile --benchmark_filter='^LogShown/'
 // Each case also reports the process's peak resident size so far (peak_rss_mb).

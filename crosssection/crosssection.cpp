@@ -888,7 +888,7 @@ bool CrossSection::writePicture(const QString& file, bool bothpanes, QSize size)
         QPainter painter(&image);
         paintPicture(painter, bothpanes, size);
     }
-    return image.save(file, nullptr, 100);
+    return image.save(file, nullptr, PictureExportUI::qualityFor(format));
 }
 
 void CrossSection::savePictureSlot()

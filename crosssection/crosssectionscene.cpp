@@ -726,8 +726,9 @@ void CrossSectionScene::drawDistanceAxis(QPainter& painter)
         painter.drawText(
             QRect(toPixel(c - lw / 2 + 1), toPixel(row + 5), lw, 12), Qt::AlignCenter, label);
     }
-    painter.drawText(QRect(0, toPixel(row + 13), panemargins::left - 8, 12), Qt::AlignRight,
-        QStringLiteral("Distance (%1)").arg(Units::distanceSuffix()));
+    // As tall as the font, so that the parentheses' descent is not cut off.
+    painter.drawText(QRect(0, toPixel(row + 13), panemargins::left - 8, fm.height()),
+        Qt::AlignRight, QStringLiteral("Distance (%1)").arg(Units::distanceSuffix()));
 }
 
 // Hover and hit tests

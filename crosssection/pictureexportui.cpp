@@ -109,6 +109,11 @@ QString PictureExportUI::formatFor(const QString& name)
     return QString();
 }
 
+int PictureExportUI::qualityFor(const QString& format)
+{
+    return format == QLatin1String("png") ? -1 : 100;
+}
+
 void PictureExportUI::browseSlot()
 {
     const QString chosen

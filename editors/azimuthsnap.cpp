@@ -51,3 +51,32 @@ bool AzimuthSnap::snap(QWidget* parent, Project* project, QLineEdit* azimuth)
     azimuth->setText(NumberField::format(across));
     return true;
 }
+
+double AzimuthSnap::reduced(double azimuth)
+{
+    if (azimuth >= -180 && azimuth <= 180)
+        return azimuth;
+    double r = std::fmod(azimuth, 360.0);
+    if (r > 180)
+        r -= 360;
+    else if (r < -180)
+        r += 360;
+    return r;
+}
+
+void AzimuthSnap::watchField(QLineEdit* azimuth)
+{
+    NumberField::watch(azimuth, QStringLiteral("azimuth"));
+    QObject::connect(
+        azimuth, &QLineEdit::editingFinished, azimuth, [azimuth] { reduceTyped(azimuth); });
+}
+
+void AzimuthSnap::reduceTyped(QLineEdit* azimuth)
+{
+    if (!azimuth->isModified())
+        return;
+    const std::optional<double> typed = NumberField::parse(azimuth->text());
+    if (!typed || (*typed >= -180 && *typed <= 180))
+        return;
+    azimuth->setText(NumberField::format(reduced(*typed)));
+}

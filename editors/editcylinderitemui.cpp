@@ -14,7 +14,7 @@ EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Proj
     EditorSupport::connectButtons(this, ui);
     EditorSupport::watchSolid(ui);
     const double limit = EditorSupport::fieldlimit;
-    NumberField::watch(ui.azimuth, QStringLiteral("azimuth"), -limit, limit);
+    AzimuthSnap::watchField(ui.azimuth);
     NumberField::watch(ui.radius, QStringLiteral("radius"), 0, limit);
 
     EditorSupport::showSolidUnits(ui);
@@ -45,6 +45,7 @@ void EditCylinderItemUI::snapAzimuthSlot()
 
 void EditCylinderItemUI::accept()
 {
+    AzimuthSnap::reduceTyped(ui.azimuth);
     if (NumberField::check(this, numberFields()))
         QDialog::accept();
 }

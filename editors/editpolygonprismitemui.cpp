@@ -50,10 +50,6 @@ static void showCoordinate(QTableWidget* table, int row, int column, double si)
 }
 
 // The coordinate of a cell in SI, or none while its text is no number.
-// Vertices as far as the other fields go: beyond, a prism's effect may overflow (a vertex at
-// 1e308 makes every modelled value infinite).
-constexpr double vertexlimit = EditorSupport::fieldlimit;
-
 static std::optional<double> coordinate(QTableWidget* table, int row, int column)
 {
     const QTableWidgetItem* cell = table->item(row, column);
@@ -79,14 +75,14 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     EditorSupport::connectButtons(this, ui);
     EditorSupport::watchSolid(ui);
     const double limit = EditorSupport::fieldlimit;
-    NumberField::watch(ui.azimuth, QStringLiteral("azimuth"), -limit, limit);
+    AzimuthSnap::watchField(ui.azimuth);
+    // A vertex is a coordinate like the centre's, with the same limits.
     // An empty limit is an end that is not there.
     NumberField::watch(ui.strikefrom, QStringLiteral("Strike from"), -limit, limit)->allowEmpty();
     NumberField::watch(ui.striketo, QStringLiteral("to"), -limit, limit)->allowEmpty();
     ui.strikefromu->setText(Units::distanceSuffix());
     ui.striketou->setText(Units::distanceSuffix());
-    celldelegate
-        = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices, -vertexlimit, vertexlimit);
+    celldelegate = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices, -limit, limit);
     ui.vertices->setItemDelegate(celldelegate);
 
     EditorSupport::showSolidUnits(ui);
@@ -134,7 +130,7 @@ void EditPolygonPrismItemUI::validateCell(int i, int j)
         return;
     // The text stays as typed; the delegate frames it and the tool tip says what is expected.
     // Setting the tool tip changes the cell again, which then finds it set and ends there.
-    const QString problem = NumberField::problem(cell->text(), -vertexlimit, vertexlimit);
+    const QString problem = celldelegate->problem(cell->text());
     if (cell->toolTip() != problem)
         cell->setToolTip(problem);
     showCrossing();
@@ -226,21 +222,20 @@ QModelIndex EditPolygonPrismItemUI::firstBadCell() const
 {
     for (int i = 0; i < ui.vertices->rowCount(); ++i)
         for (int j = 0; j < 2; ++j)
-            if (!NumberField::problem(cellText(ui.vertices, i, j), -vertexlimit, vertexlimit)
-                     .isEmpty())
+            if (!celldelegate->problem(cellText(ui.vertices, i, j)).isEmpty())
                 return ui.vertices->model()->index(i, j);
     return QModelIndex();
 }
 
 void EditPolygonPrismItemUI::accept()
 {
+    AzimuthSnap::reduceTyped(ui.azimuth);
     if (!NumberField::check(this, numberFields()))
         return;
     const QModelIndex bad = firstBadCell();
     if (bad.isValid()) {
         const QString text = cellText(ui.vertices, bad.row(), bad.column());
-        NumberField::refuse(this, celldelegate->cellName(bad), text,
-            NumberField::problem(text, -vertexlimit, vertexlimit));
+        NumberField::refuse(this, celldelegate->cellName(bad), text, celldelegate->problem(text));
         ui.vertices->setCurrentCell(bad.row(), bad.column());
         ui.vertices->setFocus();
         return;

@@ -12,6 +12,11 @@ NumberCellDelegate::NumberCellDelegate(
 {
 }
 
+QString NumberCellDelegate::problem(const QString& text) const
+{
+    return NumberField::problem(text, minimum, maximum);
+}
+
 QString NumberCellDelegate::cellName(const QModelIndex& index) const
 {
     const QAbstractItemModel* model = index.model();
@@ -36,7 +41,7 @@ void NumberCellDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (NumberField::problem(index.data(Qt::DisplayRole).toString(), minimum, maximum).isEmpty())
+    if (problem(index.data(Qt::DisplayRole).toString()).isEmpty())
         return;
     painter->save();
     painter->setPen(QPen(QColor(220, 0, 0), 1));

@@ -13,9 +13,11 @@ class NumberCellDelegate : public QStyledItemDelegate
 public:
     // rowname is what a row of the table is, as messages call it ("vertex"); a cell holds a
     // number from minimum to maximum.
-    NumberCellDelegate(const QString& rowname, QObject* parent,
-        double minimum = -std::numeric_limits<double>::infinity(),
-        double maximum = std::numeric_limits<double>::infinity());
+    NumberCellDelegate(const QString& rowname, QObject* parent, double minimum = -unbounded,
+        double maximum = unbounded);
+
+    // Why text is no number in the cells' range, or an empty text.
+    QString problem(const QString& text) const;
 
     // How messages call a cell: the row's name and number as the row header shows it, and the
     // column's header text, "vertex 2, x".
@@ -27,6 +29,7 @@ public:
         const QModelIndex& index) const override;
 
 private:
+    static constexpr double unbounded = std::numeric_limits<double>::infinity();
     QString rowname;
     double minimum;
     double maximum;

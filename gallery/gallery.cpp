@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QSettings>
 #include <QWidget>
 #include <cstdio>
 
@@ -35,6 +36,9 @@ int main(int argc, char* argv[])
     context.examplesdir = QDir().absoluteFilePath(
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("examples"));
     QDir().mkpath(context.outdir);
+    // Pictures of this program, not of the user's recent projects.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+        QDir(context.outdir).filePath(QStringLiteral("settings")));
     for (auto& entry : galleryEntries()) {
         std::printf("%s\n", qPrintable(entry.first));
         entry.second(context);

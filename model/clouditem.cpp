@@ -7,6 +7,7 @@
 #include "model/modeldocument.h"
 #include "model/units.h"
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -53,6 +54,8 @@ ReadResult CloudItem::setSource(QString file)
     }
     lastread = setPointsFromFile(file);
     missing = lastread.refused;
+    if (!missing)
+        lognote(lastread.note(QFileInfo(file).fileName()));
     if (missing) {
         logline(QStringLiteral("CloudItem %1: source file %2 could not be read: %3.")
                     .arg(DisplayName::inLog(name), file, lastread.reason));
@@ -68,24 +71,38 @@ ReadResult CloudItem::setSource(QString file)
 
 namespace {
 
-// One line: x, y and z relative to the centre, in the file's unit; false when it gives no point.
-bool readPointLine(const QString& line, std::vector<Point>& read, bool& outofrange)
+// One line, line number lineno of the file: x, y and z relative to the centre, in the file's
+// unit; false, with a message, when it gives no point.
+bool readPointLine(const QString& line, int lineno, std::vector<Point>& read, bool& outofrange)
 {
+    const auto at = [lineno] { return QStringLiteral("\tline %1: ").arg(lineno); };
     // Views into the line, scanned no further than one field too many.
     const QVector<QStringRef> fields = LineReader::fields(line, QLatin1Char('\t'), 3);
-    if (fields.size() != 3)
+    if (fields.size() != 3) {
+        logline(at()
+            + QStringLiteral("3 values expected, %1 found")
+                  .arg(
+                      fields.size() > 3 ? QStringLiteral("more") : QString::number(fields.size())));
         return false;
+    }
     bool okx = false, oky = false, okz = false;
     const double x = fields[0].toDouble(&okx);
     const double y = fields[1].toDouble(&oky);
     const double z = fields[2].toDouble(&okz);
     // "nan" and "inf" parse as numbers but would poison every sum this cloud enters.
-    if (!okx || !oky || !okz || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+    if (!okx || !oky || !okz || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        logline(at()
+            + QStringLiteral("\"%1 %2 %3\" Not all point components could be converted to double.")
+                  .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
         return false;
+    }
     const Point p(Units::displayToSiDistance(x), Units::displayToSiDistance(y),
         Units::displayToSiDistance(z));
     const double limit = CloudItem::maxcoordinate;
     if (!(std::abs(p.x) <= limit && std::abs(p.y) <= limit && std::abs(p.z) <= limit)) {
+        logline(at()
+            + QStringLiteral("\"%1 %2 %3\" farther than 1e8 m from the centre. Line skipped.")
+                  .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
         outofrange = true;
         return false;
     }
@@ -121,7 +138,9 @@ ReadResult CloudItem::setPointsFromFile(QString file)
         while (lines.next(bytes)) {
             if (lines.isTooLong())
                 ++toolong;
-            if (!lines.isTooLong() && readPointLine(LineReader::localText(bytes), read, outofrange))
+            if (!lines.isTooLong()
+                && readPointLine(
+                    LineReader::localText(bytes), int(lines.lineNumber()), read, outofrange))
                 ++result.linesread;
             else
                 ++result.linesskipped;

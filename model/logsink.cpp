@@ -2,7 +2,14 @@
 
 LogSink* LogSink::current = nullptr;
 int LogSink::batchdepth = 0;
+bool LogSink::echolines = false;
 QStringList LogSink::pending;
+QVector<LogSink::Kind> LogSink::pendingkinds;
+
+void LogSink::appendEntries(const QStringList& lines, const QVector<Kind>&)
+{
+    appendLines(lines);
+}
 
 void LogSink::reportProblem(const QString&) { }
 
@@ -13,23 +20,32 @@ void LogSink::install(LogSink* sink)
     current = sink;
 }
 
-void LogSink::logline(QString text)
+void LogSink::logline(QString text, Kind kind)
 {
     if (!current)
         return;
     pending.append(text);
+    pendingkinds.append(kind);
     if (batchdepth == 0)
         flush();
+}
+
+void LogSink::echo(QString line)
+{
+    if (echolines)
+        logline(std::move(line), Echo);
 }
 
 void LogSink::flush()
 {
     if (pending.isEmpty() || !current)
         return;
-    // The sink may log itself while appending; it gets a list of its own.
+    // The sink may log itself while appending; it gets lists of its own.
     QStringList lines;
+    QVector<Kind> kinds;
     lines.swap(pending);
-    current->appendLines(lines);
+    kinds.swap(pendingkinds);
+    current->appendEntries(lines, kinds);
 }
 
 LogSink::Batch::Batch()
@@ -45,7 +61,12 @@ LogSink::Batch::~Batch()
 
 void logline(QString text)
 {
-    LogSink::logline(text);
+    LogSink::logline(std::move(text));
+}
+
+void lognote(QString text)
+{
+    LogSink::logline(std::move(text), LogSink::Note);
 }
 
 void reportProblem(const QString& summary)

@@ -14,6 +14,16 @@ QString ReadResult::summary(const QString& what) const
     return QStringLiteral("%1: %2 lines skipped, see Log").arg(what).arg(linesskipped);
 }
 
+QString ReadResult::note(const QString& file) const
+{
+    return QStringLiteral("%1: %2 point%3 read, %4 line%5 skipped")
+        .arg(file)
+        .arg(linesread)
+        .arg(linesread == 1 ? QString() : QStringLiteral("s"))
+        .arg(linesskipped)
+        .arg(linesskipped == 1 ? QString() : QStringLiteral("s"));
+}
+
 ReadResult ReadResult::refusal(const QString& reason, bool notreadable)
 {
     ReadResult r;

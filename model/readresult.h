@@ -22,6 +22,8 @@ struct ReadResult
     bool hasProblem() const { return refused || linesskipped > 0; }
     // "Line A: 3 lines skipped, see Log"; what names the set or body read.
     QString summary(const QString& what) const;
+    // The log's line on a reading that was taken: "line_a.txt: 41 points read, 0 lines skipped".
+    QString note(const QString& file) const;
 
     static ReadResult refusal(const QString& reason, bool notreadable);
     // Refused (notreadable) unless file is a regular file that this process may read. Decided

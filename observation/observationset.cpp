@@ -146,15 +146,20 @@ ReadResult refuse(const QString& reason, bool notreadable)
     return ReadResult::refusal(reason, notreadable);
 }
 
-// One data line: x, y, z and the measured value, tab-separated. Appends a point and its value,
-// or logs why the line is skipped and returns false.
-bool readDataLine(const QString& line, FileContent& content)
+// One data line, line number lineno of the file: x, y, z and the measured value, tab-separated.
+// Appends a point and its value, or logs why the line is skipped and returns false.
+bool readDataLine(const QString& line, int lineno, FileContent& content)
 {
+    // Made only for a line that has something to say.
+    const auto at = [lineno] { return QStringLiteral("\tline %1: ").arg(lineno); };
     // Views into the line: a file of millions of lines is read without a string per field, and a
     // line of a million tabs is not split past its fifth field.
     const QVector<QStringRef> fields = LineReader::fields(line, QLatin1Char('\t'), 4);
     if (fields.size() != 4) {
-        logline(QStringLiteral("\tObservationSet read from file: 4 data expected. Line skipped."));
+        logline(at()
+            + QStringLiteral("4 values expected, %1 found")
+                  .arg(
+                      fields.size() > 4 ? QStringLiteral("more") : QString::number(fields.size())));
         return false;
     }
     bool okx, oky, okz, okg;
@@ -164,12 +169,12 @@ bool readDataLine(const QString& line, FileContent& content)
     const double g = parseNumber(fields[3], &okg);
     const bool pointok = okx && oky && okz;
     if (!pointok)
-        logline(QStringLiteral("\tObservationSet read from file: \"%1 %2 %3\" Not all point "
-                               "components could be converted to double.")
-                    .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
+        logline(at()
+            + QStringLiteral("\"%1 %2 %3\" Not all point components could be converted to double.")
+                  .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
     if (!okg)
-        logline(QStringLiteral("\tObservationSet read from file: empirical gravity value \"")
-            + fields[3].toString() + QStringLiteral("\" could not be converted to double."));
+        logline(at() + QStringLiteral("empirical gravity value \"") + fields[3].toString()
+            + QStringLiteral("\" could not be converted to double."));
     // A point without its value (or a value without its point) would shift every later value
     // onto the wrong point, so such a line is dropped whole.
     if (!pointok || !okg)
@@ -181,14 +186,14 @@ bool readDataLine(const QString& line, FileContent& content)
     if (!(std::abs(p.x) <= ObservationSet::maxcoordinate
             && std::abs(p.y) <= ObservationSet::maxcoordinate
             && std::abs(p.z) <= ObservationSet::maxcoordinate)) {
-        logline(QStringLiteral("\tObservationSet read from file: \"%1 %2 %3\" Coordinate out of "
-                               "range (more than 1e8 m). Line skipped.")
-                    .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
+        logline(at()
+            + QStringLiteral(
+                "\"%1 %2 %3\" Coordinate out of range (more than 1e8 m). Line skipped.")
+                  .arg(fields[0].toString(), fields[1].toString(), fields[2].toString()));
         inrange = false;
     }
     if (value != ObservationSet::nodata && !(std::abs(value) <= ObservationSet::maxgravity)) {
-        logline(QStringLiteral("\tObservationSet read from file: empirical gravity value \"")
-            + fields[3].toString()
+        logline(at() + QStringLiteral("empirical gravity value \"") + fields[3].toString()
             + QStringLiteral("\" out of range (more than 1000 m/s^2). Line skipped."));
         inrange = false;
     }
@@ -234,7 +239,7 @@ ReadResult readObservationFile(const QString& file, FileContent& content, qint64
     const bool mark = line.startsWith(QChar(0xFEFF));
     if (mark)
         line.remove(0, 1);
-    logline(line);
+    LogSink::echo(line);
     content.name = DisplayName::capped(line);
     // Of a name line longer than the reader holds, its whole length as counted in passing.
     const qint64 had = lines.isTooLong() ? namelength - (mark ? 1 : 0) : line.size();
@@ -244,26 +249,26 @@ ReadResult readObservationFile(const QString& file, FileContent& content, qint64
                     .arg(content.name.size())
                     .arg(had));
 
-    int echoed = 0;
     QByteArray bytes;
     while (lines.next(bytes)) {
+        const int lineno = int(lines.lineNumber());
         if (lines.isTooLong()) {
             logline(QStringLiteral("\tObservationSet read from file: line %1 is longer than %2 "
                                    "bytes. Line skipped.")
-                        .arg(lines.lineNumber())
+                        .arg(lineno)
                         .arg(lines.limit()));
             ++result.linesskipped;
             continue;
         }
         const QString data = QString::fromUtf8(bytes);
-        logline(data);
-        if (readDataLine(data, content))
+        LogSink::echo(data);
+        if (readDataLine(data, lineno, content))
             ++result.linesread;
         else
             ++result.linesskipped;
         // The echoed lines go to the log in blocks: held to the end of a long file, every line
         // read would stay in memory at once, and the reading would wait on fresh memory.
-        if (++echoed % echoblock == 0)
+        if (lineno % echoblock == 0)
             LogSink::flush();
     }
     if (content.points.empty()) {
@@ -298,7 +303,7 @@ ReadResult readImportedFile(
         return refuse(memory.reason, false);
     DelimitedData data = readDelimited(f, recipe);
     for (const QString& m : qAsConst(data.messages))
-        logline(QStringLiteral("\tObservationSet imported from file: ") + m);
+        logline(QLatin1Char('\t') + m);
     content.name = DisplayName::capped(importedSetName(file, recipe.lineValue));
     for (ImportedLine& line : data.lines) {
         if (content.points.empty()) {
@@ -316,10 +321,6 @@ ReadResult readImportedFile(
         refused.linesskipped = data.linesskipped;
         return refused;
     }
-    logline(QStringLiteral("%1: %2 points read, %3 lines skipped")
-                .arg(QFileInfo(file).fileName())
-                .arg(data.linesread)
-                .arg(data.linesskipped));
     return result;
 }
 
@@ -330,12 +331,12 @@ ReadResult ObservationSet::initializeFromFile(QString file)
     FileContent content;
     ReadResult result;
     {
-        // Every line read is echoed to the log; append them in one go at the end of the reading.
+        // The lines of the reading reach the log together, at its end.
         LogSink::Batch logbatch;
         DisplayUnitsGuard guard;
         Units::displaygravunit = gravityunit;
         Units::displaydistanceunit = distanceunit;
-        logline(
+        lognote(
             QStringLiteral("Reading Observation Set from file ") + file + QStringLiteral(" ..."));
         // A point's coordinates, its value and its row of effects, one for each body.
         const qint64 perline = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
@@ -348,6 +349,8 @@ ReadResult ObservationSet::initializeFromFile(QString file)
             content = FileContent();
             result = refuse(QStringLiteral("there is not enough memory to read it"), false);
         }
+        if (!result.refused)
+            lognote(result.note(QFileInfo(file).fileName()));
     }
     lastread = result;
     if (!result.refused) {

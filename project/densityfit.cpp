@@ -167,6 +167,7 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     for (int j = 0; j < nbodies; ++j) {
         result.values.push_back(solution.x[j]);
         result.standardErrors.push_back(solution.standardErrors[j] * errorscale);
+        result.atBound.push_back(solution.atBound[size_t(j)]);
     }
     result.offset = request.fitOffset ? solution.x[nbodies] : offset;
     result.offsetStandardError

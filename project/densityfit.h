@@ -24,6 +24,8 @@ struct DensityFitResult
     bool ok = false;
     QString message;
     std::vector<double> values, standardErrors;
+    // Per body: the value is held at one of its bounds (its standard error is then 0).
+    std::vector<bool> atBound;
     double offset = 0, offsetStandardError = 0, rmsBefore = 0, rmsAfter = 0;
     // How many measured points the fit used.
     int points = 0;

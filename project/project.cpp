@@ -533,9 +533,16 @@ void Project::duplicateBody(int i)
 {
     if (i < 0 || i >= int(massitems.size()))
         return;
-    MassItem* copy = massitems[size_t(i)]->clone();
+    MassItem* original = massitems[size_t(i)];
+    MassItem* copy = original->clone();
+    // Told apart from the original in every list; an unnamed body stays unnamed. Named inside a
+    // scope of the step, which the history records, not as a change of its own.
+    if (!copy->getName().isEmpty()) {
+        CommandScope scope(this);
+        copy->setName(copy->getName() + QStringLiteral(" copy"));
+    }
     undostack.push(new BodyListCommand(this, copy, i + 1, BodyListCommand::Insert,
-        QStringLiteral("Duplicate %1").arg(bodyLabel(copy))));
+        QStringLiteral("Duplicate %1").arg(bodyLabel(original))));
 }
 
 void Project::setBodyActive(MassItem* body, bool active)

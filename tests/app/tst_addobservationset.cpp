@@ -389,8 +389,10 @@ private slots:
         QCOMPARE(int(mw.observationSets().size()), 1);
         QCOMPARE(mw.statusBar()->currentMessage(), QStringLiteral("Bad: 5 lines skipped, see Log"));
         QVERIFY(!logdock->isHidden());
-        // The log keeps every line.
-        QVERIFY(logLines().contains(QStringLiteral("16\t17\t18")));
+        // The log names each skipped line with its number, and sums the reading up.
+        QVERIFY(logLines().contains(QStringLiteral("\tline 8: 4 values expected, 3 found")));
+        QVERIFY(logLines().contains(
+            QStringLiteral("obs_badfields.txt: 3 points read, 5 lines skipped")));
     }
 
     // A name of megabytes is cut on reading; the list shows only its start, the tool tip more.

@@ -9,11 +9,13 @@
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <cmath>
@@ -167,6 +169,20 @@ private slots:
         TOLVANE_COMPARE(cell(d, 0, DensityFitUI::FittedColumn).toDouble(), 0.3, 1e-5);
         TOLVANE_COMPARE(cell(d, 1, DensityFitUI::FittedColumn).toDouble(), trueCloud, 1e-5);
         QVERIFY(cell(d, 0, DensityFitUI::ErrorColumn).startsWith(QStringLiteral("± ")));
+        // Every column shows its numbers whole, without scrolling sideways.
+        d.show();
+        QCoreApplication::processEvents();
+        QAbstractItemView* table = d.findChild<QTableWidget*>(QStringLiteral("bodies"));
+        auto* columns = static_cast<QTableWidget*>(table);
+        for (int c :
+            { DensityFitUI::NameColumn, DensityFitUI::UnitColumn, DensityFitUI::CurrentColumn,
+                DensityFitUI::FittedColumn, DensityFitUI::ErrorColumn })
+            QVERIFY2(columns->columnWidth(c) >= table->sizeHintForColumn(c),
+                qPrintable(QString::number(c)));
+        // The bound fields take what their header needs.
+        for (int c : { DensityFitUI::LowerColumn, DensityFitUI::UpperColumn })
+            QVERIFY(columns->columnWidth(c) >= columns->horizontalHeader()->sectionSizeHint(c));
+        QCOMPARE(columns->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(cell(d, 2, DensityFitUI::FittedColumn), QString());
 
         // Before: the measured values against the spoilt bodies and no offset. Each effect is
@@ -213,6 +229,8 @@ private slots:
         testsupport::typeInto(upper, QStringLiteral("0.25"));
         click(d, "computebutton");
         QCOMPARE(cell(d, 0, DensityFitUI::FittedColumn), QStringLiteral("0.25"));
+        // Held at its bound, the value has no standard error to show.
+        QCOMPARE(cell(d, 0, DensityFitUI::ErrorColumn), QStringLiteral("at bound"));
         click(d, "applybutton");
         TOLVANE_COMPARE(m->sphere->getDensity(), 250, 1e-12);
 

@@ -2,11 +2,15 @@
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/mainwindow.h"
+#include "model/logsink.h"
+#include "observation/observationset.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -38,6 +42,7 @@ private slots:
     {
         MainWindow mw;
         QString usage;
+        QString about;
         QStringList tabs;
         bool closed = false;
         testsupport::answerModal([&](QWidget* w) {
@@ -48,6 +53,8 @@ private slots:
             QTabWidget* t = w->findChild<QTabWidget*>(QStringLiteral("helptabs"));
             for (int i = 0; i < t->count(); ++i)
                 tabs << t->tabText(i);
+            for (QLabel* label : t->widget(1)->findChildren<QLabel*>())
+                about += label->text() + QLatin1Char('\n');
             QVERIFY(t->currentWidget() == page);
             testsupport::clickButton(w, "closebutton");
             closed = !w->isVisible();
@@ -56,8 +63,17 @@ private slots:
         QVERIFY(closed);
         QCOMPARE(tabs, (QStringList { "Using Tolvane", "About" }));
         for (const char* words : { "Move a body", "Resize a sphere", "Vertex menu",
-                 "margin left of the canvas", "Display units", "Best fit", "Anchor", "Manual" })
+                 "margin left of the canvas", "Display units", "Best fit", "Anchor", "Manual",
+                 "Observation sets", "-999999", "Point clouds", "Fit Densities", "at bound",
+                 "Ctrl+Y", "Undo History", "Save results as...", "Save Picture...",
+                 "PNG, JPEG, "
+                 "TIFF or SVG",
+                 "Log every line read" })
             QVERIFY2(usage.contains(QLatin1String(words)), words);
+        // About names what ships with the program, nothing that does not.
+        QVERIFY(!about.contains(QLatin1String("download")));
+        for (const char* words : { "tolvane-cli", "examples/channel.gravproj", "README" })
+            QVERIFY2(about.contains(QLatin1String(words)), words);
     }
 
     void frame()
@@ -192,6 +208,129 @@ private slots:
         QCOMPARE(model.text(), QString("[4 earlier lines dropped]\ne\nf\ng"));
         QCOMPARE(model.index(0, 0).data().toString(), QString("[4 earlier lines dropped]"));
         QCOMPARE(model.index(3, 0).data().toString(), QString("g"));
+    }
+
+    // The log is bounded by bytes as well as by lines; rows that would go at once are never
+    // shown, and one very long line is kept cut.
+    void logKeepsItsBytesBounded()
+    {
+        LogModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setMaxBytes(1000);
+        for (int i = 0; i < 100; ++i)
+            model.append({ QStringLiteral("line %1 of the log").arg(i, 3, 10, QLatin1Char('0')) });
+        QVERIFY(model.keptBytes() <= 1000);
+        QVERIFY(model.keptBytes() > 500);
+        const std::size_t kept = std::size_t(model.rowCount() - 1);
+        QCOMPARE(kept + model.droppedLines(), std::size_t(100));
+        QCOMPARE(model.index(model.rowCount() - 1).data().toString(),
+            QStringLiteral("line 099 of the log"));
+        QCOMPARE(model.index(0).data().toString(),
+            QStringLiteral("[%1 earlier lines dropped]").arg(model.droppedLines()));
+
+        LogModel lines;
+        QAbstractItemModelTester linestester(&lines);
+        lines.setMaxLines(3);
+        lines.append({ "a", "b", "c", "d", "e" });
+        QCOMPARE(lines.text(), QStringLiteral("[2 earlier lines dropped]\nc\nd\ne"));
+        lines.append({ "f" });
+        QCOMPARE(lines.text(), QStringLiteral("[3 earlier lines dropped]\nd\ne\nf"));
+
+        LogModel big;
+        big.append({ QString(1000000, QLatin1Char('x')), QStringLiteral("after") });
+        QCOMPARE(big.rowCount(), 2);
+        const QString first = big.index(0).data().toString();
+        QCOMPARE(first,
+            QString(LogModel::maxlinechars, QLatin1Char('x'))
+                + QStringLiteral(" [990000 more characters not kept]"));
+        QVERIFY(big.keptBytes() < 100000);
+    }
+
+    // Every line read reaches the log only when the Log's context menu asks for it; by default a
+    // reading logs its messages and one summary line.
+    void logEveryLineReadIsAChoice()
+    {
+        MainWindow mw;
+        LogView* view = mw.findChild<LogView*>("console");
+        QAction* echo = nullptr;
+        for (QAction* a : view->actions())
+            if (a->text() == "Log every line read")
+                echo = a;
+        QVERIFY(echo);
+        QVERIFY(echo->isCheckable());
+        QVERIFY(!echo->isChecked());
+        QTemporaryDir dir;
+        const QString file = testsupport::writeObservationFile(
+            dir.path(), "line_a.txt", "Line A", { "0\t0\t0\t7", "10\t0\t0\t8", "20\t0\t0" });
+
+        ObservationSet quiet(file, Units::MGAL, Units::METER, nullptr);
+        QString log = LogConsole::text();
+        QVERIFY(log.endsWith("...\n\tline 4: 4 values expected, 3 found\n"
+                             "line_a.txt: 2 points read, 1 line skipped"));
+        QVERIFY(!log.contains("10\t0\t0\t8"));
+
+        echo->trigger();
+        QVERIFY(LogSink::echoLines());
+        ObservationSet echoed(file, Units::MGAL, Units::METER, nullptr);
+        echo->trigger();
+        QVERIFY(!LogSink::echoLines());
+        log = LogConsole::text();
+        QVERIFY(log.endsWith("...\nLine A\n0\t0\t0\t7\n10\t0\t0\t8\n20\t0\t0\n"
+                             "\tline 4: 4 values expected, 3 found\n"
+                             "line_a.txt: 2 points read, 1 line skipped"));
+    }
+
+    // A reading that reports a problem brings its first message into view, not the end of the
+    // log, even when every line read is logged.
+    void problemScrollsToItsFirstMessage()
+    {
+        MainWindow mw;
+        mw.resize(900, 700);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        LogView* view = mw.findChild<LogView*>("console");
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << (i == 148 ? QStringLiteral("%1\t0\t0").arg(i)
+                               : QStringLiteral("%1\t0\t0\t1").arg(i));
+        QTemporaryDir dir;
+        const QString file
+            = testsupport::writeObservationFile(dir.path(), "long.txt", "Long", lines);
+        LogSink::setEchoLines(true);
+        mw.project()->addObservationSet(
+            new ObservationSet(file, Units::MGAL, Units::METER, mw.project()));
+        LogSink::setEchoLines(false);
+        QCoreApplication::processEvents();
+        QVERIFY(view->isVisible());
+        QCOMPARE(mw.statusBar()->currentMessage(), QStringLiteral("Long: 1 line skipped, see Log"));
+        const QModelIndex top = view->indexAt(QPoint(2, 2));
+        QVERIFY(top.isValid());
+        QCOMPARE(top.data().toString().trimmed(),
+            QStringLiteral("line 150: 4 values expected, 3 found"));
+
+        // Lines logged afterwards leave the message in view.
+        logline("later");
+        QCoreApplication::processEvents();
+        QCOMPARE(view->indexAt(QPoint(2, 2)), top);
+    }
+
+    // "New Project" shows the offset of a new project in the status bar.
+    void newProjectShowsAFreshOffset()
+    {
+        MainWindow mw;
+        auto* label = mw.findChild<QLabel*>("offsetlabel");
+        const QString fresh = label->text();
+        OffsetSettings manual;
+        manual.type = OffsetSettings::MANUAL;
+        manual.manualoffset = 5e-5;
+        mw.project()->changeOffsetSettings(manual, false);
+        QVERIFY(label->text() != fresh);
+        mw.project()->setSaved(true);
+        mw.statusBar()->showMessage("Line A: 3 lines skipped, see Log");
+        menuAction(mw, "&File", "&New Project")->trigger();
+        QCOMPARE(label->text(), fresh);
+        QCOMPARE(mw.statusBar()->currentMessage(), QString());
+        QVERIFY(mw.project()->isSaved());
     }
 
     void saveLog()

@@ -117,26 +117,26 @@ private slots:
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<Cells>("cells");
         QTest::newRow("m, mGal") << int(Units::METER) << int(Units::MGAL)
-                                 << QStringList { "Location (m)", "Empirical (mGal)",
-                                        "Modeled (mGal)", "Residual (mGal)" }
+                                 << QStringList { "Location (m)", "Measured (mGal)",
+                                        "Modelled (mGal)", "Residual (mGal)" }
                                  << Cells { { "(1250, -300, 12.5)", "3.214", "1.5", "1.714" },
                                         { "(100, 0, -10)", "", "1.5", "" } };
         // 1250 m = 4101.0499 ft, -300 m = -984.2520 ft, 12.5 m = 41.0105 ft, six digits.
         QTest::newRow("ft, mGal") << int(Units::FOOT) << int(Units::MGAL)
-                                  << QStringList { "Location (ft)", "Empirical (mGal)",
-                                         "Modeled (mGal)", "Residual (mGal)" }
+                                  << QStringList { "Location (ft)", "Measured (mGal)",
+                                         "Modelled (mGal)", "Residual (mGal)" }
                                   << Cells { { "(4101.05, -984.252, 41.0105)", "3.214", "1.5",
                                                  "1.714" },
                                          { "(328.084, 0, -32.8084)", "", "1.5", "" } };
         QTest::newRow("m, m/s^2") << int(Units::METER) << int(Units::MPS2)
-                                  << QStringList { "Location (m)", "Empirical (m/s^2)",
-                                         "Modeled (m/s^2)", "Residual (m/s^2)" }
+                                  << QStringList { "Location (m)", "Measured (m/s^2)",
+                                         "Modelled (m/s^2)", "Residual (m/s^2)" }
                                   << Cells { { "(1250, -300, 12.5)", "3.214e-05", "1.5e-05",
                                                  "1.714e-05" },
                                          { "(100, 0, -10)", "", "1.5e-05", "" } };
         QTest::newRow("ft, m/s^2")
             << int(Units::FOOT) << int(Units::MPS2)
-            << QStringList { "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)",
+            << QStringList { "Location (ft)", "Measured (m/s^2)", "Modelled (m/s^2)",
                    "Residual (m/s^2)" }
             << Cells { { "(4101.05, -984.252, 41.0105)", "3.214e-05", "1.5e-05", "1.714e-05" },
                    { "(328.084, 0, -32.8084)", "", "1.5e-05", "" } };
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(t->rowCount(), 0);
         QCOMPARE(headers(t),
             QStringList(
-                { "Location (m)", "Empirical (mGal)", "Modeled (mGal)", "Residual (mGal)" }));
+                { "Location (m)", "Measured (mGal)", "Modelled (mGal)", "Residual (mGal)" }));
         QCOMPARE(misfitLabel(empty), QStringLiteral("No measured values to compare with"));
     }
 

@@ -631,6 +631,34 @@ private slots:
         QVERIFY(w.project()->isSaved());
     }
 
+    // The status bar's note counts the files still missing, and goes once all are located.
+    void missingFilesNoteFollowsLocating()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("moved.gravproj"));
+        writeAll(file,
+            QByteArrayLiteral("HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
+                              "CloudItem\tL\ttrue\ttrue\t#000000\tgone/pts.txt\t0\t1000\t1\t2\t-3\n"
+                              "OBSERVATION SETS\nObservationSet\tLine A\tgone/line.txt\t1\t0\n"
+                              "CROSS SECTIONS\nEND\n"));
+        MainWindow w;
+        w.openFromFile(file);
+        QPointer<MissingFilesDialog> dialog = w.findChild<MissingFilesDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(w.statusBar()->currentMessage(),
+            QStringLiteral("moved.gravproj: 2 data files missing, see Log"));
+
+        const QString line
+            = testsupport::writeObservationFile(dir.path(), "line.txt", "Line A", { "0\t0\t0\t7" });
+        QVERIFY(dialog->locate(0, line));
+        QCOMPARE(w.statusBar()->currentMessage(),
+            QStringLiteral("moved.gravproj: 1 data file missing, see Log"));
+        const QString points = dir.filePath(QStringLiteral("pts.txt"));
+        writeAll(points, "1\t2\t3\n");
+        QVERIFY(dialog->locate(1, points));
+        QCOMPARE(w.statusBar()->currentMessage(), QString());
+    }
+
     // The same project asks about its missing files in one dialog: "Locate..." reads a chosen
     // file into the set (and marks the project unsaved), a file that cannot be used leaves the
     // row open, "Skip" keeps the placeholder, and the dialog goes once every row is answered.

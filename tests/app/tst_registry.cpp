@@ -119,8 +119,12 @@ private slots:
         MassIndexModel* model = testsupport::massIndexModel(mw);
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->data(model->index(0)).toString(), QString("ore"));
-        QCOMPARE(model->data(model->index(1)).toString(), QString("ore"));
+        QCOMPARE(model->data(model->index(1)).toString(), QString("ore copy"));
         QCOMPARE(model->data(model->index(2)).toString(), QString("rock"));
+        // One step, named after the body copied; undone, the copy goes.
+        QCOMPARE(mw.project()->undoStack()->undoText(), QString("Duplicate ore"));
+        mw.project()->undoStack()->undo();
+        QCOMPARE(model->rowCount(), 2);
     }
 
     void removingAnchorSetAsksFirst_data()

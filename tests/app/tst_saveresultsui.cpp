@@ -280,30 +280,30 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QTemporaryDir out;
-        SaveResultsUI* d = openDialog(set);
+        QPointer<SaveResultsUI> d = openDialog(set);
         clickRadio(d, QStringLiteral("semicolon"));
         save(d, QDir(out.path()).filePath(typed));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList { written });
         QCOMPARE(readFile(QDir(out.path()).filePath(written)),
             exampleText(QStringLiteral(";"), QStringLiteral("-999999")));
-        QVERIFY(d->isVisible()); // stays open after saving
+        // Written, the dialog has done its work and closes.
+        QVERIFY(!d || !d->isVisible());
         QVERIFY(!console.logModel()->text().contains(QStringLiteral("could not be written")));
     }
 
     // The text is fixed by the dialog's fields, not by the model at the moment of saving.
-    void saveTwice()
+    void savesWhatThePreviewShowed()
     {
         QTemporaryDir out;
         const QString path = QDir(out.path()).filePath(QStringLiteral("twice.txt"));
         SaveResultsUI* d = openDialog(set);
-        save(d, path);
-        const QString first = readFile(path);
-        QCOMPARE(first, exampleText(QStringLiteral("\t"), QStringLiteral("-999999")));
+        const QString shown = preview(d);
+        QCOMPARE(shown, exampleText(QStringLiteral("\t"), QStringLiteral("-999999")));
         body->setEffect(9e-5);
         mw->project()->setManualOffset(1e-5);
         mw->project()->setOffsetType(MainWindow::MANUAL);
         save(d, path);
-        QCOMPARE(readFile(path), first);
+        QCOMPARE(readFile(path), shown);
     }
 
     void unwritableFile()

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
+#include "crosssection/panemargins.h"
 #include "crosssection/profilegraph.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -787,6 +789,20 @@ private slots:
             for (int x = 100; x < 200; ++x)
                 ink += qGray(picture.pixel(x, y)) < 128;
         QVERIFY(ink > 20);
+        // A PNG is compressed: uncompressed it takes three bytes a pixel, a picture of mostly
+        // white panes far less than one.
+        if (format == "png")
+            QVERIFY2(QFileInfo(file).size() < qint64(expected.width()) * expected.height() / 4,
+                qPrintable(QString::number(QFileInfo(file).size())));
+        // The distance title under the canvas is whole: the parentheses of "Distance (m)" reach
+        // below its baseline, into the last rows of the picture.
+        if (format != "svg") {
+            int descent = 0;
+            for (int y = picture.height() - 5; y < picture.height(); ++y)
+                for (int x = 0; x < panemargins::left - 8; ++x)
+                    descent += qGray(picture.pixel(x, y)) < 160;
+            QVERIFY(descent > 0);
+        }
         if (size.isValid() || format != "png")
             return;
         // At the window's size the panes are what the window shows, the canvas with names but

@@ -56,6 +56,52 @@ private slots:
         QVERIFY(w.project()->isSaved());
         QCOMPARE(w.project()->undoStack()->count(), 0);
     }
+
+    // Any finite azimuth is taken; one typed outside -180 to 180 is shown and applied reduced,
+    // the same direction.
+    void azimuthTypedOutsideIsReduced_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("applied");
+        QTest::newRow("400") << "400"
+                             << "40" << 40.0;
+        QTest::newRow("-190") << "-190"
+                              << "170" << 170.0;
+        QTest::newRow("180 stays") << "180"
+                                   << "180" << 180.0;
+        QTest::newRow("-180 stays") << "-180"
+                                    << "-180" << -180.0;
+        QTest::newRow("many turns") << "3600045.5"
+                                    << "45.5" << 45.5;
+        // The double nearest 1e300 is a whole number of turns.
+        QTest::newRow("huge") << "1e300"
+                              << "0" << 0.0;
+    }
+    void azimuthTypedOutsideIsReduced()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, applied);
+        MainWindow w;
+        CylinderItem* c = new CylinderItem(w.project());
+        c->setRadius(10);
+        c->setCenter(Point(0, 0, -50));
+        w.project()->addMassItem(c);
+        QString seen;
+        answer([&](QDialog* d) {
+            QLineEdit* azimuth = editortest::field(d, "azimuth");
+            testsupport::typeInto(azimuth, typed);
+            QVERIFY(!testsupport::isMarked(azimuth));
+            emit azimuth->editingFinished();
+            seen = azimuth->text();
+            testsupport::clickButton(d, "applybutton");
+        });
+        w.editCylinderItemSlot(c);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(seen, shown);
+        QCOMPARE(c->getAzimuth(), applied);
+    }
 };
 
 QTEST_MAIN(TestCylinderEditor)

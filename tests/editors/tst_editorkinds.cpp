@@ -313,7 +313,8 @@ private slots:
             }
             QVERIFY(d->findChild<QAbstractButton*>(QStringLiteral("active"))->isChecked());
             QVERIFY(d->findChild<QAbstractButton*>(QStringLiteral("visible"))->isChecked());
-            QCOMPARE(editortest::iconColor(d), QColor(170, 170, 170));
+            // The first colour of the palette for new bodies.
+            QCOMPARE(editortest::iconColor(d), QColor(0xCC, 0x66, 0x77));
             testsupport::clickButton(d, "cancelbutton");
         });
         switch (kind) {

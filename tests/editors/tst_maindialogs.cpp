@@ -184,7 +184,7 @@ private slots:
         }
         QCOMPARE(headers(w, a),
             QStringList(
-                { "Location (m)", "Empirical (mGal)", "Modeled (mGal)", "Residual (mGal)" }));
+                { "Location (m)", "Measured (mGal)", "Modelled (mGal)", "Residual (mGal)" }));
         w.project()->setSaved(true);
 
         answer([](QDialog* d) {
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(!w.project()->isSaved());
         for (ObservationSet* set : { a, b })
             QCOMPARE(headers(w, set),
-                QStringList({ "Location (ft)", "Empirical (m/s^2)", "Modeled (m/s^2)",
+                QStringList({ "Location (ft)", "Measured (m/s^2)", "Modelled (m/s^2)",
                     "Residual (m/s^2)" }));
         QCOMPARE(
             w.tableOf(a)->tableWidget()->item(1, 0)->text(), QStringLiteral("(3280.84, 0, 0)"));
@@ -278,8 +278,9 @@ private slots:
         answer([&texts](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Help and About"));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("label_7"))->text(),
-                QStringLiteral(
-                    "v0.9.0<br>Full text documentation is available in the download package."));
+                QStringLiteral("v0.9.0<br>Tolvane comes with the command-line program tolvane-cli, "
+                               "an example project (examples/channel.gravproj) and its README "
+                               "file; the first tab describes how to use the program."));
             QPlainTextEdit* terms = d->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"));
             QVERIFY(terms->isReadOnly());
             QCOMPARE(terms->maximumHeight(), 55);

@@ -211,6 +211,7 @@ private slots:
         QTest::newRow("at the limit") << "-1e9" << true << -1e9;
         QTest::newRow("beyond the limit") << "1000000000.5" << false << 0.0;
         QTest::newRow("1e308") << "1e308" << false << 0.0;
+        QTest::newRow("1e300") << "1e300" << false << 0.0;
     }
     void cellTexts()
     {

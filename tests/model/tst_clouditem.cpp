@@ -169,6 +169,50 @@ private slots:
         }
     }
 
+    // Each skipped line is logged with its number and why; a reading ends with its summary.
+    void readFileMessages_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("fileunit");
+        QTest::addColumn<QStringList>("log");
+        const QString farther = QStringLiteral(
+            "CloudItem file parse: points farther than 1e8 m from the centre were left out.");
+        auto notpoint = [](int line, const QString& fields) {
+            return QStringLiteral("\tline %1: \"").arg(line) + fields
+                + QStringLiteral("\" Not all point components could be converted to double.");
+        };
+        QTest::newRow("one bad line of two")
+            << data("cloud_twolines.txt") << 0
+            << QStringList { "\tline 2: 3 values expected, 2 found", parseMessage,
+                   "cloud_twolines.txt: 1 point read, 1 line skipped" };
+        QTest::newRow("mixed") << data("cloud_mixed.txt") << 0
+                               << QStringList { "\tline 2: 3 values expected, 1 found",
+                                      "\tline 3: 3 values expected, 4 found",
+                                      notpoint(4, "nan 0 0"), notpoint(5, "7  9"),
+                                      notpoint(6, "1e400 0 0"), notpoint(8, "x 1 2"),
+                                      notpoint(9, "1,5 1 2"), notpoint(10, "-inf 1 2"),
+                                      parseMessage,
+                                      "cloud_mixed.txt: 2 points read, 8 lines skipped" };
+        QTest::newRow("out of range, feet")
+            << data("cloud_outofrange.txt") << 1
+            << QStringList { "\tline 2: \"1e9 0 0\" farther than 1e8 m from the centre. Line "
+                             "skipped.",
+                   "\tline 3: \"0 -1e9 0\" farther than 1e8 m from the centre. Line skipped.",
+                   parseMessage, farther, "cloud_outofrange.txt: 2 points read, 2 lines skipped" };
+        QTest::newRow("empty") << data("cloud_empty.txt") << 0
+                               << QStringList { "cloud_empty.txt: 0 points read, 0 lines skipped" };
+    }
+    void readFileMessages()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, fileunit);
+        CloudItem c(&doc);
+        c.setDistanceUnit(fileunit);
+        testLog().clear();
+        c.setSource(file);
+        QTEST(testLog().lines, "log");
+    }
+
     // A source that cannot be read leaves the cloud missing: the path as given and every
     // parameter kept, no point, no effect; the reading reports why. The reader alone changes
     // nothing. Nothing but a regular file is opened.

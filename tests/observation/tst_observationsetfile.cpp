@@ -19,6 +19,10 @@ class TestObservationSetFile : public QObject
 
     QStringList logLines() const { return console.text().split(QLatin1Char('\n')); }
 
+    // A line of the file as read, in the expected log: logged only when every line read is.
+    const QString echomark = QStringLiteral("<echo>");
+    QString echo(const QString& line) const { return echomark + line; }
+
     static QString data(const char* name)
     {
         return QStringLiteral(TOLVANE_TEST_DATA "/") + QLatin1String(name);
@@ -47,14 +51,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<Points>("points");
         QTest::addColumn<Values>("values");
-        // Everything logged after the "Reading ..." line: the echoed lines and the messages.
+        // Everything logged after the "Reading ..." line: the lines read (marked by echo(), logged
+        // only when every line read is logged), the messages and the summary.
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<int>("skipped");
         // Why the whole file is refused; empty when it is read.
         QTest::addColumn<QString>("refusal");
 
-        const QString skipped
-            = QStringLiteral("\tObservationSet read from file: 4 data expected. Line skipped.");
+        auto skipped = [](int line, int found) {
+            return QStringLiteral("\tline %1: 4 values expected, %2 found").arg(line).arg(found);
+        };
         const QString nodataline = QStringLiteral(
             "it holds no data line (x, y, z and gravity as four numbers separated by tabs, with "
             "\".\" as the decimal point)");
@@ -66,95 +72,110 @@ private slots:
             return QStringList { "Observation Set file could not be opened: " + file,
                 refused(reason) };
         };
-        auto outofrange = [](const QString& value) {
-            return QStringLiteral("\tObservationSet read from file: empirical gravity value \"%1\" "
-                                  "out of range (more than 1000 m/s^2). Line skipped.")
+        auto outofrange = [](int line, const QString& value) {
+            return QStringLiteral("\tline %1: empirical gravity value \"%2\" out of range (more "
+                                  "than 1000 m/s^2). Line skipped.")
+                .arg(line)
                 .arg(value);
+        };
+        auto notpoint = [](int line, const QString& fields) {
+            return QStringLiteral("\tline %1: \"").arg(line) + fields
+                + QStringLiteral("\" Not all point components could be converted to double.");
+        };
+        auto notvalue = [](int line, const QString& value) {
+            return QStringLiteral("\tline %1: empirical gravity value \"").arg(line) + value
+                + QStringLiteral("\" could not be converted to double.");
         };
         const int mgal = Units::MGAL, mps2 = Units::MPS2, m = Units::METER, ft = Units::FOOT;
 
         QTest::newRow("name only")
             << data("obs_nameonly.txt") << mgal << m << "" << Points() << Values()
-            << QStringList { "Only a name", refused(nodataline) } << 0 << nodataline;
+            << QStringList { echo("Only a name"), refused(nodataline) } << 0 << nodataline;
         QTest::newRow("empty file")
             << data("obs_empty.txt") << mgal << m << "" << Points() << Values()
             << QStringList { refused("the file is empty") } << 0 << "the file is empty";
         QTest::newRow("trailing empty line")
             << data("obs_trailingempty.txt") << mgal << m << "Line 7 north"
             << Points { { 100, 250, -12.5 }, { 150, 250, -12 } } << Values { 3.214e-5, -999999 }
-            << QStringList { "Line 7 north", "100\t250\t-12.5\t3.214", "150\t250\t-12\t-999999", "",
-                   skipped }
+            << QStringList { echo("Line 7 north"), echo("100\t250\t-12.5\t3.214"),
+                   echo("150\t250\t-12\t-999999"), echo(""), skipped(4, 1),
+                   "obs_trailingempty.txt: 2 points read, 1 line skipped" }
             << 1 << "";
         QTest::newRow("CR LF") << data("obs_crlf.txt") << mgal << m << "Line 7 north"
                                << Points { { 100, 250, -12.5 }, { 150, 250, -12 } }
                                << Values { 3.214e-5, -999999 }
-                               << QStringList { "Line 7 north", "100\t250\t-12.5\t3.214",
-                                      "150\t250\t-12\t-999999" }
+                               << QStringList { echo("Line 7 north"),
+                                      echo("100\t250\t-12.5\t3.214"),
+                                      echo("150\t250\t-12\t-999999"),
+                                      "obs_crlf.txt: 2 points read, 0 lines skipped" }
                                << 0 << "";
         // A bad line is skipped and the reading goes on with the next one.
         QTest::newRow("trailing tab skips the line")
             << data("obs_trailingtab.txt") << mps2 << m << "Tabs"
             << Points { { 1, 2, 3 }, { 9, 10, 11 } } << Values { 4, 12 }
-            << QStringList { "Tabs", "1\t2\t3\t4", "5\t6\t7\t8\t", skipped, "9\t10\t11\t12" } << 1
-            << "";
+            << QStringList { echo("Tabs"), echo("1\t2\t3\t4"), echo("5\t6\t7\t8\t"), skipped(3, 5),
+                   echo("9\t10\t11\t12"), "obs_trailingtab.txt: 2 points read, 1 line skipped" }
+            << 1 << "";
         QTest::newRow("no-data marker, mGal")
             << data("obs_nodata.txt") << mgal << m << "No data"
             << Points { { 1, 0, 0 }, { 2, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 }, { 5, 0, 0 } }
             << Values { -999999, -999999, -999999, -9.999995, -999999 }
-            << QStringList { "No data", "1\t0\t0\t-999999", "2\t0\t0\t-999999.0",
-                   "3\t0\t0\t-9.99999e5", "4\t0\t0\t-999999.5", "5\t0\t0\t -999999 " }
+            << QStringList { echo("No data"), echo("1\t0\t0\t-999999"), echo("2\t0\t0\t-999999.0"),
+                   echo("3\t0\t0\t-9.99999e5"), echo("4\t0\t0\t-999999.5"),
+                   echo("5\t0\t0\t -999999 "), "obs_nodata.txt: 5 points read, 0 lines skipped" }
             << 0 << "";
         // The no-data value stays no data; one step beside it in m/s^2 is far out of range.
         QTest::newRow("no-data marker, m/s^2")
             << data("obs_nodata.txt") << mps2 << ft << "No data"
             << Points { { 0.3048, 0, 0 }, { 0.6096, 0, 0 }, { 0.9144, 0, 0 }, { 1.524, 0, 0 } }
             << Values { -999999, -999999, -999999, -999999 }
-            << QStringList { "No data", "1\t0\t0\t-999999", "2\t0\t0\t-999999.0",
-                   "3\t0\t0\t-9.99999e5", "4\t0\t0\t-999999.5", outofrange("-999999.5"),
-                   "5\t0\t0\t -999999 " }
+            << QStringList { echo("No data"), echo("1\t0\t0\t-999999"), echo("2\t0\t0\t-999999.0"),
+                   echo("3\t0\t0\t-9.99999e5"), echo("4\t0\t0\t-999999.5"),
+                   outofrange(5, "-999999.5"), echo("5\t0\t0\t -999999 "),
+                   "obs_nodata.txt: 4 points read, 1 line skipped" }
             << 1 << "";
         QTest::newRow("feet and mGal") << data("obs_feetmgal.txt") << mgal << ft << "Feet"
                                        << Points { { 3.048, 6.096, -1.524 } } << Values { 0.000015 }
-                                       << QStringList { "Feet", "10\t20\t-5\t1.5" } << 0 << "";
-        QTest::newRow("metres and m/s^2")
-            << data("obs_feetmgal.txt") << mps2 << m << "Feet" << Points { { 10, 20, -5 } }
-            << Values { 1.5 } << QStringList { "Feet", "10\t20\t-5\t1.5" } << 0 << "";
+                                       << QStringList { echo("Feet"), echo("10\t20\t-5\t1.5"),
+                                              "obs_feetmgal.txt: 1 point read, 0 lines skipped" }
+                                       << 0 << "";
+        QTest::newRow("metres and m/s^2") << data("obs_feetmgal.txt") << mps2 << m << "Feet"
+                                          << Points { { 10, 20, -5 } } << Values { 1.5 }
+                                          << QStringList { echo("Feet"), echo("10\t20\t-5\t1.5"),
+                                                 "obs_feetmgal.txt: 1 point read, 0 lines skipped" }
+                                          << 0 << "";
         // Lines that give a point but no value (or neither) are dropped whole, so every later
         // value stays on its own point; "nan" and "inf" count as unreadable.
         QTest::newRow("unreadable fields")
             << data("obs_badfields.txt") << mgal << m << "Bad"
             << Points { { 1, 2, 3 }, { 12, 13, 14 }, { 19, 20, 21 } }
             << Values { 4e-5, 15e-5, 22e-5 }
-            << QStringList { "Bad", "1\t2\t3\t4", "x\t2\t3\t5",
-                   "\tObservationSet read from file: \"x 2 3\" Not all point components could be "
-                   "converted to double.",
-                   "6\t7\t8\tabc",
-                   "\tObservationSet read from file: empirical gravity value \"abc\" could not be "
-                   "converted to double.",
-                   "%2\t%1\t3\tnan",
-                   "\tObservationSet read from file: \"%2 %1 3\" Not all point components could be "
-                   "converted to double.",
-                   "\tObservationSet read from file: empirical gravity value \"nan\" could not be "
-                   "converted to double.",
-                   "9\t10\t11\tinf",
-                   "\tObservationSet read from file: empirical gravity value \"inf\" could not be "
-                   "converted to double.",
-                   "12\t13\t14\t15", "16\t17\t18", skipped, "19\t20\t21\t22" }
+            << QStringList { echo("Bad"), echo("1\t2\t3\t4"), echo("x\t2\t3\t5"),
+                   notpoint(3, "x 2 3"), echo("6\t7\t8\tabc"), notvalue(4, "abc"),
+                   echo("%2\t%1\t3\tnan"), notpoint(5, "%2 %1 3"), notvalue(5, "nan"),
+                   echo("9\t10\t11\tinf"), notvalue(6, "inf"), echo("12\t13\t14\t15"),
+                   echo("16\t17\t18"), skipped(8, 3), echo("19\t20\t21\t22"),
+                   "obs_badfields.txt: 3 points read, 5 lines skipped" }
             << 5 << "";
         // Limits of 1e8 m and 1000 m/s^2, in SI after the conversion: 99999999 mGal is just
         // below 1000 m/s^2, and 3e8 ft is 9.144e7 m.
-        const QString coordinate = QStringLiteral("\tObservationSet read from file: \"%1 0 0\" "
-                                                  "Coordinate out of range (more than 1e8 m). "
-                                                  "Line skipped.");
-        const QStringList rangelines { "Range", "0\t0\t0\t1e23", outofrange("1e23"),
-            "0\t0\t0\t-1e308", outofrange("-1e308"), "1e8\t-1e8\t0\t99999999",
-            "100000001\t0\t0\t1" };
+        auto coordinate = [](int line, const QString& x) {
+            return QStringLiteral("\tline %1: \"%2 0 0\" Coordinate out of range (more than 1e8 "
+                                  "m). Line skipped.")
+                .arg(line)
+                .arg(x);
+        };
+        const QStringList rangelines { echo("Range"), echo("0\t0\t0\t1e23"), outofrange(2, "1e23"),
+            echo("0\t0\t0\t-1e308"), outofrange(3, "-1e308"), echo("1e8\t-1e8\t0\t99999999"),
+            echo("100000001\t0\t0\t1") };
         QTest::newRow("out of range, metres")
             << data("obs_outofrange.txt") << mgal << m << "Range"
             << Points { { 1e8, -1e8, 0 }, { 2, 0, 0 } } << Values { 999.99999, -999999 }
             << rangelines
-                + QStringList { coordinate.arg("100000001"), "3e8\t0\t0\t0", coordinate.arg("3e8"),
-                      "0\t0\t0\t100000001", outofrange("100000001"), "2\t0\t0\t-999999" }
+                + QStringList { coordinate(5, "100000001"), echo("3e8\t0\t0\t0"),
+                      coordinate(6, "3e8"), echo("0\t0\t0\t100000001"), outofrange(7, "100000001"),
+                      echo("2\t0\t0\t-999999"),
+                      "obs_outofrange.txt: 2 points read, 5 lines skipped" }
             << 5 << "";
         QTest::newRow("out of range, feet")
             << data("obs_outofrange.txt") << mgal << ft << "Range"
@@ -162,24 +183,20 @@ private slots:
                    { 0.6096, 0, 0 } }
             << Values { 999.99999, 1e-5, 0, -999999 }
             << rangelines
-                + QStringList { "3e8\t0\t0\t0", "0\t0\t0\t100000001", outofrange("100000001"),
-                      "2\t0\t0\t-999999" }
+                + QStringList { echo("3e8\t0\t0\t0"), echo("0\t0\t0\t100000001"),
+                      outofrange(7, "100000001"), echo("2\t0\t0\t-999999"),
+                      "obs_outofrange.txt: 4 points read, 3 lines skipped" }
             << 3 << "";
         QTest::newRow("decimal comma")
             << data("obs_decimalcomma.txt") << mgal << m << "" << Points() << Values()
-            << QStringList { "Komma", "1,5\t2,5\t3\t4,1",
-                   "\tObservationSet read from file: \"1,5 2,5 3\" Not all point components could "
-                   "be converted to double.",
-                   "\tObservationSet read from file: empirical gravity value \"4,1\" could not be "
-                   "converted to double.",
-                   "2,5\t2\t3\t4",
-                   "\tObservationSet read from file: \"2,5 2 3\" Not all point components could be "
-                   "converted to double.",
+            << QStringList { echo("Komma"), echo("1,5\t2,5\t3\t4,1"), notpoint(2, "1,5 2,5 3"),
+                   notvalue(2, "4,1"), echo("2,5\t2\t3\t4"), notpoint(3, "2,5 2 3"),
                    refused(nodataline) }
             << 2 << nodataline;
         QTest::newRow("space separated")
             << data("obs_spaces.txt") << mgal << m << "" << Points() << Values()
-            << QStringList { "Spaces", "1 2 3 4", skipped, "5 6 7 8", skipped, refused(nodataline) }
+            << QStringList { echo("Spaces"), echo("1 2 3 4"), skipped(2, 1), echo("5 6 7 8"),
+                   skipped(3, 1), refused(nodataline) }
             << 2 << nodataline;
 
         // The first line must read as text, or the file is no observation file at all.
@@ -202,14 +219,16 @@ private slots:
         QTest::newRow("UTF-8 name with a tab and a byte order mark")
             << bytes("utf8.txt", "\xef\xbb\xbfLinje \xc3\xb8st\tB\n1\t2\t3\t4\n") << mps2 << m
             << QString::fromUtf8("Linje \xc3\xb8st\tB") << Points { { 1, 2, 3 } } << Values { 4 }
-            << QStringList { QString::fromUtf8("Linje \xc3\xb8st\tB"), "1\t2\t3\t4" } << 0 << "";
+            << QStringList { echo(QString::fromUtf8("Linje \xc3\xb8st\tB")), echo("1\t2\t3\t4"),
+                   "utf8.txt: 1 point read, 0 lines skipped" }
+            << 0 << "";
         const QString longname(1500, QLatin1Char('n'));
         QTest::newRow("long name cut")
             << bytes("long.txt", longname.toLatin1() + "\n1\t2\t3\t4\n") << mps2 << m
             << QString(1000, QLatin1Char('n')) << Points { { 1, 2, 3 } } << Values { 4 }
-            << QStringList { longname,
+            << QStringList { echo(longname),
                    "\tObservationSet read from file: name cut to 1000 characters (it had 1500).",
-                   "1\t2\t3\t4" }
+                   echo("1\t2\t3\t4"), "long.txt: 1 point read, 0 lines skipped" }
             << 0 << "";
         // A line longer than a megabyte is skipped without being held or echoed; one of a megabyte
         // of tabs is split no further than its fifth field, and skipped as any line of five.
@@ -262,6 +281,8 @@ private slots:
                                 << "it is a folder, not a file";
     }
 
+    // Read once logging every line read and once as by default: the same points, values and
+    // messages, and the lines read only in the first log.
     void reader()
     {
         QFETCH(QString, file);
@@ -273,46 +294,58 @@ private slots:
         QFETCH(int, skipped);
         QFETCH(QString, refusal);
         QVERIFY(!file.isEmpty());
+        QVERIFY(!LogSink::echoLines());
 
-        // Odd display settings (2 is out of range, as a project file may hold) must come back
-        // untouched.
-        Units::displaygravunit = 2;
-        Units::displaydistanceunit = Units::FOOT;
-        ObservationSet set(file, Units::GravityUnit(grav), Units::DistanceUnit(distance), nullptr);
-        QCOMPARE(Units::displaygravunit, 2);
-        QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
+        for (const bool echoing : { true, false }) {
+            console.clear();
+            LogSink::setEchoLines(echoing);
+            // Odd display settings (2 is out of range, as a project file may hold) must come
+            // back untouched.
+            Units::displaygravunit = 2;
+            Units::displaydistanceunit = Units::FOOT;
+            ObservationSet set(
+                file, Units::GravityUnit(grav), Units::DistanceUnit(distance), nullptr);
+            LogSink::setEchoLines(false);
+            QCOMPARE(Units::displaygravunit, 2);
+            QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
 
-        QTEST(set.getName(), "name");
-        QCOMPARE(set.getSourceFile(), file);
-        QVERIFY(set.hasUnits());
-        QCOMPARE(set.isValid(), !points.isEmpty());
-        QCOMPARE(set.isMissing(), !refusal.isEmpty());
-        QCOMPARE(set.lastRead().refused, !refusal.isEmpty());
-        QCOMPARE(set.lastRead().reason, refusal);
-        QCOMPARE(set.lastRead().linesskipped, skipped);
-        QCOMPARE(set.lastRead().linesread, points.size());
-        QCOMPARE(set.getSize(), points.size());
-        QCOMPARE(int(set.getEmpGravityVals().size()), values.size());
-        const std::vector<Point> got = set.getPoints();
-        for (int i = 0; i < points.size(); ++i) {
-            TOLVANE_COMPARE(got[i].x, points[i][0], 1e-14);
-            TOLVANE_COMPARE(got[i].y, points[i][1], 1e-14);
-            TOLVANE_COMPARE(got[i].z, points[i][2], 1e-14);
-            const double v = set.getEmpGravityVals()[i];
-            if (values[i] == ObservationSet::nodata)
-                QCOMPARE(v, ObservationSet::nodata); // exact: the marker is never converted
-            else if (values[i] == 0)
-                QCOMPARE(v, 0.0);
-            else
-                TOLVANE_COMPARE(v, values[i], 1e-14);
+            QTEST(set.getName(), "name");
+            QCOMPARE(set.getSourceFile(), file);
+            QVERIFY(set.hasUnits());
+            QCOMPARE(set.isValid(), !points.isEmpty());
+            QCOMPARE(set.isMissing(), !refusal.isEmpty());
+            QCOMPARE(set.lastRead().refused, !refusal.isEmpty());
+            QCOMPARE(set.lastRead().reason, refusal);
+            QCOMPARE(set.lastRead().linesskipped, skipped);
+            QCOMPARE(set.lastRead().linesread, points.size());
+            QCOMPARE(set.getSize(), points.size());
+            QCOMPARE(int(set.getEmpGravityVals().size()), values.size());
+            const std::vector<Point> got = set.getPoints();
+            for (int i = 0; i < points.size(); ++i) {
+                TOLVANE_COMPARE(got[i].x, points[i][0], 1e-14);
+                TOLVANE_COMPARE(got[i].y, points[i][1], 1e-14);
+                TOLVANE_COMPARE(got[i].z, points[i][2], 1e-14);
+                const double v = set.getEmpGravityVals()[i];
+                if (values[i] == ObservationSet::nodata)
+                    QCOMPARE(v, ObservationSet::nodata); // exact: the marker is never converted
+                else if (values[i] == 0)
+                    QCOMPARE(v, 0.0);
+                else
+                    TOLVANE_COMPARE(v, values[i], 1e-14);
+            }
+            // One row per point even without bodies.
+            QCOMPARE(int(set.gravityEffects().size()), points.size());
+
+            QStringList expected { QStringLiteral("Reading Observation Set from file ") + file
+                + QStringLiteral(" ...") };
+            for (const QString& line : log) {
+                if (!line.startsWith(echomark))
+                    expected << line;
+                else if (echoing)
+                    expected << line.mid(echomark.size());
+            }
+            QCOMPARE(logLines(), expected);
         }
-        // One row per point even without bodies.
-        QCOMPARE(int(set.gravityEffects().size()), points.size());
-
-        QStringList expected { QStringLiteral("Reading Observation Set from file ") + file
-            + QStringLiteral(" ...") };
-        expected += log;
-        QCOMPARE(logLines(), expected);
     }
 
     // A file whose points would not fit in the memory available is refused before it is read,

@@ -761,7 +761,11 @@ private slots:
 
         Project p;
         testsupport::TextLog log;
-        QVERIFY(p.open(file));
+        // With every line read logged, as the Log's context menu offers.
+        LogSink::setEchoLines(true);
+        const bool opened = p.open(file);
+        LogSink::setEchoLines(false);
+        QVERIFY(opened);
         const QStringList expected {
             QStringLiteral("Reading project from %1 ...").arg(file),
             project[0],
@@ -771,14 +775,17 @@ private slots:
             project[4],
             QStringLiteral("\tCloudItem L: Color could not be parsed."),
             QStringLiteral("\tCloudItem L: Distance unit could not be parsed."),
+            QStringLiteral("\tline 2: 3 values expected, 1 found"),
             QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some "
                            "points may not have been added."),
+            QStringLiteral("pts.txt: 1 point read, 1 line skipped"),
             QStringLiteral("\tCloudItem L: Point mass could not be converted to double."),
             project[5],
             project[6],
             QStringLiteral("Reading Observation Set from file small.txt ..."),
             QStringLiteral("Small"),
             QStringLiteral("0\t0\t0\t1"),
+            QStringLiteral("small.txt: 1 point read, 0 lines skipped"),
             project[7],
             QStringLiteral("Reading Observation Set from file moved/line.txt ..."),
             QStringLiteral("Observation Set file could not be opened: moved/line.txt"),
@@ -1026,10 +1033,12 @@ private slots:
         testsupport::TextLog log;
         QVERIFY(p.open(examples.filePath(QStringLiteral("channel.gravproj"))));
         QVERIFY(!log.lines.isEmpty());
+        // A reading's summary names the lines skipped, none here.
         for (const QString& line : log.lines)
             QVERIFY2(!line.contains(QLatin1String("could not"))
                     && !line.contains(QLatin1String("Warning"))
-                    && !line.contains(QLatin1String("skipped")),
+                    && (!line.contains(QLatin1String("skipped"))
+                        || line.endsWith(QLatin1String(" read, 0 lines skipped"))),
                 qPrintable(line));
         QVERIFY(log.problems.isEmpty());
         const std::vector<MassItem*>& items = p.bodies();

@@ -194,7 +194,7 @@ private slots:
         p.duplicateBody(0);
         QCOMPARE(int(p.bodies().size()), 3);
         QCOMPARE(indexes(inserted), QList<int> { 1 });
-        QCOMPARE(p.bodies()[1]->getName(), QString("ore"));
+        QCOMPARE(p.bodies()[1]->getName(), QString("ore copy"));
         QVERIFY(p.bodies()[1] != a);
         QCOMPARE(set->gravityEffects()[0], (std::vector<double> { 1e-6, 1e-6, 2e-6 }));
         TOLVANE_COMPARE(set->getSumGravityEffect(1), 4e-6, 1e-15);
