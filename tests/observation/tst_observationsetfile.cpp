@@ -238,16 +238,19 @@ private slots:
         QTest::newRow("line longer than 1 MB")
             << bytes("longline.txt", "Long\n1\t2\t3\t4\n" + longline + "\n5\t6\t7\t8\n") << mps2
             << m << "Long" << Points { { 1, 2, 3 }, { 5, 6, 7 } } << Values { 4, 8 }
-            << QStringList { "Long", "1\t2\t3\t4",
+            << QStringList { echo("Long"), echo("1\t2\t3\t4"),
                    "\tObservationSet read from file: line 3 is longer than 1048576 bytes. Line "
                    "skipped.",
-                   "5\t6\t7\t8" }
+                   echo("5\t6\t7\t8"), "longline.txt: 2 points read, 1 line skipped" }
             << 1 << "";
         const QByteArray tabs(1000000, '\t');
         QTest::newRow("a million tabs")
             << bytes("tabs.txt", "Tabs\n" + tabs + "\n5\t6\t7\t8\n") << mps2 << m << "Tabs"
             << Points { { 5, 6, 7 } } << Values { 8 }
-            << QStringList { "Tabs", QString::fromLatin1(tabs), skipped, "5\t6\t7\t8" } << 1 << "";
+            << QStringList { echo("Tabs"), echo(QString::fromLatin1(tabs)),
+                   "\tline 2: 4 values expected, more found", echo("5\t6\t7\t8"),
+                   "tabs.txt: 1 point read, 1 line skipped" }
+            << 1 << "";
         // A name line longer than that keeps its start, as any long name; its length is counted
         // in passing (two-byte characters here, one UTF-16 unit each).
         QByteArray longfirst;
@@ -257,11 +260,11 @@ private slots:
         QTest::newRow("name line longer than 1 MB")
             << bytes("longfirst.txt", longfirst + "\n1\t2\t3\t4\n") << mps2 << m
             << oslash.repeated(1000) << Points { { 1, 2, 3 } } << Values { 4 }
-            << QStringList { oslash.repeated(1024 * 1024 / 2),
+            << QStringList { echo(oslash.repeated(1024 * 1024 / 2)),
                    QStringLiteral("\tObservationSet read from file: name cut to 1000 characters "
                                   "(it had %1).")
                        .arg(longfirst.size() / 2),
-                   "1\t2\t3\t4" }
+                   echo("1\t2\t3\t4"), "longfirst.txt: 1 point read, 0 lines skipped" }
             << 0 << "";
 
         // Only regular files are opened: a pipe would block, a device never ends.
