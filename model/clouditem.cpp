@@ -81,8 +81,7 @@ bool readPointLine(const QString& line, int lineno, std::vector<Point>& read, bo
     if (fields.size() != 3) {
         logline(at()
             + QStringLiteral("3 values expected, %1 found")
-                  .arg(
-                      fields.size() > 3 ? QStringLiteral("more") : QString::number(fields.size())));
+                  .arg(fields.size() > 3 ? line.count(QLatin1Char('\t')) + 1 : fields.size()));
         return false;
     }
     bool okx = false, oky = false, okz = false;

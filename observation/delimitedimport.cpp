@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
 #include <algorithm>
@@ -527,6 +528,23 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
 
 bool isNativeObservationFile(const QString& path)
 {
+    // Not text at all: the native reader refuses it with its reason.
+    QFile f(path);
+    if (ReadResult::checkFile(path).refused || !f.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray head = f.read(4096);
+    QTextCodec::ConverterState state;
+    const QString text
+        = QTextCodec::codecForName("UTF-8")->toUnicode(head.constData(), head.size(), &state);
+    if (head.contains('\0') || state.invalidChars > 0)
+        return true;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            break;
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t')
+            && c != QLatin1Char('\r'))
+            return true;
+    }
     const QStringList lines = importFirstLines(path, 21);
     auto fourNumbers = [](const QString& line) {
         const QStringList f = line.split(QLatin1Char('\t'));
@@ -544,11 +562,17 @@ bool isNativeObservationFile(const QString& path)
         return true;
     if (fourNumbers(lines.first()))
         return false;
+    // A file of the program's own with a few bad lines is still one: it is read as before, and
+    // its bad lines are skipped and reported.
+    int data = 0, native = 0;
     for (int i = 1; i < lines.size(); ++i) {
-        if (!isBlank(lines[i]) && !fourNumbers(lines[i]))
-            return false;
+        if (isBlank(lines[i]))
+            continue;
+        ++data;
+        if (fourNumbers(lines[i]))
+            ++native;
     }
-    return true;
+    return 2 * native >= data;
 }
 
 QString importedSetName(const QString& path, const QString& line)

@@ -92,7 +92,8 @@ struct DelimitedData
 DelimitedData readDelimited(QIODevice& device, const ImportRecipe& recipe);
 
 // Whether a file is in the program's own observation format, read without a recipe: a name line
-// that is not itself four tab-separated numbers, then lines of four (judged on the first lines).
+// that is not itself four tab-separated numbers, then lines of four, at least half of the first
+// twenty.
 // A file that is not text, or holds nothing after its name, counts as one too, so that it is
 // refused for its own reason.
 bool isNativeObservationFile(const QString& path);

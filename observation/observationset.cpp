@@ -72,6 +72,7 @@ ObservationSet::ObservationSet(QString file, const ImportRecipe& recipe, ModelDo
     // The record of a set holds a display unit; the recipe holds the file's own.
     initialize(file, recipe.gravityUnit == Units::MPS2 ? Units::MPS2 : Units::MGAL,
         recipe.distanceUnit, document);
+    sourcefile = file;
 }
 
 ObservationSet::~ObservationSet() = default;
@@ -158,8 +159,7 @@ bool readDataLine(const QString& line, int lineno, FileContent& content)
     if (fields.size() != 4) {
         logline(at()
             + QStringLiteral("4 values expected, %1 found")
-                  .arg(
-                      fields.size() > 4 ? QStringLiteral("more") : QString::number(fields.size())));
+                  .arg(fields.size() > 4 ? line.count(QLatin1Char('\t')) + 1 : fields.size()));
         return false;
     }
     bool okx, oky, okz, okg;

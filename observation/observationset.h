@@ -22,7 +22,8 @@ public:
     // Reads the file, written in the given units.
     ObservationSet(QString file, Units::GravityUnit gravityunit, Units::DistanceUnit distanceunit,
         ModelDocument* document);
-    // Imports a delimited survey file with the recipe; its units are the recipe's.
+    // Imports a delimited survey file with the recipe, which gives the units; the set refers to
+    // the file as given.
     ObservationSet(QString file, const ImportRecipe& recipe, ModelDocument* document);
     ~ObservationSet() override;
     // A set whose file cannot be read now: it keeps its name, path and units, holds no point

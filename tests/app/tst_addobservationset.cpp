@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -260,16 +261,65 @@ private slots:
 
     // A file that cannot be a set is refused with a message that says why, and no set is added;
     // it is read before any question about it, so none is asked.
+    // A text file not in the program's own format opens the import dialog; "Import" adds what
+    // it reads as one step: a set, or one set per line of a line column.
+    void importsOtherTextFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QVector<int>>("sizes");
+        QTest::newRow("tabs with decimal commas")
+            << data("obs_decimalcomma.txt") << QStringList { "obs_decimalcomma.txt" }
+            << QVector<int> { 2 };
+        QTest::newRow("whitespace with a line column")
+            << data("survey_lines.dat")
+            << QStringList { "survey_lines.dat L10", "survey_lines.dat L20" }
+            << QVector<int> { 1, 1 };
+    }
+    void importsOtherTextFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        QFETCH(QVector<int>, sizes);
+        MainWindow mw;
+        bool dialog = false;
+        testsupport::answerModal([&](QWidget* w) {
+            QFileDialog* fd = qobject_cast<QFileDialog*>(w);
+            QVERIFY(fd);
+            testsupport::answerModal([&](QWidget* next) {
+                dialog = next->windowTitle() == QStringLiteral("Import Observation Set");
+                if (dialog)
+                    testsupport::clickButton(next, "importbutton");
+                else
+                    next->close();
+            });
+            fd->selectFile(file);
+            static_cast<QDialog*>(fd)->accept();
+        });
+        mw.createObservationSetFileSlot();
+        QVERIFY(dialog);
+        QCOMPARE(int(mw.observationSets().size()), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            ObservationSet* set = mw.observationSets()[size_t(i)];
+            QCOMPARE(set->getName(), names[i]);
+            QCOMPARE(set->getSize(), sizes[i]);
+            QVERIFY(set->importRecipe());
+        }
+        QCOMPARE(mw.undoStack()->count(), 1);
+        QCOMPARE(
+            mw.undoStack()->undoText(), QStringLiteral("Import ") + QFileInfo(file).fileName());
+        mw.undoStack()->undo();
+        QVERIFY(mw.observationSets().empty());
+        mw.undoStack()->redo();
+        QCOMPARE(int(mw.observationSets().size()), names.size());
+    }
+
     void refusedFileAddsNoSet_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("logged");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << data("obs_empty.txt") << true << "the file is empty";
-        QTest::newRow("decimal comma")
-            << data("obs_decimalcomma.txt") << true
-            << "it holds no data line (x, y, z and gravity as four numbers separated by tabs, "
-               "with \".\" as the decimal point)";
         QTest::newRow("binary") << bytes("menu.dat",
             QByteArray("\x7f\x45\x4c\x46\x02\x01",
                 6)) << true << "its first line holds control characters, so it is not a text file";

@@ -167,6 +167,35 @@ private slots:
         QVERIFY(!read("a,b\n", ImportRecipe()).refusal.isEmpty());
     }
 
+    // The program's own files (bad lines and all) are read as before; other text goes to the
+    // import; what is not text is left to the native reader, which refuses it with its reason.
+    void nativeOrNot_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("native");
+        QTest::newRow("own format") << QByteArray("Line A\n1\t2\t3\t4\n5\t6\t7\t8\n") << true;
+        QTest::newRow("own format, a bad line")
+            << QByteArray("Line A\n1\t2\t3\t4\nx\t6\t7\t8\n") << true;
+        QTest::newRow("name only") << QByteArray("Line A\n") << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("binary") << QByteArray("\x7f\x45\x4c\x46\x02\x01\x00\x00", 8) << true;
+        QTest::newRow("decimal commas") << QByteArray("Komma\n1,5\t2,5\t3\t4,1\n") << false;
+        QTest::newRow("CSV") << QByteArray("x,y,z,g\n1,2,3,4\n") << false;
+        QTest::newRow("tabs without a name line")
+            << QByteArray("1\t2\t3\t4\n5\t6\t7\t8\n") << false;
+    }
+    void nativeOrNot()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, native);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("file.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QCOMPARE(isNativeObservationFile(f.fileName()), native);
+    }
+
     // Quoted cells keep their delimiters; blanks split on runs.
     void splitting_data()
     {

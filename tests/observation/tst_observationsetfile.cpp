@@ -248,7 +248,7 @@ private slots:
             << bytes("tabs.txt", "Tabs\n" + tabs + "\n5\t6\t7\t8\n") << mps2 << m << "Tabs"
             << Points { { 5, 6, 7 } } << Values { 8 }
             << QStringList { echo("Tabs"), echo(QString::fromLatin1(tabs)),
-                   "\tline 2: 4 values expected, more found", echo("5\t6\t7\t8"),
+                   "\tline 2: 4 values expected, 1000001 found", echo("5\t6\t7\t8"),
                    "tabs.txt: 1 point read, 1 line skipped" }
             << 1 << "";
         // A name line longer than that keeps its start, as any long name; its length is counted

@@ -3,6 +3,7 @@
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
+#include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "project/project.h"
 #include "project/projectfile.h"
@@ -585,6 +586,53 @@ private slots:
         prism->setStrikeLimits(-inf, inf);
         QVERIFY(p.save(plainfile));
         QCOMPARE(readAll(plainfile), plain);
+    }
+
+    // Imported sets come back read with their recipe, each with its line; the recipe line is
+    // written only for them, and a reader without it would skip it.
+    void importedSetRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString survey = dir.filePath(QStringLiteral("lines.dat"));
+        writeAll(survey,
+            "# survey\nLINE X Y ELEV FAA\n10 100 200 5 1.5\n20 100 300 6 *\n10 110 200 5 "
+            "1,6\n");
+        Project p;
+        ImportRecipe recipe = guessImportRecipe(survey);
+        recipe.noDataMarkers = QStringList { QStringLiteral("*"), QStringLiteral("n/a") };
+        const std::vector<ObservationSet*> sets = importObservationSets(survey, recipe, &p);
+        QCOMPARE(int(sets.size()), 2);
+        for (ObservationSet* set : sets)
+            p.addObservationSet(set);
+        QCOMPARE(sets[0]->getName(), QStringLiteral("lines.dat L10"));
+        // The third line's value does not read without a decimal comma: skipped.
+        QCOMPARE(sets[0]->getSize(), 1);
+        QCOMPARE(sets[0]->lastRead().linesskipped, 1);
+        const QStringList before = testsupport::describeProject(p);
+        const QString file = dir.filePath(QStringLiteral("imported.gravproj"));
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file);
+        QVERIFY(reopened);
+        const QByteArray text = readAll(file);
+        QCOMPARE(text.count("ObservationSetImport\tblanks\t1\tfalse\t1\t2\t3\t4\t0\t1\t0\t#\t* "
+                            "n/a\t10\n"),
+            1);
+        QCOMPARE(text.count("ObservationSetImport"), 2);
+        QCOMPARE(testsupport::describeProject(*reopened), before);
+        for (int i = 0; i < 2; ++i) {
+            const ObservationSet* a = p.observationSets()[size_t(i)];
+            const ObservationSet* b = reopened->observationSets()[size_t(i)];
+            QVERIFY(b->importRecipe());
+            QCOMPARE(*b->importRecipe(), *a->importRecipe());
+            QCOMPARE(b->getName(), a->getName());
+            QCOMPARE(b->empGravityList(), a->empGravityList());
+        }
+        // Read again with the recipe, as a reload does, after the file gained a line of L20.
+        writeAll(survey,
+            "# survey\nLINE X Y ELEV FAA\n10 100 200 5 1.5\n20 100 300 6 *\n20 120 300 6 2\n");
+        ObservationSet* l20 = reopened->observationSets()[1];
+        QVERIFY(!l20->initializeFromFile(survey).refused);
+        QCOMPARE(l20->getSize(), 2);
+        QCOMPARE(l20->empGravityList()[1], 2e-5);
     }
 
     // Windows line ends, and the lines the reader logs, read like the LF original.
