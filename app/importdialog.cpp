@@ -25,6 +25,8 @@ ImportDialog::ImportDialog(const QString& path, const ImportRecipe& guessed, QWi
     , base(guessed)
 {
     ui.setupUi(this);
+    // The preview takes the room the controls leave.
+    ui.mainlayout->setStretch(1, 1);
     ui.file->setText(QFileInfo(path).fileName());
     ui.file->setToolTip(path);
     connect(ui.importbutton, &QPushButton::clicked, this, &QDialog::accept);
@@ -178,11 +180,16 @@ void ImportDialog::refreshPreview()
         }
     }
     t->resizeColumnsToContents();
-    ui.summary->setText(bad == 0
-            ? QStringLiteral("The first %1 rows read as shown.").arg(rows.size())
-            : QStringLiteral("%1 cells in the first %2 rows will not read (red): their lines "
-                             "will be skipped.")
-                  .arg(bad)
-                  .arg(rows.size()));
+    if (bad == 0)
+        ui.summary->setText(QStringLiteral("The first %1 rows read as shown.").arg(rows.size()));
+    else if (bad == 1)
+        ui.summary->setText(QStringLiteral("1 cell in the first %1 rows will not read (red): its "
+                                           "line will be skipped.")
+                                .arg(rows.size()));
+    else
+        ui.summary->setText(QStringLiteral("%1 cells in the first %2 rows will not read (red): "
+                                           "their lines will be skipped.")
+                                .arg(bad)
+                                .arg(rows.size()));
     ui.importbutton->setEnabled(!rows.empty());
 }

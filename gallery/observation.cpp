@@ -1,3 +1,4 @@
+#include "app/importdialog.h"
 #include "app/mainwindow.h"
 #include "app/observationsetquestions.h"
 #include "app/observationsettable.h"
@@ -138,4 +139,23 @@ static GalleryEntry results("results export dialog", [](const GalleryContext& g)
         g.save(d, QStringLiteral("saveresults"));
         d->close();
     }
+});
+
+static GalleryEntry importdialog("import dialog", [](const GalleryContext& g) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contractor.csv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write("Station,Easting (m),Northing (m),Elevation (m),Bouguer (mGal)\n");
+    for (int i = 0; i < 40; ++i)
+        f.write("A" + QByteArray::number(i + 1) + "," + QByteArray::number(500100 + 25 * i) + ","
+            + QByteArray::number(7123456.5 + 3 * i, 'f', 1) + ","
+            + QByteArray::number(12.5 + 0.1 * i) + ","
+            + (i == 6 ? QByteArray("n/a") : QByteArray::number(-3.25 + 0.05 * i)) + "\n");
+    f.close();
+    ImportDialog d(path, guessImportRecipe(path));
+    d.resize(900, 520);
+    d.show();
+    g.save(&d, QStringLiteral("dialog-import"));
 });

@@ -65,7 +65,7 @@ private slots:
         QVERIFY(cellColour(t, 0, 0) != ImportDialog::chosenColor());
         QVERIFY(d.findChild<QLabel*>(QStringLiteral("summary"))
                     ->text()
-                    .contains(QStringLiteral("1 cells")));
+                    .contains(QStringLiteral("1 cell in")));
 
         // Choosing the station column as x marks it red: names are no coordinates.
         auto* x = d.findChild<QComboBox*>(QStringLiteral("xcolumn"));
