@@ -175,21 +175,30 @@ void BM_Prism_BatchOneThread(benchmark::State& state)
     setSimdPath(bestSimdPath());
 }
 
-// The 360-vertex prism made finite, 600 m along its strike from 300 m before its axis point,
-// over 50000 stations, against the same prism without ends in the same run.
-// Arguments: the instruction set (a SimdPath) and the threads, 0 for every thread.
-void finitePrismRun(benchmark::State& state, bool finite)
+// Arguments 0 and 1: the instruction set (a SimdPath) and the threads, 0 for every thread. Sets
+// the one and caps the other for as long as the result lives; null, with the benchmark skipped,
+// where the processor lacks the instruction set.
+std::unique_ptr<tbb::global_control> pathAndThreads(benchmark::State& state)
 {
-    const SimdPath path = SimdPath(state.range(0));
-    if (!setSimdPath(path)) {
+    if (!setSimdPath(SimdPath(state.range(0)))) {
         state.SkipWithError("instruction set not supported here");
-        return;
+        return nullptr;
     }
     const std::size_t threads = state.range(1) > 0
         ? std::size_t(state.range(1))
         : std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-    tbb::global_control cap(tbb::global_control::max_allowed_parallelism, threads);
     state.counters["threads"] = double(threads);
+    return std::make_unique<tbb::global_control>(
+        tbb::global_control::max_allowed_parallelism, threads);
+}
+
+// The 360-vertex prism made finite, 600 m along its strike from 300 m before its axis point,
+// over 50000 stations, against the same prism without ends in the same run.
+void finitePrismRun(benchmark::State& state, bool finite)
+{
+    const std::unique_ptr<tbb::global_control> cap = pathAndThreads(state);
+    if (!cap)
+        return;
     std::unique_ptr<MassItem> body = prism(360);
     if (finite)
         static_cast<PolygonPrismItem&>(*body).setStrikeLimits(-300, 300);
@@ -224,16 +233,9 @@ void BM_Cloud_Scalar(benchmark::State& state)
 // Arguments: the instruction set (a SimdPath) and the threads, 0 for every thread.
 void BM_Cloud_BatchPath(benchmark::State& state)
 {
-    const SimdPath path = SimdPath(state.range(0));
-    if (!setSimdPath(path)) {
-        state.SkipWithError("instruction set not supported here");
+    const std::unique_ptr<tbb::global_control> cap = pathAndThreads(state);
+    if (!cap)
         return;
-    }
-    const std::size_t threads = state.range(1) > 0
-        ? std::size_t(state.range(1))
-        : std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-    tbb::global_control cap(tbb::global_control::max_allowed_parallelism, threads);
-    state.counters["threads"] = double(threads);
     runBatch(state, *cloud(), stations(10000), 1e8, "per_pair");
     setSimdPath(bestSimdPath());
 }
