@@ -394,10 +394,14 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             return;
         }
         const Point centre = prism->getCenter();
-        projected[i] = !scenegeometry::strikeBodyCutInRange(o.umin, o.umax,
-            scenegeometry::acrossStrike(
-                section->getX1(), section->getY1(), centre.x, centre.y, prism->getAzimuthrad()),
-            a, section->getXMin(), section->getXMax());
+        const double u0 = scenegeometry::acrossStrike(
+            section->getX1(), section->getY1(), centre.x, centre.y, prism->getAzimuthrad());
+        // A prism with ends is cut only where the section passes between them.
+        projected[i] = prism->hasStrikeLimits()
+            ? !scenegeometry::finitePrismCutInRange(
+                o.umin, o.umax, u0, a, strikeStretch(prism), section->getXMin(), section->getXMax())
+            : !scenegeometry::strikeBodyCutInRange(
+                o.umin, o.umax, u0, a, section->getXMin(), section->getXMax());
         if (projected[i]) {
             drawProjectedPrism(painter, i, prism, o, a);
             break;
@@ -497,10 +501,23 @@ void CrossSectionScene::drawProjectedPrism(
     setProjectedPen(painter, prism);
     const QPointF c = centerPixel(prism);
     if (scenegeometry::runsAlongStrike(a)) {
-        // Beside the plane for the whole section: the band it projects to, across the range.
+        // Beside the plane for the whole section: the band it projects to, across the range,
+        // or across the prism's length where it has ends (all of it when that lies outside).
         const double z = prism->getCenter().z;
-        const double left = section->getCrossSectionPoint(section->getXMin(), 0).x();
-        const double right = section->getCrossSectionPoint(section->getXMax(), 0).x();
+        double from = section->getXMin();
+        double to = section->getXMax();
+        if (prism->hasStrikeLimits()) {
+            const std::pair<double, double> stretch = strikeStretch(prism);
+            if (scenegeometry::overlaps(stretch.first, stretch.second, from, to)) {
+                from = std::max(from, stretch.first);
+                to = std::min(to, stretch.second);
+            } else {
+                from = stretch.first;
+                to = stretch.second;
+            }
+        }
+        const double left = finitePixel(section->getCrossSectionPoint(from, 0).x());
+        const double right = finitePixel(section->getCrossSectionPoint(to, 0).x());
         const double top = section->getCrossSectionPoint(0, z + o.vmax).y();
         const double bottom = section->getCrossSectionPoint(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
@@ -533,8 +550,12 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         for (const Point& v : vertices)
             uv.emplace_back(v.x, v.y);
         QRectF area;
-        const double left = section->getCrossSectionPoint(section->getXMin(), 0).x();
-        const double right = section->getCrossSectionPoint(section->getXMax(), 0).x();
+        // A prism with ends fills only the part of the range between them.
+        const std::pair<double, double> stretch = strikeStretch(prism);
+        const double left
+            = section->getCrossSectionPoint(std::max(section->getXMin(), stretch.first), 0).x();
+        const double right
+            = section->getCrossSectionPoint(std::min(section->getXMax(), stretch.second), 0).x();
         for (const auto& band : scenegeometry::bandIntervals(uv, u0)) {
             const double top = section->getCrossSectionPoint(0, c.z + band.second).y();
             const double bottom = section->getCrossSectionPoint(0, c.z + band.first).y();
@@ -546,13 +567,22 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
             = area.isNull() ? clampPixel(QRectF(centerPixel(prism), QSizeF(0, 0))) : area;
         return;
     }
-    const int n = int(vertices.size());
+    // The cut in metres (along the section, elevation); a prism with ends keeps the part of it
+    // where the plane passes between them.
+    std::vector<QPointF> cut;
+    cut.reserve(vertices.size());
+    for (const Point& v : vertices)
+        cut.emplace_back(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y);
+    if (prism->hasStrikeLimits()) {
+        const std::pair<double, double> stretch = strikeStretch(prism);
+        cut = scenegeometry::clipToStretch(cut, stretch.first, stretch.second);
+    }
+    const int n = int(cut.size());
     figure.resize(n);
     scenegeometry::Bounds b;
     for (int k = 0; k < n; ++k) {
-        const Point& v = vertices[size_t(k)];
-        const QPointF q = clampPixel(finitePixel(
-            section->getCrossSectionPoint(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y)));
+        const QPointF q = clampPixel(
+            finitePixel(section->getCrossSectionPoint(cut[size_t(k)].x(), cut[size_t(k)].y())));
         figure[k] = q;
         b.add(toPixel(q.x()), toPixel(q.y()));
     }
@@ -562,6 +592,15 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     }
     painter.drawPolygon(figure, Qt::OddEvenFill);
     handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
+}
+
+std::pair<double, double> CrossSectionScene::strikeStretch(PolygonPrismItem* prism) const
+{
+    const Point c = prism->getCenter();
+    const double az = prism->getAzimuthrad();
+    return scenegeometry::strikeStretch(
+        scenegeometry::alongStrike(section->getX1(), section->getY1(), c.x, c.y, az),
+        az + sectionAngle(), prism->getStrikeFrom(), prism->getStrikeTo());
 }
 
 void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
@@ -634,12 +673,18 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
             && !items[size_t(i)]->getName().isEmpty())
             order.push_back(i);
     }
-    // The hovered body says when it is drawn where it projects rather than where it is cut.
+    // The hovered body says when it is drawn where it projects rather than where it is cut, and
+    // a prism with ends says how far it reaches along its strike.
     auto text = [&](int i) {
         const QString name = items[size_t(i)]->getName();
-        return i == hot && i < projected.size() && projected[i]
+        QString shown = i == hot && i < projected.size() && projected[i]
             ? name + QStringLiteral(" (projected)")
             : name;
+        const PolygonPrismItem* prism = i == hot ? asPrism(items[size_t(i)]) : nullptr;
+        if (prism && prism->hasStrikeLimits())
+            shown = shown.isEmpty() ? prism->strikeText()
+                                    : shown.trimmed() + QStringLiteral(": ") + prism->strikeText();
+        return shown;
     };
     std::vector<std::vector<QRectF>> wanted;
     for (int i : order) {

@@ -100,6 +100,8 @@ private:
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
     void drawLabels(QPainter& painter, const std::vector<MassItem*>& items);
     void drawPrismCut(QPainter& painter, int i, PolygonPrismItem* prism, double a);
+    // The part of the section, in metres along it, within the prism's strike limits.
+    std::pair<double, double> strikeStretch(PolygonPrismItem* prism) const;
     static QBrush bodyBrush(MassItem* item);
     // The hovered body that shows its handles and bold name: the first in the list.
     int hotIndex() const;

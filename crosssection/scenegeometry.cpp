@@ -1,6 +1,7 @@
 #include "crosssection/scenegeometry.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace scenegeometry {
 
@@ -182,6 +183,11 @@ double acrossStrike(double x, double y, double cx, double cy, double az)
     return (x - cx) * std::cos(az) - (y - cy) * std::sin(az);
 }
 
+double alongStrike(double x, double y, double cx, double cy, double az)
+{
+    return (x - cx) * std::sin(az) + (y - cy) * std::cos(az);
+}
+
 bool overlaps(double from, double to, double xmin, double xmax)
 {
     if (from > to)
@@ -196,6 +202,74 @@ bool strikeBodyCutInRange(double umin, double umax, double u0, double a, double 
     if (runsAlongStrike(a))
         return umin < u0 && u0 < umax;
     return overlaps(cutDistance(umin, u0, a), cutDistance(umax, u0, a), xmin, xmax);
+}
+
+std::pair<double, double> strikeStretch(double s0, double a, double from, double to)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double ds = std::sin(a);
+    if (!(std::fabs(ds) >= alongstrike)) {
+        if (from <= s0 && s0 <= to)
+            return { -inf, inf };
+        return { inf, -inf };
+    }
+    const double p = (from - s0) / ds;
+    const double q = (to - s0) / ds;
+    return { std::min(p, q), std::max(p, q) };
+}
+
+bool finitePrismCutInRange(double umin, double umax, double u0, double a,
+    std::pair<double, double> stretch, double xmin, double xmax)
+{
+    if (!(stretch.first <= stretch.second))
+        return false;
+    if (xmin > xmax)
+        std::swap(xmin, xmax);
+    const double lo = std::max(stretch.first, xmin);
+    const double hi = std::min(stretch.second, xmax);
+    if (!(lo <= hi))
+        return false;
+    if (runsAlongStrike(a))
+        return umin < u0 && u0 < umax;
+    return overlaps(cutDistance(umin, u0, a), cutDistance(umax, u0, a), lo, hi);
+}
+
+namespace {
+
+    // Sutherland-Hodgman against one vertical: keeps the side where side * (x - at) >= 0.
+    std::vector<QPointF> clipAt(const std::vector<QPointF>& polygon, double at, double side)
+    {
+        std::vector<QPointF> kept;
+        const size_t n = polygon.size();
+        for (size_t k = 0; k < n; ++k) {
+            const QPointF p = polygon[k];
+            const QPointF q = polygon[(k + 1) % n];
+            const bool pin = side * (p.x() - at) >= 0;
+            const bool qin = side * (q.x() - at) >= 0;
+            if (pin)
+                kept.push_back(p);
+            if (pin != qin) {
+                const double t = (at - p.x()) / (q.x() - p.x());
+                kept.emplace_back(at, p.y() + t * (q.y() - p.y()));
+            }
+        }
+        return kept;
+    }
+
+}
+
+std::vector<QPointF> clipToStretch(const std::vector<QPointF>& polygon, double lo, double hi)
+{
+    if (!(lo <= hi))
+        return {};
+    std::vector<QPointF> clipped = polygon;
+    if (std::isfinite(lo))
+        clipped = clipAt(clipped, lo, 1);
+    if (std::isfinite(hi))
+        clipped = clipAt(clipped, hi, -1);
+    if (clipped.size() < 3)
+        clipped.clear();
+    return clipped;
 }
 
 bool sphereCutInRange(double offset, double r, double d, double xmin, double xmax)

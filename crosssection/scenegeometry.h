@@ -75,6 +75,8 @@ std::vector<std::pair<double, double>> bandIntervals(
 // The offset across the strike of (x, y) from a body's axis point (cx, cy) at azimuth az
 // (radians): the u of a prism's vertices.
 double acrossStrike(double x, double y, double cx, double cy, double az);
+// Its distance along the strike, along the azimuth direction (sin az, cos az).
+double alongStrike(double x, double y, double cx, double cy, double az);
 // Whether [from, to] and [xmin, xmax] share a point (either pair in any order).
 bool overlaps(double from, double to, double xmin, double xmax);
 // A body that runs along its strike and reaches from umin to umax across it (a prism's polygon,
@@ -82,6 +84,19 @@ bool overlaps(double from, double to, double xmin, double xmax);
 // section's direction: the plane cuts it from cutDistance(umin) to cutDistance(umax); along the
 // strike it cuts it everywhere or nowhere, as u0 lies inside or outside.
 bool strikeBodyCutInRange(double umin, double umax, double u0, double a, double xmin, double xmax);
+// A prism with strike limits from < to (either may be infinite). A point d metres along the
+// section lies s0 + d sin(a) along the strike, s0 being the section start's distance along it:
+// the stretch of the section within [from, to], in metres along it, lower end first. When the
+// section runs across the strike (|sin a| below alongstrike) it is the whole line or, beyond an
+// end, empty (first > second).
+std::pair<double, double> strikeStretch(double s0, double a, double from, double to);
+// As strikeBodyCutInRange, for a prism that the plane cuts only within stretch.
+bool finitePrismCutInRange(double umin, double umax, double u0, double a,
+    std::pair<double, double> stretch, double xmin, double xmax);
+// The part of a polygon (distance along the section, elevation) from distance lo to hi, by
+// cutting it at those verticals (an infinite end cuts nothing); the fill of the result by the
+// odd-even rule is that of the polygon within the stretch. Empty when nothing is left.
+std::vector<QPointF> clipToStretch(const std::vector<QPointF>& polygon, double lo, double hi);
 // A sphere of radius r whose centre lies offset metres off the plane and d along the section:
 // the plane cuts a disc of radius sqrt(r^2 - offset^2) around d.
 bool sphereCutInRange(double offset, double r, double d, double xmin, double xmax);

@@ -147,3 +147,40 @@ static GalleryEntry canvasbodies(
         CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
         g.save(scene, QStringLiteral("canvas-bodies"));
     });
+
+// Prisms with ends along their strike: one the section passes through between its ends, one it
+// passes beyond an end (an outline with its name, hovered so that its extent shows), one struck
+// obliquely and ending within the section (only the part between its ends filled) beside the
+// same prism without ends.
+static GalleryEntry canvasfinite(
+    "section canvas, prisms with ends along their strike", [](const GalleryContext& g) {
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        auto prism = [&mw](const QString& name, double x, double azimuth, QColor colour) {
+            auto* p = new PolygonPrismItem(mw.project());
+            p->setName(name);
+            p->setCenter(Point(x, 0, -60));
+            p->setAzimuth(azimuth);
+            p->setVertices(
+                { Point(-80, 0, 0), Point(80, 0, 0), Point(40, -120, 0), Point(-60, -100, 0) });
+            p->setDensity(300);
+            p->setColor(colour);
+            mw.project()->addMassItem(p);
+            return p;
+        };
+        prism(QStringLiteral("Lens, cut"), 150, 0, QColor(120, 190, 110))
+            ->setStrikeLimits(-300, 200);
+        PolygonPrismItem* beyond
+            = prism(QStringLiteral("Lens, beyond its end"), 430, 0, QColor(160, 120, 200));
+        beyond->setStrikeLimits(150, 600);
+        prism(QStringLiteral("Oblique, ending"), 720, 50, QColor(200, 170, 90))
+            ->setStrikeLimits(-400, 0);
+        prism(QStringLiteral("Oblique, without ends"), 1020, 50, QColor(200, 170, 90));
+        CrossSection* cs = openSection(mw, false);
+        CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
+        const Point c = beyond->getCenter();
+        scene->hoverCheck(
+            cs->getCrossSectionPoint(cs->projectOntoCrossSection(c.x, c.y), c.z - 50).toPoint());
+        g.save(scene, QStringLiteral("canvas-finite"));
+    });

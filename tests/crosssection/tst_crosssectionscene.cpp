@@ -169,6 +169,10 @@ private slots:
     void bodiesBesideThePlane_data();
     void bodiesBesideThePlane();
     void projectedOnHover();
+    void finitePrism_data();
+    void finitePrism();
+    void finitePrismHoverText_data();
+    void finitePrismHoverText();
     void oneHoveredBodyAtATime();
     void labelsDoNotOverlap();
     void inactiveBodyFaded();
@@ -769,6 +773,137 @@ void TestCrossSectionScene::projectedOnHover()
         double(bold.horizontalAdvance(QStringLiteral("Away (projected)")) + 2));
     QCOMPARE(widthWhenHovered(Canvas::pixel(700, -300), "Cut"),
         double(bold.horizontalAdvance(QStringLiteral("Cut")) + 2));
+}
+
+// A prism 100 m square hanging from (500, cy, -300) with strike limits, on the section along
+// y = 0 from 0 to 1000 m. Where the plane passes between its ends it is filled where the plane
+// cuts it; beyond them it is a dashed outline where it projects. Rows: a pixel that must be
+// filled, a pixel that must stay white, and for an outline a box on it holding both the
+// colour and white.
+void TestCrossSectionScene::finitePrism_data()
+{
+    QTest::addColumn<double>("cy");
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QPointF>("filled"); // (-1, -1) for none
+    QTest::addColumn<QPointF>("blank");
+    QTest::addColumn<QRect>("outline"); // empty for a cut
+    const double inf = std::numeric_limits<double>::infinity();
+    const QPointF none(-1, -1);
+    // Striking north, across the section: cut when 0 lies within its limits.
+    QTest::newRow("across, between its ends")
+        << 0.0 << 0.0 << -100.0 << 100.0 << Canvas::pixel(500, -350) << Canvas::pixel(600, -350)
+        << QRect();
+    QTest::newRow("across, one end beyond")
+        << 0.0 << 0.0 << -inf << 20.0 << Canvas::pixel(500, -350) << Canvas::pixel(600, -350)
+        << QRect();
+    QTest::newRow("across, beyond its end") << 0.0 << 0.0 << 50.0 << 300.0 << none
+                                            << Canvas::pixel(500, -350) << QRect(330, 177, 40, 4);
+    // At azimuth 45 the plane cuts the square from 429.3 to 570.7 m along the section, and lies
+    // 0 to 200 m along the strike from 500 to 782.8 m: the part from 500 to 570.7 is filled.
+    QTest::newRow("oblique, without ends") << 0.0 << 45.0 << -inf << inf << Canvas::pixel(460, -350)
+                                           << Canvas::pixel(600, -350) << QRect();
+    QTest::newRow("oblique, from the axis on")
+        << 0.0 << 45.0 << 0.0 << 200.0 << Canvas::pixel(540, -350) << Canvas::pixel(460, -350)
+        << QRect();
+    QTest::newRow("oblique, up to the axis")
+        << 0.0 << 45.0 << -inf << 0.0 << Canvas::pixel(460, -350) << Canvas::pixel(540, -350)
+        << QRect();
+    // From 100 along the strike the plane is within from 641 m on, past the cut: the outline
+    // where the square projects (35 m to either side of 500).
+    QTest::newRow("oblique, beyond its end") << 0.0 << 45.0 << 100.0 << 200.0 << none
+                                             << Canvas::pixel(500, -350) << QRect(340, 177, 20, 4);
+    // Striking east, 20 m off the section: the plane runs inside it from 300 to 600 m.
+    QTest::newRow("along, its length")
+        << 20.0 << 90.0 << -200.0 << 100.0 << Canvas::pixel(400, -350) << Canvas::pixel(700, -350)
+        << QRect();
+    QTest::newRow("along, before its start")
+        << 20.0 << 90.0 << -200.0 << 100.0 << Canvas::pixel(550, -350) << Canvas::pixel(250, -350)
+        << QRect();
+}
+
+void TestCrossSectionScene::finitePrism()
+{
+    QFETCH(double, cy);
+    QFETCH(double, azimuth);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QPointF, filled);
+    QFETCH(QPointF, blank);
+    QFETCH(QRect, outline);
+    Canvas c;
+    const QColor colour(40, 150, 60);
+    auto* prism = new PolygonPrismItem(c.mw.project());
+    prism->setCenter(Point(500, cy, -300));
+    prism->setAzimuth(azimuth);
+    prism->setVertices(
+        { Point(-50, 0, 0), Point(50, 0, 0), Point(50, -100, 0), Point(-50, -100, 0) });
+    prism->setStrikeLimits(from, to);
+    prism->setColor(colour);
+    c.add(prism);
+    const QImage img = c.grab();
+    if (filled.x() >= 0)
+        QCOMPARE(at(img, filled), colour);
+    QCOMPARE(at(img, blank), QColor(Qt::white));
+    if (!outline.isEmpty()) {
+        int ink = 0, paper = 0;
+        for (int x = outline.left(); x <= outline.right(); ++x)
+            for (int y = outline.top(); y <= outline.bottom(); ++y) {
+                ink += img.pixelColor(x, y) == colour;
+                paper += img.pixelColor(x, y) == QColor(Qt::white);
+            }
+        QVERIFY2(ink > 3 && paper > 3, qPrintable(QStringLiteral("%1 %2").arg(ink).arg(paper)));
+    }
+}
+
+// The hovered prism's name tells its extent when it has ends, after "(projected)" when the
+// section passes beyond them; the label's width shows the text.
+void TestCrossSectionScene::finitePrismHoverText_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("without ends") << -inf << inf << "Lens"
+                                  << "Lens";
+    QTest::newRow("cut") << -100.0 << 100.0 << "Lens"
+                         << "Lens: Strike from -100 to 100 m";
+    QTest::newRow("one end") << -inf << 100.0 << "Lens"
+                             << "Lens: Strike up to 100 m";
+    QTest::newRow("beyond its end") << 50.0 << 300.0 << "Lens"
+                                    << "Lens (projected): Strike from 50 to 300 m";
+    QTest::newRow("no name") << -100.0 << inf << ""
+                             << "Strike from -100 m on";
+    QTest::newRow("no name, beyond its end") << 50.0 << inf << ""
+                                             << "(projected): Strike from 50 m on";
+}
+
+void TestCrossSectionScene::finitePrismHoverText()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    Canvas c;
+    auto* prism = new PolygonPrismItem(c.mw.project());
+    prism->setCenter(Point(500, 0, -300));
+    prism->setVertices(
+        { Point(-50, 0, 0), Point(50, 0, 0), Point(50, -100, 0), Point(-50, -100, 0) });
+    prism->setStrikeLimits(from, to);
+    prism->setName(name);
+    c.add(prism);
+    c.grab();
+    c.scene->hoverCheck(Canvas::pixel(500, -350).toPoint());
+    c.grab();
+    QFont font = c.scene->font();
+    font.setPixelSize(12);
+    font.setWeight(75);
+    const QFontMetrics bold(font);
+    const std::vector<int>& bodies = c.scene->labelBodies();
+    QCOMPARE(int(bodies.size()), 1);
+    QCOMPARE(c.scene->labelPlaces()[0].width(), double(bold.horizontalAdvance(text) + 2));
 }
 
 // Two bodies under the pointer: only the one on top shows its handles and bold name.

@@ -386,6 +386,175 @@ private slots:
             std::fabs(scenegeometry::cutDistance(0, u0, a) - (1000 + 300 / std::tan(az))) < 1e-6);
     }
 
+    // A prism with strike limits at (1000, 0), seen from the section along the x axis (its
+    // start at the origin). The section's point d lies along the strike at
+    // -1000 sin(az) + d sin(az), so it is within [from, to] from 1000 + from / sin(az) to
+    // 1000 + to / sin(az).
+    void strikeStretch_data()
+    {
+        QTest::addColumn<double>("azimuth"); // degrees
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        const double r2 = std::sqrt(2.0);
+        // Striking north, across the section: it passes at 0 along the strike.
+        QTest::newRow("across, through") << 0.0 << -100.0 << 100.0 << -infinite << infinite;
+        QTest::newRow("across, beyond the start") << 0.0 << 50.0 << 200.0 << infinite << -infinite;
+        QTest::newRow("across, before the end") << 0.0 << -200.0 << -1.0 << infinite << -infinite;
+        QTest::newRow("across, one end") << 0.0 << -infinite << 5.0 << -infinite << infinite;
+        QTest::newRow("oblique") << 45.0 << -100.0 << 200.0 << 1000 - 100 * r2 << 1000 + 200 * r2;
+        QTest::newRow("oblique, open start")
+            << 45.0 << -infinite << 200.0 << -infinite << 1000 + 200 * r2;
+        // Striking east the strike runs with the section, west against it.
+        QTest::newRow("along") << 90.0 << -100.0 << 300.0 << 900.0 << 1300.0;
+        QTest::newRow("against") << 270.0 << -100.0 << 300.0 << 700.0 << 1100.0;
+        QTest::newRow("against, open end") << 270.0 << -100.0 << infinite << -infinite << 1100.0;
+        QTest::newRow("open both ends") << 30.0 << -infinite << infinite << -infinite << infinite;
+    }
+
+    void strikeStretch()
+    {
+        QFETCH(double, azimuth);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        const double az = azimuth * M_PI / 180;
+        const double s0 = scenegeometry::alongStrike(0, 0, 1000, 0, az);
+        const std::pair<double, double> s = scenegeometry::strikeStretch(s0, az, from, to);
+        auto same = [](double got, double want) {
+            return std::isinf(want) ? got == want : std::fabs(got - want) < 1e-9;
+        };
+        QVERIFY2(same(s.first, lo) && same(s.second, hi),
+            qPrintable(QStringLiteral("%1 %2").arg(s.first).arg(s.second)));
+        // Every point of a finite stretch lies within the limits along the strike.
+        if (std::isfinite(lo) && std::isfinite(hi)) {
+            for (double d : { lo, (lo + hi) / 2, hi }) {
+                const double along = scenegeometry::alongStrike(d, 0, 1000, 0, az);
+                QVERIFY(along > from - 1e-9 && along < to + 1e-9);
+            }
+        }
+    }
+
+    // Whether the plane cuts a finite prism 100 m wide (u from -50 to 50) through (1000, cy)
+    // within the section along the x axis from xmin to xmax. At azimuth 45 the plane cuts the
+    // polygon from 1000 - 70.7 to 1000 + 70.7 m (the axis crossing at 1000, 0 along the strike).
+    void finitePrismCut_data()
+    {
+        QTest::addColumn<double>("cy");
+        QTest::addColumn<double>("azimuth"); // degrees
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("xmin");
+        QTest::addColumn<double>("xmax");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("across, through the extent")
+            << 0.0 << 0.0 << -100.0 << 100.0 << 0.0 << 2000.0 << true;
+        QTest::newRow("across, beyond its end")
+            << 0.0 << 0.0 << 50.0 << 200.0 << 0.0 << 2000.0 << false;
+        QTest::newRow("across, through it but out of range")
+            << 0.0 << 0.0 << -100.0 << 100.0 << 0.0 << 900.0 << false;
+        QTest::newRow("oblique, through the extent")
+            << 0.0 << 45.0 << -100.0 << 200.0 << 0.0 << 2000.0 << true;
+        // From 200 along the strike the plane is within from 1282.8 m on, past the cut.
+        QTest::newRow("oblique, beyond its end")
+            << 0.0 << 45.0 << 200.0 << 400.0 << 0.0 << 2000.0 << false;
+        // The axis crossing lies beyond the end, yet a corner of the polygon is cut: from 40
+        // along the strike the plane is within from 1056.6 m on, the cut reaches 1070.7.
+        QTest::newRow("oblique, a corner") << 0.0 << 45.0 << 40.0 << 400.0 << 0.0 << 2000.0 << true;
+        QTest::newRow("oblique, past the corner")
+            << 0.0 << 45.0 << 60.0 << 400.0 << 0.0 << 2000.0 << false;
+        QTest::newRow("oblique, the cut part out of range")
+            << 0.0 << 45.0 << 40.0 << 400.0 << 0.0 << 1050.0 << false;
+        // Striking east, 20 m off the section: it runs inside the prism where it is long.
+        QTest::newRow("along, its length in range")
+            << 20.0 << 90.0 << -100.0 << 100.0 << 0.0 << 2000.0 << true;
+        QTest::newRow("along, its length beyond the range")
+            << 20.0 << 90.0 << 1500.0 << 2500.0 << 0.0 << 2000.0 << false;
+        QTest::newRow("along, beside it")
+            << 80.0 << 90.0 << -100.0 << 100.0 << 0.0 << 2000.0 << false;
+        QTest::newRow("open both ends, oblique")
+            << 0.0 << 45.0 << -infinite << infinite << 0.0 << 2000.0 << true;
+    }
+
+    void finitePrismCut()
+    {
+        QFETCH(double, cy);
+        QFETCH(double, azimuth);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, xmin);
+        QFETCH(double, xmax);
+        QFETCH(bool, cut);
+        const double az = azimuth * M_PI / 180;
+        const double u0 = scenegeometry::acrossStrike(0, 0, 1000, cy, az);
+        const double s0 = scenegeometry::alongStrike(0, 0, 1000, cy, az);
+        const std::pair<double, double> stretch = scenegeometry::strikeStretch(s0, az, from, to);
+        QCOMPARE(scenegeometry::finitePrismCutInRange(-50, 50, u0, az, stretch, xmin, xmax), cut);
+        // Without ends it is cut where the prism without ends is.
+        QCOMPARE(scenegeometry::finitePrismCutInRange(-50, 50, u0, az,
+                     scenegeometry::strikeStretch(s0, az, -infinite, infinite), xmin, xmax),
+            scenegeometry::strikeBodyCutInRange(-50, 50, u0, az, xmin, xmax));
+    }
+
+    // The part of a polygon between two verticals: its area by the shoelace formula and the
+    // horizontal extent of what is left.
+    void clipToStretch_data()
+    {
+        QTest::addColumn<QVector<QPointF>>("polygon");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<double>("area");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        const QVector<QPointF> square({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } });
+        const QVector<QPointF> triangle({ { 0, 0 }, { 10, 0 }, { 0, 10 } });
+        // A U: a 10 by 10 square less a notch 4 wide from the top down to 3.
+        const QVector<QPointF> u({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 7, 10 }, { 7, 3 }, { 3, 3 },
+            { 3, 10 }, { 0, 10 } });
+        QTest::newRow("within") << square << -5.0 << 15.0 << 100.0 << 0.0 << 10.0;
+        QTest::newRow("open both ends") << square << -infinite << infinite << 100.0 << 0.0 << 10.0;
+        QTest::newRow("middle") << square << 2.0 << 5.0 << 30.0 << 2.0 << 5.0;
+        QTest::newRow("open start") << square << -infinite << 4.0 << 40.0 << 0.0 << 4.0;
+        QTest::newRow("outside") << square << 20.0 << 30.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("reversed") << square << 5.0 << 2.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("triangle, open end") << triangle << 5.0 << infinite << 12.5 << 5.0 << 10.0;
+        QTest::newRow("under the notch") << u << 4.0 << 6.0 << 6.0 << 4.0 << 6.0;
+        QTest::newRow("across the notch") << u << 1.0 << 9.0 << 52.0 << 1.0 << 9.0;
+    }
+
+    void clipToStretch()
+    {
+        QFETCH(QVector<QPointF>, polygon);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(double, area);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        const std::vector<QPointF> clipped = scenegeometry::clipToStretch(
+            std::vector<QPointF>(polygon.begin(), polygon.end()), lo, hi);
+        double twice = 0;
+        for (size_t k = 0; k < clipped.size(); ++k) {
+            const QPointF a = clipped[k];
+            const QPointF b = clipped[(k + 1) % clipped.size()];
+            twice += a.x() * b.y() - b.x() * a.y();
+        }
+        QVERIFY2(
+            std::fabs(std::fabs(twice) / 2 - area) < 1e-9, qPrintable(QString::number(twice / 2)));
+        if (area == 0) {
+            QVERIFY(clipped.empty());
+            return;
+        }
+        double minx = infinite, maxx = -infinite;
+        for (const QPointF& p : clipped) {
+            minx = std::min(minx, p.x());
+            maxx = std::max(maxx, p.x());
+        }
+        QCOMPARE(minx, left);
+        QCOMPARE(maxx, right);
+    }
+
     void sphereCut_data()
     {
         QTest::addColumn<double>("offset");
