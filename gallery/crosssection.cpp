@@ -90,6 +90,20 @@ static GalleryEntry smallwindow("cross-section window, small", [](const GalleryC
     g.save(&section, QStringLiteral("crosssection-window-small"));
 });
 
+// Looking closer: zoomed about the sphere with the wheel, elevations exaggerated 2:1; the
+// profile above shows the same stretch of the line.
+static GalleryEntry zoomed("cross-section window, zoomed", [](const GalleryContext& g) {
+    MainWindow mw;
+    buildModel(mw, g);
+    CrossSection section(mw.project(), nullptr);
+    showLineA(section, QSize(1000, 640));
+    QApplication::processEvents();
+    const double d = section.projectOntoCrossSection(1300, 500);
+    section.zoomAt(section.getCrossSectionPoint(d, -110), 1.25 * 1.25 * 1.25);
+    section.setExaggeration(2);
+    g.save(&section, QStringLiteral("crosssection-zoomed"));
+});
+
 // In the middle of a drag: the sphere moved 300 m west, the modelled curve a lighter preview
 // and its misfit an estimate until the release.
 static GalleryEntry dragging("cross-section window, while dragging", [](const GalleryContext& g) {
