@@ -97,10 +97,12 @@ static GalleryEntry zoomed("cross-section window, zoomed", [](const GalleryConte
     buildModel(mw, g);
     CrossSection section(mw.project(), nullptr);
     showLineA(section, QSize(1000, 640));
+    // Laid out first: the zoom keeps what lies under a pixel of the canvas as it is shown.
+    section.show();
     QApplication::processEvents();
     const double d = section.projectOntoCrossSection(1300, 500);
-    section.zoomAt(section.getCrossSectionPoint(d, -110), 1.25 * 1.25 * 1.25);
     section.setExaggeration(2);
+    section.zoomAt(section.getCrossSectionPoint(d, -110), 1.25 * 1.25 * 1.25);
     g.save(&section, QStringLiteral("crosssection-zoomed"));
 });
 
