@@ -2,6 +2,7 @@
 #include "crosssection/panemargins.h"
 #include "crosssection/pictureexportui.h"
 #include "crosssection/profilegraph.h"
+#include "crosssection/sectionview.h"
 #include "crosssection/yaxisui.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
@@ -26,6 +27,7 @@
 #include <cfloat>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -369,7 +371,81 @@ void CrossSection::setRealZOffset(double v)
 
 void CrossSection::scrollRealZOffset(int pixels)
 {
-    store(realzoffset, realzoffset + pixelToReal(pixels));
+    store(realzoffset, realzoffset + pixelToVertical(pixels));
+}
+
+double CrossSection::shownMin() const
+{
+    return sectiondefinition->viewset ? sectiondefinition->viewmin : xmin;
+}
+
+double CrossSection::shownMax() const
+{
+    return sectiondefinition->viewset ? sectiondefinition->viewmax : xmax;
+}
+
+void CrossSection::zoomAt(QPointF p, double factor)
+{
+    const double before = pixelsPerMetre(shownMin(), shownMax(), canvasWidth());
+    const QPointF at = getRealXZfromCrossSectionPoint(p);
+    const std::pair<double, double> r
+        = sectionview::zoomAbout(shownMin(), shownMax(), at.x(), factor);
+    const double after = pixelsPerMetre(r.first, r.second, canvasWidth());
+    const double e = getExaggeration();
+    realzoffset
+        = sectionview::zoomOffset(realzoffset, p.y() - panemargins::top, before * e, after * e);
+    sectiondefinition->viewset = true;
+    sectiondefinition->viewmin = r.first;
+    sectiondefinition->viewmax = r.second;
+    updateCrossSection();
+}
+
+void CrossSection::panBy(QPointF pixels)
+{
+    const std::pair<double, double> r = sectionview::panned(
+        shownMin(), shownMax(), pixels.x(), pixelsPerMetre(shownMin(), shownMax(), canvasWidth()));
+    sectiondefinition->viewset = true;
+    sectiondefinition->viewmin = r.first;
+    sectiondefinition->viewmax = r.second;
+    realzoffset += pixelToVertical(pixels.y());
+    updateCrossSection();
+}
+
+void CrossSection::fitAll()
+{
+    sectiondefinition->viewset = false;
+    // The highest station, or the ground without stations, a little below the top edge at the
+    // scale of the whole range.
+    double top = 0;
+    if (observationset && observationset->isValid() && !observationset->pointList().empty()) {
+        top = -std::numeric_limits<double>::infinity();
+        for (const Point& p : observationset->pointList())
+            top = std::max(top, p.z);
+    }
+    if (std::isfinite(top))
+        realzoffset
+            = top + fitmargin / (pixelsPerMetre(xmin, xmax, canvasWidth()) * getExaggeration());
+    updateCrossSection();
+}
+
+void CrossSection::setExaggeration(double e)
+{
+    if (!(e > 0) || !std::isfinite(e) || e == getExaggeration())
+        return;
+    // The elevation at the middle of the canvas stays there.
+    const QPointF middle(0, scene.height() / 2.0);
+    const double z = getRealXZfromCrossSectionPoint(middle).y();
+    sectiondefinition->exaggeration = e;
+    realzoffset += z - getRealXZfromCrossSectionPoint(middle).y();
+    if (project)
+        project->setSaved(false);
+    updateCrossSection();
+}
+
+const std::vector<double>& CrossSection::exaggerationChoices()
+{
+    static const std::vector<double> choices = { 1, 2, 5, 10, 20, 50 };
+    return choices;
 }
 
 void CrossSection::store(double& setting, double v)
@@ -384,7 +460,7 @@ double CrossSection::getZTickInterval() const
     if (t > 0 && std::isfinite(t))
         return t;
     // The canvas divides by the spacing; always give it one.
-    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
+    std::pair<double, double> r = usableRange(shownMin(), shownMax(), xhalfwidth);
     t = ProfileGraph::xTickIntervalFor(r.first, r.second);
     return t > 0 ? t : 1;
 }
@@ -477,7 +553,7 @@ void CrossSection::updateCrossSection()
         // dividing by an empty range.
         if (!(xmax > xmin) || !std::isfinite(xmax))
             xmax = xmin + 2 * xhalfwidth;
-        graph->setXMinMax(xmin, xmax);
+        graph->setXMinMax(shownMin(), shownMax());
 
         if (yaxisautomatic)
             assignYAxis(profilerange::automaticYAxis(emp, ymod));
@@ -492,7 +568,7 @@ void CrossSection::updateCrossSection()
             xmax = xmin + 2 * xhalfwidth;
         graph->setModeledPoints({}, {});
         graph->setEmpiricalPoints({});
-        graph->setXMinMax(xmin, xmax);
+        graph->setXMinMax(shownMin(), shownMax());
         // Without data the automatic axis is the small one around zero, not the range the graph
         // last showed or started with (100 m/s^2); a manual axis is the user's.
         const ProfileYAxis axis
@@ -514,7 +590,7 @@ void CrossSection::choosePreviewRows()
     const size_t n = previewdistances.size();
     const int columns
         = std::max(1, ui.profilegraph->width() - panemargins::left - panemargins::right);
-    const std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
+    const std::pair<double, double> r = usableRange(shownMin(), shownMax(), xhalfwidth);
     std::vector<int> best(size_t(columns), -1);
     std::vector<double> gap(size_t(columns), 0.0);
     for (size_t k = 0; k < n; ++k) {
@@ -553,8 +629,9 @@ void CrossSection::choosePreviewRows()
 void CrossSection::updatePreview()
 {
     ProfileGraph* graph = ui.profilegraph;
-    const std::vector<double> key = { double(quintptr(observationset)),
-        double(observationset->getSize()), x1, y1, x2, y2, double(graph->width()) };
+    const std::vector<double> key
+        = { double(quintptr(observationset)), double(observationset->getSize()), x1, y1, x2, y2,
+              double(graph->width()), shownMin(), shownMax() };
     if (key != previewkey) {
         choosePreviewRows();
         previewkey = key;
@@ -686,23 +763,23 @@ double CrossSection::pixelsPerMetre(double xmin, double xmax, int width)
 }
 
 QPointF CrossSection::sectionToPixel(
-    double x, double z, double xmin, double xmax, double realzoffset, int width)
+    double x, double z, double xmin, double xmax, double realzoffset, int width, double e)
 {
     std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
     double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
-    double s = plotwidth / (r.second - r.first);
+    double s = plotwidth / (r.second - r.first) * e;
     return QPointF((x - r.first) / (r.second - r.first) * plotwidth + panemargins::left,
         panemargins::top - (z - realzoffset) * s);
 }
 
 QPointF CrossSection::pixelToSection(
-    QPointF p, double xmin, double xmax, double realzoffset, int width)
+    QPointF p, double xmin, double xmax, double realzoffset, int width, double e)
 {
     std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
     double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
     double range = r.second - r.first;
     return QPointF((p.x() - panemargins::left) / plotwidth * range + r.first,
-        realzoffset - (p.y() - panemargins::top) * range / plotwidth);
+        realzoffset - (p.y() - panemargins::top) * range / plotwidth / e);
 }
 
 int CrossSection::canvasWidth() const
@@ -712,22 +789,33 @@ int CrossSection::canvasWidth() const
 
 QPointF CrossSection::getCrossSectionPoint(double x, double z) const
 {
-    return sectionToPixel(x, z, xmin, xmax, realzoffset, canvasWidth());
+    return sectionToPixel(
+        x, z, shownMin(), shownMax(), realzoffset, canvasWidth(), getExaggeration());
 }
 
 QPointF CrossSection::getRealXZfromCrossSectionPoint(QPointF p) const
 {
-    return pixelToSection(p, xmin, xmax, realzoffset, canvasWidth());
+    return pixelToSection(p, shownMin(), shownMax(), realzoffset, canvasWidth(), getExaggeration());
 }
 
 double CrossSection::realToPixel(double metres) const
 {
-    return metres * pixelsPerMetre(xmin, xmax, canvasWidth());
+    return metres * pixelsPerMetre(shownMin(), shownMax(), canvasWidth());
 }
 
 double CrossSection::pixelToReal(double pixels) const
 {
-    return pixels / pixelsPerMetre(xmin, xmax, canvasWidth());
+    return pixels / pixelsPerMetre(shownMin(), shownMax(), canvasWidth());
+}
+
+double CrossSection::verticalToPixel(double metres) const
+{
+    return realToPixel(metres) * getExaggeration();
+}
+
+double CrossSection::pixelToVertical(double pixels) const
+{
+    return pixelToReal(pixels) / getExaggeration();
 }
 
 QList<double> CrossSection::getMargins() const

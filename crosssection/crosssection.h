@@ -73,6 +73,22 @@ public:
     void scrollRealZOffset(int pixels);
     double getZTickInterval() const;
 
+    // Looking around. The distance range on show, shared with the profile: [xmin, xmax] until the
+    // user zooms or pans.
+    double shownMin() const;
+    double shownMax() const;
+    bool isZoomed() const { return sectiondefinition->viewset; }
+    // factor times closer (factor > 1 zooms in) about the canvas pixel p, which keeps the
+    // distance and elevation under it.
+    void zoomAt(QPointF p, double factor);
+    // The view dragged by the pointer's move (pixels): what lay under it stays under it.
+    void panBy(QPointF pixels);
+    // Vertical over horizontal scale, about the middle of the canvas; 1 is true scale.
+    void setExaggeration(double e);
+    double getExaggeration() const { return sectiondefinition->exaggeration; }
+    // The choices the canvas menu offers.
+    static const std::vector<double>& exaggerationChoices();
+
     // Profile y axis (m/s^2).
     void setYLow(double v);
     void setYHigh(double v);
@@ -97,6 +113,9 @@ public:
     QPointF getRealXZfromCrossSectionPoint(QPointF p) const;
     double realToPixel(double metres) const;
     double pixelToReal(double pixels) const;
+    // The same for vertical lengths, exaggerated.
+    double verticalToPixel(double metres) const;
+    double pixelToVertical(double pixels) const;
     QList<double> getMargins() const;
     QVector<QLineF> linesFromPoints(std::vector<double> xs, std::vector<double> zs) const;
 
@@ -127,16 +146,18 @@ public:
     // The size of the picture that shows the window's panes as they are.
     QSize shownPictureSize(bool bothpanes) const;
     static constexpr int picturetitle = 28;
+    static constexpr int fitmargin = 20;
 
     // The arithmetic behind the members above, callable with plain numbers.
     // Distance along the line (x1, y1)-(x2, y2) of (x, y), in single precision as drawn; 0 for
     // a line of zero length, which has no direction.
     static double projectPoint(double x1, double y1, double x2, double y2, double x, double y);
-    // Canvas pixel of section coordinates (x, z) for a canvas of the given width.
+    // Canvas pixel of section coordinates (x, z) for a canvas of the given width, elevations
+    // exaggerated e times.
     static QPointF sectionToPixel(
-        double x, double z, double xmin, double xmax, double realzoffset, int width);
+        double x, double z, double xmin, double xmax, double realzoffset, int width, double e = 1);
     static QPointF pixelToSection(
-        QPointF p, double xmin, double xmax, double realzoffset, int width);
+        QPointF p, double xmin, double xmax, double realzoffset, int width, double e = 1);
     // Pixels per metre; the plot width is kept at one pixel at least and a degenerate range
     // counts as one metre, so the scale is always finite and positive.
     static double pixelsPerMetre(double xmin, double xmax, int width);
@@ -161,6 +182,9 @@ public slots:
     void anchorProfileHere();
     void saveProfileImage();
     void openYAxisDialog();
+    // "Fit All": the whole distance range, with the highest station (the ground without
+    // stations) fitmargin pixels below the top of the plot.
+    void fitAll();
 
 signals:
     // The read-out of the pointer over the canvas; empty when it left the canvas.

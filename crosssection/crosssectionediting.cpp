@@ -175,6 +175,14 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
             &CrossSection::addVertexHereSlot);
     }
     menu.addSeparator();
+    menu.addAction(QStringLiteral("Fit All"), this, &CrossSection::fitAll);
+    QMenu* exaggeration = menu.addMenu(QStringLiteral("Vertical Exaggeration"));
+    for (const double e : exaggerationChoices()) {
+        QAction* a = exaggeration->addAction(
+            QStringLiteral("%1:1").arg(e), this, [this, e]() { setExaggeration(e); });
+        a->setCheckable(true);
+        a->setChecked(e == getExaggeration());
+    }
     menu.addAction(savecrosssectionaction);
     menu.exec(QCursor::pos());
 }

@@ -5,6 +5,7 @@
 #include "crosssection/panemargins.h"
 #include "crosssection/polylinereduction.h"
 #include "crosssection/scenegeometry.h"
+#include "crosssection/sectionview.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
@@ -13,8 +14,10 @@
 #include "observation/observationset.h"
 #include "project/project.h"
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +100,8 @@ CrossSectionScene::CrossSectionScene(QWidget* parent, CrossSection* section, Pro
     , movearrows(QStringLiteral(":/movearrows"))
 {
     setAttribute(Qt::WA_MouseTracking);
+    // Space held with the left button pans; the canvas must see the key.
+    setFocusPolicy(Qt::ClickFocus);
     hoverCheck(QPoint(0, 0));
     update();
 }
@@ -148,7 +153,7 @@ QPointF CrossSectionScene::vertexOffset(double u, double v, double az) const
     const double y1 = section->getY1();
     return QPointF(section->realToPixel(section->projectOntoCrossSection(
                        x1 + u * std::cos(az), y1 - u * std::sin(az))),
-        section->realToPixel(-v));
+        section->verticalToPixel(-v));
 }
 
 QPointF CrossSectionScene::vertexPixel(PolygonPrismItem* prism, int k, bool truncate) const
@@ -226,9 +231,10 @@ void CrossSectionScene::drawObservations(QPainter& painter)
     key.y1 = section->getY1();
     key.x2 = section->getX2();
     key.y2 = section->getY2();
-    key.xmin = section->getXMin();
-    key.xmax = section->getXMax();
+    key.xmin = section->shownMin();
+    key.xmax = section->shownMax();
     key.zoffset = section->getRealZOffset();
+    key.exaggeration = section->getExaggeration();
     key.size = size();
     key.reduce = reducedDrawing(size_t(count));
     if (!stationsvalid || !(key == stationsdrawn)) {
@@ -306,7 +312,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         else
             painter.setBrush(bodyBrush(item));
         // From its edges, so that a circle far larger than the canvas still covers it.
-        const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - r), QPointF(cx + r, cy + r)));
+        const double rv = finitePixel(section->verticalToPixel(radius));
+        const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - rv), QPointF(cx + r, cy + rv)));
         painter.drawEllipse(area);
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.x() + area.width(), area.y() + area.height() / 2));
@@ -362,7 +369,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             const Point& p = points[k];
             const int ox = toPixel(
                 section->realToPixel(section->projectOntoCrossSection(x1 + p.x, y1 + p.y)));
-            const int oy = toPixel(section->realToPixel(-p.z));
+            const int oy = toPixel(section->verticalToPixel(-p.z));
             b.add(ox, oy);
             cloudoffsets[int(k)] = QPoint(ox, oy);
         }
@@ -450,9 +457,10 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(PolygonPr
     key.y1 = section->getY1();
     key.x2 = section->getX2();
     key.y2 = section->getY2();
-    key.xmin = section->getXMin();
-    key.xmax = section->getXMax();
+    key.xmin = section->shownMin();
+    key.xmax = section->shownMax();
     key.width = width();
+    key.exaggeration = section->getExaggeration();
     key.reduce = reducedDrawing(vertices.size());
     outlinesused.insert(prism, true);
     auto it = outlines.find(prism);
@@ -726,7 +734,7 @@ std::vector<double> CrossSectionScene::elevationTickValues() const
 
 void CrossSectionScene::drawScale(QPainter& painter)
 {
-    const double xmin = section->getXMin();
+    const double xmin = section->shownMin();
     const QFontMetrics fm = painter.fontMetrics();
     const int h = fm.height();
     const int bottom = height() - panemargins::bottom;
@@ -760,8 +768,8 @@ void CrossSectionScene::drawDistanceAxis(QPainter& painter)
     const double row = height() - panemargins::bottom;
     painter.drawLine(QPointF(panemargins::left, row), QPointF(w - panemargins::right, row));
     const double step = Units::siToDisplayDistance(section->getZTickInterval());
-    const double lo = Units::siToDisplayDistance(section->getXMin());
-    const double hi = Units::siToDisplayDistance(section->getXMax());
+    const double lo = Units::siToDisplayDistance(section->shownMin());
+    const double hi = Units::siToDisplayDistance(section->shownMax());
     for (double d : axisticks::multiples(lo, hi, step)) {
         const double c
             = clampPixel(section->getCrossSectionPoint(Units::displayToSiDistance(d), 0)).x();
@@ -867,6 +875,7 @@ void CrossSectionScene::cancelPress()
     pressed = false;
     vertexdrag = false;
     scrolling = false;
+    panning = false;
     grabbedindex = -1;
     grabbedkind = 0;
 }
@@ -875,6 +884,15 @@ void CrossSectionScene::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     const QPoint p = event->localPos().toPoint();
+    if (section
+        && (event->button() == Qt::MiddleButton
+            || (event->button() == Qt::LeftButton && spaceheld))) {
+        // Looking around edits nothing.
+        panning = true;
+        panlast = event->localPos();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     pressed = true;
     if (!section || !project)
         return;
@@ -907,6 +925,10 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
     const QPoint p = event->localPos().toPoint();
     setUiFlag(true);
+    if (section && panning) {
+        section->panBy(event->localPos() - panlast);
+        panlast = event->localPos();
+    }
     if (!section || !project)
         return;
     if (pressed) {
@@ -949,10 +971,48 @@ void CrossSectionScene::leaveEvent(QEvent* event)
         section->showPointer(QPoint(-1, -1));
 }
 
+void CrossSectionScene::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (!section || delta == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    section->zoomAt(event->position(), sectionview::wheelFactor(delta));
+    event->accept();
+}
+
+void CrossSectionScene::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        if (!event->isAutoRepeat())
+            spaceheld = true;
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CrossSectionScene::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        if (!event->isAutoRepeat())
+            spaceheld = false;
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
 void CrossSectionScene::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
     const QPoint p = event->localPos().toPoint();
+    if (panning) {
+        panning = false;
+        setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        return;
+    }
     cancelPress();
     setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }

@@ -81,6 +81,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // The wheel zooms about the pointer; the middle button, or the left one with Space held,
+    // drags the view.
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     double sectionAngle() const;
@@ -123,6 +128,9 @@ private:
     PolygonPrismItem* dragprism = nullptr;
     int dragvertex = 0;
     bool scrolling = false;
+    bool panning = false;
+    bool spaceheld = false;
+    QPointF panlast;
     bool onhandle = false;
     QPointF grabbedoffset;
 
@@ -142,14 +150,14 @@ private:
         const ObservationSet* set = nullptr;
         std::uint64_t version = 0;
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        double xmin = 0, xmax = 0, zoffset = 0;
+        double xmin = 0, xmax = 0, zoffset = 0, exaggeration = 1;
         QSize size;
         bool reduce = false;
         bool operator==(const StationDrawing& o) const
         {
             return set == o.set && version == o.version && x1 == o.x1 && y1 == o.y1 && x2 == o.x2
                 && y2 == o.y2 && xmin == o.xmin && xmax == o.xmax && zoffset == o.zoffset
-                && size == o.size && reduce == o.reduce;
+                && exaggeration == o.exaggeration && size == o.size && reduce == o.reduce;
         }
     };
     StationDrawing stationsdrawn;
@@ -165,7 +173,7 @@ private:
         std::uint64_t version = 0;
         double az = 0;
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        double xmin = 0, xmax = 0;
+        double xmin = 0, xmax = 0, exaggeration = 1;
         int width = 0;
         bool reduce = false;
         // Reduced to what the pane shows when reduce is on, else every vertex.
@@ -179,7 +187,7 @@ private:
         {
             return version == o.version && az == o.az && x1 == o.x1 && y1 == o.y1 && x2 == o.x2
                 && y2 == o.y2 && xmin == o.xmin && xmax == o.xmax && width == o.width
-                && reduce == o.reduce;
+                && exaggeration == o.exaggeration && reduce == o.reduce;
         }
     };
     const PrismOutline& prismOutline(PolygonPrismItem* prism);

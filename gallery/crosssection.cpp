@@ -90,6 +90,22 @@ static GalleryEntry smallwindow("cross-section window, small", [](const GalleryC
     g.save(&section, QStringLiteral("crosssection-window-small"));
 });
 
+// Looking closer: zoomed about the sphere with the wheel, elevations exaggerated 2:1; the
+// profile above shows the same stretch of the line.
+static GalleryEntry zoomed("cross-section window, zoomed", [](const GalleryContext& g) {
+    MainWindow mw;
+    buildModel(mw, g);
+    CrossSection section(mw.project(), nullptr);
+    showLineA(section, QSize(1000, 640));
+    // Laid out first: the zoom keeps what lies under a pixel of the canvas as it is shown.
+    section.show();
+    QApplication::processEvents();
+    const double d = section.projectOntoCrossSection(1300, 500);
+    section.setExaggeration(2);
+    section.zoomAt(section.getCrossSectionPoint(d, -110), 1.25 * 1.25 * 1.25);
+    g.save(&section, QStringLiteral("crosssection-zoomed"));
+});
+
 // In the middle of a drag: the sphere moved 300 m west, the modelled curve a lighter preview
 // and its misfit an estimate until the release.
 static GalleryEntry dragging("cross-section window, while dragging", [](const GalleryContext& g) {

@@ -66,6 +66,7 @@ const QString keptunread = QStringLiteral(
 
 // The line after a set record that takes the set out of the best fit.
 const QString bestfitkeyword = QStringLiteral("ObservationSetBestFit");
+const QString sectionviewkeyword = QStringLiteral("CrossSectionView");
 const QString strikekeyword = QStringLiteral("PolygonPrismStrike");
 const QString importkeyword = QStringLiteral("ObservationSetImport");
 const char* const delimiterwords[] = { "comma", "semicolon", "tab", "blanks" };
@@ -412,6 +413,24 @@ bool readCrossSection(const QStringList& f, int sets, QStringList& log, CrossSec
     return true;
 }
 
+// A view line that cannot be read leaves the section at its whole range and true scale.
+void readSectionView(const QStringList& f, QStringList& log, CrossSectionRecord& cs)
+{
+    double from = 0, to = 0, exaggeration = 0;
+    if (f.size() != 5 || !parseDouble(f[2], from) || !parseDouble(f[3], to)
+        || !parseDouble(f[4], exaggeration) || !(to > from) || !(exaggeration > 0)
+        || !std::isfinite(exaggeration)) {
+        log << QStringLiteral("\t%1: the view could not be read; the section shows its whole "
+                              "range at true scale.")
+                   .arg(sectionviewkeyword);
+        return;
+    }
+    cs.zoomed = f[1] == QLatin1String("true");
+    cs.viewmin = from;
+    cs.viewmax = to;
+    cs.exaggeration = exaggeration;
+}
+
 void readDisplayUnits(const QStringList& f, QStringList& log, DisplayUnitsRecord& units)
 {
     // A short record sets the units it has; an empty field is a unit that was not written.
@@ -526,6 +545,8 @@ ProjectFile readProject(QIODevice& device)
     LineReader in(device);
     project.empty = in.atEnd();
     enum State { EXPECTHEADER, HEADER, MASS, SETS, SECTIONS };
+    // The line before was a cross section read: its view line may follow.
+    bool aftersection = false;
     State state = EXPECTHEADER;
     // Every line the loop reads is logged, with its messages; they wait for the next record.
     QStringList pending;
@@ -651,11 +672,23 @@ ProjectFile readProject(QIODevice& device)
             break;
         }
         case SECTIONS: {
+            if (f[0] == sectionviewkeyword) {
+                if (aftersection)
+                    readSectionView(f, pending, project.crosssections.back());
+                else
+                    pending << QStringLiteral("\t%1: no cross section before this line; it is "
+                                              "ignored.")
+                                   .arg(sectionviewkeyword);
+                aftersection = false;
+                break;
+            }
+            aftersection = false;
             CrossSectionRecord cs;
             if (f[0] == QLatin1String("CrossSection")
                 && readCrossSection(f, int(project.observationsets.size()), pending, cs)) {
                 cs.log.swap(pending);
                 project.crosssections.push_back(std::move(cs));
+                aftersection = true;
             }
             break;
         }
@@ -725,6 +758,9 @@ QByteArray writeProject(const ProjectFile& project)
             { cs.ylow, cs.yhigh, cs.ytick0, cs.ytickinterval, cs.xmin, cs.xmax, cs.realzoffset })
             writeOptional(out, v);
         out << '\n';
+        if (cs.zoomed || cs.exaggeration != 1)
+            out << sectionviewkeyword << '\t' << boolText(cs.zoomed) << '\t' << number12(cs.viewmin)
+                << '\t' << number12(cs.viewmax) << '\t' << number12(cs.exaggeration) << '\n';
     }
     out << "END\n";
     out.flush();

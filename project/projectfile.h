@@ -116,6 +116,15 @@ struct CrossSectionRecord
     bool yaxisautomatic = false;
     std::optional<double> ylow, yhigh, ytick0, ytickinterval; // m/s^2
     std::optional<double> xmin, xmax, realzoffset; // m
+    // How the section is looked at, on the line "CrossSectionView<tab>zoomed<tab>shown from
+    // (m)<tab>shown to (m)<tab>vertical exaggeration" after the record. It is written only for a
+    // section that is zoomed or exaggerated, so that other projects are written as before; older
+    // readers skip it like any unknown line. A section without it shows its whole range at true
+    // scale, as it always did.
+    bool zoomed = false;
+    double viewmin = 0;
+    double viewmax = 1;
+    double exaggeration = 1;
 };
 
 struct ProjectFile

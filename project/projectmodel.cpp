@@ -80,6 +80,10 @@ CrossSectionRecord crossSectionRecord(const SectionDefinition& cs, int setindex)
     record.xmin = cs.xmin;
     record.xmax = cs.xmax;
     record.realzoffset = cs.realzoffset;
+    record.zoomed = cs.viewset;
+    record.viewmin = cs.viewmin;
+    record.viewmax = cs.viewmax;
+    record.exaggeration = cs.exaggeration;
     return record;
 }
 
@@ -204,4 +208,8 @@ void applyCrossSection(const CrossSectionRecord& record, const std::vector<Obser
     cs.xmin = record.xmin.value_or(cs.xmin);
     cs.xmax = record.xmax.value_or(cs.xmax);
     cs.realzoffset = record.realzoffset.value_or(cs.realzoffset);
+    cs.viewset = record.zoomed;
+    cs.viewmin = record.viewmin;
+    cs.viewmax = record.viewmax;
+    cs.exaggeration = record.exaggeration;
 }

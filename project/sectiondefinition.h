@@ -21,4 +21,11 @@ struct SectionDefinition
     double xmin = 0;
     double xmax = 1;
     double realzoffset = 8;
+    // The part of the distance range on show after the user zoomed or panned; the whole range
+    // while viewset is false (a new section, and after "Fit All").
+    bool viewset = false;
+    double viewmin = 0;
+    double viewmax = 1;
+    // Vertical pixels per metre over horizontal ones: 1 is true scale.
+    double exaggeration = 1;
 };

@@ -416,7 +416,8 @@ void TestCrossSectionEditing::vertexMenu()
         = c.contextMenu(vertex + QPoint(3, 0), [&](const QStringList&) { return choice; });
     QCOMPARE(entries,
         QStringList({ "Remove this vertex (\"P\")", "Send this vertex far left (\"P\")",
-            "Send this vertex far right (\"P\")", QString(), "Save Picture..." }));
+            "Send this vertex far right (\"P\")", QString(), "Fit All", "Vertical Exaggeration",
+            "Save Picture..." }));
     QCOMPARE(p->vertexCount(), count);
     QCOMPARE(p->vertexList().at(0).x, u);
     c.paint();
@@ -451,7 +452,9 @@ void TestCrossSectionEditing::edgeMenu()
     if (offered)
         expected << "Add vertex here (\"A\")"
                  << "Add vertex here (\"B\")";
-    expected << QString() << "Save Picture...";
+    expected << QString() << "Fit All"
+             << "Vertical Exaggeration"
+             << "Save Picture...";
     QCOMPARE(entries, expected);
     QCOMPARE(a->vertexCount(), 4);
     if (!offered) {

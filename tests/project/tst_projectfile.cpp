@@ -636,6 +636,124 @@ private slots:
     }
 
     // Windows line ends, and the lines the reader logs, read like the LF original.
+    // A section that is zoomed or exaggerated keeps its view on a line after its record; set
+    // back to its whole range at true scale it is saved byte for byte as before.
+    void sectionViewRoundTrip_data()
+    {
+        QTest::addColumn<bool>("zoomed");
+        QTest::addColumn<double>("viewmin");
+        QTest::addColumn<double>("viewmax");
+        QTest::addColumn<double>("exaggeration");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("zoomed") << true << 120.25 << 300.5 << 1.0
+                                << "CrossSectionView\ttrue\t120.25\t300.5\t1";
+        QTest::newRow("exaggerated")
+            << false << 0.0 << 1.0 << 5.0 << "CrossSectionView\tfalse\t0\t1\t5";
+        QTest::newRow("both") << true << -1000.0 << 19000.0 << 20.0
+                              << "CrossSectionView\ttrue\t-1000\t19000\t20";
+    }
+
+    void sectionViewRoundTrip()
+    {
+        QFETCH(bool, zoomed);
+        QFETCH(double, viewmin);
+        QFETCH(double, viewmax);
+        QFETCH(double, exaggeration);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        Project p;
+        buildFullModel(p, QDir(dir.path()));
+        QVERIFY(p.sections().size() >= 2);
+        const QString plainfile = dir.filePath(QStringLiteral("plain.gravproj"));
+        QVERIFY(p.save(plainfile));
+        const QByteArray plain = readAll(plainfile);
+        QVERIFY(!plain.contains("CrossSectionView"));
+
+        SectionDefinition* second = p.sections()[1].get();
+        second->viewset = zoomed;
+        second->viewmin = viewmin;
+        second->viewmax = viewmax;
+        second->exaggeration = exaggeration;
+        const QString file = dir.filePath(QStringLiteral("view.gravproj"));
+        QStringList log;
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file, &log);
+        QVERIFY(reopened);
+        const QStringList lines = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'));
+        // Right after the second section's record, once.
+        const int at = lines.indexOf(line);
+        QVERIFY2(at > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(lines[at - 1].startsWith(QLatin1String("CrossSection\t")));
+        QVERIFY(lines[at - 2].startsWith(QLatin1String("CrossSection\t")));
+        QCOMPARE(lines.filter(QStringLiteral("CrossSectionView")).size(), 1);
+        QVERIFY2(
+            log.filter(QStringLiteral("CrossSectionView:")).isEmpty(), qPrintable(log.join('|')));
+        QCOMPARE(reopened->sections().size(), p.sections().size());
+        const SectionDefinition& back = *reopened->sections()[1];
+        QCOMPARE(back.viewset, zoomed);
+        QCOMPARE(back.viewmin, viewmin);
+        QCOMPARE(back.viewmax, viewmax);
+        QCOMPARE(back.exaggeration, exaggeration);
+        // The other section has none: whole range, true scale.
+        QVERIFY(!reopened->sections()[0]->viewset);
+        QCOMPARE(reopened->sections()[0]->exaggeration, 1.0);
+
+        second->viewset = false;
+        second->viewmin = 0;
+        second->viewmax = 1;
+        second->exaggeration = 1;
+        QVERIFY(p.save(plainfile));
+        QCOMPARE(readAll(plainfile), plain);
+    }
+
+    // A view line without a section before it, or one that cannot be read, changes nothing and
+    // says so.
+    void sectionViewLineRejected_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("viewline");
+        QTest::newRow("no section before") << ""
+                                           << "CrossSectionView\ttrue\t1\t2\t3";
+        QTest::newRow("too few fields") << "S"
+                                        << "CrossSectionView\ttrue\t1\t2";
+        QTest::newRow("empty range") << "S"
+                                     << "CrossSectionView\ttrue\t5\t5\t3";
+        QTest::newRow("negative exaggeration") << "S"
+                                               << "CrossSectionView\tfalse\t1\t2\t-3";
+        QTest::newRow("not a number") << "S"
+                                      << "CrossSectionView\ttrue\tx\t2\t3";
+    }
+
+    void sectionViewLineRejected()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, viewline);
+        QTemporaryDir dir;
+        Project p;
+        buildFullModel(p, QDir(dir.path()));
+        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        QVERIFY(p.save(file));
+        QStringList lines = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'));
+        const int sections = lines.indexOf(QStringLiteral("CROSS SECTIONS"));
+        QVERIFY(sections > 0);
+        // After the first section's record, or before any.
+        lines.insert(sections + (before.isEmpty() ? 1 : 2), viewline);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lines.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+        Project back;
+        testsupport::TextLog capture;
+        QVERIFY(back.open(file));
+        const QStringList log = capture.lines;
+        QCOMPARE(back.sections().size(), p.sections().size());
+        for (const auto& cs : back.sections()) {
+            QVERIFY(!cs->viewset);
+            QCOMPARE(cs->exaggeration, 1.0);
+        }
+        QVERIFY2(log.filter(QStringLiteral("CrossSectionView:")).size() == 1,
+            qPrintable(log.join(QLatin1Char('|'))));
+    }
+
     void crlfFile()
     {
         QTemporaryDir dir;
