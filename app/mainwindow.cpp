@@ -11,6 +11,7 @@
 #include "app/observationsetquestions.h"
 #include "app/observationsettable.h"
 #include "app/offsetui.h"
+#include "app/progressstatus.h"
 #include "app/saveresultsui.h"
 #include "app/unitsdialog.h"
 #include "app/usagehelp.h"
@@ -82,6 +83,10 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     offsetlabel = new QLabel(this);
     offsetlabel->setObjectName(QStringLiteral("offsetlabel"));
     statusBar()->addPermanentWidget(offsetlabel);
+    // Readings, openings and fits that take a while show their progress here.
+    auto* progress = new ProgressStatus(this);
+    statusBar()->addWidget(progress);
+    ProgressSink::install(progress);
 
     updateMainWindowTitle();
     document.calculateGravityOffset();

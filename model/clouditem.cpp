@@ -5,6 +5,7 @@
 #include "model/logsink.h"
 #include "model/memorybudget.h"
 #include "model/modeldocument.h"
+#include "model/progresssink.h"
 #include "model/units.h"
 #include <QFile>
 #include <QFileInfo>
@@ -133,8 +134,14 @@ ReadResult CloudItem::setPointsFromFile(QString file)
     LineReader lines(f);
     QByteArray bytes;
     int toolong = 0;
+    ProgressSink::Operation progress(QStringLiteral("Reading ") + QFileInfo(file).fileName(), true);
     try {
         while (lines.next(bytes)) {
+            if (lines.lineNumber() % ProgressSink::linesperstep == 0
+                && !ProgressSink::report(f.pos(), f.size())) {
+                Units::displaydistanceunit = previousunit;
+                return ReadResult::cancellation();
+            }
             if (lines.isTooLong())
                 ++toolong;
             if (!lines.isTooLong()

@@ -71,3 +71,10 @@ ReadResult ReadResult::checkFile(const QString& file)
         return refusal(QStringLiteral("the file may not be read (permission denied)"), true);
     return ReadResult();
 }
+
+ReadResult ReadResult::cancellation()
+{
+    ReadResult result = refusal(QStringLiteral("the reading was cancelled"), false);
+    result.cancelled = true;
+    return result;
+}

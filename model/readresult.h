@@ -17,6 +17,8 @@ struct ReadResult
     // Refused because the file itself could not be read (missing, not a regular file, not
     // permitted), as opposed to a readable file whose content is not what the reader expects.
     bool notreadable = false;
+    // Refused because the user stopped the reading.
+    bool cancelled = false;
     QString reason;
 
     bool hasProblem() const { return refused || linesskipped > 0; }
@@ -30,4 +32,6 @@ struct ReadResult
     // from the file's metadata alone: a named pipe would block the program inside open() until
     // some other program writes to it, and a device such as /dev/zero never ends.
     static ReadResult checkFile(const QString& file);
+    // "the reading was cancelled".
+    static ReadResult cancellation();
 };

@@ -5,6 +5,7 @@
 #include "model/massitem.h"
 #include "model/memorybudget.h"
 #include "model/modeldocument.h"
+#include "model/progresssink.h"
 #include "observation/misfit.h"
 #include <QDir>
 #include <QFile>
@@ -147,6 +148,14 @@ ReadResult refuse(const QString& reason, bool notreadable)
     return ReadResult::refusal(reason, notreadable);
 }
 
+// The user stopped the reading; logged like any refusal.
+ReadResult cancelled()
+{
+    const ReadResult result = ReadResult::cancellation();
+    refuse(result.reason, false);
+    return result;
+}
+
 // One data line, line number lineno of the file: x, y, z and the measured value, tab-separated.
 // Appends a point and its value, or logs why the line is skipped and returns false.
 bool readDataLine(const QString& line, int lineno, FileContent& content)
@@ -252,6 +261,8 @@ ReadResult readObservationFile(const QString& file, FileContent& content, qint64
     QByteArray bytes;
     while (lines.next(bytes)) {
         const int lineno = int(lines.lineNumber());
+        if (lineno % ProgressSink::linesperstep == 0 && !ProgressSink::report(f.pos(), f.size()))
+            return cancelled();
         if (lines.isTooLong()) {
             logline(QStringLiteral("\tObservationSet read from file: line %1 is longer than %2 "
                                    "bytes. Line skipped.")
@@ -333,6 +344,8 @@ ReadResult ObservationSet::initializeFromFile(QString file)
     {
         // The lines of the reading reach the log together, at its end.
         LogSink::Batch logbatch;
+        ProgressSink::Operation progress(
+            QStringLiteral("Reading ") + QFileInfo(file).fileName(), true);
         DisplayUnitsGuard guard;
         Units::displaygravunit = gravityunit;
         Units::displaydistanceunit = distanceunit;

@@ -1,5 +1,6 @@
 #include "project/densityfit.h"
 #include "model/massitem.h"
+#include "model/progresssink.h"
 #include "observation/observationset.h"
 #include "project/boundedleastsquares.h"
 #include "project/project.h"
@@ -101,7 +102,9 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     Eigen::MatrixXd block(width + blockrows, width);
     Eigen::VectorXd largest = Eigen::VectorXd::Zero(unknowns);
     double before = 0;
+    ProgressSink::Operation progress(QStringLiteral("Fitting densities"), false);
     for (Eigen::Index first = 0; first < m; first += blockrows) {
+        ProgressSink::report(first, m);
         const Eigen::Index rows = std::min(blockrows, m - first);
         block.resize(width + rows, width);
         block.topRows(width) = triangle;

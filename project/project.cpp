@@ -4,6 +4,7 @@
 #include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
+#include "model/progresssink.h"
 #include "model/readresult.h"
 #include "model/units.h"
 #include "observation/observationset.h"
@@ -692,7 +693,9 @@ void Project::reloadObservationSet(ObservationSet* set)
 {
     if (!set)
         return;
-    set->initializeFromFile(set->getSourceFile());
+    // A reading the user stopped leaves the set and the project as they were.
+    if (set->initializeFromFile(set->getSourceFile()).cancelled)
+        return;
     set->calculateGravityEffects();
     emit observationSetChanged(set);
     recalculate();
@@ -1095,9 +1098,17 @@ bool Project::open(const QString& file, QString* error)
     Units::displaydensityunit = units.density.value_or(Units::displaydensityunit);
     Units::displaymassunit = units.mass.value_or(Units::displaymassunit);
 
-    for (const BodyRecord& record : project.bodies)
+    // An opening is not cancelled half way: the readings within it report, but go to their end.
+    ProgressSink::Operation progress(
+        QStringLiteral("Opening ") + QFileInfo(file).fileName(), false);
+    const qint64 records = qint64(project.bodies.size() + project.observationsets.size());
+    qint64 done = 0;
+    for (const BodyRecord& record : project.bodies) {
         addMassItem(makeBody(record, this));
+        ProgressSink::report(++done, records);
+    }
     for (const ObservationSetRecord& record : project.observationsets) {
+        ProgressSink::report(done++, records);
         logLines(record.log);
         // Read from its file and computed against every body already loaded.
         auto* set = record.recipe

@@ -135,8 +135,12 @@ private slots:
         mw.removeMassItemSlot();
         mw.undoStack()->undo();
         QCOMPARE(int(mw.project()->bodies().size()), 1);
-        QTest::keySequence(&mw, QKeySequence(QStringLiteral("Ctrl+Y")));
+        QCOMPARE(mw.undoStack()->index(), 0);
+        // The key as the user presses it, on the window.
+        QTest::keyClick(&mw, Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(mw.project()->bodies().empty());
+        QCOMPARE(mw.undoStack()->index(), 1);
+        QVERIFY(!mw.undoStack()->canRedo());
     }
 
     // Delete in the Mass Index removes the selected body, as one step.

@@ -1,0 +1,165 @@
+#include "model/clouditem.h"
+#include "model/progresssink.h"
+#include "model/units.h"
+#include "observation/observationset.h"
+#include "tests/support/fixtures.h"
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Records the steps of the operations it is given, and asks to stop after `allowed` of them.
+class RecordingSink : public ProgressSink
+{
+public:
+    int allowed = -1;
+    QStringList begun;
+    QVector<bool> cancellable;
+    QVector<qint64> done;
+    QVector<qint64> totals;
+    int ended = 0;
+
+    void begin(const QString& what, bool cancel) override
+    {
+        begun << what;
+        cancellable << cancel;
+    }
+    bool step(qint64 d, qint64 total) override
+    {
+        done << d;
+        totals << total;
+        return allowed < 0 || done.size() < allowed;
+    }
+    void end() override { ++ended; }
+};
+
+// A sink installed for the length of a test.
+struct Installed
+{
+    explicit Installed(ProgressSink* sink) { ProgressSink::install(sink); }
+    ~Installed() { ProgressSink::install(nullptr); }
+};
+
+}
+
+// The readers say how far they are, in bytes of the file, and stop when asked to, keeping what
+// they held.
+class TestReadingProgress : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString small;
+    QString large;
+    QString cloud;
+    static constexpr int largelines = 50000;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        small = testsupport::writeObservationFile(dir.path(), QStringLiteral("small.txt"),
+            QStringLiteral("Small"), { "0\t0\t0\t1", "10\t0\t0\t2" });
+        QStringList lines;
+        QStringList points;
+        for (int i = 0; i < largelines; ++i) {
+            lines << QStringLiteral("%1\t0\t0\t0.5").arg(i);
+            points << QStringLiteral("%1\t0\t-100").arg(i);
+        }
+        large = testsupport::writeObservationFile(
+            dir.path(), QStringLiteral("large.txt"), QStringLiteral("Large"), lines);
+        cloud = testsupport::writeBytes(dir.path(), QStringLiteral("cloud.txt"),
+            points.join(QLatin1Char('\n')).toUtf8() + '\n');
+    }
+
+    // Without a sink, and with one that never asks to stop, the whole file is read; the steps
+    // grow towards the file's size.
+    void stepsFollowTheFile()
+    {
+        RecordingSink sink;
+        Installed installed(&sink);
+        ObservationSet set(large, Units::MGAL, Units::METER, nullptr);
+        QVERIFY(!set.lastRead().refused);
+        QCOMPARE(set.getSize(), largelines);
+        QCOMPARE(sink.begun, QStringList { QStringLiteral("Reading large.txt") });
+        QCOMPARE(sink.cancellable, QVector<bool> { true });
+        QCOMPARE(sink.ended, 1);
+        QCOMPARE(sink.done.size(), int(largelines / ProgressSink::linesperstep));
+        const qint64 size = QFileInfo(large).size();
+        for (int i = 0; i < sink.done.size(); ++i) {
+            QCOMPARE(sink.totals[i], size);
+            QVERIFY(sink.done[i] > 0 && sink.done[i] <= size);
+            if (i > 0)
+                QVERIFY(sink.done[i] > sink.done[i - 1]);
+        }
+    }
+
+    // A reading stopped after its first step is refused, and the set keeps its points and name.
+    void cancelledReadingChangesNothing()
+    {
+        ObservationSet set(small, Units::MGAL, Units::METER, nullptr);
+        QCOMPARE(set.getSize(), 2);
+        RecordingSink sink;
+        sink.allowed = 1;
+        Installed installed(&sink);
+        const ReadResult result = set.initializeFromFile(large);
+        QVERIFY(result.refused);
+        QCOMPARE(result.reason, QStringLiteral("the reading was cancelled"));
+        QVERIFY(result.cancelled);
+        QCOMPARE(set.lastRead().reason, result.reason);
+        QCOMPARE(sink.done.size(), 1);
+        QCOMPARE(sink.ended, 1);
+        QCOMPARE(set.getSize(), 2);
+        QCOMPARE(set.getName(), QStringLiteral("Small"));
+        QVERIFY(!set.isMissing());
+        QCOMPARE(set.pointList()[1].x, 10.0);
+    }
+
+    // A cloud's reading is stopped the same way, and the cloud keeps its points.
+    void cancelledCloudReadingChangesNothing()
+    {
+        CloudItem item(nullptr);
+        QVERIFY(!item.setPointsFromFile(cloud).refused);
+        QCOMPARE(int(item.getPoints().size()), largelines);
+        const std::vector<Point> before = item.getPoints();
+        const QString two = testsupport::writeBytes(
+            dir.path(), QStringLiteral("two.txt"), QByteArray("1\t2\t-3\n4\t5\t-6\n"));
+        QVERIFY(!item.setPointsFromFile(two).refused);
+        QCOMPARE(int(item.getPoints().size()), 2);
+
+        RecordingSink sink;
+        sink.allowed = 1;
+        Installed installed(&sink);
+        const ReadResult result = item.setPointsFromFile(cloud);
+        QVERIFY(result.refused);
+        QCOMPARE(result.reason, QStringLiteral("the reading was cancelled"));
+        QCOMPARE(sink.begun, QStringList { QStringLiteral("Reading cloud.txt") });
+        QCOMPARE(int(item.getPoints().size()), 2);
+        QCOMPARE(item.getPoints()[1].y, 5.0);
+        QCOMPARE(Units::displaydistanceunit, int(Units::METER));
+    }
+
+    // Inside an operation that cannot be cancelled, a reading goes to its end whatever the sink
+    // answers, and only the outer operation is begun and ended.
+    void nestedReadingFollowsTheOuterOperation()
+    {
+        RecordingSink sink;
+        sink.allowed = 1;
+        Installed installed(&sink);
+        ReadResult result;
+        {
+            ProgressSink::Operation outer(QStringLiteral("Opening p.gravproj"), false);
+            ObservationSet set(small, Units::MGAL, Units::METER, nullptr);
+            result = set.initializeFromFile(large);
+            QCOMPARE(set.getSize(), largelines);
+            QCOMPARE(sink.ended, 0);
+        }
+        QVERIFY(!result.refused);
+        QCOMPARE(sink.begun, QStringList { QStringLiteral("Opening p.gravproj") });
+        QCOMPARE(sink.ended, 1);
+        QVERIFY(sink.done.size() > 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadingProgress)
+#include "tst_readingprogress.moc"
