@@ -213,19 +213,27 @@ bool readDataLine(const QString& line, int lineno, FileContent& content)
     return true;
 }
 
+// Opens a regular file this process may read, or logs and gives the refusal.
+ReadResult openFile(QFile& f)
+{
+    ReadResult result = ReadResult::checkFile(f.fileName());
+    if (!result.refused && !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        result = ReadResult::refusal(f.errorString(), true);
+    if (!result.refused)
+        return result;
+    logline(QStringLiteral("Observation Set file could not be opened: ") + f.fileName());
+    return refuse(result.reason, true);
+}
+
 // Reads an observation file with the display units set to the file's units. Only a regular
 // file is opened; the first line must be text; a bad data line is skipped and the reading goes
 // on; a file without any good data line is refused.
 ReadResult readObservationFile(const QString& file, FileContent& content, qint64 perline)
 {
-    ReadResult result = ReadResult::checkFile(file);
     QFile f(file);
-    if (!result.refused && !f.open(QIODevice::ReadOnly | QIODevice::Text))
-        result = ReadResult::refusal(f.errorString(), true);
-    if (result.refused) {
-        logline(QStringLiteral("Observation Set file could not be opened: ") + file);
-        return refuse(result.reason, true);
-    }
+    ReadResult result = openFile(f);
+    if (result.refused)
+        return result;
     if (f.atEnd())
         return refuse(QStringLiteral("the file is empty"), false);
     const ReadResult memory = MemoryBudget::check(MemoryBudget::estimate(f.size(), perline));
@@ -301,14 +309,10 @@ namespace {
 ReadResult readImportedFile(
     const QString& file, const ImportRecipe& recipe, FileContent& content, qint64 perline)
 {
-    ReadResult result = ReadResult::checkFile(file);
     QFile f(file);
-    if (!result.refused && !f.open(QIODevice::ReadOnly | QIODevice::Text))
-        result = ReadResult::refusal(f.errorString(), true);
-    if (result.refused) {
-        logline(QStringLiteral("Observation Set file could not be opened: ") + file);
-        return refuse(result.reason, true);
-    }
+    ReadResult result = openFile(f);
+    if (result.refused)
+        return result;
     const ReadResult memory = MemoryBudget::check(MemoryBudget::estimate(f.size(), perline));
     if (memory.refused)
         return refuse(memory.reason, false);
