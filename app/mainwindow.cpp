@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/bodypalette.h"
 #include "app/densityfitui.h"
+#include "app/iconcachingstyle.h"
 #include "app/importdialog.h"
 #include "app/logconsole.h"
 #include "app/logmodel.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     , toolbar(QStringLiteral("Toolbar"), this)
 {
     initResources();
+    IconCachingStyle::install();
     setCentralWidget(&workspace);
     setWindowIcon(QIcon(QStringLiteral(":/smoothicons2.icns")));
     Units::setGravityDisplayUnit(Units::MGAL);

@@ -146,6 +146,16 @@ private slots:
             QVERIFY(area->viewport()->rect().contains(w->geometry().topLeft()));
         }
         QCOMPARE(area->activeSubWindow(), mw.crossSections().back()->getWindow());
+        // The windows' menu icons are decoded once and shared, not made again for each window.
+        const auto iconKeys = [](QMdiSubWindow* w) {
+            QList<qint64> keys;
+            for (QAction* a : w->systemMenu()->actions())
+                if (!a->icon().isNull())
+                    keys << a->icon().cacheKey();
+            return keys;
+        };
+        QVERIFY(!iconKeys(windows.front()).isEmpty());
+        QCOMPARE(iconKeys(windows.back()), iconKeys(windows.front()));
         mw.project()->setSaved(true);
     }
 
