@@ -422,6 +422,14 @@ void BM_LargePreviewGraphRepaint(benchmark::State& state)
     previewRepaint(state, largeModel().graph);
 }
 
+// The profile's exact repaint over the whole line, the part of a release that is drawing.
+void BM_LargeExactGraphRepaint(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    for (auto _ : state)
+        m.graph->repaint();
+}
+
 // From the release of a drag to the exact state on screen: every column of the dragged body,
 // the offset, the table and the section, with both panes repainted.
 void settle(benchmark::State& state, QPoint start)
@@ -494,6 +502,7 @@ BENCHMARK(BM_LargeVertexPreviewOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeCloudPreviewOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePreviewCanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePreviewGraphRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeExactGraphRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeSettleVertex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeSettleCloud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeColumnOnly)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "crosssection/polylinereduction.h"
+#include "crosssection/runreducer.h"
 #include <algorithm>
 #include <cmath>
 
@@ -9,63 +10,14 @@ bool worthReducing(std::size_t count, int width)
     return count > 2 * std::size_t(std::max(width, 1));
 }
 
-namespace {
-
-    // Appends the reduced run points[begin, end) (all in one column) to out.
-    void appendRun(const QVector<QPointF>& points, int begin, int end, QVector<QPointF>& out)
-    {
-        if (end - begin <= 4) {
-            for (int k = begin; k < end; ++k)
-                out.append(points[k]);
-            return;
-        }
-        int low = begin, high = begin;
-        for (int k = begin + 1; k < end; ++k) {
-            if (points[k].y() < points[low].y())
-                low = k;
-            if (points[k].y() > points[high].y())
-                high = k;
-        }
-        const int kept[4] = { begin, std::min(low, high), std::max(low, high), end - 1 };
-        int last = begin - 1;
-        for (int k : kept) {
-            if (k > last) {
-                out.append(points[k]);
-                last = k;
-            }
-        }
-    }
-
-}
-
-QPointF pixelCentre(QPointF p)
-{
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-        return p;
-    return QPointF(std::floor(p.x()) + 0.5, std::floor(p.y()) + 0.5);
-}
-
 QVector<QPointF> reduceRuns(const QVector<QPointF>& points)
 {
     QVector<QPointF> out;
     out.reserve(std::min(points.size(), 4096));
-    const int n = points.size();
-    int begin = 0;
-    while (begin < n) {
-        const QPointF p = points[begin];
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-            out.append(p);
-            ++begin;
-            continue;
-        }
-        const double column = std::floor(p.x());
-        int end = begin + 1;
-        while (end < n && std::isfinite(points[end].y()) && std::isfinite(points[end].x())
-            && std::floor(points[end].x()) == column)
-            ++end;
-        appendRun(points, begin, end, out);
-        begin = end;
-    }
+    RunReducer reducer(out);
+    for (const QPointF& p : points)
+        reducer.add(p);
+    reducer.finish();
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QVector>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -18,11 +19,27 @@ bool worthReducing(std::size_t count, int width);
 // The centre of the pixel that holds p; a point that is not finite stays as it is. A polyline
 // through pixel centres runs straight down within a column, so that the reduction below draws
 // exactly the pixels the whole polyline draws.
-QPointF pixelCentre(QPointF p);
+// floor(v): the library call is not inlined on the baseline instruction set, and a long profile
+// takes it twice per point and paint; below 2^52 truncation gives the same whole number.
+inline double floorPixel(double v)
+{
+    if (!(std::fabs(v) < 4503599627370496.0))
+        return std::floor(v);
+    const double t = double(static_cast<long long>(v));
+    return t > v ? t - 1 : t;
+}
+
+inline QPointF pixelCentre(QPointF p)
+{
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+        return p;
+    return QPointF(floorPixel(p.x()) + 0.5, floorPixel(p.y()) + 0.5);
+}
 
 // The points of a polyline (pixel centres, in drawing order) that draw the same picture: each
 // run of consecutive points in one pixel column becomes its first, lowest, highest and last
 // point, in the order the run meets them. A point that is not finite ends a run and is kept.
+// (RunReducer does the same for points fed one by one.)
 QVector<QPointF> reduceRuns(const QVector<QPointF>& points);
 
 // The points without those that repeat the point before them (nor a last one that repeats the

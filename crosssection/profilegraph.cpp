@@ -1,8 +1,10 @@
 #include "crosssection/profilegraph.h"
 #include "crosssection/axisticks.h"
+#include "crosssection/markgaps.h"
 #include "crosssection/panemargins.h"
 #include "crosssection/polylinereduction.h"
 #include "crosssection/profilerange.h"
+#include "crosssection/runreducer.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/seriesstyle.h"
 #include "model/units.h"
@@ -479,20 +481,45 @@ void ProfileGraph::leaveEvent(QEvent* event)
     update();
 }
 
+ProfileGraph::SeriesPixels ProfileGraph::seriesPixels(
+    const Frame& f, const std::vector<double>& values, bool reduce) const
+{
+    // Pixels as mapToPixel computes them, so that a drawn point is where the info box marks it;
+    // mapped, reduced and spaced in one pass, without storing a long series' every pixel.
+    const double w = f.width, h = f.height;
+    const double colextent = w - panemargins::left - panemargins::right;
+    const double rowextent = h - panemargins::bottom - panemargins::top;
+    const size_t n = std::min(xpositions.size(), values.size());
+    SeriesPixels out;
+    if (!reduce)
+        out.line.reserve(int(n));
+    polylinereduction::RunReducer reducer(out.line);
+    seriesstyle::MarkGaps gaps;
+    for (size_t i = 0; i < n; ++i) {
+        if (values[i] == ObservationSet::nodata)
+            continue;
+        // Through pixel centres, so that the reduced line draws exactly the same pixels.
+        const QPointF p = polylinereduction::pixelCentre(QPointF(
+            panemargins::left + scaled(colextent, xpositions[i] - f.xmin, f.xmax - f.xmin),
+            (h - panemargins::bottom) - scaled(rowextent, values[i] - f.ymin, f.ymax - f.ymin)));
+        gaps.add(p);
+        if (reduce)
+            reducer.add(p);
+        else
+            out.line.append(p);
+    }
+    reducer.finish();
+    out.marks = gaps.showMarks();
+    return out;
+}
+
 void ProfileGraph::drawSeries(QPainter& painter, const Frame& f, const std::vector<double>& values,
-    const QPen& pen, const QColor& dotcolor, bool skipnodata) const
+    const SeriesPixels& pixels, const QPen& pen, const QColor& dotcolor, bool skipnodata) const
 {
     const size_t n = std::min(xpositions.size(), values.size());
-    QVector<QPointF> line;
-    line.reserve(int(n));
-    for (size_t i = 0; i < n; ++i) {
-        // Through pixel centres, so that the reduced line draws exactly the same pixels.
-        if (values[i] != ObservationSet::nodata)
-            line.append(polylinereduction::pixelCentre(mapToPixel(f, xpositions[i], values[i])));
-    }
     const bool reduce = reduceddrawing && polylinereduction::worthReducing(n, f.width);
     if (pen.style() != Qt::NoPen) {
-        QVector<QPointF> drawn = reduce ? polylinereduction::reduceRuns(line) : line;
+        QVector<QPointF> drawn = pixels.line;
         painter.setPen(pen);
         bool inrange = true;
         for (const QPointF& p : drawn)
@@ -513,7 +540,7 @@ void ProfileGraph::drawSeries(QPainter& painter, const Frame& f, const std::vect
         }
     }
     // Points packed closer than a mark would hide the curves under a band of marks.
-    if (!dotcolor.isValid() || !seriesstyle::showMarks(line))
+    if (!dotcolor.isValid() || !pixels.marks)
         return;
     // Every point gets its dot, the modelled ones even where they carry the no-data value.
     polylinereduction::DotSieve sieve(f.width, f.height);
@@ -593,7 +620,8 @@ void ProfileGraph::drawAxes(QPainter& painter, const Frame& f) const
         QStringLiteral("Distance (%1)").arg(Units::distanceSuffix()));
 }
 
-void ProfileGraph::drawLegend(QPainter& painter, const Frame& f) const
+void ProfileGraph::drawLegend(
+    QPainter& painter, const Frame& f, bool measuredmarks, bool modelledmarks) const
 {
     QFontMetrics fm(painter.font());
     const int row = panemargins::top - 13;
@@ -623,19 +651,9 @@ void ProfileGraph::drawLegend(QPainter& painter, const Frame& f) const
         QColor mark;
     };
     const QColor modelledshown = preview ? previewColor : modelledColor;
-    // A series drawn without marks has none in its sample either.
-    auto marks = [this, &f](const std::vector<double>& values) {
-        QVector<QPointF> pixels;
-        const size_t n = std::min(xpositions.size(), values.size());
-        for (size_t i = 0; i < n; ++i)
-            if (values[i] != ObservationSet::nodata)
-                pixels.append(mapToPixel(f, xpositions[i], values[i]));
-        return seriesstyle::showMarks(pixels);
-    };
     for (const Entry& entry :
-        { Entry { modelled, modelledshown, marks(modeledvalues) ? modelledshown : QColor() },
-            Entry { measured, measuredColor,
-                marks(empiricalvalues) ? measuredMarkColor : QColor() } }) {
+        { Entry { modelled, modelledshown, modelledmarks ? modelledshown : QColor() },
+            Entry { measured, measuredColor, measuredmarks ? measuredMarkColor : QColor() } }) {
         x -= fm.horizontalAdvance(entry.name);
         painter.setPen(Qt::black);
         painter.drawText(QPoint(x, row + fm.ascent() / 2), entry.name);
@@ -654,12 +672,20 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
     const Frame f = frameFor(size);
     painter.fillRect(QRect(0, 0, w, h), Qt::white);
     painter.setFont(pixelFont(painter.font()));
-    drawSeries(painter, f, empiricalvalues, seriesPen(measuredColor), measuredMarkColor, true);
+    const auto reduced = [this, &f](const std::vector<double>& values) {
+        return reduceddrawing
+            && polylinereduction::worthReducing(
+                std::min(xpositions.size(), values.size()), f.width);
+    };
+    const SeriesPixels measuredpixels = seriesPixels(f, empiricalvalues, reduced(empiricalvalues));
+    const SeriesPixels modelledpixels = seriesPixels(f, modeledvalues, reduced(modeledvalues));
+    drawSeries(painter, f, empiricalvalues, measuredpixels, seriesPen(measuredColor),
+        measuredMarkColor, true);
     // A preview's curve and points are drawn lighter than the exact ones. The modelled points,
     // then its curve, go over the measured ones, so that the curve shows whole in its colour.
     const QColor modelled = preview ? previewColor : modelledColor;
-    drawSeries(painter, f, modeledvalues, QPen(Qt::NoPen), modelled, false);
-    drawSeries(painter, f, modeledvalues, seriesPen(modelled), QColor(), false);
+    drawSeries(painter, f, modeledvalues, modelledpixels, QPen(Qt::NoPen), modelled, false);
+    drawSeries(painter, f, modeledvalues, modelledpixels, seriesPen(modelled), QColor(), false);
 
     // The series may run past the plot; the margins hide it, so that the curves end at the
     // frame, off the misfit and the legend above it. (A clip would draw the lines through
@@ -669,7 +695,7 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
     painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), Qt::white);
     painter.fillRect(QRect(w - panemargins::right, 0, panemargins::right, h), Qt::white);
     drawAxes(painter, f);
-    drawLegend(painter, f);
+    drawLegend(painter, f, measuredpixels.marks, modelledpixels.marks);
 }
 
 void ProfileGraph::paintEvent(QPaintEvent*)
@@ -677,13 +703,16 @@ void ProfileGraph::paintEvent(QPaintEvent*)
     const int w = width(), h = height();
     if (w <= 0 || h <= 0)
         return;
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    // Kept between paints: a fresh image of this size is fresh memory for the system to map
+    // on every paint. The plot covers it whole.
+    if (paintbuffer.size() != QSize(w, h))
+        paintbuffer = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     {
-        QPainter painter(&image);
+        QPainter painter(&paintbuffer);
         paintPlot(painter, size());
     }
     QPainter widgetpainter(this);
-    widgetpainter.drawImage(0, 0, image);
+    widgetpainter.drawImage(0, 0, paintbuffer);
     if (testAttribute(Qt::WA_UnderMouse) && !infobox.isNull())
         widgetpainter.drawImage(0, 0, infobox);
 }

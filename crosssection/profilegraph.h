@@ -126,11 +126,22 @@ private:
     Frame frameFor(QSize size) const;
     // The info box follows the data too: after a change it is drawn again at the last pointer.
     void refreshInfoBox();
+    // A series mapped once for a paint: the pixel centres of its drawable points, in order
+    // (reduced to what draws the same picture when reduce is set), and whether it shows point
+    // marks (the legend's samples follow the curves).
+    struct SeriesPixels
+    {
+        QVector<QPointF> line;
+        bool marks = true;
+    };
+    SeriesPixels seriesPixels(const Frame& f, const std::vector<double>& values, bool reduce) const;
     void drawSeries(QPainter& painter, const Frame& f, const std::vector<double>& values,
-        const QPen& pen, const QColor& dotcolor, bool skipnodata) const;
+        const SeriesPixels& pixels, const QPen& pen, const QColor& dotcolor, bool skipnodata) const;
     void drawAxes(QPainter& painter, const Frame& f) const;
-    void drawLegend(QPainter& painter, const Frame& f) const;
+    void drawLegend(
+        QPainter& painter, const Frame& f, bool measuredmarks, bool modelledmarks) const;
 
+    QImage paintbuffer;
     std::vector<double> xpositions;
     std::vector<double> modeledvalues;
     std::vector<double> empiricalvalues;

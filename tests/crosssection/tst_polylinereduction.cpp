@@ -113,6 +113,12 @@ private slots:
         QTest::newRow("inside") << QPointF(3.2, 7.9) << QPointF(3.5, 7.5);
         QTest::newRow("on a corner") << QPointF(3, 7) << QPointF(3.5, 7.5);
         QTest::newRow("negative") << QPointF(-0.2, -1.5) << QPointF(-0.5, -1.5);
+        QTest::newRow("negative whole") << QPointF(-3, -1) << QPointF(-2.5, -0.5);
+        QTest::newRow("just below whole")
+            << QPointF(std::nextafter(5.0, 0.0), std::nextafter(-5.0, -6.0)) << QPointF(4.5, -5.5);
+        // Beyond 2^52 every double is whole; far beyond, it is its own floor.
+        QTest::newRow("past 2^52") << QPointF(1e17, -1e17) << QPointF(1e17, -1e17);
+        QTest::newRow("far off") << QPointF(1e300, -1e300) << QPointF(1e300, -1e300);
     }
 
     void pixelCentre()
