@@ -533,9 +533,9 @@ void CrossSection::updateCrossSection()
     const bool box = ui.automaticcrossbounds->isChecked();
     if (observationset && observationset->isValid()) {
         const int n = observationset->getSize();
-        std::vector<double> ymod(n);
-        for (int i = 0; i < n; ++i)
-            ymod[i] = observationset->getOffsetGravityEffect(i);
+        // One per point: the set keeps a row of effects for each.
+        std::vector<double> ymod = observationset->offsetGravityEffects();
+        ymod.resize(size_t(n));
         std::vector<double> xmod = projectObservationSet();
         if (xmod.size() != ymod.size())
             logline(QStringLiteral(

@@ -488,6 +488,40 @@ double ObservationSet::getSumGravityEffect(int r) const
     return sum;
 }
 
+std::vector<double> ObservationSet::sumGravityEffects() const
+{
+    std::vector<double> sums(gravityeffects.size(), 0.0);
+    if (!document)
+        return sums;
+    const std::vector<MassItem*>& items = document->bodies();
+    std::vector<char> active(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        active[i] = items[i]->isActive() ? 1 : 0;
+    for (size_t r = 0; r < gravityeffects.size(); ++r) {
+        const std::vector<double>& row = gravityeffects[r];
+        const size_t n = std::min(items.size(), row.size());
+        // In body order, as getSumGravityEffect adds them, so that the sums are the same.
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            if (active[i])
+                sum += row[i];
+        }
+        sums[r] = sum;
+    }
+    return sums;
+}
+
+std::vector<double> ObservationSet::offsetGravityEffects() const
+{
+    std::vector<double> values = sumGravityEffects();
+    if (document) {
+        const double offset = document->gravityOffset();
+        for (double& v : values)
+            v += offset;
+    }
+    return values;
+}
+
 std::vector<double> ObservationSet::previewSums(
     const std::vector<int>& rows, const std::vector<MassItem*>& changed) const
 {

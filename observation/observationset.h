@@ -84,6 +84,11 @@ public:
     void addMassItemGravityEffect(int i);
     void removeMassItemGravityEffect(int i);
     double getSumGravityEffect(int r) const;
+    // getSumGravityEffect of every row, in row order: a whole line's sums with the bodies'
+    // states read once rather than once per row.
+    std::vector<double> sumGravityEffects() const;
+    // getOffsetGravityEffect of every row, likewise.
+    std::vector<double> offsetGravityEffects() const;
     double getOffsetGravityEffect(int r) const;
     const std::vector<std::vector<double>>& gravityEffects() const { return gravityeffects; }
 

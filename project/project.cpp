@@ -883,8 +883,10 @@ void Project::calculateGravityOffset()
             if (!set->isUsedInBestFit())
                 continue;
             const std::vector<double>& values = set->empGravityList();
+            const std::vector<double> sums = set->sumGravityEffects();
             for (size_t i = 0; i < values.size(); ++i) {
-                const double modelled = set->getSumGravityEffect(int(i));
+                const double modelled
+                    = i < sums.size() ? sums[i] : set->getSumGravityEffect(int(i));
                 notfinite += std::isfinite(modelled) ? 0 : 1;
                 bestfit.add(values[i], modelled);
             }
