@@ -745,14 +745,21 @@ double CrossSection::getSectionLength() const
 
 std::vector<double> CrossSection::projectObservationSet() const
 {
-    std::vector<double> distances;
     if (!observationset)
-        return distances;
-    const std::vector<Point>& points = observationset->pointList();
-    distances.reserve(points.size());
-    for (const Point& p : points)
-        distances.push_back(projectOntoCrossSection(p.x, p.y));
-    return distances;
+        return {};
+    const std::array<double, 4> line { x1, y1, x2, y2 };
+    if (observationset != projectedset || observationset->pointsVersion() != projectedversion
+        || line != projectedline) {
+        const std::vector<Point>& points = observationset->pointList();
+        projected.clear();
+        projected.reserve(points.size());
+        for (const Point& p : points)
+            projected.push_back(projectOntoCrossSection(p.x, p.y));
+        projectedset = observationset;
+        projectedversion = observationset->pointsVersion();
+        projectedline = line;
+    }
+    return projected;
 }
 
 double CrossSection::pixelsPerMetre(double xmin, double xmax, int width)

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -264,4 +266,10 @@ private:
     std::vector<double> previewdistances;
     std::vector<double> previewkey;
     MisfitSample misfitsample;
+    // The stations' distances along the line, kept until the set, its points or the line
+    // change: a body's release redraws a long line whose stations have not moved.
+    mutable std::vector<double> projected;
+    mutable const ObservationSet* projectedset = nullptr;
+    mutable std::uint64_t projectedversion = 0;
+    mutable std::array<double, 4> projectedline {};
 };
