@@ -533,10 +533,12 @@ void CrossSection::updateCrossSection()
     const bool box = ui.automaticcrossbounds->isChecked();
     if (observationset && observationset->isValid()) {
         const int n = observationset->getSize();
-        // One per point: the set keeps a row of effects for each.
-        std::vector<double> ymod = observationset->offsetGravityEffects();
+        // One per point: the set keeps a row of effects for each. Into a list kept between
+        // updates: a long line's fresh lists cost more in mapping memory than in copying.
+        std::vector<double>& ymod = modelledscratch;
+        observationset->offsetGravityEffects(ymod);
         ymod.resize(size_t(n));
-        std::vector<double> xmod = projectObservationSet();
+        const std::vector<double>& xmod = projectObservationSet();
         if (xmod.size() != ymod.size())
             logline(QStringLiteral(
                 "CrossSection::updateCrossSection(): xmod and ymod are different sizes."));
@@ -743,10 +745,13 @@ double CrossSection::getSectionLength() const
     return projectPoint(x1, y1, x2, y2, x2, y2);
 }
 
-std::vector<double> CrossSection::projectObservationSet() const
+const std::vector<double>& CrossSection::projectObservationSet() const
 {
-    if (!observationset)
-        return {};
+    if (!observationset) {
+        projected.clear();
+        projectedset = nullptr;
+        return projected;
+    }
     const std::array<double, 4> line { x1, y1, x2, y2 };
     if (observationset != projectedset || observationset->pointsVersion() != projectedversion
         || line != projectedline) {

@@ -109,7 +109,8 @@ public:
 
     // Projection and mapping, for the canvas and its editing.
     double projectOntoCrossSection(double x, double y) const;
-    std::vector<double> projectObservationSet() const;
+    // Kept until the set, its points or the line change.
+    const std::vector<double>& projectObservationSet() const;
     double getSectionLength() const;
     QPointF getCrossSectionPoint(double x, double z) const;
     QPointF getRealXZfromCrossSectionPoint(QPointF p) const;
@@ -269,6 +270,7 @@ private:
     // The stations' distances along the line, kept until the set, its points or the line
     // change: a body's release redraws a long line whose stations have not moved.
     mutable std::vector<double> projected;
+    std::vector<double> modelledscratch;
     mutable const ObservationSet* projectedset = nullptr;
     mutable std::uint64_t projectedversion = 0;
     mutable std::array<double, 4> projectedline {};

@@ -132,17 +132,17 @@ ProfileGraph::ProfileGraph(QWidget* parent)
 
 ProfileGraph::~ProfileGraph() = default;
 
-void ProfileGraph::setEmpiricalPoints(std::vector<double> values)
+void ProfileGraph::setEmpiricalPoints(const std::vector<double>& values)
 {
-    empiricalvalues = std::move(values);
+    empiricalvalues.assign(values.begin(), values.end());
     misfit = misfitOf(empiricalvalues, modeledvalues);
     refreshInfoBox();
 }
 
-void ProfileGraph::setModeledPoints(std::vector<double> x, std::vector<double> values)
+void ProfileGraph::setModeledPoints(const std::vector<double>& x, const std::vector<double>& values)
 {
-    xpositions = std::move(x);
-    modeledvalues = std::move(values);
+    xpositions.assign(x.begin(), x.end());
+    modeledvalues.assign(values.begin(), values.end());
     misfit = misfitOf(empiricalvalues, modeledvalues);
     refreshInfoBox();
 }

@@ -30,8 +30,9 @@ public:
     static constexpr double nearpoint = 6;
 
     void setObservationSet(ObservationSet* set) { observationset = set; }
-    void setEmpiricalPoints(std::vector<double> values);
-    void setModeledPoints(std::vector<double> x, std::vector<double> values);
+    // Copied into the graph's own lists, which keep their room between updates.
+    void setEmpiricalPoints(const std::vector<double>& values);
+    void setModeledPoints(const std::vector<double>& x, const std::vector<double>& values);
     void setXMinMax(double min, double max);
     void setYMinMax(double min, double max);
     void setYTick0(double tick0) { ytick0 = tick0; }

@@ -488,11 +488,11 @@ double ObservationSet::getSumGravityEffect(int r) const
     return sum;
 }
 
-std::vector<double> ObservationSet::sumGravityEffects() const
+void ObservationSet::sumGravityEffects(std::vector<double>& sums) const
 {
-    std::vector<double> sums(gravityeffects.size(), 0.0);
+    sums.assign(gravityeffects.size(), 0.0);
     if (!document)
-        return sums;
+        return;
     const std::vector<MassItem*>& items = document->bodies();
     std::vector<char> active(items.size());
     for (size_t i = 0; i < items.size(); ++i)
@@ -508,18 +508,16 @@ std::vector<double> ObservationSet::sumGravityEffects() const
         }
         sums[r] = sum;
     }
-    return sums;
 }
 
-std::vector<double> ObservationSet::offsetGravityEffects() const
+void ObservationSet::offsetGravityEffects(std::vector<double>& values) const
 {
-    std::vector<double> values = sumGravityEffects();
+    sumGravityEffects(values);
     if (document) {
         const double offset = document->gravityOffset();
         for (double& v : values)
             v += offset;
     }
-    return values;
 }
 
 std::vector<double> ObservationSet::previewSums(

@@ -86,9 +86,10 @@ public:
     double getSumGravityEffect(int r) const;
     // getSumGravityEffect of every row, in row order: a whole line's sums with the bodies'
     // states read once rather than once per row.
-    std::vector<double> sumGravityEffects() const;
+    // The list given is filled, keeping its room.
+    void sumGravityEffects(std::vector<double>& sums) const;
     // getOffsetGravityEffect of every row, likewise.
-    std::vector<double> offsetGravityEffects() const;
+    void offsetGravityEffects(std::vector<double>& values) const;
     double getOffsetGravityEffect(int r) const;
     const std::vector<std::vector<double>>& gravityEffects() const { return gravityeffects; }
 

@@ -883,7 +883,8 @@ void Project::calculateGravityOffset()
             if (!set->isUsedInBestFit())
                 continue;
             const std::vector<double>& values = set->empGravityList();
-            const std::vector<double> sums = set->sumGravityEffects();
+            std::vector<double> sums;
+            set->sumGravityEffects(sums);
             for (size_t i = 0; i < values.size(); ++i) {
                 const double modelled
                     = i < sums.size() ? sums[i] : set->getSumGravityEffect(int(i));
