@@ -1,10 +1,10 @@
 #include "crosssection/profilegraph.h"
 #include "crosssection/axisticks.h"
 #include "crosssection/panemargins.h"
-#include "crosssection/polylinereduction.h"
 #include "crosssection/profilerange.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/seriesstyle.h"
+#include "model/polylinereduction.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "crosssection/polylinereduction.h"
+#include "model/polylinereduction.h"
 #include <algorithm>
 #include <cmath>
 
