@@ -504,8 +504,9 @@ void MapView::paintMap(QPainter& painter, QSize size, bool picture)
         painter.save();
         painter.setClipRect(f.plot);
         drawBodies(painter, f, picture);
-        drawStations(painter, f);
+        // Stations over the section lines, which often run along them.
         drawSections(painter, f, picture);
+        drawStations(painter, f);
         if (drag == DrawSection) {
             painter.setPen(QPen(QColor(0, 90, 200), 2, Qt::DashLine));
             painter.drawLine(safePixel(mapgeometry::toPixel(f, drawfrom.x(), drawfrom.y())),
@@ -639,6 +640,9 @@ void MapView::drawBody(QPainter& painter, const Frame& f, MassItem* body)
 double MapView::stationValue(const ObservationSet* set, int row) const
 {
     const double measured = set->empGravityList()[size_t(row)];
+    // A station without a measured value has no colour.
+    if (measured == ObservationSet::nodata)
+        return std::numeric_limits<double>::quiet_NaN();
     if (colouring == ByMeasured)
         return measured;
     return measured - set->getOffsetGravityEffect(row);
@@ -700,7 +704,8 @@ void MapView::drawStations(QPainter& painter, const Frame& f)
         painter.drawPolyline(line.constData(), line.size());
         // One dot per pixel it covers, grouped by colour so that each colour is one call.
         polylinereduction::DotSieve sieve(width, height);
-        std::vector<QVector<QRect>> bins(colouring == Plain ? 1 : colourbins);
+        // The last bin holds the stations without a value, drawn as in plain colouring.
+        std::vector<QVector<QRect>> bins(colouring == Plain ? 1 : colourbins + 1);
         const bool values = colouring != Plain && int(set->empGravityList().size()) >= n;
         for (int k = n - 1; k >= 0; --k) {
             const QPoint corner(
@@ -708,21 +713,32 @@ void MapView::drawStations(QPainter& painter, const Frame& f)
             if (!sieve.take(corner))
                 continue;
             int bin = 0;
-            if (values) {
-                const double t = (stationValue(set, k) - low) / (high - low);
+            if (colouring != Plain) {
+                const double t = values ? (stationValue(set, k) - low) / (high - low) : NAN;
                 bin = std::isfinite(t) ? std::clamp(int(t * colourbins), 0, colourbins - 1)
-                                       : colourbins / 2;
+                                       : colourbins;
             }
             bins[size_t(bin)].append(QRect(corner, QSize(3, 3)));
         }
         painter.setPen(Qt::NoPen);
+        if (colouring != Plain) {
+            // A dark rim, so that a colour near white still shows on white paper.
+            QVector<QRect> rims;
+            for (size_t b = 0; b < size_t(colourbins); ++b) {
+                for (const QRect& r : bins[b])
+                    rims.append(r.adjusted(-1, -1, 1, 1));
+            }
+            painter.setBrush(QColor(60, 60, 60));
+            painter.drawRects(rims.constData(), rims.size());
+        }
         for (size_t b = 0; b < bins.size(); ++b) {
             if (bins[b].isEmpty())
                 continue;
             const double t = (double(b) + 0.5) / colourbins;
-            painter.setBrush(colouring == Plain ? QColor(Qt::black)
-                    : colouring == ByResidual   ? mapgeometry::divergingColour(t)
-                                                : mapgeometry::sequentialColour(t));
+            const bool plain = colouring == Plain || b == size_t(colourbins);
+            painter.setBrush(plain            ? QColor(Qt::black)
+                    : colouring == ByResidual ? mapgeometry::divergingColour(t)
+                                              : mapgeometry::sequentialColour(t));
             painter.drawRects(bins[b].constData(), bins[b].size());
         }
         painter.setPen(Qt::black);
@@ -857,7 +873,7 @@ void MapView::drawColourBar(QPainter& painter, QSize size)
     double low = 0, high = 1;
     colourRange(low, high);
     const QRectF plot = plotArea(size);
-    const QRectF bar(plot.right() + 16, plot.top() + 30, 14, std::max(plot.height() * 0.6, 40.0));
+    const QRectF bar(plot.right() + 16, plot.top() + 44, 14, std::max(plot.height() * 0.6, 40.0));
     QLinearGradient gradient(bar.bottomLeft(), bar.topLeft());
     for (int k = 0; k <= 10; ++k) {
         const double t = k / 10.0;
@@ -875,12 +891,13 @@ void MapView::drawColourBar(QPainter& painter, QSize size)
         const double y = bar.bottom() - bar.height() * k / 2;
         painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 4, y));
         painter.drawText(QPointF(bar.right() + 6, y + metrics.ascent() / 2.0 - 1),
-            QString::number(Units::siToDisplayGrav(v), 'g', 4));
+            QString::number(Units::siToDisplayGrav(v), 'g', 3));
     }
-    const QString title = (colouring == ByResidual ? QStringLiteral("Residual (%1)")
-                                                   : QStringLiteral("Measured (%1)"))
-                              .arg(Units::gravSuffix());
-    painter.drawText(QPointF(plot.right() + 8, plot.top() + 18), title);
+    // On two lines, within the room beside the plot.
+    painter.drawText(QPointF(plot.right() + 8, plot.top() + metrics.ascent()),
+        colouring == ByResidual ? QStringLiteral("Residual") : QStringLiteral("Measured"));
+    painter.drawText(QPointF(plot.right() + 8, plot.top() + metrics.ascent() + metrics.height()),
+        QStringLiteral("(%1)").arg(Units::gravSuffix()));
 }
 
 // Pictures.

@@ -70,7 +70,7 @@ public:
     static constexpr int topmargin = 10;
     static constexpr int rightmargin = 10;
     // Room on the right for the colour bar while the stations are coloured.
-    static constexpr int colourbarroom = 90;
+    static constexpr int colourbarroom = 110;
 
     // Draws the map at the given size with axes, scale bar, north arrow, names and colour bar;
     // a picture has no editing handles.

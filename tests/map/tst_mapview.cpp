@@ -284,7 +284,13 @@ private slots:
         MassItem* body = m.mw.project()->bodies()[size_t(index)];
         const Point before = body->getCenter();
         const QPointF handle = m.map->bodyHandle(index);
-        drag(m.map, handle, handle + move);
+        // Between press and release the change is a preview, as on the canvas.
+        mouse(m.map, QEvent::MouseButtonPress, handle, Qt::LeftButton, Qt::LeftButton);
+        mouse(m.map, QEvent::MouseMove, handle + move / 2, Qt::NoButton, Qt::LeftButton);
+        QVERIFY(m.mw.project()->isInteractiveEdit());
+        QCOMPARE(m.mw.project()->previewedBodies(), std::vector<MassItem*> { body });
+        mouse(m.map, QEvent::MouseMove, handle + move, Qt::NoButton, Qt::LeftButton);
+        mouse(m.map, QEvent::MouseButtonRelease, handle + move, Qt::LeftButton, Qt::NoButton);
         const Point after = body->getCenter();
         // Half a pixel per metre: two metres a pixel, north up.
         TOLVANE_COMPARE_ABS(after.x, before.x + 2 * move.x(), 1e-6);
