@@ -40,7 +40,9 @@ struct LargeModel
 
     LargeModel()
     {
-        mw.resize(1400, 1000);
+        // Room for the section and the map side by side: a window hidden behind another is not
+        // painted.
+        mw.resize(2400, 1000);
         mw.show();
         Project* p = mw.project();
         for (int b = 0; b < 49; ++b) {
@@ -105,7 +107,8 @@ struct LargeModel
         scene = cs->findChild<CrossSectionScene*>();
         mw.openMapView();
         map = mw.mapView();
-        mw.mapWindow()->resize(1000, 700);
+        cs->getWindow()->move(0, 0);
+        mw.mapWindow()->setGeometry(QRect(1010, 0, 1000, 700));
         QApplication::processEvents();
         scene->repaint();
         map->repaint();
@@ -132,6 +135,18 @@ void BM_MapRepaint(benchmark::State& state)
     LargeModel& m = largeModel();
     for (auto _ : state)
         m.map->repaint();
+}
+
+// A wheel step and the repaint it brings: every station is mapped again.
+void BM_MapZoomRepaint(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const QPointF middle(m.map->width() / 2.0, m.map->height() / 2.0);
+    int k = 0;
+    for (auto _ : state) {
+        m.map->zoomAt(middle, ++k % 2 ? 1.01 : 1 / 1.01);
+        m.map->repaint();
+    }
 }
 
 // Reference: the section canvas of the same model at about the same size.
@@ -192,6 +207,7 @@ void BM_PreviewOnly(benchmark::State& state)
 }
 
 BENCHMARK(BM_MapRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapZoomRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapDragMove)->Unit(benchmark::kMillisecond);

@@ -689,36 +689,22 @@ void MapView::drawStations(QPainter& painter, const Frame& f)
     for (const ObservationSet* set : project->observationSets()) {
         if (!set || !set->isValid() || set->pointList().empty())
             continue;
-        const std::vector<Point>& points = set->pointList();
-        const int n = int(points.size());
-        // Through pixel centres and reduced per pixel column, a long line draws the same pixels
-        // with a few points per column.
-        QVector<QPointF> pixels(n);
-        for (int k = 0; k < n; ++k)
-            pixels[k] = polylinereduction::pixelCentre(
-                safePixel(mapgeometry::toPixel(f, points[size_t(k)].x, points[size_t(k)].y)));
-        const bool reduce = polylinereduction::worthReducing(size_t(n), int(f.plot.width()));
-        const QVector<QPointF> line = reduce ? polylinereduction::reduceRuns(pixels) : pixels;
+        const StationDrawing& d = stationDrawing(set, f, width, height);
+        const int n = set->getSize();
         painter.setPen(QPen(QColor(60, 60, 60), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(line.constData(), line.size());
-        // One dot per pixel it covers, grouped by colour so that each colour is one call.
-        polylinereduction::DotSieve sieve(width, height);
+        painter.drawPolyline(d.line.constData(), d.line.size());
         // The last bin holds the stations without a value, drawn as in plain colouring.
         std::vector<QVector<QRect>> bins(colouring == Plain ? 1 : colourbins + 1);
         const bool values = colouring != Plain && int(set->empGravityList().size()) >= n;
-        for (int k = n - 1; k >= 0; --k) {
-            const QPoint corner(
-                int(std::floor(pixels[k].x())) - 1, int(std::floor(pixels[k].y())) - 1);
-            if (!sieve.take(corner))
-                continue;
+        for (int i = 0; i < d.corners.size(); ++i) {
             int bin = 0;
             if (colouring != Plain) {
-                const double t = values ? (stationValue(set, k) - low) / (high - low) : NAN;
+                const double t = values ? (stationValue(set, d.rows[i]) - low) / (high - low) : NAN;
                 bin = std::isfinite(t) ? std::clamp(int(t * colourbins), 0, colourbins - 1)
                                        : colourbins;
             }
-            bins[size_t(bin)].append(QRect(corner, QSize(3, 3)));
+            bins[size_t(bin)].append(QRect(d.corners[i], QSize(3, 3)));
         }
         painter.setPen(Qt::NoPen);
         if (colouring != Plain) {
@@ -742,8 +728,52 @@ void MapView::drawStations(QPainter& painter, const Frame& f)
             painter.drawRects(bins[b].constData(), bins[b].size());
         }
         painter.setPen(Qt::black);
-        painter.drawText(pixels[0] + QPointF(5, 14), set->getName());
+        painter.drawText(d.first + QPointF(5, 14), set->getName());
     }
+}
+
+const MapView::StationDrawing& MapView::stationDrawing(
+    const ObservationSet* set, const Frame& f, int width, int height) const
+{
+    for (const StationDrawing& d : stationdrawings) {
+        if (d.set == set && d.version == set->pointsVersion() && d.cx == f.cx && d.cy == f.cy
+            && d.scale == f.scale && d.plot == f.plot && d.width == width && d.height == height)
+            return d;
+    }
+    // Kept for the sets drawn last; a drag in plan changes no station and draws from these.
+    if (stationdrawings.size() >= 16)
+        stationdrawings.erase(stationdrawings.begin());
+    StationDrawing d;
+    d.set = set;
+    d.version = set->pointsVersion();
+    d.cx = f.cx;
+    d.cy = f.cy;
+    d.scale = f.scale;
+    d.plot = f.plot;
+    d.width = width;
+    d.height = height;
+    const std::vector<Point>& points = set->pointList();
+    const int n = int(points.size());
+    // Through pixel centres and reduced per pixel column, a long line draws the same pixels
+    // with a few points per column.
+    QVector<QPointF> pixels(n);
+    for (int k = 0; k < n; ++k)
+        pixels[k] = polylinereduction::pixelCentre(
+            safePixel(mapgeometry::toPixel(f, points[size_t(k)].x, points[size_t(k)].y)));
+    const bool reduce = polylinereduction::worthReducing(size_t(n), int(f.plot.width()));
+    d.line = reduce ? polylinereduction::reduceRuns(pixels) : pixels;
+    d.first = n > 0 ? pixels[0] : QPointF();
+    // One dot per pixel it covers: the first station of the line that falls there.
+    polylinereduction::DotSieve sieve(width, height);
+    for (int k = n - 1; k >= 0; --k) {
+        const QPoint corner(int(std::floor(pixels[k].x())) - 1, int(std::floor(pixels[k].y())) - 1);
+        if (!sieve.take(corner))
+            continue;
+        d.corners.append(corner);
+        d.rows.append(k);
+    }
+    stationdrawings.push_back(std::move(d));
+    return stationdrawings.back();
 }
 
 void MapView::drawSections(QPainter& painter, const Frame& f, bool picture)

@@ -6,8 +6,10 @@
 #include <QSize>
 #include <QVector>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MassItem;
 class ObservationSet;
@@ -143,6 +145,26 @@ private:
     double stationValue(const ObservationSet* set, int row) const;
     void colourRange(double& low, double& high) const;
     QString sectionTitle(const SectionDefinition* section) const;
+
+    // A set's stations in pixels for one view: the reduced line and its dots with their rows.
+    struct StationDrawing
+    {
+        const ObservationSet* set = nullptr;
+        std::uint64_t version = 0;
+        double cx = 0;
+        double cy = 0;
+        double scale = 0;
+        QRectF plot;
+        int width = 0;
+        int height = 0;
+        QVector<QPointF> line;
+        QVector<QPoint> corners;
+        QVector<int> rows;
+        QPointF first;
+    };
+    const StationDrawing& stationDrawing(
+        const ObservationSet* set, const mapgeometry::Frame& f, int width, int height) const;
+    mutable std::vector<StationDrawing> stationdrawings;
 
     QPointer<Project> project;
     bool viewset = false;

@@ -582,6 +582,31 @@ private slots:
         QVERIFY(m.map->mapToPixel(0, 0).x() < plotcentre.x());
     }
 
+    void stationsFollowTheView()
+    {
+        QTemporaryDir dir;
+        const QString file = testsupport::writeObservationFile(dir.path(), QStringLiteral("s.txt"),
+            QStringLiteral("Line"),
+            { QStringLiteral("-500\t-150\t0\t1"), QStringLiteral("-100\t-150\t0\t1") });
+        Model m;
+        m.mw.project()->addObservationSetStep(
+            new ObservationSet(file, Units::MGAL, Units::METER, m.mw.project()));
+        const QPointF before = m.map->mapToPixel(-500, -150);
+        QImage image = m.map->grab().toImage();
+        QCOMPARE(pixelAt(image, before), QColor(Qt::black));
+        // Panned, and again after a zoom: the stations are drawn where the view puts them now.
+        m.map->panBy(QPointF(30, 20));
+        const QPointF panned = m.map->mapToPixel(-500, -150);
+        QCOMPARE(panned, before + QPointF(30, 20));
+        image = m.map->grab().toImage();
+        QCOMPARE(pixelAt(image, panned), QColor(Qt::black));
+        QCOMPARE(pixelAt(image, before), QColor(Qt::white));
+        m.map->zoomAt(plotcentre, 1.5);
+        const QPointF zoomed = m.map->mapToPixel(-100, -150);
+        image = m.map->grab().toImage();
+        QCOMPARE(pixelAt(image, zoomed), QColor(Qt::black));
+    }
+
     void picturesHoldTheMap_data()
     {
         QTest::addColumn<QString>("name");
