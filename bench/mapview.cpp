@@ -142,11 +142,14 @@ void BM_MapZoomRepaint(benchmark::State& state)
 {
     LargeModel& m = largeModel();
     const QPointF middle(m.map->width() / 2.0, m.map->height() / 2.0);
-    int k = 0;
+    const QPointF centre = m.map->getViewCentre();
+    const double scale = m.map->getScale();
+    // Always a view not drawn before, so that nothing drawn for an earlier one is reused.
     for (auto _ : state) {
-        m.map->zoomAt(middle, ++k % 2 ? 1.01 : 1 / 1.01);
+        m.map->zoomAt(middle, 1.0001);
         m.map->repaint();
     }
+    m.map->setView(centre, scale);
 }
 
 // Reference: the section canvas of the same model at about the same size.
