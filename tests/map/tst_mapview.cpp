@@ -14,15 +14,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QtTest>
@@ -636,6 +640,59 @@ private slots:
         // No editing handles in a picture: the centre shows the footprint.
         QVERIFY(
             near(pixelAt(image, m.map->bodyHandle(0) + QPointF(1, 1)), overWhite(spherecolour)));
+    }
+
+    void contextMenuOffersTheMapsActions()
+    {
+        Model m;
+        QStringList texts;
+        QTimer::singleShot(0, [&texts]() {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions()) {
+                if (!a->isSeparator())
+                    texts << a->text();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(150, 300), m.map->mapToGlobal(QPoint(150, 300)));
+        QApplication::sendEvent(m.map, &event);
+        QCOMPARE(texts,
+            (QStringList { "Fit All", "New Section", "Plain Stations", "Colour by Residual",
+                "Colour by Measured Value", "Save Picture..." }));
+    }
+
+    void savePictureWritesTheChosenFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("png") << QStringLiteral("plan.png") << QStringLiteral("plan.png");
+        QTest::newRow("svg") << QStringLiteral("plan.svg") << QStringLiteral("plan.svg");
+        QTest::newRow("no suffix") << QStringLiteral("plan") << QStringLiteral("plan.png");
+    }
+
+    void savePictureWritesTheChosenFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        Model m;
+        QTemporaryDir dir;
+        testsupport::answerModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog)
+                return;
+            dialog->selectFile(dir.filePath(name));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        m.map->savePictureAction()->trigger();
+        QVERIFY(QFileInfo(dir.filePath(written)).isFile());
+        if (written.endsWith(QLatin1String(".png"))) {
+            const QImage image(dir.filePath(written));
+            QCOMPARE(image.size(), mapsize);
+            QVERIFY(near(pixelAt(image, m.map->mapToPixel(-240, 200)), overWhite(spherecolour)));
+        }
     }
 
     void windowStateKeepsTheMap()
