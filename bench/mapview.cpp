@@ -178,7 +178,9 @@ void BM_PixelsOnly(benchmark::State& state)
 }
 
 // One pointer move of a body drag in plan that is under way: the body moves, the section
-// previews, the map repaints. The press and the first move stay outside the timing.
+// previews, the map repaints (with argument 1; the repaint brings the section window's panes,
+// which the preview left to redraw, along with it). The press and the first move stay outside
+// the timing.
 void BM_MapDragMove(benchmark::State& state)
 {
     LargeModel& m = largeModel();
@@ -189,7 +191,8 @@ void BM_MapDragMove(benchmark::State& state)
     for (auto _ : state) {
         ++k;
         m.send(QEvent::MouseMove, start + QPointF(k % 9, k % 5), Qt::NoButton, Qt::LeftButton);
-        m.map->repaint();
+        if (state.range(0))
+            m.map->repaint();
     }
     m.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
 }
@@ -213,7 +216,7 @@ BENCHMARK(BM_MapRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapZoomRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelsOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapDragMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapDragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewOnly)->Unit(benchmark::kMillisecond);
 
 }
