@@ -197,6 +197,27 @@ void BM_MapDragMove(benchmark::State& state)
     m.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
 }
 
+// One pointer move of a section's end on the map: the line changes, its window recomputes its
+// profile and canvas from the new line, and both windows repaint.
+void BM_SectionEndMove(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    SectionDefinition* section = m.cs->definition();
+    const SectionDefinition kept = *section;
+    const QPointF start = m.map->sectionHandle(section, 2);
+    m.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    m.send(QEvent::MouseMove, start + QPointF(0, 1), Qt::NoButton, Qt::LeftButton);
+    int k = 0;
+    for (auto _ : state) {
+        ++k;
+        m.send(QEvent::MouseMove, start + QPointF(0, k % 7), Qt::NoButton, Qt::LeftButton);
+        m.map->repaint();
+    }
+    m.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    *section = kept;
+    m.cs->syncUI();
+}
+
 // Reference: the same body change with its preview, no pointer and no map.
 void BM_PreviewOnly(benchmark::State& state)
 {
@@ -217,6 +238,7 @@ BENCHMARK(BM_MapZoomRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapDragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionEndMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewOnly)->Unit(benchmark::kMillisecond);
 
 }
