@@ -799,7 +799,13 @@ void MapView::drawSections(QPainter& painter, const Frame& f, bool picture)
         font.setBold(active);
         painter.setFont(font);
         painter.setPen(colour);
-        painter.drawText(a + QPointF(6, -6), sectionTitle(s.get()));
+        // Below the second end: the first is where a set's name stands when the line follows
+        // it, and bodies' names stand above their centres.
+        const QString title = sectionTitle(s.get());
+        const QFontMetricsF metrics(font);
+        const double width = metrics.horizontalAdvance(title);
+        const double x = b.x() + 6 + width <= f.plot.right() ? b.x() + 6 : b.x() - 6 - width;
+        painter.drawText(QPointF(x, b.y() + 6 + metrics.ascent()), title);
         font.setBold(bold);
         painter.setFont(font);
     }
