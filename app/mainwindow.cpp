@@ -24,6 +24,7 @@
 #include "editors/editpolygonprismitemui.h"
 #include "editors/editsphereitemui.h"
 #include "editors/pathtypequestion.h"
+#include "map/mapview.h"
 #include "model/bodykind.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -249,6 +250,7 @@ void MainWindow::buildMenus()
     tool(":/offset", "Offset Options", &MainWindow::openOffsetDialog);
     toolbar.addSeparator();
     tool(":/crosssection", "Add Cross Section/Profile", &MainWindow::addCrossSectionSlot);
+    toolbar.addAction(mapaction);
     tool(":/observationset", "Add Observation Set", &MainWindow::createObservationSetFileSlot);
     toolbar.addSeparator();
     tool(":/sphere24.1", "Add Sphere", &MainWindow::createSphereItemSlot);
@@ -347,6 +349,8 @@ void MainWindow::openSectionWindow(SectionDefinition* section)
         else
             statusBar()->showMessage(text);
     });
+    if (mapview)
+        connect(cs, &CrossSection::updated, mapview, qOverload<>(&QWidget::update));
     connect(cs, &QObject::destroyed, this, [this, cs]() {
         crosssections.erase(
             std::remove(crosssections.begin(), crosssections.end(), cs), crosssections.end());
@@ -490,6 +494,8 @@ void MainWindow::clearApplication()
     for (MissingFilesDialog* dialog : findChildren<MissingFilesDialog*>())
         delete dialog;
     tables.closeAll();
+    // The map belongs to the project; the next one brings its own.
+    delete mapwindow;
     document.clear();
     obsindexlist.forgetTakenRows();
     projectlock.reset();
@@ -822,10 +828,123 @@ void MainWindow::addWorkspaceWindowing(QMenu* before)
 {
     QMenu* windowmenu = workspacewindows::windowMenu(&workspace, this);
     workspacewindows::addReopenMenu(windowmenu, &document);
+    mapaction = new QAction(QIcon(QStringLiteral(":/map")), QStringLiteral("&Map"), this);
+    mapaction->setObjectName(QStringLiteral("mapaction"));
+    mapaction->setToolTip(QStringLiteral("Map"));
+    connect(mapaction, &QAction::triggered, this, &MainWindow::openMapView);
+    // The menu is rebuilt each time it opens; the map comes first.
+    auto addMap = [windowmenu, this]() {
+        QAction* first = windowmenu->actions().value(0);
+        windowmenu->insertAction(first, mapaction);
+        windowmenu->insertSeparator(first);
+    };
+    connect(windowmenu, &QMenu::aboutToShow, this, addMap);
+    addMap();
     menuBar()->insertMenu(before->menuAction(), windowmenu);
     // Windows larger than the work area, or moved out of it, stay reachable.
     workspace.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+// The map.
+
+CrossSection* MainWindow::crossSectionOf(const SectionDefinition* section) const
+{
+    for (CrossSection* cs : crosssections) {
+        if (cs->definition() == section)
+            return cs;
+    }
+    return nullptr;
+}
+
+void MainWindow::openMapView()
+{
+    if (mapwindow) {
+        mapwindow->show();
+        workspace.setActiveSubWindow(mapwindow);
+        return;
+    }
+    mapview = new MapView(&document);
+    mapwindow = workspace.addSubWindow(mapview);
+    mapwindow->setWindowTitle(QStringLiteral("Map"));
+    mapwindow->setWindowIcon(QIcon(QStringLiteral(":/map")));
+    mapwindow->setAttribute(Qt::WA_DeleteOnClose);
+    connectMapView();
+    mapwindow->show();
+    workspacewindows::place(mapwindow, QSize(760, 600), &workspace);
+    workspace.setActiveSubWindow(mapwindow);
+}
+
+void MainWindow::connectMapView()
+{
+    MapView* map = mapview;
+    map->setSectionTitles([this](const SectionDefinition* section) {
+        // Every section window has the same title; the set it shows tells them apart.
+        CrossSection* cs = crossSectionOf(section);
+        const QString title = cs && cs->getWindow() ? cs->getWindow()->windowTitle() : QString();
+        return title.isEmpty()
+            ? Project::sectionLabel(*section)
+            : QStringLiteral("%1: %2").arg(title, Project::sectionLabel(*section));
+    });
+    auto activeSection = [this]() -> const SectionDefinition* {
+        QMdiSubWindow* active = workspace.activeSubWindow();
+        for (CrossSection* cs : crosssections) {
+            if (cs->getWindow() == active)
+                return cs->definition();
+        }
+        return nullptr;
+    };
+    map->setActiveSection(activeSection());
+    connect(&workspace, &QMdiArea::subWindowActivated, map, [map, activeSection](QMdiSubWindow* w) {
+        // The map keeps showing the last section while it is itself the active window.
+        if (w && w->widget() != map)
+            map->setActiveSection(activeSection());
+    });
+    map->setSelectedBody(currentBodyRow());
+    connect(massindexview.selectionModel(), &QItemSelectionModel::currentChanged, map,
+        [map](const QModelIndex& current) {
+            map->setSelectedBody(current.isValid() ? current.row() : -1);
+        });
+    connect(map, &MapView::bodyClicked, this,
+        [this](int row) { massindexview.setCurrentIndex(massindexmodel.index(row, 0)); });
+    connect(map, &MapView::bodyDoubleClicked, this, [this](int row) {
+        massindexview.setCurrentIndex(massindexmodel.index(row, 0));
+        editMassItemSlot();
+    });
+    connect(map, &MapView::sectionDoubleClicked, this, [this](SectionDefinition* section) {
+        if (CrossSection* cs = crossSectionOf(section))
+            workspace.setActiveSubWindow(cs->getWindow());
+    });
+    connect(map, &MapView::sectionMoved, this, [this](SectionDefinition* section) {
+        if (CrossSection* cs = crossSectionOf(section))
+            cs->syncUI();
+    });
+    connect(map, &MapView::newSectionDrawn, this, &MainWindow::addSectionAlong);
+    connect(map, &MapView::pointerTextChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    // A line typed into a section window, or a window's new title, shows on the map.
+    for (CrossSection* cs : crosssections)
+        connect(cs, &CrossSection::updated, map, qOverload<>(&QWidget::update));
+}
+
+void MainWindow::addSectionAlong(QPointF from, QPointF to)
+{
+    SectionDefinition* section = document.addSection();
+    if (!section)
+        return;
+    section->automaticcrossbounds = false;
+    section->x1 = from.x();
+    section->y1 = from.y();
+    section->x2 = to.x();
+    section->y2 = to.y();
+    if (CrossSection* cs = crossSectionOf(section))
+        cs->syncUI();
+    if (mapview)
+        mapview->update();
 }
 
 void MainWindow::helpSlot()

@@ -3,6 +3,7 @@
 #include "app/massindexmodel.h"
 #include "app/observationsetlist.h"
 #include "app/tablewindows.h"
+#include "map/mapview.h"
 #include "model/readresult.h"
 #include "project/project.h"
 #include "ui_createmassui.h"
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolBar>
 #include <memory>
@@ -24,7 +26,6 @@ class CloudItem;
 class ObservationSet;
 class CrossSection;
 class ObservationSetTable;
-class QMdiSubWindow;
 class QListWidgetItem;
 class QAction;
 class QLabel;
@@ -57,6 +58,11 @@ public:
     QUndoStack* undoStack() { return document.undoStack(); }
     // The open section windows, in the order of the project's sections.
     std::vector<CrossSection*> crossSections() const { return crosssections; }
+    // The project's map and its window, or null while none is open.
+    MapView* mapView() const { return mapview; }
+    QMdiSubWindow* mapWindow() const { return mapwindow; }
+    // The section window showing section, or null.
+    CrossSection* crossSectionOf(const SectionDefinition* section) const;
 
     // Project file: writes the project and the window state beside it; reads a project into the
     // window, restores the window state and asks about missing data files.
@@ -103,6 +109,8 @@ public slots:
 
     // Bodies, sets and sections.
     CrossSection* addCrossSectionSlot();
+    // "Window > Map": opens the project's map, or brings it to the front.
+    void openMapView();
     void removeMassItemSlot();
     void sendMassItemUpSlot();
     void sendMassItemDownSlot();
@@ -148,6 +156,10 @@ private:
     // The project's views: section windows, the set list and the tables.
     void openSectionWindow(SectionDefinition* section);
     void dropSectionWindow(SectionDefinition* section);
+    // Wires the map to the Mass Index, the section windows and the status bar.
+    void connectMapView();
+    // A section drawn on the map: a new section along that line, its bounds set by hand.
+    void addSectionAlong(QPointF from, QPointF to);
     ObservationSet* currentObservationSet() const { return obsindexlist.currentObservationSet(); }
     // Asks about unsaved work; returns false when the user wants to keep the model as it is.
     bool maybeSave(const QString& informative);
@@ -196,6 +208,9 @@ private:
         QByteArray splitter;
     };
     std::vector<ClosedWindow> closedwindows;
+    QPointer<MapView> mapview;
+    QPointer<QMdiSubWindow> mapwindow;
+    QAction* mapaction = nullptr;
     QToolBar toolbar;
     QLabel* offsetlabel = nullptr;
     // The note of missing data files while the status bar shows it, and the project it names.

@@ -1,6 +1,7 @@
 #include "app/windowstate.h"
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
+#include "map/mapview.h"
 #include "model/logsink.h"
 #include "observation/observationset.h"
 #include <QDockWidget>
@@ -142,6 +143,15 @@ WindowState savedWindowState(const MainWindow& w)
         if (const QMdiSubWindow* window = w.tableWindowOf(sets[i]))
             state.tables->push_back({ int(i), window->geometry() });
     }
+    if (w.mapWindow() && w.mapView()) {
+        MapWindowState map;
+        map.geometry = w.mapWindow()->geometry();
+        if (w.mapView()->isViewSet()) {
+            const QPointF centre = w.mapView()->getViewCentre();
+            map.view = std::array<double, 3> { centre.x(), centre.y(), w.mapView()->getScale() };
+        }
+        state.map = map;
+    }
     return state;
 }
 
@@ -204,6 +214,15 @@ void restoreWindowState(MainWindow& w, const WindowState& state, int firstsectio
             if (QMdiSubWindow* window = w.tableWindowOf(sets[size_t(table.set)]))
                 restoreSubWindow(window, table.geometry, area,
                     QStringLiteral("the table of observation set %1").arg(table.set));
+        }
+    }
+    if (state.map && state.map->geometry) {
+        w.openMapView();
+        if (QMdiSubWindow* window = w.mapWindow())
+            restoreSubWindow(window, *state.map->geometry, area, QStringLiteral("the map"));
+        if (state.map->view && w.mapView()) {
+            const std::array<double, 3>& v = *state.map->view;
+            w.mapView()->setView(QPointF(v[0], v[1]), v[2]);
         }
     }
 }

@@ -513,6 +513,7 @@ void CrossSection::updateCrossSection()
     // The canvas is built before the form and may ask for an update before there is one.
     if (!graph)
         return;
+    emit updated();
     // While a drag has changed bodies, the stored columns are those of its start.
     const bool preview = observationset && observationset->isValid() && project
         && !project->previewedBodies().empty();

@@ -192,6 +192,8 @@ public slots:
 signals:
     // The read-out of the pointer over the canvas; empty when it left the canvas.
     void pointerTextChanged(const QString& text);
+    // The window redrew from its settings (its line may have moved).
+    void updated();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "crosssection/polylinereduction.h"
 #include "crosssection/scenegeometry.h"
+#include "model/polylinereduction.h"
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>

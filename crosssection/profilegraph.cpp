@@ -2,11 +2,11 @@
 #include "crosssection/axisticks.h"
 #include "crosssection/markgaps.h"
 #include "crosssection/panemargins.h"
-#include "crosssection/polylinereduction.h"
 #include "crosssection/profilerange.h"
-#include "crosssection/runreducer.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/seriesstyle.h"
+#include "model/polylinereduction.h"
+#include "model/runreducer.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include <QFontMetrics>

@@ -932,6 +932,25 @@ QString areaName(int area)
     }
 }
 
+// The map's view: its middle's x and y (m, within the range a coordinate may have) and its
+// pixels per metre (positive).
+std::optional<std::array<double, 3>> parseMapView(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return std::nullopt;
+    std::array<double, 3> v {};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        v[size_t(i)] = parts[i].toDouble(&ok);
+        if (!ok || !std::isfinite(v[size_t(i)]))
+            return std::nullopt;
+    }
+    if (std::abs(v[0]) > 1e12 || std::abs(v[1]) > 1e12 || !(v[2] > 0) || v[2] > 1e9)
+        return std::nullopt;
+    return v;
+}
+
 QString joinNumbers(const QList<int>& numbers)
 {
     QStringList parts;
@@ -997,6 +1016,11 @@ WindowState parseWindowState(const QByteArray& text, int sections, const QString
                 state.tables->push_back({ *set, *geometry });
         }
     }
+    MapWindowState map;
+    readKey(ini, QStringLiteral("maprect"), map.geometry, log, parseRect);
+    readKey(ini, QStringLiteral("mapview"), map.view, log, parseMapView);
+    if (map.geometry)
+        state.map = map;
     QStringList old;
     for (auto it = ini.general.constBegin(); it != ini.general.constEnd(); ++it) {
         if (isOldBinaryKey(it.key()) && !it.key().endsWith(QLatin1String("checksum")))
@@ -1080,11 +1104,27 @@ bool writeWindowState(const QString& path, const WindowState& state)
         }
     }
 
+    if (state.map && state.map->geometry) {
+        values.append({ QStringLiteral("maprect"), rectText(*state.map->geometry) });
+        if (state.map->view) {
+            const std::array<double, 3>& v = *state.map->view;
+            values.append({ QStringLiteral("mapview"),
+                QStringLiteral("%1 %2 %3")
+                    .arg(QString::number(v[0], 'g', 17), QString::number(v[1], 'g', 17),
+                        QString::number(v[2], 'g', 17)) });
+        }
+    }
+    const bool dropview = !state.map || !state.map->geometry || !state.map->view;
+
     // Lines of [General] are replaced in place; new keys go at the end of that section.
     QStringList lines = ini.lines;
     std::vector<bool> dropped(size_t(lines.size()), false);
     for (auto it = ini.general.constBegin(); it != ini.general.constEnd(); ++it) {
-        if (isOldBinaryKey(it.key()))
+        // A map closed since, or one back to showing everything, leaves no place behind.
+        const bool mapgone
+            = (!state.map || !state.map->geometry) && it.key() == QLatin1String("maprect");
+        const bool viewgone = dropview && it.key() == QLatin1String("mapview");
+        if (isOldBinaryKey(it.key()) || mapgone || viewgone)
             dropped[size_t(*it)] = true;
     }
     QStringList added;

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -182,6 +183,14 @@ struct TableWindowState
     QRect geometry;
 };
 
+// The map window: the sub-window and, once the user zoomed or panned, the view: the map point at
+// the middle (m) and the pixels per metre.
+struct MapWindowState
+{
+    std::optional<QRect> geometry;
+    std::optional<std::array<double, 3>> view;
+};
+
 struct WindowState
 {
     std::optional<QSize> size;
@@ -190,6 +199,8 @@ struct WindowState
     std::vector<SectionWindowState> sections; // by position in the section list
     // Reading: none unless the file holds a count of them.
     std::optional<std::vector<TableWindowState>> tables;
+    // Reading: only when the file holds the map window. Writing: none takes the map's keys out.
+    std::optional<MapWindowState> map;
     // Reading: one line for each value or key left out.
     QStringList log;
 };

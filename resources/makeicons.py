@@ -95,6 +95,10 @@ make('crosssection.png', 24, lambda c: (c.rect(.05, .55, .95, .95, (200, 170, 12
 make('observationset.png', 24, lambda c: (c.rect(.08, .08, .92, .92, WHITE), c.ring(.5, .5, .0, .0, DARK),
                                          [c.circle(x, y, .07, GREEN) for x, y in [(.2, .7), (.35, .55), (.5, .45), (.65, .5), (.8, .3)]],
                                          c.line(.08, .92, .92, .92, .06, DARK), c.line(.08, .08, .08, .92, .06, DARK)))
+make('map.png', 24, lambda c: (c.rect(.06, .06, .94, .94, (232, 236, 214, 255)), c.line(.06, .06, .06, .94, .06, DARK),
+                              c.line(.06, .94, .94, .94, .06, DARK), c.poly([(.3, .9), (.58, .9), (.78, .1), (.5, .1)], (60, 110, 200, 200)),
+                              [c.circle(.14 + k * .14, .62 - .05 * k, .05, DARK) for k in range(6)],
+                              c.line(.14, .3, .86, .78, .07, RED)))
 for n, suffix in ((24, '24.1.png'), (16, '.png')):
     base = {24: ('sphere', 'cylinder', 'prism', 'cloud'),
             16: ('SphereItem', 'CylinderItem', 'PolygonPrismItem', 'CloudItem')}[n]

@@ -98,8 +98,8 @@ private slots:
             tools << (a->isSeparator() ? "|" : a->text());
         QCOMPARE(tools,
             (QStringList { "New Project", "Save Project", "Open Project", "|", "Display Units",
-                "Offset Options", "|", "Add Cross Section/Profile", "Add Observation Set", "|",
-                "Add Sphere", "Add Cylinder", "Add Polygon Prism", "Add Point Cloud" }));
+                "Offset Options", "|", "Add Cross Section/Profile", "&Map", "Add Observation Set",
+                "|", "Add Sphere", "Add Cylinder", "Add Polygon Prism", "Add Point Cloud" }));
         for (QAction* a : toolbar->actions())
             QVERIFY(a->isSeparator() || !a->icon().isNull());
 

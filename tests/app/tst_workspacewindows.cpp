@@ -195,7 +195,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
         QMenu* menu = ::windowMenu(mw);
         QVERIFY(menu);
-        QCOMPARE(menuTexts(menu), (QStringList { "&Tile", "&Cascade", "Ne&xt", "Pre&vious" }));
+        // The map comes first, whether open or not.
+        QCOMPARE(menuTexts(menu),
+            (QStringList { "&Map", "---", "&Tile", "&Cascade", "Ne&xt", "Pre&vious" }));
         CrossSection* first = mw.addCrossSectionSlot();
         CrossSection* second = mw.addCrossSectionSlot();
         first->getWindow()->setWindowTitle(QStringLiteral("First"));
@@ -203,18 +205,18 @@ private slots:
         QMdiArea* area = testsupport::workspace(mw);
         area->setActiveSubWindow(second->getWindow());
         QCOMPARE(menuTexts(menu),
-            (QStringList {
-                "&Tile", "&Cascade", "Ne&xt", "Pre&vious", "---", "&1 First", "&2 Second" }));
+            (QStringList { "&Map", "---", "&Tile", "&Cascade", "Ne&xt", "Pre&vious", "---",
+                "&1 First", "&2 Second" }));
         QList<QAction*> actions = menu->actions();
-        QVERIFY(!actions[5]->isChecked());
-        QVERIFY(actions[6]->isChecked());
-        actions[5]->trigger();
+        QVERIFY(!actions[7]->isChecked());
+        QVERIFY(actions[8]->isChecked());
+        actions[7]->trigger();
         QCOMPARE(area->activeSubWindow(), first->getWindow());
         // Next goes on to the other window; tiling puts both side by side without overlap.
         menuTexts(menu);
-        menu->actions()[2]->trigger();
+        menu->actions()[4]->trigger();
         QCOMPARE(area->activeSubWindow(), second->getWindow());
-        menu->actions()[0]->trigger();
+        menu->actions()[2]->trigger();
         QVERIFY(!first->getWindow()->geometry().intersects(second->getWindow()->geometry()));
         QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);

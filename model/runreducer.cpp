@@ -1,5 +1,5 @@
-#include "crosssection/runreducer.h"
-#include "crosssection/polylinereduction.h"
+#include "model/runreducer.h"
+#include "model/polylinereduction.h"
 #include <algorithm>
 #include <cmath>
 

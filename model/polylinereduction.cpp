@@ -1,5 +1,5 @@
-#include "crosssection/polylinereduction.h"
-#include "crosssection/runreducer.h"
+#include "model/polylinereduction.h"
+#include "model/runreducer.h"
 #include <algorithm>
 #include <cmath>
 

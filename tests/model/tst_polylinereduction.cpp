@@ -1,4 +1,4 @@
-#include "crosssection/polylinereduction.h"
+#include "model/polylinereduction.h"
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -271,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPolylineReduction)
+QTEST_GUILESS_MAIN(TestPolylineReduction)
 #include "tst_polylinereduction.moc"
