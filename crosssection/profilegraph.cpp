@@ -481,15 +481,14 @@ void ProfileGraph::leaveEvent(QEvent* event)
     update();
 }
 
-ProfileGraph::SeriesPixels ProfileGraph::seriesPixels(
-    const Frame& f, const std::vector<double>& values, bool reduce) const
+ProfileGraph::SeriesPixels ProfileGraph::seriesPixels(const Frame& f,
+    const std::vector<double>& columns, const std::vector<double>& values, bool reduce) const
 {
     // Pixels as mapToPixel computes them, so that a drawn point is where the info box marks it;
     // mapped, reduced and spaced in one pass, without storing a long series' every pixel.
-    const double w = f.width, h = f.height;
-    const double colextent = w - panemargins::left - panemargins::right;
+    const double h = f.height;
     const double rowextent = h - panemargins::bottom - panemargins::top;
-    const size_t n = std::min(xpositions.size(), values.size());
+    const size_t n = std::min(columns.size(), values.size());
     SeriesPixels out;
     if (!reduce)
         out.line.reserve(int(n));
@@ -499,8 +498,7 @@ ProfileGraph::SeriesPixels ProfileGraph::seriesPixels(
         if (values[i] == ObservationSet::nodata)
             continue;
         // Through pixel centres, so that the reduced line draws exactly the same pixels.
-        const QPointF p = polylinereduction::pixelCentre(QPointF(
-            panemargins::left + scaled(colextent, xpositions[i] - f.xmin, f.xmax - f.xmin),
+        const QPointF p = polylinereduction::pixelCentre(QPointF(columns[i],
             (h - panemargins::bottom) - scaled(rowextent, values[i] - f.ymin, f.ymax - f.ymin)));
         gaps.add(p);
         if (reduce)
@@ -677,8 +675,16 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
             && polylinereduction::worthReducing(
                 std::min(xpositions.size(), values.size()), f.width);
     };
-    const SeriesPixels measuredpixels = seriesPixels(f, empiricalvalues, reduced(empiricalvalues));
-    const SeriesPixels modelledpixels = seriesPixels(f, modeledvalues, reduced(modeledvalues));
+    // The stations' columns, mapped once for both series.
+    std::vector<double>& columns = columnbuffer;
+    columns.resize(xpositions.size());
+    const double colextent = double(f.width) - panemargins::left - panemargins::right;
+    for (size_t i = 0; i < xpositions.size(); ++i)
+        columns[i] = panemargins::left + scaled(colextent, xpositions[i] - f.xmin, f.xmax - f.xmin);
+    const SeriesPixels measuredpixels
+        = seriesPixels(f, columns, empiricalvalues, reduced(empiricalvalues));
+    const SeriesPixels modelledpixels
+        = seriesPixels(f, columns, modeledvalues, reduced(modeledvalues));
     drawSeries(painter, f, empiricalvalues, measuredpixels, seriesPen(measuredColor),
         measuredMarkColor, true);
     // A preview's curve and points are drawn lighter than the exact ones. The modelled points,

@@ -135,7 +135,9 @@ private:
         QVector<QPointF> line;
         bool marks = true;
     };
-    SeriesPixels seriesPixels(const Frame& f, const std::vector<double>& values, bool reduce) const;
+    // columns: every station's pixel column (as mapToPixel computes it), shared by the series.
+    SeriesPixels seriesPixels(const Frame& f, const std::vector<double>& columns,
+        const std::vector<double>& values, bool reduce) const;
     void drawSeries(QPainter& painter, const Frame& f, const std::vector<double>& values,
         const SeriesPixels& pixels, const QPen& pen, const QColor& dotcolor, bool skipnodata) const;
     void drawAxes(QPainter& painter, const Frame& f) const;
@@ -143,6 +145,8 @@ private:
         QPainter& painter, const Frame& f, bool measuredmarks, bool modelledmarks) const;
 
     QImage paintbuffer;
+    // The stations' columns of the last paint, kept for their room.
+    mutable std::vector<double> columnbuffer;
     std::vector<double> xpositions;
     std::vector<double> modeledvalues;
     std::vector<double> empiricalvalues;

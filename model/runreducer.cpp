@@ -1,40 +1,8 @@
 #include "model/runreducer.h"
-#include "model/polylinereduction.h"
 #include <algorithm>
 #include <cmath>
 
 namespace polylinereduction {
-
-void RunReducer::add(QPointF p)
-{
-    // A point that is not finite ends the run and is kept as it is.
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-        flush();
-        out.append(p);
-        return;
-    }
-    const double c = floorPixel(p.x());
-    if (count > 0 && c == column) {
-        if (count < 4)
-            first[count] = p;
-        if (p.y() < low.y()) {
-            low = p;
-            lowindex = count;
-        }
-        if (p.y() > high.y()) {
-            high = p;
-            highindex = count;
-        }
-        last = p;
-        ++count;
-        return;
-    }
-    flush();
-    first[0] = low = high = last = p;
-    lowindex = highindex = 0;
-    count = 1;
-    column = c;
-}
 
 void RunReducer::finish()
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/polylinereduction.h"
 #include <QPointF>
 #include <QVector>
+#include <cmath>
 
 namespace polylinereduction {
 
@@ -14,7 +16,37 @@ public:
         : out(out)
     {
     }
-    void add(QPointF p);
+    // Inline: a long series passes every point through here on each paint.
+    void add(QPointF p)
+    {
+        // A point that is not finite ends the run and is kept as it is.
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+            flush();
+            out.append(p);
+            return;
+        }
+        const double c = floorPixel(p.x());
+        if (count > 0 && c == column) {
+            if (count < 4)
+                first[count] = p;
+            if (p.y() < low.y()) {
+                low = p;
+                lowindex = count;
+            }
+            if (p.y() > high.y()) {
+                high = p;
+                highindex = count;
+            }
+            last = p;
+            ++count;
+            return;
+        }
+        flush();
+        first[0] = low = high = last = p;
+        lowindex = highindex = 0;
+        count = 1;
+        column = c;
+    }
     // Ends the last run; call once after the last point.
     void finish();
 
