@@ -414,6 +414,7 @@ double ObservationSet::getAzimuth() const
 
 void ObservationSet::calculateGravityEffects()
 {
+    ++effectsversion;
     gravityeffects.clear();
     gravityeffects.resize(points.size());
     if (document) {
@@ -437,6 +438,7 @@ void ObservationSet::calculateGravityEffect(int i)
     const std::vector<MassItem*>& items = document->bodies();
     if (i < 0 || i >= int(items.size()))
         return;
+    ++effectsversion;
     const size_t rows = std::min(points.size(), gravityeffects.size());
     std::vector<double> column(rows);
     items[i]->computeEffects(points.data(), rows, column.data());
@@ -448,6 +450,7 @@ void ObservationSet::calculateGravityEffect(int i)
 
 void ObservationSet::addMassItemGravityEffect(int i)
 {
+    ++effectsversion;
     for (auto& row : gravityeffects) {
         if (i >= 0 && i <= int(row.size()))
             row.insert(row.begin() + i, 0.0);
@@ -460,6 +463,7 @@ void ObservationSet::addMassItemGravityEffect(int i)
 
 void ObservationSet::removeMassItemGravityEffect(int i)
 {
+    ++effectsversion;
     for (auto& row : gravityeffects) {
         if (i >= 0 && i < int(row.size()))
             row.erase(row.begin() + i);
@@ -490,13 +494,21 @@ double ObservationSet::getSumGravityEffect(int r) const
 
 void ObservationSet::sumGravityEffects(std::vector<double>& sums) const
 {
-    sums.assign(gravityeffects.size(), 0.0);
-    if (!document)
+    if (!document) {
+        sums.assign(gravityeffects.size(), 0.0);
         return;
+    }
     const std::vector<MassItem*>& items = document->bodies();
     std::vector<char> active(items.size());
     for (size_t i = 0; i < items.size(); ++i)
         active[i] = items[i]->isActive() ? 1 : 0;
+    // The same effects, bodies and states give the same sums.
+    if (sumskept && keptversion == effectsversion && keptactive == active
+        && std::equal(items.begin(), items.end(), keptbodies.begin(), keptbodies.end())) {
+        sums.assign(keptsums.begin(), keptsums.end());
+        return;
+    }
+    keptsums.assign(gravityeffects.size(), 0.0);
     for (size_t r = 0; r < gravityeffects.size(); ++r) {
         const std::vector<double>& row = gravityeffects[r];
         const size_t n = std::min(items.size(), row.size());
@@ -506,8 +518,13 @@ void ObservationSet::sumGravityEffects(std::vector<double>& sums) const
             if (active[i])
                 sum += row[i];
         }
-        sums[r] = sum;
+        keptsums[r] = sum;
     }
+    keptbodies.assign(items.begin(), items.end());
+    keptactive = std::move(active);
+    keptversion = effectsversion;
+    sumskept = true;
+    sums.assign(keptsums.begin(), keptsums.end());
 }
 
 void ObservationSet::offsetGravityEffects(std::vector<double>& values) const

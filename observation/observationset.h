@@ -118,6 +118,15 @@ private:
     std::uint64_t pointsversion = 0;
     std::vector<double> empgravityvals;
     std::vector<std::vector<double>> gravityeffects;
+    // Changes with every write to gravityeffects.
+    std::uint64_t effectsversion = 0;
+    // The last sums and what they were made from: a release asks for a long line's sums twice
+    // (the offset, then the views), and each pass reads every stored effect.
+    mutable std::vector<double> keptsums;
+    mutable std::vector<const MassItem*> keptbodies;
+    mutable std::vector<char> keptactive;
+    mutable std::uint64_t keptversion = 0;
+    mutable bool sumskept = false;
     Units::DistanceUnit distanceunit = Units::METER;
     Units::GravityUnit gravityunit = Units::MPS2;
     std::optional<ImportRecipe> importrecipe;
