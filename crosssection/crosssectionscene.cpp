@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -92,12 +93,27 @@ std::vector<int> nearestParts(const std::vector<PolygonPrismItem*>& eligible,
 
 }
 
+namespace {
+
+// A handle's picture, decoded once for every canvas: a project of many sections makes many.
+QPixmap sharedPixmap(const QString& resource)
+{
+    QPixmap pixmap;
+    if (!QPixmapCache::find(resource, &pixmap)) {
+        pixmap.load(resource);
+        QPixmapCache::insert(resource, pixmap);
+    }
+    return pixmap;
+}
+
+}
+
 CrossSectionScene::CrossSectionScene(QWidget* parent, CrossSection* section, Project* project)
     : QWidget(parent)
     , section(section)
     , project(project)
-    , scalearrows(QStringLiteral(":/scalearrows"))
-    , movearrows(QStringLiteral(":/movearrows"))
+    , scalearrows(sharedPixmap(QStringLiteral(":/scalearrows")))
+    , movearrows(sharedPixmap(QStringLiteral(":/movearrows")))
 {
     setAttribute(Qt::WA_MouseTracking);
     // Space held with the left button pans; the canvas must see the key.
