@@ -909,7 +909,10 @@ void MapView::drawColourBar(QPainter& painter, QSize size)
     double low = 0, high = 1;
     colourRange(low, high);
     const QRectF plot = plotArea(size);
-    const QRectF bar(plot.right() + 16, plot.top() + 44, 14, std::max(plot.height() * 0.6, 40.0));
+    const QFontMetrics metrics(painter.font());
+    // Below the two-line title, with room for half the top label's height above the bar.
+    const double bartop = plot.top() + 2.5 * metrics.height() + 4;
+    const QRectF bar(plot.right() + 16, bartop, 14, std::max(plot.height() * 0.6, 40.0));
     QLinearGradient gradient(bar.bottomLeft(), bar.topLeft());
     for (int k = 0; k <= 10; ++k) {
         const double t = k / 10.0;
@@ -921,7 +924,6 @@ void MapView::drawColourBar(QPainter& painter, QSize size)
     painter.setBrush(gradient);
     painter.drawRect(bar);
     painter.setBrush(Qt::NoBrush);
-    const QFontMetrics metrics(painter.font());
     for (int k = 0; k <= 2; ++k) {
         const double v = low + (high - low) * k / 2;
         const double y = bar.bottom() - bar.height() * k / 2;
