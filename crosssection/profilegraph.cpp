@@ -135,6 +135,7 @@ ProfileGraph::~ProfileGraph() = default;
 void ProfileGraph::setEmpiricalPoints(const std::vector<double>& values)
 {
     empiricalvalues.assign(values.begin(), values.end());
+    ++measuredversion;
     misfit = misfitOf(empiricalvalues, modeledvalues);
     refreshInfoBox();
 }
@@ -142,6 +143,7 @@ void ProfileGraph::setEmpiricalPoints(const std::vector<double>& values)
 void ProfileGraph::setModeledPoints(const std::vector<double>& x, const std::vector<double>& values)
 {
     xpositions.assign(x.begin(), x.end());
+    ++measuredversion;
     modeledvalues.assign(values.begin(), values.end());
     misfit = misfitOf(empiricalvalues, modeledvalues);
     refreshInfoBox();
@@ -681,8 +683,17 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
     const double colextent = double(f.width) - panemargins::left - panemargins::right;
     for (size_t i = 0; i < xpositions.size(); ++i)
         columns[i] = panemargins::left + scaled(colextent, xpositions[i] - f.xmin, f.xmax - f.xmin);
-    const SeriesPixels measuredpixels
-        = seriesPixels(f, columns, empiricalvalues, reduced(empiricalvalues));
+    const bool reducemeasured = reduced(empiricalvalues);
+    const bool sameframe = keptframe.xmin == f.xmin && keptframe.xmax == f.xmax
+        && keptframe.ymin == f.ymin && keptframe.ymax == f.ymax && keptframe.width == f.width
+        && keptframe.height == f.height;
+    if (keptmeasuredversion != measuredversion || !sameframe || keptreduce != reducemeasured) {
+        keptmeasured = seriesPixels(f, columns, empiricalvalues, reducemeasured);
+        keptmeasuredversion = measuredversion;
+        keptframe = f;
+        keptreduce = reducemeasured;
+    }
+    const SeriesPixels& measuredpixels = keptmeasured;
     const SeriesPixels modelledpixels
         = seriesPixels(f, columns, modeledvalues, reduced(modeledvalues));
     drawSeries(painter, f, empiricalvalues, measuredpixels, seriesPen(measuredColor),

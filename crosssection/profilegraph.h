@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,13 @@ private:
     QImage paintbuffer;
     // The stations' columns of the last paint, kept for their room.
     mutable std::vector<double> columnbuffer;
+    // The measured series' pixels of the last paint, kept while its values, the stations and the
+    // frame stay: a drag and its release change the modelled series alone.
+    std::uint64_t measuredversion = 1;
+    mutable SeriesPixels keptmeasured;
+    mutable std::uint64_t keptmeasuredversion = 0;
+    mutable Frame keptframe {};
+    mutable bool keptreduce = false;
     std::vector<double> xpositions;
     std::vector<double> modeledvalues;
     std::vector<double> empiricalvalues;

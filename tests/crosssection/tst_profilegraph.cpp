@@ -438,6 +438,56 @@ private slots:
         QVERIFY(hasInk(QRect(55, graphheight - 17, 40, 12)));
     }
 
+    // A repaint after new measured values, or new station positions, draws the measured series
+    // where they now plot, not where the last paint left it (same frame, so nothing else moves):
+    // its dot and the line through it.
+    void measuredSeriesFollowsItsData_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QPoint>("dot");
+        QTest::addColumn<QPoint>("oldline");
+        QTest::addColumn<QPoint>("newline");
+        // The fourth point, at (450, 85) before: 7e-5 at 700 m, between (350, 105) and
+        // (550, 145).
+        QTest::newRow("new value")
+            << 700.0 << 3e-5 << QPoint(450, 165) << QPoint(400, 95) << QPoint(400, 135);
+        QTest::newRow("new position")
+            << 800.0 << 7e-5 << QPoint(500, 85) << QPoint(500, 115) << QPoint(525, 115);
+    }
+
+    void measuredSeriesFollowsItsData()
+    {
+        QFETCH(double, x);
+        QFETCH(double, value);
+        QFETCH(QPoint, dot);
+        QFETCH(QPoint, oldline);
+        QFETCH(QPoint, newline);
+        ProfileGraph g;
+        fill(g);
+        const QColor black(Qt::black), grey(Qt::darkGray);
+        auto isDot = [&black](const QImage& image, QPoint p) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (image.pixelColor(p + QPoint(dx, dy)).rgb() != black.rgb())
+                        return false;
+            return true;
+        };
+        const QImage before = g.grab().toImage();
+        QVERIFY(isDot(before, QPoint(450, 85)));
+        QVERIFY(hasColorNear(before, oldline, grey));
+        std::vector<double> x2 = xs, emp2 = emp;
+        x2[3] = x;
+        emp2[3] = value;
+        g.setModeledPoints(x2, mod);
+        g.setEmpiricalPoints(emp2);
+        const QImage after = g.grab().toImage();
+        QVERIFY(isDot(after, dot));
+        QVERIFY(!isDot(after, QPoint(450, 85)));
+        QVERIFY(hasColorNear(after, newline, grey));
+        QVERIFY(!hasColorNear(after, oldline, grey));
+    }
+
     // 3000 stations on a 500 px plot: no marks, so that neither curve hides under them; the
     // modelled curve, drawn last, shows in its colour where both run on the same pixels. 41
     // stations keep their marks.
