@@ -349,8 +349,6 @@ void MainWindow::openSectionWindow(SectionDefinition* section)
         else
             statusBar()->showMessage(text);
     });
-    if (mapview)
-        connect(cs, &CrossSection::updated, mapview, qOverload<>(&QWidget::update));
     connect(cs, &QObject::destroyed, this, [this, cs]() {
         crosssections.erase(
             std::remove(crosssections.begin(), crosssections.end(), cs), crosssections.end());
@@ -386,8 +384,6 @@ void MainWindow::openSectionWindow(SectionDefinition* section)
             cs->restoreSplitter(c.splitter);
         }
     }
-    cs->syncUI();
-    cs->updateCrossSection();
 }
 
 void MainWindow::dropSectionWindow(SectionDefinition* section)
@@ -911,13 +907,9 @@ void MainWindow::connectMapView()
         massindexview.setCurrentIndex(massindexmodel.index(row, 0));
         editMassItemSlot();
     });
-    connect(map, &MapView::sectionDoubleClicked, this, [this](SectionDefinition* section) {
+    connect(map, &MapView::sectionDoubleClicked, this, [this](const SectionDefinition* section) {
         if (CrossSection* cs = crossSectionOf(section))
             workspace.setActiveSubWindow(cs->getWindow());
-    });
-    connect(map, &MapView::sectionMoved, this, [this](SectionDefinition* section) {
-        if (CrossSection* cs = crossSectionOf(section))
-            cs->syncUI();
     });
     connect(map, &MapView::newSectionDrawn, this, &MainWindow::addSectionAlong);
     connect(map, &MapView::pointerTextChanged, this, [this](const QString& text) {
@@ -926,25 +918,17 @@ void MainWindow::connectMapView()
         else
             statusBar()->showMessage(text);
     });
-    // A line typed into a section window, or a window's new title, shows on the map.
-    for (CrossSection* cs : crosssections)
-        connect(cs, &CrossSection::updated, map, qOverload<>(&QWidget::update));
 }
 
 void MainWindow::addSectionAlong(QPointF from, QPointF to)
 {
-    SectionDefinition* section = document.addSection();
-    if (!section)
-        return;
-    section->automaticcrossbounds = false;
-    section->x1 = from.x();
-    section->y1 = from.y();
-    section->x2 = to.x();
-    section->y2 = to.y();
-    if (CrossSection* cs = crossSectionOf(section))
-        cs->syncUI();
-    if (mapview)
-        mapview->update();
+    SectionDefinition settings;
+    settings.automaticcrossbounds = false;
+    settings.x1 = from.x();
+    settings.y1 = from.y();
+    settings.x2 = to.x();
+    settings.y2 = to.y();
+    document.addSection(settings);
 }
 
 void MainWindow::helpSlot()

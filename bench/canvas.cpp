@@ -113,7 +113,7 @@ void BM_VertexPassReference(benchmark::State& state)
     if (!large)
         large = std::make_unique<Canvas>(largevertices);
     const std::vector<Point>& v = large->prism->vertexList();
-    const double scale = large->cs->realToPixel(1);
+    const double scale = large->cs->mapping().horizontalPixels(1);
     for (auto _ : state) {
         int minx = 1 << 30, maxx = -(1 << 30), miny = 1 << 30, maxy = -(1 << 30);
         for (const Point& p : v) {

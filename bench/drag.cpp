@@ -286,7 +286,7 @@ struct LargeModel : Window
     QPoint cloudHandle() const
     {
         const Point c = cloud->getCenter();
-        return cs->getCrossSectionPoint(cs->projectOntoCrossSection(c.x, c.y), c.z).toPoint();
+        return cs->mapping().toPixel(cs->mapping().along(c.x, c.y), c.z).toPoint();
     }
 
     void repaint()

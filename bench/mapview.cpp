@@ -202,8 +202,7 @@ void BM_MapDragMove(benchmark::State& state)
 void BM_SectionEndMove(benchmark::State& state)
 {
     LargeModel& m = largeModel();
-    SectionDefinition* section = m.cs->definition();
-    const SectionDefinition kept = *section;
+    const SectionDefinition* section = m.cs->definition();
     const QPointF start = m.map->sectionHandle(section, 2);
     m.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     m.send(QEvent::MouseMove, start + QPointF(0, 1), Qt::NoButton, Qt::LeftButton);
@@ -214,8 +213,8 @@ void BM_SectionEndMove(benchmark::State& state)
         m.map->repaint();
     }
     m.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
-    *section = kept;
-    m.cs->syncUI();
+    // The drag was one step; its undo puts the line back for the next run.
+    m.cs->getProject()->undoStack()->undo();
 }
 
 // Reference: the same body change with its preview, no pointer and no map.

@@ -6,6 +6,7 @@
 #include "crosssection/yaxisui.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
+#include "model/point.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "project/project.h"
@@ -34,24 +35,13 @@ namespace {
 using profilerange::usableRange;
 using profilerange::xhalfwidth;
 
-// The projection works in single precision; a coordinate beyond float's range would be
-// undefined to convert, so it is held at the largest float instead.
-float toFloat(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return float(std::max(-double(FLT_MAX), std::min(double(FLT_MAX), v)));
-}
-
-}
-
-namespace {
-
-std::shared_ptr<SectionDefinition> definitionFor(Project* project, SectionDefinition* section)
+std::shared_ptr<const SectionDefinition> definitionFor(Project* project, SectionDefinition* section)
 {
     if (project && section)
         if (auto shared = project->sectionShared(section))
             return shared;
+    if (project)
+        return project->detachedSection();
     return std::make_shared<SectionDefinition>();
 }
 
@@ -61,25 +51,9 @@ CrossSection::CrossSection(Project* project, SectionDefinition* section, QWidget
     : QWidget(parent)
     , project(project)
     , sectiondefinition(definitionFor(project, section))
-    , observationset(sectiondefinition->observationset)
-    , automaticcrossbounds(sectiondefinition->automaticcrossbounds)
-    , x1(sectiondefinition->x1)
-    , y1(sectiondefinition->y1)
-    , x2(sectiondefinition->x2)
-    , y2(sectiondefinition->y2)
-    , ylow(sectiondefinition->ylow)
-    , yhigh(sectiondefinition->yhigh)
-    , ytick0(sectiondefinition->ytick0)
-    , ytickinterval(sectiondefinition->ytickinterval)
-    , yaxisautomatic(sectiondefinition->yaxisautomatic)
-    , xmin(sectiondefinition->xmin)
-    , xmax(sectiondefinition->xmax)
-    , realzoffset(sectiondefinition->realzoffset)
-    , scene(this, this, project)
+    , scene(this, sectiondefinition.get(), project)
 {
     ui.setupUi(this);
-    // The check box starts from the definition, which a project file may have filled in.
-    ui.automaticcrossbounds->setChecked(automaticcrossbounds);
     scene.setMinimumHeight(150);
     savecrosssectionaction = new QAction(QStringLiteral("Save Picture..."), this);
     anchorprofileaction = new QAction(QStringLiteral("Anchor profile here"), this);
@@ -104,20 +78,25 @@ CrossSection::CrossSection(Project* project, SectionDefinition* section, QWidget
         &CrossSection::customCrossSectionMenuSlot);
     connect(ui.profilegraph, &QWidget::customContextMenuRequested, this,
         &CrossSection::customProfileMenuSlot);
+    connect(
+        &scene, &CrossSectionScene::pointerTextChanged, this, &CrossSection::pointerTextChanged);
     connect(savecrosssectionaction, &QAction::triggered, this, &CrossSection::savePictureSlot);
     connect(anchorprofileaction, &QAction::triggered, this, &CrossSection::anchorProfileHere);
     connect(saveprofileaction, &QAction::triggered, this, &CrossSection::saveProfileImage);
     ui.splitter->addWidget(&scene);
+    // The canvas labels its distances at the profile's spacing, which follows the profile's
+    // width.
+    ui.profilegraph->installEventFilter(this);
 
     connectProject();
+    syncUI();
     updateCrossSection();
-    automaticCheck();
 }
 
 CrossSection::~CrossSection()
 {
     window = nullptr;
-    endCanvasEdit();
+    scene.endCanvasEdit();
     if (Project* p = project) {
         p->disconnect(this);
         project = nullptr;
@@ -136,9 +115,19 @@ void CrossSection::connectProject()
         updateCrossSection();
         syncUI();
     });
+    connect(project, &Project::sectionChanged, this, [this](SectionDefinition* section) {
+        if (section != sectiondefinition.get())
+            return;
+        syncUI();
+        updateCrossSection();
+    });
     connect(project, &Project::observationSetInserted, this,
         [this](ObservationSet*, int) { updateObservationSetCombo(); });
-    connect(project, &Project::observationSetTaken, this, &CrossSection::clearObservationSet);
+    connect(project, &Project::observationSetTaken, this, [this](ObservationSet*) {
+        // The project has let go of the set in every section already.
+        updateObservationSetCombo();
+        updateCrossSection();
+    });
     connect(project, &Project::sectionSetRestored, this, &CrossSection::sectionSetRestored);
     connect(
         project, &Project::sectionAboutToBeRemoved, this, &CrossSection::sectionAboutToBeRemoved);
@@ -146,8 +135,11 @@ void CrossSection::connectProject()
 
 void CrossSection::sectionSetRestored(SectionDefinition* section)
 {
-    if (section == sectiondefinition.get() && project)
-        setObservationSet(project->indexOfObservationSet(observationset) + 1);
+    if (section != sectiondefinition.get())
+        return;
+    updateObservationSetCombo();
+    syncUI();
+    updateCrossSection();
 }
 
 void CrossSection::sectionAboutToBeRemoved(SectionDefinition* section)
@@ -164,7 +156,7 @@ void CrossSection::sectionAboutToBeRemoved(SectionDefinition* section)
 void CrossSection::closeWindow()
 {
     // The window may be destroyed after the main window; a drag on it ends now.
-    endCanvasEdit();
+    scene.endCanvasEdit();
     if (window) {
         QMdiSubWindow* w = window;
         window = nullptr;
@@ -184,7 +176,7 @@ void CrossSection::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    endCanvasEdit();
+    scene.endCanvasEdit();
     // This window goes with the close; the step keeps the definition, and its undo opens a new
     // window for it.
     p->disconnect(this);
@@ -216,6 +208,11 @@ void CrossSection::restoreSplitter(QByteArray state)
     ui.splitter->restoreState(state);
 }
 
+SectionMapping CrossSection::mapping() const
+{
+    return SectionMapping::of(*sectiondefinition, canvasWidth());
+}
+
 // Observation set.
 
 void CrossSection::updateObservationSetCombo()
@@ -228,230 +225,139 @@ void CrossSection::updateObservationSetCombo()
     const std::vector<ObservationSet*> sets = project->observationSets();
     for (size_t i = 0; i < sets.size(); ++i) {
         ui.obscombo->addItem(sets[i]->getName());
-        if (sets[i] == observationset)
+        if (sets[i] == getObservationSet())
             ui.obscombo->setCurrentIndex(int(i) + 1);
     }
 }
 
 void CrossSection::setObservationSet(int index)
 {
-    if (index != 0) {
-        std::vector<ObservationSet*> sets;
-        if (project)
-            sets = project->observationSets();
-        if (index > 0 && index - 1 < int(sets.size())) {
-            observationset = sets[index - 1];
-            ui.profilegraph->setObservationSet(observationset);
-        } else {
-            // The chosen set stays; the chooser goes back to its entry rather than to a blank.
-            index = std::max(0, getObservationSetIndex() + 1);
-        }
-    } else {
-        observationset = nullptr;
-        ui.profilegraph->setObservationSet(nullptr);
-        ui.profilegraph->setModeledPoints({}, {});
-        ui.profilegraph->setEmpiricalPoints({});
-    }
-    {
-        QSignalBlocker blocker(ui.obscombo);
-        ui.obscombo->setCurrentIndex(index);
-    }
-    automaticCheck();
-    updateCrossSection();
-}
-
-void CrossSection::clearObservationSet(ObservationSet* set)
-{
-    updateObservationSetCombo();
-    if (set && set == observationset) {
-        observationset = nullptr;
-        ui.profilegraph->setObservationSet(nullptr);
-        {
-            QSignalBlocker blocker(ui.obscombo);
-            ui.obscombo->setCurrentIndex(0);
-        }
-        ui.profilegraph->setModeledPoints({}, {});
-        ui.profilegraph->setEmpiricalPoints({});
-    }
-    updateObservationSetCombo();
+    if (!project)
+        return;
+    const std::vector<ObservationSet*>& sets = project->observationSets();
+    if (index == 0)
+        project->setSectionObservationSet(sectiondefinition.get(), nullptr);
+    else if (index > 0 && index - 1 < int(sets.size()))
+        project->setSectionObservationSet(sectiondefinition.get(), sets[size_t(index - 1)]);
+    // The chooser shows the set in use, also when the choice was none to take.
+    QSignalBlocker blocker(ui.obscombo);
+    ui.obscombo->setCurrentIndex(std::max(0, getObservationSetIndex() + 1));
 }
 
 int CrossSection::getObservationSetIndex() const
 {
-    if (!project || !observationset)
+    if (!project || !getObservationSet())
         return -1;
-    return project->indexOfObservationSet(observationset);
+    return project->indexOfObservationSet(getObservationSet());
 }
 
 // End points and horizontal range.
 
+void CrossSection::setEnd(int coordinate, double v)
+{
+    if (!project)
+        return;
+    const SectionDefinition& s = *sectiondefinition;
+    std::array<double, 4> ends { s.x1, s.y1, s.x2, s.y2 };
+    ends[size_t(coordinate)] = Units::displayToSiDistance(v);
+    project->setSectionLine(sectiondefinition.get(), ends[0], ends[1], ends[2], ends[3]);
+}
+
 void CrossSection::setX1(double v)
 {
-    store(x1, Units::displayToSiDistance(v));
+    setEnd(0, v);
 }
 
 void CrossSection::setY1(double v)
 {
-    store(y1, Units::displayToSiDistance(v));
+    setEnd(1, v);
 }
 
 void CrossSection::setX2(double v)
 {
-    store(x2, Units::displayToSiDistance(v));
+    setEnd(2, v);
 }
 
 void CrossSection::setY2(double v)
 {
-    store(y2, Units::displayToSiDistance(v));
+    setEnd(3, v);
 }
 
 void CrossSection::automaticCheck()
 {
-    automaticcrossbounds = ui.automaticcrossbounds->isChecked();
-    for (QDoubleSpinBox* box : { ui.x1, ui.y1, ui.x2, ui.y2 })
-        box->setEnabled(!automaticcrossbounds);
-    if (automaticcrossbounds && observationset)
-        automaticCrossBoundaries();
-    updateCrossSection();
-}
-
-void CrossSection::automaticCrossBoundaries()
-{
-    if (!observationset)
-        return;
-    const std::vector<Point>& points = observationset->pointList();
-    if (observationset->isValid() && !points.empty()) {
-        x1 = points.front().x;
-        y1 = points.front().y;
-        x2 = points.back().x;
-        y2 = points.back().y;
-    }
-    pushUnitUpdate();
+    setAutomaticCrossBounds(ui.automaticcrossbounds->isChecked());
 }
 
 void CrossSection::setAutomaticCrossBounds(bool automatic)
 {
-    automaticcrossbounds = automatic;
-    updateCrossSection();
-}
-
-void CrossSection::pushUnitUpdate()
-{
-    const QList<std::pair<QDoubleSpinBox*, double>> boxes
-        = { { ui.x1, x1 }, { ui.y1, y1 }, { ui.x2, x2 }, { ui.y2, y2 } };
-    for (const auto& b : boxes) {
-        QSignalBlocker blocker(b.first);
-        b.first->setValue(Units::siToDisplayDistance(b.second));
-    }
+    if (project)
+        project->setSectionRange(sectiondefinition.get(), automatic);
+    syncUI();
 }
 
 void CrossSection::syncUI()
 {
-    ui.automaticcrossbounds->setChecked(automaticcrossbounds);
+    const SectionDefinition& s = *sectiondefinition;
+    {
+        QSignalBlocker blocker(ui.automaticcrossbounds);
+        ui.automaticcrossbounds->setChecked(s.automaticcrossbounds);
+    }
     // The boxes show two decimals; their rounding must not flow back into the stored end points,
     // or every project opening or change of units would move the section a little.
-    pushUnitUpdate();
-    automaticCheck();
+    const std::array<std::pair<QDoubleSpinBox*, double>, 4> boxes
+        = { { { ui.x1, s.x1 }, { ui.y1, s.y1 }, { ui.x2, s.x2 }, { ui.y2, s.y2 } } };
+    for (const auto& b : boxes) {
+        QSignalBlocker blocker(b.first);
+        b.first->setValue(Units::siToDisplayDistance(b.second));
+        b.first->setEnabled(!s.automaticcrossbounds);
+    }
+    QSignalBlocker blocker(ui.obscombo);
+    ui.obscombo->setCurrentIndex(std::max(0, getObservationSetIndex() + 1));
 }
 
-void CrossSection::setXMin(double v)
+void CrossSection::setView(const SectionView& view)
 {
-    store(xmin, v);
-}
-
-void CrossSection::setXMax(double v)
-{
-    store(xmax, v);
+    if (project)
+        project->setSectionView(sectiondefinition.get(), view);
 }
 
 void CrossSection::setRealZOffset(double v)
 {
-    store(realzoffset, v);
+    SectionView view = sectiondefinition->view();
+    view.zoffset = v;
+    setView(view);
 }
 
 void CrossSection::scrollRealZOffset(int pixels)
 {
-    store(realzoffset, realzoffset + pixelToVertical(pixels));
-}
-
-double CrossSection::shownMin() const
-{
-    return sectiondefinition->viewset ? sectiondefinition->viewmin : xmin;
-}
-
-double CrossSection::shownMax() const
-{
-    return sectiondefinition->viewset ? sectiondefinition->viewmax : xmax;
+    setView(sectionview::scrolledView(*sectiondefinition, canvasWidth(), pixels));
 }
 
 void CrossSection::zoomAt(QPointF p, double factor)
 {
-    const double before = pixelsPerMetre(shownMin(), shownMax(), canvasWidth());
-    const QPointF at = getRealXZfromCrossSectionPoint(p);
-    const std::pair<double, double> r
-        = sectionview::zoomAbout(shownMin(), shownMax(), at.x(), factor);
-    const double after = pixelsPerMetre(r.first, r.second, canvasWidth());
-    const double e = getExaggeration();
-    realzoffset
-        = sectionview::zoomOffset(realzoffset, p.y() - panemargins::top, before * e, after * e);
-    sectiondefinition->viewset = true;
-    sectiondefinition->viewmin = r.first;
-    sectiondefinition->viewmax = r.second;
-    updateCrossSection();
+    setView(sectionview::zoomedView(*sectiondefinition, canvasWidth(), p, factor));
 }
 
 void CrossSection::panBy(QPointF pixels)
 {
-    const std::pair<double, double> r = sectionview::panned(
-        shownMin(), shownMax(), pixels.x(), pixelsPerMetre(shownMin(), shownMax(), canvasWidth()));
-    sectiondefinition->viewset = true;
-    sectiondefinition->viewmin = r.first;
-    sectiondefinition->viewmax = r.second;
-    realzoffset += pixelToVertical(pixels.y());
-    updateCrossSection();
+    setView(sectionview::pannedView(*sectiondefinition, canvasWidth(), pixels));
 }
 
 void CrossSection::fitAll()
 {
-    sectiondefinition->viewset = false;
-    // The highest station, or the ground without stations, a little below the top edge at the
-    // scale of the whole range.
-    double top = 0;
-    if (observationset && observationset->isValid() && !observationset->pointList().empty()) {
-        top = -std::numeric_limits<double>::infinity();
-        for (const Point& p : observationset->pointList())
-            top = std::max(top, p.z);
-    }
-    if (std::isfinite(top))
-        realzoffset
-            = top + fitmargin / (pixelsPerMetre(xmin, xmax, canvasWidth()) * getExaggeration());
-    updateCrossSection();
+    setView(
+        sectionview::fitAllView(*sectiondefinition, canvasWidth(), getObservationSet(), fitmargin));
 }
 
 void CrossSection::setExaggeration(double e)
 {
-    if (!(e > 0) || !std::isfinite(e) || e == getExaggeration())
-        return;
-    // The elevation at the middle of the canvas stays there.
-    const QPointF middle(0, scene.height() / 2.0);
-    const double z = getRealXZfromCrossSectionPoint(middle).y();
-    sectiondefinition->exaggeration = e;
-    realzoffset += z - getRealXZfromCrossSectionPoint(middle).y();
-    if (project)
-        project->setSaved(false);
-    updateCrossSection();
+    setView(sectionview::exaggeratedView(*sectiondefinition, canvasWidth(), scene.height(), e));
 }
 
 const std::vector<double>& CrossSection::exaggerationChoices()
 {
     static const std::vector<double> choices = { 1, 2, 5, 10, 20, 50 };
     return choices;
-}
-
-void CrossSection::store(double& setting, double v)
-{
-    setting = v;
-    updateCrossSection();
 }
 
 double CrossSection::getZTickInterval() const
@@ -467,44 +373,52 @@ double CrossSection::getZTickInterval() const
 
 // Profile y axis.
 
+ProfileYAxis CrossSection::getYAxis() const
+{
+    const SectionDefinition& s = *sectiondefinition;
+    return { s.yaxisautomatic, s.ylow, s.yhigh, s.ytick0, s.ytickinterval };
+}
+
+void CrossSection::setYValue(double ProfileYAxis::*value, double v)
+{
+    ProfileYAxis axis = getYAxis();
+    axis.*value = v;
+    if (project)
+        project->setSectionYAxis(sectiondefinition.get(), axis);
+}
+
 void CrossSection::setYLow(double v)
 {
-    store(ylow, v);
+    setYValue(&ProfileYAxis::low, v);
 }
 
 void CrossSection::setYHigh(double v)
 {
-    store(yhigh, v);
+    setYValue(&ProfileYAxis::high, v);
 }
 
 void CrossSection::setYTick0(double v)
 {
-    store(ytick0, v);
+    setYValue(&ProfileYAxis::tick0, v);
 }
 
 void CrossSection::setYTickInterval(double v)
 {
-    store(ytickinterval, v);
+    setYValue(&ProfileYAxis::tickinterval, v);
 }
 
 void CrossSection::setYAxisAutomatic(bool automatic)
 {
-    yaxisautomatic = automatic;
-    updateCrossSection();
+    ProfileYAxis axis = getYAxis();
+    axis.automatic = automatic;
+    if (project)
+        project->setSectionYAxis(sectiondefinition.get(), axis);
 }
 
-void CrossSection::automaticYBoundaries()
+const std::vector<double>& CrossSection::projectObservationSet() const
 {
-    updateCrossSection();
-}
-
-void CrossSection::assignYAxis(const ProfileYAxis& axis)
-{
-    yaxisautomatic = axis.automatic;
-    ylow = axis.low;
-    yhigh = axis.high;
-    ytick0 = axis.tick0;
-    ytickinterval = axis.tickinterval;
+    static const std::vector<double> none;
+    return project ? project->sectionDistances(sectiondefinition.get()) : none;
 }
 
 void CrossSection::updateCrossSection()
@@ -513,147 +427,82 @@ void CrossSection::updateCrossSection()
     // The canvas is built before the form and may ask for an update before there is one.
     if (!graph)
         return;
-    emit updated();
+    ObservationSet* set = getObservationSet();
+    const SectionDefinition& s = *sectiondefinition;
     // While a drag has changed bodies, the stored columns are those of its start.
-    const bool preview = observationset && observationset->isValid() && project
-        && !project->previewedBodies().empty();
+    const bool preview = set && set->isValid() && project && !project->previewedBodies().empty();
     graph->setPreview(preview);
     // The info box reads the set's rows by the graph's indices, which a preview does not keep.
-    graph->setObservationSet(preview ? nullptr : observationset);
+    graph->setObservationSet(preview ? nullptr : set);
     if (preview) {
         updatePreview();
-        project->setSaved(false);
         scene.update();
         return;
     }
     previewkey.clear();
-    previewrows.clear();
-    previewbyposition.clear();
-    previewdistances.clear();
+    previewrows = {};
     misfitsample = {};
-    const bool box = ui.automaticcrossbounds->isChecked();
-    if (observationset && observationset->isValid()) {
-        const int n = observationset->getSize();
+    if (set && set->isValid()) {
+        const int n = set->getSize();
         // One per point: the set keeps a row of effects for each. Into a list kept between
         // updates: a long line's fresh lists cost more in mapping memory than in copying.
         std::vector<double>& ymod = modelledscratch;
-        observationset->offsetGravityEffects(ymod);
+        set->offsetGravityEffects(ymod);
         ymod.resize(size_t(n));
         const std::vector<double>& xmod = projectObservationSet();
         if (xmod.size() != ymod.size())
             logline(QStringLiteral(
                 "CrossSection::updateCrossSection(): xmod and ymod are different sizes."));
         graph->setModeledPoints(xmod, ymod);
-        const std::vector<double>& emp = observationset->empGravityList();
-        graph->setEmpiricalPoints(emp);
-
-        xmin = 0;
-        if (box)
-            xmax = xmod.empty() ? 0 : *std::max_element(xmod.begin(), xmod.end());
-        else
-            xmax = getSectionLength();
-        // All points at the start (or a section without length): show a metre rather than
-        // dividing by an empty range.
-        if (!(xmax > xmin) || !std::isfinite(xmax))
-            xmax = xmin + 2 * xhalfwidth;
-        graph->setXMinMax(shownMin(), shownMax());
-
-        if (yaxisautomatic)
-            assignYAxis(profilerange::automaticYAxis(emp, ymod));
-        graph->setAutomaticYTicks(yaxisautomatic);
-        graph->setYMinMax(ylow, yhigh);
-        graph->setYTick0(ytick0);
-        graph->setYTickInterval(ytickinterval);
+        graph->setEmpiricalPoints(set->empGravityList());
     } else {
-        xmin = 0;
-        xmax = box ? 1 : getSectionLength();
-        if (!(xmax > xmin) || !std::isfinite(xmax))
-            xmax = xmin + 2 * xhalfwidth;
         graph->setModeledPoints({}, {});
         graph->setEmpiricalPoints({});
-        graph->setXMinMax(shownMin(), shownMax());
-        // Without data the automatic axis is the small one around zero, not the range the graph
-        // last showed or started with (100 m/s^2); a manual axis is the user's.
-        const ProfileYAxis axis
-            = yaxisautomatic ? profilerange::automaticYAxis({}, {}) : getYAxis();
-        graph->setYMinMax(axis.low, axis.high);
-        graph->setYTick0(axis.tick0);
-        graph->setYTickInterval(axis.tickinterval);
-        graph->setAutomaticYTicks(yaxisautomatic);
-        pushUnitUpdate();
     }
-    if (project)
-        project->setSaved(false);
+    graph->setXMinMax(shownMin(), shownMax());
+    scene.setDistanceTickInterval(getZTickInterval());
+    // Without data the automatic axis is the small one around zero, not the range the graph
+    // last showed or started with (100 m/s^2); a manual axis, and one the data set, is stored.
+    const ProfileYAxis axis = s.yaxisautomatic && !(set && set->isValid())
+        ? profilerange::automaticYAxis({}, {})
+        : getYAxis();
+    graph->setAutomaticYTicks(s.yaxisautomatic);
+    graph->setYMinMax(axis.low, axis.high);
+    graph->setYTick0(axis.tick0);
+    graph->setYTickInterval(axis.tickinterval);
     scene.update();
-}
-
-void CrossSection::choosePreviewRows()
-{
-    previewdistances = projectObservationSet();
-    const size_t n = previewdistances.size();
-    const int columns
-        = std::max(1, ui.profilegraph->width() - panemargins::left - panemargins::right);
-    const std::pair<double, double> r = usableRange(shownMin(), shownMax(), xhalfwidth);
-    std::vector<int> best(size_t(columns), -1);
-    std::vector<double> gap(size_t(columns), 0.0);
-    for (size_t k = 0; k < n; ++k) {
-        const double t = (previewdistances[k] - r.first) / (r.second - r.first) * columns;
-        if (!std::isfinite(t))
-            continue;
-        const size_t c = size_t(std::max(0.0, std::min(double(columns - 1), std::floor(t))));
-        const double g = std::abs(t - (double(c) + 0.5));
-        if (best[c] < 0 || g < gap[c]) {
-            best[c] = int(k);
-            gap[c] = g;
-        }
-    }
-    previewrows.clear();
-    // The ends of the line keep the curve's extent.
-    if (n > 0)
-        previewrows = { 0, int(n) - 1 };
-    for (const int k : best) {
-        if (k >= 0)
-            previewrows.push_back(k);
-    }
-    std::sort(previewrows.begin(), previewrows.end());
-    previewrows.erase(std::unique(previewrows.begin(), previewrows.end()), previewrows.end());
-    previewbyposition.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        previewbyposition[k] = int(k);
-    std::stable_sort(previewbyposition.begin(), previewbyposition.end(),
-        [this](int a, int b) { return previewdistances[size_t(a)] < previewdistances[size_t(b)]; });
-    // Enough runs that a smooth line's misfit is estimated to well under a percent, few enough
-    // that a large cloud's preview stays quick.
-    constexpr int misfitstrata = 2048;
-    misfitsample
-        = stratifiedMisfitSample(previewbyposition, observationset->empGravityList(), misfitstrata);
 }
 
 void CrossSection::updatePreview()
 {
     ProfileGraph* graph = ui.profilegraph;
-    const std::vector<double> key
-        = { double(quintptr(observationset)), double(observationset->getSize()), x1, y1, x2, y2,
-              double(graph->width()), shownMin(), shownMax() };
+    const ObservationSet* set = getObservationSet();
+    const SectionDefinition& s = *sectiondefinition;
+    const std::vector<double>& distances = projectObservationSet();
+    const std::vector<double> key = { double(quintptr(set)), double(set->getSize()), s.x1, s.y1,
+        s.x2, s.y2, double(graph->width()), shownMin(), shownMax() };
     if (key != previewkey) {
-        choosePreviewRows();
+        const int columns = graph->width() - panemargins::left - panemargins::right;
+        previewrows = sectiongeometry::previewRows(distances, columns, shownMin(), shownMax());
+        // Enough runs that a smooth line's misfit is estimated to well under a percent, few
+        // enough that a large cloud's preview stays quick.
+        constexpr int misfitstrata = 2048;
+        misfitsample
+            = stratifiedMisfitSample(previewrows.byposition, set->empGravityList(), misfitstrata);
         previewkey = key;
     }
     // Where a body changes the profile fastest, the measured points themselves: those nearest
     // each changed body along the section.
     constexpr int nearrows = 16;
-    std::vector<int> rows = previewrows;
+    std::vector<int> rows = previewrows.rows;
     const std::vector<MassItem*>& items = project->bodies();
+    const SectionMapping m = mapping();
     for (MassItem* item : project->previewedBodies()) {
         if (std::find(items.begin(), items.end(), item) == items.end())
             continue;
         const Point c = item->getCenter();
-        const double d = projectOntoCrossSection(c.x, c.y);
-        const auto at = std::lower_bound(previewbyposition.begin(), previewbyposition.end(), d,
-            [this](int k, double v) { return previewdistances[size_t(k)] < v; });
-        const auto first = at - std::min<std::ptrdiff_t>(nearrows, at - previewbyposition.begin());
-        const auto last = at + std::min<std::ptrdiff_t>(nearrows, previewbyposition.end() - at);
-        rows.insert(rows.end(), first, last);
+        sectiongeometry::appendRowsNear(
+            distances, previewrows.byposition, m.along(c.x, c.y), nearrows, rows);
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -665,20 +514,19 @@ void CrossSection::updatePreview()
     std::sort(sampled.begin(), sampled.end());
     std::set_union(
         rows.begin(), rows.end(), sampled.begin(), sampled.end(), std::back_inserter(computed));
-    const std::vector<double> sums
-        = observationset->previewSums(computed, project->previewedBodies());
+    const std::vector<double> sums = set->previewSums(computed, project->previewedBodies());
     const double offset = project->getPreviewOffset();
     auto modelledAt = [&](int r) {
         const auto it = std::lower_bound(computed.begin(), computed.end(), r);
         return sums[size_t(it - computed.begin())] + offset;
     };
-    const std::vector<double>& measured = observationset->empGravityList();
+    const std::vector<double>& measured = set->empGravityList();
     std::vector<double> x(rows.size());
     std::vector<double> ymod(rows.size());
     std::vector<double> emp(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
         const size_t r = size_t(rows[k]);
-        x[k] = previewdistances[r];
+        x[k] = distances[r];
         ymod[k] = modelledAt(rows[k]);
         emp[k] = measured[r];
     }
@@ -690,14 +538,22 @@ void CrossSection::updatePreview()
         samplemeasured[k] = measured[size_t(misfitsample.rows[k])];
         samplemodelled[k] = modelledAt(misfitsample.rows[k]);
     }
-    if (yaxisautomatic)
-        assignYAxis(profilerange::automaticYAxis(measured, ymod));
-    graph->setYMinMax(ylow, yhigh);
-    graph->setYTick0(ytick0);
-    graph->setYTickInterval(ytickinterval);
+    // The automatic axis follows the preview on screen; the document's follows at the release.
+    const ProfileYAxis axis
+        = s.yaxisautomatic ? profilerange::automaticYAxis(measured, ymod) : getYAxis();
+    graph->setYMinMax(axis.low, axis.high);
+    graph->setYTick0(axis.tick0);
+    graph->setYTickInterval(axis.tickinterval);
     graph->setModeledPoints(std::move(x), std::move(ymod));
     graph->setEmpiricalPoints(std::move(emp));
     graph->setMisfit(weightedMisfitOf(samplemeasured, samplemodelled, misfitsample.weights));
+}
+
+bool CrossSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.profilegraph && event->type() == QEvent::Resize)
+        scene.setDistanceTickInterval(getZTickInterval());
+    return QWidget::eventFilter(watched, event);
 }
 
 void CrossSection::resizeEvent(QResizeEvent* event)
@@ -719,132 +575,9 @@ void CrossSection::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// Projection and mapping.
-
-double CrossSection::projectPoint(double x1, double y1, double x2, double y2, double x, double y)
-{
-    QVector2D v(toFloat(x2 - x1), toFloat(y2 - y1));
-    QVector2D w(toFloat(x - x1), toFloat(y - y1));
-    float length = v.length();
-    if (!(length > 0) || !std::isfinite(length))
-        return 0;
-    double d = double(QVector2D::dotProduct(v, w)) / double(length);
-    // A product beyond single precision is formed again in double, so that a point far along
-    // the line stays far along it rather than falling back to the start.
-    if (!std::isfinite(d))
-        d = (double(v.x()) * double(w.x()) + double(v.y()) * double(w.y())) / double(length);
-    return std::isfinite(d) ? d : 0;
-}
-
-double CrossSection::projectOntoCrossSection(double x, double y) const
-{
-    return projectPoint(x1, y1, x2, y2, x, y);
-}
-
-double CrossSection::getSectionLength() const
-{
-    return projectPoint(x1, y1, x2, y2, x2, y2);
-}
-
-const std::vector<double>& CrossSection::projectObservationSet() const
-{
-    if (!observationset) {
-        projected.clear();
-        projectedset = nullptr;
-        return projected;
-    }
-    const std::array<double, 4> line { x1, y1, x2, y2 };
-    if (observationset != projectedset || observationset->pointsVersion() != projectedversion
-        || line != projectedline) {
-        const std::vector<Point>& points = observationset->pointList();
-        projected.clear();
-        projected.reserve(points.size());
-        for (const Point& p : points)
-            projected.push_back(projectOntoCrossSection(p.x, p.y));
-        projectedset = observationset;
-        projectedversion = observationset->pointsVersion();
-        projectedline = line;
-    }
-    return projected;
-}
-
-double CrossSection::pixelsPerMetre(double xmin, double xmax, int width)
-{
-    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
-    double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
-    return plotwidth / (r.second - r.first);
-}
-
-QPointF CrossSection::sectionToPixel(
-    double x, double z, double xmin, double xmax, double realzoffset, int width, double e)
-{
-    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
-    double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
-    double s = plotwidth / (r.second - r.first) * e;
-    return QPointF((x - r.first) / (r.second - r.first) * plotwidth + panemargins::left,
-        panemargins::top - (z - realzoffset) * s);
-}
-
-QPointF CrossSection::pixelToSection(
-    QPointF p, double xmin, double xmax, double realzoffset, int width, double e)
-{
-    std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
-    double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
-    double range = r.second - r.first;
-    return QPointF((p.x() - panemargins::left) / plotwidth * range + r.first,
-        realzoffset - (p.y() - panemargins::top) * range / plotwidth / e);
-}
-
 int CrossSection::canvasWidth() const
 {
     return scene.geometry().width();
-}
-
-QPointF CrossSection::getCrossSectionPoint(double x, double z) const
-{
-    return sectionToPixel(
-        x, z, shownMin(), shownMax(), realzoffset, canvasWidth(), getExaggeration());
-}
-
-QPointF CrossSection::getRealXZfromCrossSectionPoint(QPointF p) const
-{
-    return pixelToSection(p, shownMin(), shownMax(), realzoffset, canvasWidth(), getExaggeration());
-}
-
-double CrossSection::realToPixel(double metres) const
-{
-    return metres * pixelsPerMetre(shownMin(), shownMax(), canvasWidth());
-}
-
-double CrossSection::pixelToReal(double pixels) const
-{
-    return pixels / pixelsPerMetre(shownMin(), shownMax(), canvasWidth());
-}
-
-double CrossSection::verticalToPixel(double metres) const
-{
-    return realToPixel(metres) * getExaggeration();
-}
-
-double CrossSection::pixelToVertical(double pixels) const
-{
-    return pixelToReal(pixels) / getExaggeration();
-}
-
-QList<double> CrossSection::getMargins() const
-{
-    return { double(panemargins::left), double(panemargins::right), double(panemargins::bottom),
-        double(panemargins::top) };
-}
-
-QVector<QLineF> CrossSection::linesFromPoints(std::vector<double> xs, std::vector<double> zs) const
-{
-    QVector<QLineF> lines;
-    size_t n = std::min(xs.size(), zs.size());
-    for (size_t k = 1; k < n; ++k)
-        lines.append(
-            QLineF(getCrossSectionPoint(xs[k - 1], zs[k - 1]), getCrossSectionPoint(xs[k], zs[k])));
-    return lines;
 }
 
 // Pointer read-out.
@@ -856,25 +589,6 @@ QString CrossSection::pointerText(double distance, double elevation, double x, d
         = [](double metres) { return QString::number(Units::siToDisplayDistance(metres), 'f', 1); };
     return QStringLiteral("Distance %1 %5, elevation %2 %5, map x %3 %5, y %4 %5")
         .arg(number(distance), number(elevation), number(x), number(y), unit);
-}
-
-QPointF CrossSection::mapPointAt(double distance) const
-{
-    const double length = std::hypot(x2 - x1, y2 - y1);
-    if (!(length > 0) || !std::isfinite(length))
-        return QPointF(x1, y1);
-    return QPointF(x1 + distance * (x2 - x1) / length, y1 + distance * (y2 - y1) / length);
-}
-
-void CrossSection::showPointer(QPoint p)
-{
-    if (!scene.rect().contains(p)) {
-        emit pointerTextChanged(QString());
-        return;
-    }
-    const QPointF s = getRealXZfromCrossSectionPoint(QPointF(p));
-    const QPointF m = mapPointAt(s.x());
-    emit pointerTextChanged(pointerText(s.x(), s.y(), m.x(), m.y()));
 }
 
 // Y-axis options, pictures and the profile menu.
@@ -891,8 +605,8 @@ void CrossSection::openYAxisDialog()
     else
         axis = profilerange::manualYAxis(
             axis, chosen.low, chosen.high, chosen.tick0, chosen.tickinterval);
-    assignYAxis(axis);
-    updateCrossSection();
+    if (project)
+        project->setSectionYAxis(sectiondefinition.get(), axis);
 }
 
 void CrossSection::saveImage(QWidget* pane, const QString& caption, const QString& failure)
@@ -944,7 +658,8 @@ void CrossSection::paintPicture(QPainter& painter, bool bothpanes, QSize size)
     font.setPixelSize(15);
     font.setBold(true);
     painter.setFont(font);
-    const QString title = observationset ? observationset->getName() : QStringLiteral("Section");
+    const QString title
+        = getObservationSet() ? getObservationSet()->getName() : QStringLiteral("Section");
     painter.drawText(QRect(panemargins::left, 0, w - panemargins::left, picturetitle),
         Qt::AlignLeft | Qt::AlignVCenter, title);
 
@@ -977,7 +692,8 @@ bool CrossSection::writePicture(const QString& file, bool bothpanes, QSize size)
         svg.setFileName(file);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(observationset ? observationset->getName() : QStringLiteral("Section"));
+        svg.setTitle(
+            getObservationSet() ? getObservationSet()->getName() : QStringLiteral("Section"));
         QPainter painter;
         if (!painter.begin(&svg))
             return false;
@@ -1036,8 +752,9 @@ void CrossSection::customProfileMenuSlot(QPoint p)
 
 void CrossSection::anchorProfileHere()
 {
-    if (!project || !observationset || anchorindex < 0 || anchorindex >= observationset->getSize())
+    ObservationSet* set = getObservationSet();
+    if (!project || !set || anchorindex < 0 || anchorindex >= set->getSize())
         return;
     project->setOffsetType(Project::ANCHOR);
-    project->setOffsetAnchor(observationset, anchorindex);
+    project->setOffsetAnchor(set, anchorindex);
 }

@@ -1,20 +1,17 @@
 #pragma once
 
 #include "crosssection/crosssectionscene.h"
-#include "crosssection/profilerange.h"
+#include "crosssection/sectionmapping.h"
 #include "observation/misfit.h"
+#include "project/profilerange.h"
 #include "project/project.h"
+#include "project/sectiongeometry.h"
 #include "ui_crosssection.h"
 #include <QByteArray>
-#include <QLineF>
-#include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
-#include <QVector>
 #include <QWidget>
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,20 +25,21 @@ class QMdiSubWindow;
 class QPainter;
 
 // A vertical section through the model along a line on the map, with the profile graph above: a
-// view of the project and of one of its section definitions, whose settings it reads and writes.
-// It is the one place that projects map positions onto the section and maps section coordinates
-// to canvas pixels.
+// view of the project and of one of its section definitions. It reads the definition and makes
+// every change of it through the project, which announces it back.
 class CrossSection : public QWidget
 {
     Q_OBJECT
 public:
-    // A view of section, a definition of project; without one, the view keeps settings of its own
-    // that no project file stores.
+    // A view of section, a definition of project; without one, the view has a section of its own
+    // that the project keeps up to date but no project file stores.
     CrossSection(Project* project, SectionDefinition* section = nullptr, QWidget* parent = nullptr);
     ~CrossSection() override;
 
     Project* getProject() const { return project; }
-    SectionDefinition* definition() const { return sectiondefinition.get(); }
+    const SectionDefinition* definition() const { return sectiondefinition.get(); }
+    // The mapping between the canvas's pixels and the section as it is now.
+    SectionMapping mapping() const;
 
     // Window.
     void setWindow(QMdiSubWindow* w) { window = w; }
@@ -52,33 +50,29 @@ public:
 
     // Observation set.
     void updateObservationSetCombo();
-    void clearObservationSet(ObservationSet* set);
-    ObservationSet* getObservationSet() const { return observationset; }
+    ObservationSet* getObservationSet() const { return sectiondefinition->observationset; }
     int getObservationSetIndex() const;
 
     // End points (metres) and horizontal range.
-    double getX1() const { return x1; }
-    double getY1() const { return y1; }
-    double getX2() const { return x2; }
-    double getY2() const { return y2; }
-    void automaticCrossBoundaries();
+    double getX1() const { return sectiondefinition->x1; }
+    double getY1() const { return sectiondefinition->y1; }
+    double getX2() const { return sectiondefinition->x2; }
+    double getY2() const { return sectiondefinition->y2; }
     void setAutomaticCrossBounds(bool automatic);
-    bool getAutomaticCrossBounds() const { return automaticcrossbounds; }
-    void pushUnitUpdate();
+    bool getAutomaticCrossBounds() const { return sectiondefinition->automaticcrossbounds; }
+    // The controls show the definition as it is.
     void syncUI();
-    void setXMin(double v);
-    void setXMax(double v);
-    double getXMin() const { return xmin; }
-    double getXMax() const { return xmax; }
+    double getXMin() const { return sectiondefinition->xmin; }
+    double getXMax() const { return sectiondefinition->xmax; }
     void setRealZOffset(double v);
-    double getRealZOffset() const { return realzoffset; }
+    double getRealZOffset() const { return sectiondefinition->realzoffset; }
     void scrollRealZOffset(int pixels);
     double getZTickInterval() const;
 
     // Looking around. The distance range on show, shared with the profile: [xmin, xmax] until the
     // user zooms or pans.
-    double shownMin() const;
-    double shownMax() const;
+    double shownMin() const { return sectiondefinition->shownMin(); }
+    double shownMax() const { return sectiondefinition->shownMax(); }
     bool isZoomed() const { return sectiondefinition->viewset; }
     // factor times closer (factor > 1 zooms in) about the canvas pixel p, which keeps the
     // distance and elevation under it.
@@ -97,47 +91,22 @@ public:
     void setYTick0(double v);
     void setYTickInterval(double v);
     void setYAxisAutomatic(bool automatic);
-    double getYLow() const { return ylow; }
-    double getYHigh() const { return yhigh; }
-    double getYTick0() const { return ytick0; }
-    double getYTickInterval() const { return ytickinterval; }
-    bool isYAxisAutomatic() const { return yaxisautomatic; }
-    ProfileYAxis getYAxis() const { return { yaxisautomatic, ylow, yhigh, ytick0, ytickinterval }; }
-    void automaticYBoundaries();
+    double getYLow() const { return sectiondefinition->ylow; }
+    double getYHigh() const { return sectiondefinition->yhigh; }
+    double getYTick0() const { return sectiondefinition->ytick0; }
+    double getYTickInterval() const { return sectiondefinition->ytickinterval; }
+    bool isYAxisAutomatic() const { return sectiondefinition->yaxisautomatic; }
+    ProfileYAxis getYAxis() const;
 
     void updateCrossSection();
 
-    // Projection and mapping, for the canvas and its editing.
-    double projectOntoCrossSection(double x, double y) const;
-    // Kept until the set, its points or the line change.
+    // The stations' distances along the section, kept by the project until the set, its points
+    // or the line change.
     const std::vector<double>& projectObservationSet() const;
-    double getSectionLength() const;
-    QPointF getCrossSectionPoint(double x, double z) const;
-    QPointF getRealXZfromCrossSectionPoint(QPointF p) const;
-    double realToPixel(double metres) const;
-    double pixelToReal(double pixels) const;
-    // The same for vertical lengths, exaggerated.
-    double verticalToPixel(double metres) const;
-    double pixelToVertical(double pixels) const;
-    QList<double> getMargins() const;
-    QVector<QLineF> linesFromPoints(std::vector<double> xs, std::vector<double> zs) const;
 
     // The pointer over the canvas, read out in the status bar: distance along
-    // the section, elevation and map position in display units; a point off the canvas clears it.
-    void showPointer(QPoint p);
+    // the section, elevation and map position in display units.
     static QString pointerText(double distance, double elevation, double x, double y);
-    // The map position (metres) of a distance along the section line.
-    QPointF mapPointAt(double distance) const;
-
-    // Mouse editing from the canvas. Each change is an undoable step of the project; a
-    // press and its release on the canvas make one step of all the changes between them.
-    void updateMassItemFromPosition(int i, QPointF p);
-    void updateMassItemFromRadius(int i, double d);
-    void updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p);
-    // A press on the canvas opens an interactive edit of the model and its end closes it; at
-    // most one is open per window, whatever order presses and releases come in.
-    void beginCanvasEdit();
-    void endCanvasEdit();
 
     // Draws what the window shows, for a picture of the given size: the set's name, then the
     // profile and the canvas in the splitter's proportions (or the canvas alone), with axes,
@@ -150,20 +119,6 @@ public:
     QSize shownPictureSize(bool bothpanes) const;
     static constexpr int picturetitle = 28;
     static constexpr int fitmargin = 20;
-
-    // The arithmetic behind the members above, callable with plain numbers.
-    // Distance along the line (x1, y1)-(x2, y2) of (x, y), in single precision as drawn; 0 for
-    // a line of zero length, which has no direction.
-    static double projectPoint(double x1, double y1, double x2, double y2, double x, double y);
-    // Canvas pixel of section coordinates (x, z) for a canvas of the given width, elevations
-    // exaggerated e times.
-    static QPointF sectionToPixel(
-        double x, double z, double xmin, double xmax, double realzoffset, int width, double e = 1);
-    static QPointF pixelToSection(
-        QPointF p, double xmin, double xmax, double realzoffset, int width, double e = 1);
-    // Pixels per metre; the plot width is kept at one pixel at least and a degenerate range
-    // counts as one metre, so the scale is always finite and positive.
-    static double pixelsPerMetre(double xmin, double xmax, int width);
 
 public slots:
     void setObservationSet(int index);
@@ -192,10 +147,9 @@ public slots:
 signals:
     // The read-out of the pointer over the canvas; empty when it left the canvas.
     void pointerTextChanged(const QString& text);
-    // The window redrew from its settings (its line may have moved).
-    void updated();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The user closes the window: the section leaves the project as an undoable step. One set
     // up by hand asks first while the project has unsaved changes.
@@ -204,25 +158,17 @@ protected:
 private:
     void saveImage(QWidget* pane, const QString& caption, const QString& failure);
     int canvasWidth() const;
-    // Every setting ends in an update of both panes.
-    void store(double& setting, double v);
-    // The body at position i of the project's list; logs and gives null when there is none.
-    MassItem* editedBody(int i) const;
-    // Stores the axis without updating.
-    void assignYAxis(const ProfileYAxis& axis);
+    // One end point typed into its box (display units): the line with it, as a step.
+    void setEnd(int coordinate, double v);
+    // One value of the y axis, as a step.
+    void setYValue(double ProfileYAxis::*value, double v);
+    void setView(const SectionView& view);
     // The prism of vertex hit i of the last canvas menu; null when there is no such hit or the
     // prism has left the model.
     PolygonPrismItem* vertexHit(int i) const;
     void sendVertex(int i, double metres);
-    // The vertex (across the strike, up; metres from the prism's axis point) that puts a vertex
-    // of the prism at the canvas pixel p.
-    QPointF vertexAtPixel(PolygonPrismItem* prism, QPointF p) const;
     // During a drag: the profile at display resolution, from the set's preview sums.
     void updatePreview();
-    // The rows a drag previews whatever the bodies: the one nearest the middle of each pixel
-    // column of the profile; every row ordered by distance along the section; and the sample the
-    // preview's misfit is estimated from.
-    void choosePreviewRows();
 
     // Reacts to the project's signals.
     void connectProject();
@@ -232,23 +178,9 @@ private:
     bool confirmClose();
 
     QPointer<Project> project;
-    // Kept alive while the window exists, even after the project let go of it.
-    std::shared_ptr<SectionDefinition> sectiondefinition;
-    // The settings, stored in the definition.
-    ObservationSet*& observationset;
-    bool& automaticcrossbounds;
-    double& x1;
-    double& y1;
-    double& x2;
-    double& y2;
-    double& ylow;
-    double& yhigh;
-    double& ytick0;
-    double& ytickinterval;
-    bool& yaxisautomatic;
-    double& xmin;
-    double& xmax;
-    double& realzoffset;
+    // Kept alive while the window exists, even after the project let go of it; changed only by
+    // the project.
+    std::shared_ptr<const SectionDefinition> sectiondefinition;
     QMdiSubWindow* window = nullptr;
     // Value-initialised so that nothing reads a wild pointer before the form is built.
     Ui_CrossSectionClass ui {};
@@ -262,18 +194,9 @@ private:
     std::vector<int> edgeindices;
     QPoint menuposition;
     int anchorindex = -1;
-    bool canvasedit = false;
     // Chosen once per drag, for this set, line and width; empty between drags.
-    std::vector<int> previewrows;
-    std::vector<int> previewbyposition;
-    std::vector<double> previewdistances;
+    sectiongeometry::PreviewRows previewrows;
     std::vector<double> previewkey;
     MisfitSample misfitsample;
-    // The stations' distances along the line, kept until the set, its points or the line
-    // change: a body's release redraws a long line whose stations have not moved.
-    mutable std::vector<double> projected;
     std::vector<double> modelledscratch;
-    mutable const ObservationSet* projectedset = nullptr;
-    mutable std::uint64_t projectedversion = 0;
-    mutable std::array<double, 4> projectedline {};
 };

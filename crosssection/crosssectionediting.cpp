@@ -11,18 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-// Mouse editing of the canvas: moving and resizing bodies and editing prism vertices.
+// The canvas menu: editing prism vertices, the view, pictures.
 
 namespace {
-
-// +1 when the prism's across-strike direction points along the section, -1 when against it.
-// Drawing projects a vertex's across-strike offset onto the section, which mirrors it in the
-// second case; editing applies the same sign so that a vertex lands under the pointer.
-double acrossStrikeSign(const PolygonPrismItem* prism, double x1, double y1, double x2, double y2)
-{
-    const double a = prism->getAzimuthrad() + std::atan2(y2 - y1, x2 - x1);
-    return std::cos(a) < 0 ? -1.0 : 1.0;
-}
 
 bool isInModel(const Project* project, PolygonPrismItem* prism)
 {
@@ -35,98 +26,6 @@ bool isInModel(const Project* project, PolygonPrismItem* prism)
 // How far (metres across the strike) "Send this vertex far left/right" moves a vertex.
 constexpr double farvertex = 10000;
 
-const QString noMatch = QStringLiteral(
-    "CrossSection::updateMassItemFromPosition( ) could not match a crosssectionitem to "
-    "corresponding massitem.");
-const QString noCast
-    = QStringLiteral("CrossSection::updateMassItemFromPosition( ) couldn't cast the massitem.");
-
-}
-
-MassItem* CrossSection::editedBody(int i) const
-{
-    if (!project || i < 0 || i >= int(project->bodies().size())) {
-        logline(noMatch);
-        return nullptr;
-    }
-    return project->bodies()[size_t(i)];
-}
-
-void CrossSection::updateMassItemFromPosition(int i, QPointF p)
-{
-    MassItem* item = editedBody(i);
-    if (!item)
-        return;
-    Project::BodyEdit step(project, item, QStringLiteral("Move %1"));
-    const Point c = item->getCenter();
-    const QPointF target = getRealXZfromCrossSectionPoint(p);
-    // Slide the centre parallel to the line by the distance between its projection and the
-    // pointer, keeping its sideways offset from the line; its elevation is the pointer's.
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    Point moved(c.x, c.y, target.y());
-    if (length > 0) {
-        const double shift = target.x() - projectOntoCrossSection(c.x, c.y);
-        moved.x = c.x + shift * dx / length;
-        moved.y = c.y + shift * dy / length;
-    }
-    item->setCenter(moved);
-}
-
-void CrossSection::updateMassItemFromRadius(int i, double d)
-{
-    MassItem* item = editedBody(i);
-    if (!item)
-        return;
-    Project::BodyEdit step(project, item, QStringLiteral("Resize %1"));
-    const double radius = pixelToReal(d);
-    switch (item->kind()) {
-    case BodyKind::Sphere:
-        static_cast<SphereItem*>(item)->setRadius(radius);
-        break;
-    case BodyKind::Cylinder:
-        static_cast<CylinderItem*>(item)->setRadius(radius);
-        break;
-    case BodyKind::Cloud:
-    case BodyKind::PolygonPrism:
-        logline(noCast);
-        break;
-    }
-}
-
-void CrossSection::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p)
-{
-    if (!prism)
-        return;
-    Project::BodyEdit step(project, prism, QStringLiteral("Move Vertex of %1"));
-    const QPointF uv = vertexAtPixel(prism, p);
-    prism->setVertex(k, uv.x(), uv.y());
-}
-
-void CrossSection::beginCanvasEdit()
-{
-    if (canvasedit || !project)
-        return;
-    canvasedit = true;
-    project->beginInteractiveEdit();
-}
-
-void CrossSection::endCanvasEdit()
-{
-    if (!canvasedit)
-        return;
-    canvasedit = false;
-    if (project)
-        project->endInteractiveEdit();
-}
-
-QPointF CrossSection::vertexAtPixel(PolygonPrismItem* prism, QPointF p) const
-{
-    const QPointF target = getRealXZfromCrossSectionPoint(p);
-    const Point c = prism->getCenter();
-    const double s = acrossStrikeSign(prism, x1, y1, x2, y2);
-    return QPointF(s * (target.x() - projectOntoCrossSection(c.x, c.y)), target.y() - c.z);
 }
 
 void CrossSection::customCrossSectionMenuSlot(QPoint p)
@@ -212,7 +111,7 @@ void CrossSection::sendVertex(int i, double metres)
         return;
     const Point v = prism->vertexList()[size_t(k)];
     Project::BodyEdit step(project, prism, QStringLiteral("Push Vertex of %1"));
-    prism->setVertex(k, v.x + acrossStrikeSign(prism, x1, y1, x2, y2) * metres, v.y);
+    prism->setVertex(k, v.x + scene.acrossStrikeSign(prism) * metres, v.y);
 }
 
 void CrossSection::sendThisVertexLeftSlot(int i)
@@ -230,7 +129,7 @@ void CrossSection::addVertexHereSlot(int i)
     if (i < 0 || i >= int(edgeprisms.size()) || !isInModel(project, edgeprisms[size_t(i)]))
         return;
     PolygonPrismItem* prism = edgeprisms[size_t(i)];
-    const QPointF uv = vertexAtPixel(prism, menuposition);
+    const QPointF uv = scene.vertexAtPixel(prism, menuposition);
     Project::BodyEdit step(project, prism, QStringLiteral("Insert Vertex in %1"));
     prism->insertVertex(edgeindices[size_t(i)], uv.x(), uv.y());
 }

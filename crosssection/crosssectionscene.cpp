@@ -7,12 +7,14 @@
 #include "crosssection/sectionview.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
+#include "model/logsink.h"
 #include "model/polygonprismitem.h"
 #include "model/polylinereduction.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "project/project.h"
+#include "project/sectiondefinition.h"
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -108,9 +110,10 @@ QPixmap sharedPixmap(const QString& resource)
 
 }
 
-CrossSectionScene::CrossSectionScene(QWidget* parent, CrossSection* section, Project* project)
+CrossSectionScene::CrossSectionScene(
+    QWidget* parent, const SectionDefinition* section, Project* project)
     : QWidget(parent)
-    , section(section)
+    , definition(section)
     , project(project)
     , scalearrows(sharedPixmap(QStringLiteral(":/scalearrows")))
     , movearrows(sharedPixmap(QStringLiteral(":/movearrows")))
@@ -134,14 +137,18 @@ void CrossSectionScene::setUiFlag(bool flag)
 
 double CrossSectionScene::sectionAngle() const
 {
-    return std::atan2(section->getY2() - section->getY1(), section->getX2() - section->getX1());
+    return std::atan2(definition->y2 - definition->y1, definition->x2 - definition->x1);
+}
+
+SectionMapping CrossSectionScene::mapping() const
+{
+    return SectionMapping::of(*definition, width());
 }
 
 QPointF CrossSectionScene::centerPixel(MassItem* item) const
 {
     const Point c = item->getCenter();
-    return finitePixel(
-        section->getCrossSectionPoint(section->projectOntoCrossSection(c.x, c.y), c.z));
+    return finitePixel(mapping().toPixel(mapping().along(c.x, c.y), c.z));
 }
 
 bool CrossSectionScene::isEligible(PolygonPrismItem* prism) const
@@ -153,7 +160,7 @@ bool CrossSectionScene::isEligible(PolygonPrismItem* prism) const
 std::vector<PolygonPrismItem*> CrossSectionScene::eligiblePrisms() const
 {
     std::vector<PolygonPrismItem*> prisms;
-    if (!section || !project)
+    if (!definition || !project)
         return prisms;
     for (MassItem* item : project->bodies()) {
         PolygonPrismItem* prism = item ? asPrism(item) : nullptr;
@@ -165,11 +172,11 @@ std::vector<PolygonPrismItem*> CrossSectionScene::eligiblePrisms() const
 
 QPointF CrossSectionScene::vertexOffset(double u, double v, double az) const
 {
-    const double x1 = section->getX1();
-    const double y1 = section->getY1();
-    return QPointF(section->realToPixel(section->projectOntoCrossSection(
-                       x1 + u * std::cos(az), y1 - u * std::sin(az))),
-        section->verticalToPixel(-v));
+    const double x1 = definition->x1;
+    const double y1 = definition->y1;
+    return QPointF(
+        mapping().horizontalPixels(mapping().along(x1 + u * std::cos(az), y1 - u * std::sin(az))),
+        mapping().verticalPixels(-v));
 }
 
 QPointF CrossSectionScene::vertexPixel(PolygonPrismItem* prism, int k, bool truncate) const
@@ -193,7 +200,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    if (!section || !project)
+    if (!definition || !project)
         return;
 
     const std::vector<MassItem*>& items = project->bodies();
@@ -235,7 +242,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
 
 void CrossSectionScene::drawObservations(QPainter& painter)
 {
-    const ObservationSet* set = section->getObservationSet();
+    const ObservationSet* set = definition->observationset;
     if (!set)
         return;
     const std::vector<Point>& points = set->pointList();
@@ -243,14 +250,14 @@ void CrossSectionScene::drawObservations(QPainter& painter)
     StationDrawing key;
     key.set = set;
     key.version = set->pointsVersion();
-    key.x1 = section->getX1();
-    key.y1 = section->getY1();
-    key.x2 = section->getX2();
-    key.y2 = section->getY2();
-    key.xmin = section->shownMin();
-    key.xmax = section->shownMax();
-    key.zoffset = section->getRealZOffset();
-    key.exaggeration = section->getExaggeration();
+    key.x1 = definition->x1;
+    key.y1 = definition->y1;
+    key.x2 = definition->x2;
+    key.y2 = definition->y2;
+    key.xmin = definition->shownMin();
+    key.xmax = definition->shownMax();
+    key.zoffset = definition->realzoffset;
+    key.exaggeration = definition->exaggeration;
     key.size = size();
     key.reduce = reducedDrawing(size_t(count));
     if (!stationsvalid || !(key == stationsdrawn)) {
@@ -285,9 +292,8 @@ void CrossSectionScene::projectStations(const std::vector<Point>& points, bool r
     const int count = int(points.size());
     obspixels.resize(count);
     for (int k = 0; k < count; ++k) {
-        obspixels[k] = finitePixel(section->getCrossSectionPoint(
-            section->projectOntoCrossSection(points[size_t(k)].x, points[size_t(k)].y),
-            points[size_t(k)].z));
+        obspixels[k] = finitePixel(mapping().toPixel(
+            mapping().along(points[size_t(k)].x, points[size_t(k)].y), points[size_t(k)].z));
     }
     // A long line draws what each pixel column shows, not every station; through pixel centres
     // it draws exactly the same pixels.
@@ -316,19 +322,18 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     switch (item->kind()) {
     case BodyKind::Sphere: {
         const double radius = static_cast<SphereItem*>(item)->getRadius();
-        const double r = finitePixel(section->realToPixel(radius));
+        const double r = finitePixel(mapping().horizontalPixels(radius));
         const Point centre = item->getCenter();
         projected[i] = !scenegeometry::sphereCutInRange(
-            scenegeometry::planeOffset(section->getX1(), section->getY1(), section->getX2(),
-                section->getY2(), centre.x, centre.y),
-            radius, section->projectOntoCrossSection(centre.x, centre.y), section->getXMin(),
-            section->getXMax());
+            scenegeometry::planeOffset(
+                definition->x1, definition->y1, definition->x2, definition->y2, centre.x, centre.y),
+            radius, mapping().along(centre.x, centre.y), definition->xmin, definition->xmax);
         if (projected[i])
             setProjectedPen(painter, item);
         else
             painter.setBrush(bodyBrush(item));
         // From its edges, so that a circle far larger than the canvas still covers it.
-        const double rv = finitePixel(section->verticalToPixel(radius));
+        const double rv = finitePixel(mapping().verticalPixels(radius));
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - rv), QPointF(cx + r, cy + rv)));
         painter.drawEllipse(area);
         handlerects[i] = area;
@@ -337,15 +342,15 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
     case BodyKind::Cylinder: {
         auto* cylinder = static_cast<CylinderItem*>(item);
-        const double r = finitePixel(section->realToPixel(cylinder->getRadius()));
+        const double r = finitePixel(mapping().horizontalPixels(cylinder->getRadius()));
         const double a = cylinder->getAzimuthrad() + sectionAngle();
         const scenegeometry::Tube t = scenegeometry::tube(r, a);
         const Point centre = item->getCenter();
         const double radius = cylinder->getRadius();
         projected[i] = !scenegeometry::strikeBodyCutInRange(-radius, radius,
             scenegeometry::acrossStrike(
-                section->getX1(), section->getY1(), centre.x, centre.y, cylinder->getAzimuthrad()),
-            a, section->getXMin(), section->getXMax());
+                definition->x1, definition->y1, centre.x, centre.y, cylinder->getAzimuthrad()),
+            a, definition->xmin, definition->xmax);
         if (projected[i])
             setProjectedPen(painter, item);
         else
@@ -373,8 +378,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
     case BodyKind::Cloud: {
         const std::vector<Point>& points = static_cast<CloudItem*>(item)->pointList();
-        const double x1 = section->getX1();
-        const double y1 = section->getY1();
+        const double x1 = definition->x1;
+        const double y1 = definition->y1;
         scenegeometry::Bounds b;
         painter.setBrush(bodyBrush(item));
         // Points of a large cloud that fall on one pixel draw one dot: its last, so that dots
@@ -383,9 +388,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         cloudoffsets.resize(int(points.size()));
         for (size_t k = 0; k < points.size(); ++k) {
             const Point& p = points[k];
-            const int ox = toPixel(
-                section->realToPixel(section->projectOntoCrossSection(x1 + p.x, y1 + p.y)));
-            const int oy = toPixel(section->verticalToPixel(-p.z));
+            const int ox = toPixel(mapping().horizontalPixels(mapping().along(x1 + p.x, y1 + p.y)));
+            const int oy = toPixel(mapping().verticalPixels(-p.z));
             b.add(ox, oy);
             cloudoffsets[int(k)] = QPoint(ox, oy);
         }
@@ -418,13 +422,13 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         }
         const Point centre = prism->getCenter();
         const double u0 = scenegeometry::acrossStrike(
-            section->getX1(), section->getY1(), centre.x, centre.y, prism->getAzimuthrad());
+            definition->x1, definition->y1, centre.x, centre.y, prism->getAzimuthrad());
         // A prism with ends is cut only where the section passes between them.
         projected[i] = prism->hasStrikeLimits()
             ? !scenegeometry::finitePrismCutInRange(
-                o.umin, o.umax, u0, a, strikeStretch(prism), section->getXMin(), section->getXMax())
+                o.umin, o.umax, u0, a, strikeStretch(prism), definition->xmin, definition->xmax)
             : !scenegeometry::strikeBodyCutInRange(
-                o.umin, o.umax, u0, a, section->getXMin(), section->getXMax());
+                o.umin, o.umax, u0, a, definition->xmin, definition->xmax);
         if (projected[i]) {
             drawProjectedPrism(painter, i, prism, o, a);
             break;
@@ -469,14 +473,14 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(PolygonPr
     PrismOutline key;
     key.version = prism->verticesVersion();
     key.az = prism->getAzimuthrad();
-    key.x1 = section->getX1();
-    key.y1 = section->getY1();
-    key.x2 = section->getX2();
-    key.y2 = section->getY2();
-    key.xmin = section->shownMin();
-    key.xmax = section->shownMax();
+    key.x1 = definition->x1;
+    key.y1 = definition->y1;
+    key.x2 = definition->x2;
+    key.y2 = definition->y2;
+    key.xmin = definition->shownMin();
+    key.xmax = definition->shownMax();
     key.width = width();
-    key.exaggeration = section->getExaggeration();
+    key.exaggeration = definition->exaggeration;
     key.reduce = reducedDrawing(vertices.size());
     outlinesused.insert(prism, true);
     auto it = outlines.find(prism);
@@ -528,8 +532,8 @@ void CrossSectionScene::drawProjectedPrism(
         // Beside the plane for the whole section: the band it projects to, across the range,
         // or across the prism's length where it has ends (all of it when that lies outside).
         const double z = prism->getCenter().z;
-        double from = section->getXMin();
-        double to = section->getXMax();
+        double from = definition->xmin;
+        double to = definition->xmax;
         if (prism->hasStrikeLimits()) {
             const std::pair<double, double> stretch = strikeStretch(prism);
             if (scenegeometry::overlaps(stretch.first, stretch.second, from, to)) {
@@ -540,10 +544,10 @@ void CrossSectionScene::drawProjectedPrism(
                 to = stretch.second;
             }
         }
-        const double left = finitePixel(section->getCrossSectionPoint(from, 0).x());
-        const double right = finitePixel(section->getCrossSectionPoint(to, 0).x());
-        const double top = section->getCrossSectionPoint(0, z + o.vmax).y();
-        const double bottom = section->getCrossSectionPoint(0, z + o.vmin).y();
+        const double left = finitePixel(mapping().toPixel(from, 0).x());
+        const double right = finitePixel(mapping().toPixel(to, 0).x());
+        const double top = mapping().toPixel(0, z + o.vmax).y();
+        const double bottom = mapping().toPixel(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
         painter.drawRect(r);
         handlerects[i] = r;
@@ -564,8 +568,7 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     const Point c = prism->getCenter();
     const double az = prism->getAzimuthrad();
     // The section's start across the strike from the prism's axis.
-    const double u0
-        = (section->getX1() - c.x) * std::cos(az) - (section->getY1() - c.y) * std::sin(az);
+    const double u0 = (definition->x1 - c.x) * std::cos(az) - (definition->y1 - c.y) * std::sin(az);
     const std::vector<Point>& vertices = prism->vertexList();
     painter.setBrush(bodyBrush(prism));
     if (scenegeometry::runsAlongStrike(a)) {
@@ -576,13 +579,11 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         QRectF area;
         // A prism with ends fills only the part of the range between them.
         const std::pair<double, double> stretch = strikeStretch(prism);
-        const double left
-            = section->getCrossSectionPoint(std::max(section->getXMin(), stretch.first), 0).x();
-        const double right
-            = section->getCrossSectionPoint(std::min(section->getXMax(), stretch.second), 0).x();
+        const double left = mapping().toPixel(std::max(definition->xmin, stretch.first), 0).x();
+        const double right = mapping().toPixel(std::min(definition->xmax, stretch.second), 0).x();
         for (const auto& band : scenegeometry::bandIntervals(uv, u0)) {
-            const double top = section->getCrossSectionPoint(0, c.z + band.second).y();
-            const double bottom = section->getCrossSectionPoint(0, c.z + band.first).y();
+            const double top = mapping().toPixel(0, c.z + band.second).y();
+            const double bottom = mapping().toPixel(0, c.z + band.first).y();
             const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
             painter.drawRect(r);
             area = area.isNull() ? r : area.united(r);
@@ -605,8 +606,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     figure.resize(n);
     scenegeometry::Bounds b;
     for (int k = 0; k < n; ++k) {
-        const QPointF q = clampPixel(
-            finitePixel(section->getCrossSectionPoint(cut[size_t(k)].x(), cut[size_t(k)].y())));
+        const QPointF q
+            = clampPixel(finitePixel(mapping().toPixel(cut[size_t(k)].x(), cut[size_t(k)].y())));
         figure[k] = q;
         b.add(toPixel(q.x()), toPixel(q.y()));
     }
@@ -623,7 +624,7 @@ std::pair<double, double> CrossSectionScene::strikeStretch(PolygonPrismItem* pri
     const Point c = prism->getCenter();
     const double az = prism->getAzimuthrad();
     return scenegeometry::strikeStretch(
-        scenegeometry::alongStrike(section->getX1(), section->getY1(), c.x, c.y, az),
+        scenegeometry::alongStrike(definition->x1, definition->y1, c.x, c.y, az),
         az + sectionAngle(), prism->getStrikeFrom(), prism->getStrikeTo());
 }
 
@@ -739,10 +740,9 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
 std::vector<double> CrossSectionScene::elevationTickValues() const
 {
     // The elevations from the top row down to the distance axis, in display units.
-    const double top = section->getRealXZfromCrossSectionPoint(QPointF(0, 0)).y();
+    const double top = mapping().toSection(QPointF(0, 0)).y();
     const double pixels = height() - panemargins::bottom;
-    const double bottom
-        = section->getRealXZfromCrossSectionPoint(QPointF(0, std::max(pixels, 1.0))).y();
+    const double bottom = mapping().toSection(QPointF(0, std::max(pixels, 1.0))).y();
     const double lo = Units::siToDisplayDistance(bottom);
     const double hi = Units::siToDisplayDistance(top);
     return axisticks::multiples(lo, hi, axisticks::chooseStep(lo, hi, pixels, labelheight));
@@ -750,13 +750,13 @@ std::vector<double> CrossSectionScene::elevationTickValues() const
 
 void CrossSectionScene::drawScale(QPainter& painter)
 {
-    const double xmin = section->shownMin();
+    const double xmin = definition->shownMin();
     const QFontMetrics fm = painter.fontMetrics();
     const int h = fm.height();
     const int bottom = height() - panemargins::bottom;
     for (double d : elevationTickValues()) {
         const double z = Units::displayToSiDistance(d);
-        const QPointF c = clampPixel(section->getCrossSectionPoint(xmin, z));
+        const QPointF c = clampPixel(mapping().toPixel(xmin, z));
         // A label cut by the distance axis would read as another number.
         if (c.y() + h / 2 > bottom)
             continue;
@@ -783,12 +783,11 @@ void CrossSectionScene::drawDistanceAxis(QPainter& painter)
     const int w = width();
     const double row = height() - panemargins::bottom;
     painter.drawLine(QPointF(panemargins::left, row), QPointF(w - panemargins::right, row));
-    const double step = Units::siToDisplayDistance(section->getZTickInterval());
-    const double lo = Units::siToDisplayDistance(section->shownMin());
-    const double hi = Units::siToDisplayDistance(section->shownMax());
+    const double step = Units::siToDisplayDistance(ztickinterval);
+    const double lo = Units::siToDisplayDistance(definition->shownMin());
+    const double hi = Units::siToDisplayDistance(definition->shownMax());
     for (double d : axisticks::multiples(lo, hi, step)) {
-        const double c
-            = clampPixel(section->getCrossSectionPoint(Units::displayToSiDistance(d), 0)).x();
+        const double c = clampPixel(mapping().toPixel(Units::displayToSiDistance(d), 0)).x();
         painter.drawLine(QPointF(c, row), QPointF(c, row + 4));
         const QString label = QString::number(d, 'g', 6);
         const int lw = fm.horizontalAdvance(label);
@@ -823,7 +822,7 @@ std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
 {
     onhandle = false;
     std::pair<int, int> result(-1, 0);
-    if (!section || !project)
+    if (!definition || !project)
         return result;
     const std::vector<MassItem*>& items = project->bodies();
     const QPointF q(p);
@@ -837,7 +836,8 @@ std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
         if (scenegeometry::moveHandle(handlerects[i]).contains(q))
             kind = 1;
         else if (scaleRadius(item, radius)
-            && scenegeometry::scaleHandle(handlerects[i], section->realToPixel(radius)).contains(q))
+            && scenegeometry::scaleHandle(handlerects[i], mapping().horizontalPixels(radius))
+                   .contains(q))
             kind = 2;
         if (kind) {
             result = { i, kind };
@@ -886,8 +886,8 @@ std::vector<int> CrossSectionScene::checkForEdge(
 
 void CrossSectionScene::cancelPress()
 {
-    if (section)
-        section->endCanvasEdit();
+    if (definition)
+        endCanvasEdit();
     pressed = false;
     vertexdrag = false;
     scrolling = false;
@@ -900,7 +900,7 @@ void CrossSectionScene::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     const QPoint p = event->localPos().toPoint();
-    if (section
+    if (definition
         && (event->button() == Qt::MiddleButton
             || (event->button() == Qt::LeftButton && spaceheld))) {
         // Looking around edits nothing.
@@ -910,9 +910,9 @@ void CrossSectionScene::mousePressEvent(QMouseEvent* event)
         return;
     }
     pressed = true;
-    if (!section || !project)
+    if (!definition || !project)
         return;
-    section->beginCanvasEdit();
+    beginCanvasEdit();
     const std::pair<int, int> handle = handleCheck(p);
     if (handle.first >= 0) {
         grabbedindex = handle.first;
@@ -941,11 +941,13 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
     const QPoint p = event->localPos().toPoint();
     setUiFlag(true);
-    if (section && panning) {
-        section->panBy(event->localPos() - panlast);
+    if (definition && panning) {
+        if (project)
+            project->setSectionView(definition,
+                sectionview::pannedView(*definition, width(), event->localPos() - panlast));
         panlast = event->localPos();
     }
-    if (!section || !project)
+    if (!definition || !project)
         return;
     if (pressed) {
         const int n = int(project->bodies().size());
@@ -955,16 +957,17 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
         if (vertexdrag) {
             // The prism may have left the model since the press.
             if (std::find(items.begin(), items.end(), dragprism) != items.end())
-                section->updateVertexFromPostion(dragprism, dragvertex, p);
+                updateVertexFromPostion(dragprism, dragvertex, p);
         } else if (grabbed && grabbedkind == 2) {
             const QRectF& area = handlerects[grabbedindex];
-            section->updateMassItemFromRadius(grabbedindex, p.x() - (area.x() + area.width() / 2));
+            updateMassItemFromRadius(grabbedindex, p.x() - (area.x() + area.width() / 2));
         } else if (grabbed && grabbedkind == 1) {
-            section->updateMassItemFromPosition(grabbedindex, QPointF(p) + grabbedoffset);
+            updateMassItemFromPosition(grabbedindex, QPointF(p) + grabbedoffset);
         }
     }
     if (scrolling)
-        section->scrollRealZOffset(p.y() - lastmouse.y());
+        project->setSectionView(
+            definition, sectionview::scrolledView(*definition, width(), p.y() - lastmouse.y()));
 
     const bool wasonhandle = onhandle;
     handleCheck(p);
@@ -977,24 +980,26 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
     }
     lastmouse = p;
     hoverCheck(p);
-    section->showPointer(p);
+    showPointer(p);
 }
 
 void CrossSectionScene::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (section)
-        section->showPointer(QPoint(-1, -1));
+    if (definition)
+        showPointer(QPoint(-1, -1));
 }
 
 void CrossSectionScene::wheelEvent(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
-    if (!section || delta == 0) {
+    if (!definition || !project || delta == 0) {
         QWidget::wheelEvent(event);
         return;
     }
-    section->zoomAt(event->position(), sectionview::wheelFactor(delta));
+    project->setSectionView(definition,
+        sectionview::zoomedView(
+            *definition, width(), event->position(), sectionview::wheelFactor(delta)));
     event->accept();
 }
 
@@ -1031,4 +1036,112 @@ void CrossSectionScene::mouseReleaseEvent(QMouseEvent* event)
     }
     cancelPress();
     setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+void CrossSectionScene::showPointer(QPoint p)
+{
+    if (!definition || !rect().contains(p)) {
+        emit pointerTextChanged(QString());
+        return;
+    }
+    const SectionMapping m = mapping();
+    const QPointF s = m.toSection(QPointF(p));
+    const QPointF at = m.mapPoint(s.x());
+    emit pointerTextChanged(CrossSection::pointerText(s.x(), s.y(), at.x(), at.y()));
+}
+
+// Editing from the mouse. Each change is an undoable step of the project; a press and its
+// release make one step of all the changes between them.
+
+MassItem* CrossSectionScene::editedBody(int i) const
+{
+    if (!project || i < 0 || i >= int(project->bodies().size())) {
+        logline(QStringLiteral("The canvas could not match a body to the one dragged."));
+        return nullptr;
+    }
+    return project->bodies()[size_t(i)];
+}
+
+void CrossSectionScene::updateMassItemFromPosition(int i, QPointF p)
+{
+    MassItem* item = editedBody(i);
+    if (!item)
+        return;
+    Project::BodyEdit step(project, item, QStringLiteral("Move %1"));
+    const SectionMapping m = mapping();
+    const Point c = item->getCenter();
+    const QPointF target = m.toSection(p);
+    // Slide the centre parallel to the line by the distance between its projection and the
+    // pointer, keeping its sideways offset from the line; its elevation is the pointer's.
+    const double dx = m.x2 - m.x1;
+    const double dy = m.y2 - m.y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    Point moved(c.x, c.y, target.y());
+    if (length > 0) {
+        const double shift = target.x() - m.along(c.x, c.y);
+        moved.x = c.x + shift * dx / length;
+        moved.y = c.y + shift * dy / length;
+    }
+    item->setCenter(moved);
+}
+
+void CrossSectionScene::updateMassItemFromRadius(int i, double d)
+{
+    MassItem* item = editedBody(i);
+    if (!item)
+        return;
+    Project::BodyEdit step(project, item, QStringLiteral("Resize %1"));
+    const double radius = mapping().horizontalMetres(d);
+    switch (item->kind()) {
+    case BodyKind::Sphere:
+        static_cast<SphereItem*>(item)->setRadius(radius);
+        break;
+    case BodyKind::Cylinder:
+        static_cast<CylinderItem*>(item)->setRadius(radius);
+        break;
+    case BodyKind::Cloud:
+    case BodyKind::PolygonPrism:
+        logline(QStringLiteral("The canvas cannot resize this body."));
+        break;
+    }
+}
+
+void CrossSectionScene::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p)
+{
+    if (!prism)
+        return;
+    Project::BodyEdit step(project, prism, QStringLiteral("Move Vertex of %1"));
+    const QPointF uv = vertexAtPixel(prism, p);
+    prism->setVertex(k, uv.x(), uv.y());
+}
+
+void CrossSectionScene::beginCanvasEdit()
+{
+    if (canvasedit || !project)
+        return;
+    canvasedit = true;
+    project->beginInteractiveEdit();
+}
+
+void CrossSectionScene::endCanvasEdit()
+{
+    if (!canvasedit)
+        return;
+    canvasedit = false;
+    if (project)
+        project->endInteractiveEdit();
+}
+
+double CrossSectionScene::acrossStrikeSign(const PolygonPrismItem* prism) const
+{
+    const double a = prism->getAzimuthrad() + sectionAngle();
+    return std::cos(a) < 0 ? -1.0 : 1.0;
+}
+
+QPointF CrossSectionScene::vertexAtPixel(PolygonPrismItem* prism, QPointF p) const
+{
+    const SectionMapping m = mapping();
+    const QPointF target = m.toSection(p);
+    const Point c = prism->getCenter();
+    return QPointF(acrossStrikeSign(prism) * (target.x() - m.along(c.x, c.y)), target.y() - c.z);
 }

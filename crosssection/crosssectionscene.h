@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crosssection/scenegeometry.h"
+#include "crosssection/sectionmapping.h"
 #include "model/polylinereduction.h"
 #include <QHash>
 #include <QPixmap>
@@ -15,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-class CrossSection;
 class Project;
+struct SectionDefinition;
 class MassItem;
 class Point;
 class ObservationSet;
@@ -25,17 +26,40 @@ class QBrush;
 class QPainter;
 
 // The lower pane of a cross-section window: the bodies and observation points in the section's
-// vertical plane, with handles for moving and resizing them with the mouse.
+// vertical plane, with handles for moving and resizing them with the mouse. It draws from the
+// section and the model alone, through the pixel mapping it makes from the section and its width.
 class CrossSectionScene : public QWidget
 {
     Q_OBJECT
 public:
-    CrossSectionScene(QWidget* parent, CrossSection* section, Project* project);
+    CrossSectionScene(QWidget* parent, const SectionDefinition* section, Project* project);
     // The project whose bodies it draws; null draws none.
     void setProject(Project* p) { project = p; }
     ~CrossSectionScene() override;
 
     void setUiFlag(bool flag);
+    // The mapping between the pane's pixels and the section as it is now.
+    SectionMapping mapping() const;
+    // The spacing of the distance axis's labels (m), which the profile above chooses.
+    void setDistanceTickInterval(double metres) { ztickinterval = metres; }
+
+    // Mouse editing. Each change is an undoable step of the project; a press and its release
+    // make one step of all the changes between them.
+    // Body i's centre under the canvas pixel p, body i's radius d pixels, prism vertex k at p.
+    void updateMassItemFromPosition(int i, QPointF p);
+    void updateMassItemFromRadius(int i, double d);
+    void updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p);
+    // The vertex (across the strike, up; metres from the prism's axis point) that puts a vertex
+    // of the prism at the canvas pixel p.
+    QPointF vertexAtPixel(PolygonPrismItem* prism, QPointF p) const;
+    // +1 when the prism's across-strike direction points along the section, -1 against it.
+    // Drawing projects a vertex's across-strike offset onto the section, which mirrors it in the
+    // second case; editing applies the same sign so that a vertex lands under the pointer.
+    double acrossStrikeSign(const PolygonPrismItem* prism) const;
+    // A press opens an interactive edit of the model and its end closes it; at most one is open
+    // per canvas, whatever order presses and releases come in.
+    void beginCanvasEdit();
+    void endCanvasEdit();
 
     void hoverCheck(QPoint p);
     std::pair<int, int> handleCheck(QPoint p);
@@ -75,6 +99,11 @@ public:
         return reduceddrawing && polylinereduction::worthReducing(count, width());
     }
 
+signals:
+    // The read-out of the pointer: distance along the section, elevation and map position;
+    // empty when it left the canvas.
+    void pointerTextChanged(const QString& text);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -89,6 +118,9 @@ protected:
 
 private:
     double sectionAngle() const;
+    void showPointer(QPoint p);
+    // The body at position i of the project's list; logs and gives null when there is none.
+    MassItem* editedBody(int i) const;
     // Whether the prism's vertices can be edited in this section.
     bool isEligible(PolygonPrismItem* prism) const;
     // Centre pixel of a body (infinite values held at the far pixel).
@@ -114,8 +146,10 @@ private:
     void drawScale(QPainter& painter);
     void drawDistanceAxis(QPainter& painter);
 
-    CrossSection* section;
+    const SectionDefinition* definition;
     Project* project;
+    double ztickinterval = 1;
+    bool canvasedit = false;
     bool uiflag = true;
     QVector<QRectF> handlerects;
     QVector<bool> hovered;

@@ -2,13 +2,13 @@
 #include "crosssection/axisticks.h"
 #include "crosssection/markgaps.h"
 #include "crosssection/panemargins.h"
-#include "crosssection/profilerange.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/seriesstyle.h"
 #include "model/polylinereduction.h"
 #include "model/runreducer.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/profilerange.h"
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>

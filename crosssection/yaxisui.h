@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crosssection/profilerange.h"
+#include "project/profilerange.h"
 #include "ui_yaxisui.h"
 #include <QDialog>
 

@@ -98,8 +98,7 @@ static void drawCanvas(const GalleryContext& g, bool aids)
     if (aids) {
         // Hover over the sphere's centre so that its handles show.
         const Point c = sphere->getCenter();
-        scene->hoverCheck(
-            cs->getCrossSectionPoint(cs->projectOntoCrossSection(c.x, c.y), c.z).toPoint());
+        scene->hoverCheck(cs->mapping().toPixel(cs->mapping().along(c.x, c.y), c.z).toPoint());
     } else {
         scene->setUiFlag(false);
     }
@@ -180,7 +179,6 @@ static GalleryEntry canvasfinite(
         CrossSection* cs = openSection(mw, false);
         CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
         const Point c = beyond->getCenter();
-        scene->hoverCheck(
-            cs->getCrossSectionPoint(cs->projectOntoCrossSection(c.x, c.y), c.z - 50).toPoint());
+        scene->hoverCheck(cs->mapping().toPixel(cs->mapping().along(c.x, c.y), c.z - 50).toPoint());
         g.save(scene, QStringLiteral("canvas-finite"));
     });

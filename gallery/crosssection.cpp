@@ -100,9 +100,9 @@ static GalleryEntry zoomed("cross-section window, zoomed", [](const GalleryConte
     // Laid out first: the zoom keeps what lies under a pixel of the canvas as it is shown.
     section.show();
     QApplication::processEvents();
-    const double d = section.projectOntoCrossSection(1300, 500);
+    const double d = section.mapping().along(1300, 500);
     section.setExaggeration(2);
-    section.zoomAt(section.getCrossSectionPoint(d, -110), 1.25 * 1.25 * 1.25);
+    section.zoomAt(section.mapping().toPixel(d, -110), 1.25 * 1.25 * 1.25);
     g.save(&section, QStringLiteral("crosssection-zoomed"));
 });
 

@@ -137,6 +137,7 @@ MapView::MapView(Project* p, QWidget* parent)
     connect(project, &Project::observationSetTaken, this, &MapView::modelChanged);
     connect(project, &Project::observationSetChanged, this, &MapView::modelChanged);
     connect(project, &Project::sectionInserted, this, &MapView::modelChanged);
+    connect(project, &Project::sectionChanged, this, qOverload<>(&QWidget::update));
     connect(project, &Project::sectionAboutToBeRemoved, this, [this](SectionDefinition* section) {
         if (activesection == section)
             activesection = nullptr;
@@ -454,7 +455,7 @@ int MapView::footprintAt(QPointF p) const
     return -1;
 }
 
-SectionDefinition* MapView::sectionHandleAt(QPointF p, int* end) const
+const SectionDefinition* MapView::sectionHandleAt(QPointF p, int* end) const
 {
     if (!project)
         return nullptr;
@@ -470,7 +471,7 @@ SectionDefinition* MapView::sectionHandleAt(QPointF p, int* end) const
     return nullptr;
 }
 
-SectionDefinition* MapView::sectionLineAt(QPointF p) const
+const SectionDefinition* MapView::sectionLineAt(QPointF p) const
 {
     if (!project)
         return nullptr;
@@ -1009,10 +1010,13 @@ void MapView::mousePressEvent(QMouseEvent* event)
         return;
     }
     int end = 0;
-    if (SectionDefinition* section = sectionHandleAt(p, &end)) {
+    if (const SectionDefinition* section = sectionHandleAt(p, &end)) {
         drag = MoveEnd;
         dragsection = project->sectionShared(section);
         dragend = end;
+        // From press to release, one step.
+        project->beginInteractiveEdit();
+        editing = true;
         return;
     }
     int index = azimuthHandleAt(p);
@@ -1080,13 +1084,14 @@ void MapView::mouseMoveEvent(QMouseEvent* event)
         break;
     case MoveEnd:
         if (dragsection && project && project->indexOfSection(dragsection.get()) >= 0) {
+            const SectionDefinition& s = *dragsection;
             // As typing an end point would: the line is the user's from now on.
-            dragsection->automaticcrossbounds = false;
-            (dragend == 1 ? dragsection->x1 : dragsection->x2) = m.x();
-            (dragend == 1 ? dragsection->y1 : dragsection->y2) = m.y();
-            project->markUnsaved();
-            emit sectionMoved(dragsection.get());
-            update();
+            if (s.automaticcrossbounds)
+                project->setSectionRange(&s, false);
+            if (dragend == 1)
+                project->setSectionLine(&s, m.x(), m.y(), s.x2, s.y2);
+            else
+                project->setSectionLine(&s, s.x1, s.y1, m.x(), m.y());
         }
         break;
     case DrawSection:
@@ -1138,7 +1143,7 @@ void MapView::mouseDoubleClickEvent(QMouseEvent* event)
         emit bodyDoubleClicked(index);
         return;
     }
-    if (SectionDefinition* section = sectionLineAt(p))
+    if (const SectionDefinition* section = sectionLineAt(p))
         emit sectionDoubleClicked(section);
 }
 

@@ -95,9 +95,7 @@ public slots:
 signals:
     void bodyClicked(int index);
     void bodyDoubleClicked(int index);
-    void sectionDoubleClicked(SectionDefinition* section);
-    // A section's line changed on the map; its window shows the new ends.
-    void sectionMoved(SectionDefinition* section);
+    void sectionDoubleClicked(const SectionDefinition* section);
     // The "New Section" tool drew a line from one map point to another.
     void newSectionDrawn(QPointF from, QPointF to);
     void pointerTextChanged(const QString& text);
@@ -127,8 +125,8 @@ private:
     int azimuthHandleAt(QPointF p) const;
     int footprintAt(QPointF p) const;
     // A section end under p (end 1 or 2 in *end), or a section line near it.
-    SectionDefinition* sectionHandleAt(QPointF p, int* end) const;
-    SectionDefinition* sectionLineAt(QPointF p) const;
+    const SectionDefinition* sectionHandleAt(QPointF p, int* end) const;
+    const SectionDefinition* sectionLineAt(QPointF p) const;
     bool hasAxis(const MassItem* body) const;
     MassItem* bodyAt(int index) const;
     void endDrag();
@@ -185,7 +183,7 @@ private:
     QPointF last;
     MassItem* dragbody = nullptr;
     QPointF grabbed; // map offset from the pointer to the body's centre
-    std::shared_ptr<SectionDefinition> dragsection;
+    std::shared_ptr<const SectionDefinition> dragsection;
     int dragend = 0;
     QPointF drawfrom;
     QPointF drawto;

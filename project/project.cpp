@@ -17,6 +17,8 @@
 #include "project/offsetcommand.h"
 #include "project/projectfile.h"
 #include "project/projectmodel.h"
+#include "project/sectioncommand.h"
+#include "project/sectiongeometry.h"
 #include "project/sectionlistcommand.h"
 #include <QFile>
 #include <QFileInfo>
@@ -302,16 +304,19 @@ void Project::editBodies(
 void Project::recalculate()
 {
     calculateGravityOffset();
+    updateSections();
     emit effectsChanged();
 }
 
 void Project::refreshViews()
 {
+    updateSections();
     emit viewsChanged();
 }
 
 void Project::displayUnitsChanged()
 {
+    updateSections();
     emit viewsChanged();
     // The units are part of the project file, so even an unchanged choice is a change to save.
     markUnsaved();
@@ -375,6 +380,7 @@ void Project::endInteractiveEdit()
         recalculate();
     // Closed after the exact numbers are in, so that they belong to the step.
     endBodyEdit();
+    pushPendingSections();
 }
 
 void Project::previewMassItemChange(MassItem* item)
@@ -604,6 +610,7 @@ void Project::setFittedValues(const QList<MassItem*>& bodies, const std::vector<
         emit bodyChanged(i);
     }
     calculateGravityOffset();
+    updateSections();
     emit viewsChanged();
     markUnsaved();
 }
@@ -616,6 +623,7 @@ void Project::addObservationSet(ObservationSet* set)
     emit observationSetInserted(set, int(observationsets.size()) - 1);
     // The new measurements enter the best fit; every view shows the new offset at once.
     calculateGravityOffset();
+    updateSections();
     emit viewsChanged();
     markUnsaved();
 }
@@ -663,6 +671,7 @@ void Project::insertObservationSet(int index, ObservationSet* set)
     set->calculateGravityEffects();
     emit observationSetInserted(set, index);
     calculateGravityOffset();
+    updateSections();
     emit viewsChanged();
     markUnsaved();
 }
@@ -685,6 +694,7 @@ void Project::takeObservationSet(ObservationSet* set)
     }
     // Without the set's measurements the best fit changes; nothing may show the old one.
     calculateGravityOffset();
+    updateSections();
     emit viewsChanged();
     markUnsaved();
 }
@@ -708,6 +718,7 @@ ReadResult Project::locateObservationSet(ObservationSet* set, const QString& fil
     emit observationSetChanged(set);
     if (!result.refused) {
         calculateGravityOffset();
+        updateSections();
         emit viewsChanged();
         markUnsaved();
     }
@@ -752,18 +763,213 @@ void Project::applyUsedInBestFit(ObservationSet* set, bool use)
     set->setUsedInBestFit(use);
     emit observationSetChanged(set);
     calculateGravityOffset();
+    updateSections();
     emit viewsChanged();
     markUnsaved();
 }
 
 // Sections.
 
-SectionDefinition* Project::addSection()
+SectionDefinition* Project::addSection(const SectionDefinition& settings)
 {
-    sectionlist.push_back(std::make_shared<SectionDefinition>());
+    sectionlist.push_back(std::make_shared<SectionDefinition>(settings));
     SectionDefinition* section = sectionlist.back().get();
+    if (section->observationset && indexOfObservationSet(section->observationset) < 0)
+        section->observationset = nullptr;
+    updateSection(*section);
     emit sectionInserted(section);
     return section;
+}
+
+std::shared_ptr<const SectionDefinition> Project::detachedSection()
+{
+    detachedsections.erase(
+        std::remove_if(detachedsections.begin(), detachedsections.end(),
+            [](const std::weak_ptr<SectionDefinition>& s) { return s.expired(); }),
+        detachedsections.end());
+    auto section = std::make_shared<SectionDefinition>();
+    detachedsections.push_back(section);
+    updateSection(*section);
+    return section;
+}
+
+std::shared_ptr<SectionDefinition> Project::editableSection(const SectionDefinition* section) const
+{
+    if (!section)
+        return nullptr;
+    if (auto shared = sectionShared(section))
+        return shared;
+    for (const auto& s : closedsections)
+        if (s.get() == section)
+            return s;
+    for (const auto& w : detachedsections)
+        if (auto s = w.lock(); s.get() == section)
+            return s;
+    return nullptr;
+}
+
+void Project::changeSection(const SectionDefinition* section, int kind, const QString& text,
+    const std::function<void(SectionDefinition&)>& change)
+{
+    const std::shared_ptr<SectionDefinition> s = editableSection(section);
+    if (!s)
+        return;
+    const SectionDefinition before = *s;
+    change(*s);
+    updateSection(*s);
+    if (*s == before)
+        return;
+    // Only a section of the file is part of the history and of the saved state.
+    if (indexOfSection(s.get()) >= 0 && commanddepth == 0) {
+        if (interactiveedits > 0) {
+            // One step for each section, named after its last change (a drag's move, not the
+            // bounds it switched off on the way).
+            auto pending = std::find_if(pendingsections.begin(), pendingsections.end(),
+                [&s](const PendingSection& p) { return p.section == s; });
+            if (pending == pendingsections.end())
+                pendingsections.push_back({ s, before, kind, text.arg(sectionLabel(before)) });
+            else {
+                pending->kind = kind;
+                pending->text = text.arg(sectionLabel(pending->before));
+            }
+            showSaved(false);
+        } else {
+            undostack.push(new SectionCommand(
+                this, s, before, *s, SectionCommand::Kind(kind), text.arg(sectionLabel(before))));
+        }
+    }
+    emit sectionChanged(s.get());
+}
+
+void Project::pushPendingSections()
+{
+    if (pendingsections.empty())
+        return;
+    std::vector<PendingSection> pending;
+    pending.swap(pendingsections);
+    for (PendingSection& p : pending) {
+        if (indexOfSection(p.section.get()) < 0 || *p.section == p.before)
+            continue;
+        undostack.push(new SectionCommand(
+            this, p.section, p.before, *p.section, SectionCommand::Kind(p.kind), p.text, false));
+    }
+    showSaved(undostack.isClean());
+}
+
+void Project::setSectionLine(
+    const SectionDefinition* section, double x1, double y1, double x2, double y2)
+{
+    changeSection(section, SectionCommand::Line, QStringLiteral("Move Section %1"),
+        [&](SectionDefinition& s) {
+            s.x1 = x1;
+            s.y1 = y1;
+            s.x2 = x2;
+            s.y2 = y2;
+        });
+}
+
+void Project::setSectionRange(const SectionDefinition* section, bool automatic)
+{
+    changeSection(section, SectionCommand::Range,
+        automatic ? QStringLiteral("Automatic Bounds of Section %1")
+                  : QStringLiteral("Bounds by Hand of Section %1"),
+        [&](SectionDefinition& s) { s.automaticcrossbounds = automatic; });
+}
+
+void Project::setSectionView(const SectionDefinition* section, const SectionView& view)
+{
+    changeSection(section, SectionCommand::View, QStringLiteral("View Section %1"),
+        [&](SectionDefinition& s) { s.setView(view); });
+}
+
+void Project::setSectionYAxis(const SectionDefinition* section, const ProfileYAxis& axis)
+{
+    changeSection(section, SectionCommand::YAxis, QStringLiteral("Y Axis of Section %1"),
+        [&](SectionDefinition& s) {
+            // An automatic axis takes the data's values at once where there are data.
+            s.yaxisautomatic = axis.automatic;
+            s.ylow = axis.low;
+            s.yhigh = axis.high;
+            s.ytick0 = axis.tick0;
+            s.ytickinterval = axis.tickinterval;
+        });
+}
+
+void Project::setSectionObservationSet(const SectionDefinition* section, ObservationSet* set)
+{
+    if (set && indexOfObservationSet(set) < 0)
+        return;
+    changeSection(section, SectionCommand::Set, QStringLiteral("Choose Set of Section %1"),
+        [&](SectionDefinition& s) { s.observationset = set; });
+}
+
+void Project::applySection(SectionDefinition* section, const SectionDefinition& settings)
+{
+    const std::shared_ptr<SectionDefinition> s = editableSection(section);
+    if (!s)
+        return;
+    *s = settings;
+    // A set that left the model since is not shown again.
+    if (s->observationset && indexOfObservationSet(s->observationset) < 0)
+        s->observationset = nullptr;
+    updateSection(*s);
+    markUnsaved();
+    emit sectionChanged(s.get());
+}
+
+const std::vector<double>& Project::sectionDistances(const SectionDefinition* section) const
+{
+    static const std::vector<double> none;
+    if (!section || !section->observationset)
+        return none;
+    SectionDistances& d = sectiondistances[section];
+    const ObservationSet* set = section->observationset;
+    const std::array<double, 4> line { section->x1, section->y1, section->x2, section->y2 };
+    if (d.set != set || d.version != set->pointsVersion() || d.line != line) {
+        d.distances = sectiongeometry::distances(*section, set->pointList());
+        d.set = set;
+        d.version = set->pointsVersion();
+        d.line = line;
+    }
+    return d.distances;
+}
+
+void Project::updateSection(SectionDefinition& s) const
+{
+    const ObservationSet* set = s.observationset;
+    if (s.automaticcrossbounds) {
+        if (const auto ends = sectiongeometry::automaticEnds(set)) {
+            s.x1 = (*ends)[0];
+            s.y1 = (*ends)[1];
+            s.x2 = (*ends)[2];
+            s.y2 = (*ends)[3];
+        }
+    }
+    const bool data = set && set->isValid();
+    const std::vector<double>* distances = data ? &sectionDistances(&s) : nullptr;
+    const std::pair<double, double> range = sectiongeometry::distanceRange(
+        distances, s.automaticcrossbounds, sectiongeometry::length(s));
+    s.xmin = range.first;
+    s.xmax = range.second;
+    if (data && s.yaxisautomatic) {
+        std::vector<double> modelled;
+        set->offsetGravityEffects(modelled);
+        modelled.resize(size_t(set->getSize()));
+        const ProfileYAxis axis = profilerange::automaticYAxis(set->empGravityList(), modelled);
+        s.ylow = axis.low;
+        s.yhigh = axis.high;
+        s.ytick0 = axis.tick0;
+        s.ytickinterval = axis.tickinterval;
+    }
+}
+
+void Project::updateSections()
+{
+    for (const auto& s : sectionlist)
+        updateSection(*s);
+    for (const auto& w : detachedsections)
+        if (auto s = w.lock())
+            updateSection(*s);
 }
 
 void Project::removeSection(const SectionDefinition* section)
@@ -776,6 +982,7 @@ void Project::removeSection(const SectionDefinition* section)
     const std::shared_ptr<SectionDefinition> keep = *it;
     emit sectionAboutToBeRemoved(keep.get());
     sectionlist.erase(std::find(sectionlist.begin(), sectionlist.end(), keep));
+    sectiondistances.erase(keep.get());
     markUnsaved();
 }
 
@@ -848,6 +1055,7 @@ void Project::insertSection(int index, const std::shared_ptr<SectionDefinition>&
     if (index < 0 || index > int(sectionlist.size()))
         index = int(sectionlist.size());
     sectionlist.insert(sectionlist.begin() + index, section);
+    updateSection(*section);
     emit sectionInserted(section.get());
     markUnsaved();
 }
@@ -868,6 +1076,7 @@ void Project::restoreSectionSet(SectionDefinition* section, ObservationSet* set)
     if (!sectionShared(section) || indexOfObservationSet(set) < 0)
         return;
     section->observationset = set;
+    updateSection(*section);
     emit sectionSetRestored(section);
 }
 
@@ -948,6 +1157,7 @@ void Project::applyOffsetSettings(const OffsetSettings& settings)
     offsetanchorindex = settings.anchorindex;
     manualoffset = settings.manualoffset;
     calculateGravityOffset();
+    updateSections();
     emit viewsChanged();
     markUnsaved();
 }
@@ -986,6 +1196,7 @@ void Project::refreshOffset()
         // The views redraw what they showed; nothing changed that the file holds.
         CommandScope scope(this);
         calculateGravityOffset();
+        updateSections();
         emit viewsChanged();
     }
     showSaved(undostack.isClean());
@@ -1011,6 +1222,7 @@ void Project::clear()
 {
     // A new model has no history; the commands give back the bodies and sets they hold.
     undostack.clear();
+    pendingsections.clear();
     closedsections.clear();
     while (!sectionlist.empty())
         removeSection(sectionlist.back().get());
@@ -1045,6 +1257,8 @@ ProjectFile Project::records(const QDir& target) const
 bool Project::save(const QString& file, QString* error)
 {
     const QDir target = QFileInfo(file).absoluteDir();
+    // The values that follow the data are written as the model gives them now.
+    updateSections();
     const ProjectFile project = records(target);
     const QByteArray text = writeProject(project);
     // Written beside the old file and renamed over it only when complete, so a failed save
@@ -1145,11 +1359,13 @@ bool Project::open(const QString& file, QString* error)
         auto section = std::make_shared<SectionDefinition>();
         applyCrossSection(record, observationsets, *section);
         sectionlist.push_back(section);
+        updateSection(*section);
         emit sectionInserted(section.get());
     }
     logLines(project.endlog);
 
     calculateGravityOffset();
+    updateSections();
     emit viewsChanged();
     setSaved(true);
     setPath(file);

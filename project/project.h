@@ -3,12 +3,15 @@
 #include "model/modeldocument.h"
 #include "model/readresult.h"
 #include "project/offsetsettings.h"
+#include "project/profilerange.h"
 #include "project/sectiondefinition.h"
 #include <QDir>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -125,8 +128,12 @@ public:
     ReadResult locateObservationSet(ObservationSet* set, const QString& file);
     // The same for a cloud: a file that is refused leaves the cloud as it was, path included.
     ReadResult locateCloud(CloudItem* cloud, const QString& file);
-    // A new cross section with the defaults; the views open a window for it.
-    SectionDefinition* addSection();
+    // A new cross section with the given settings (the defaults unless given), without a step;
+    // the views open a window for it.
+    SectionDefinition* addSection(const SectionDefinition& settings = SectionDefinition());
+    // A section of a window's own, which no project file holds: the document keeps its values
+    // that follow the data and changes it without a step. It goes when the last owner lets go.
+    std::shared_ptr<const SectionDefinition> detachedSection();
     // The section leaves the project without a step (the project is emptied, or its window
     // went with the main window).
     void removeSection(const SectionDefinition* section);
@@ -145,6 +152,25 @@ public:
     static QString sectionLabel(const SectionDefinition& section);
     // A section whose bounds or y axis were set by hand, which a new section would not bring back.
     static bool isSetUpByHand(const SectionDefinition& section);
+    // A section's settings change only here. Each change is one undoable step and is announced
+    // by sectionChanged; within an interactive edit a section's changes become one step at its
+    // end. The values that follow the data (the ends with automatic bounds, the distance range,
+    // an automatic y axis) are worked out again after every change.
+    // The line between two map points (m); with automatic bounds on, the set's stations keep
+    // their place at its ends.
+    void setSectionLine(
+        const SectionDefinition* section, double x1, double y1, double x2, double y2);
+    // Automatic bounds (the line from the set's first station to its last) on or off.
+    void setSectionRange(const SectionDefinition* section, bool automatic);
+    // Zoom, pan, vertical placement and exaggeration.
+    void setSectionView(const SectionDefinition* section, const SectionView& view);
+    void setSectionYAxis(const SectionDefinition* section, const ProfileYAxis& axis);
+    void setSectionObservationSet(const SectionDefinition* section, ObservationSet* set);
+    // Every setting of a section at once, as a command's undo and redo give them back.
+    void applySection(SectionDefinition* section, const SectionDefinition& settings);
+    // The distance along the section of each station of the set it shows (none without a set),
+    // kept until the set, its points or the line change.
+    const std::vector<double>& sectionDistances(const SectionDefinition* section) const;
     // The display units changed: every view redraws, and the project has a change to save.
     void displayUnitsChanged();
     // Every view redraws from the model as it is.
@@ -256,6 +282,8 @@ signals:
     // The set's points or switches changed (read again, located, best-fit switch).
     void observationSetChanged(ObservationSet* set);
     void sectionInserted(SectionDefinition* section);
+    // A section's settings changed (through the setters above, an undo or a redo).
+    void sectionChanged(SectionDefinition* section);
     void sectionAboutToBeRemoved(SectionDefinition* section);
     // The section shows its set again after the set came back into the model.
     void sectionSetRestored(SectionDefinition* section);
@@ -286,6 +314,17 @@ private:
     void previewMassItemChange(MassItem* item);
     double estimatePreviewOffset() const;
     void setFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values);
+    // The section the document may change: one of its list, a closed one or a detached one;
+    // with the shared pointer that keeps it, null when it is none of these.
+    std::shared_ptr<SectionDefinition> editableSection(const SectionDefinition* section) const;
+    // Changes a section as one step named text ("%1" the section's label).
+    void changeSection(const SectionDefinition* section, int kind, const QString& text,
+        const std::function<void(SectionDefinition&)>& change);
+    // Works out a section's values that follow the data.
+    void updateSection(SectionDefinition& section) const;
+    // The same for every section of the list and every detached one, before the views redraw.
+    void updateSections();
+    void pushPendingSections();
 
     std::vector<MassItem*> massitems;
     // Row of each body; holds every body or, after a change in the middle of the list, is
@@ -296,6 +335,25 @@ private:
     // Every section closed since the project was opened or emptied, in the order they were
     // last closed; those back in the list are skipped when asked for.
     std::vector<std::shared_ptr<SectionDefinition>> closedsections;
+    std::vector<std::weak_ptr<SectionDefinition>> detachedsections;
+    // The stations' distances along each section, and what they were worked out from.
+    struct SectionDistances
+    {
+        const ObservationSet* set = nullptr;
+        std::uint64_t version = 0;
+        std::array<double, 4> line {};
+        std::vector<double> distances;
+    };
+    mutable std::unordered_map<const SectionDefinition*, SectionDistances> sectiondistances;
+    // Sections changed during the interactive edit, as they were at its start.
+    struct PendingSection
+    {
+        std::shared_ptr<SectionDefinition> section;
+        SectionDefinition before;
+        int kind = 0;
+        QString text;
+    };
+    std::vector<PendingSection> pendingsections;
     QString currentprojectfile;
     std::vector<QString> unreadbodies;
     std::vector<QString> unreadsets;

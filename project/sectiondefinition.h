@@ -2,9 +2,21 @@
 
 class ObservationSet;
 
+// How a section is looked at: the distance range on show (the whole range unless zoomed), the
+// elevation at the top of the canvas (m) and the vertical exaggeration.
+struct SectionView
+{
+    bool zoomed = false;
+    double from = 0;
+    double to = 1;
+    double zoffset = 8;
+    double exaggeration = 1;
+};
+
 // What a project stores of a cross section: the line on the map (m), the set it shows, the
-// horizontal range and depth placement (m) and the profile's y axis (m/s^2). The section window
-// reads and writes these values; the defaults are those of a new section.
+// horizontal range and depth placement (m) and the profile's y axis (m/s^2). It changes only
+// through the document, which also keeps the values that follow the data (the ends with automatic
+// bounds, the range, an automatic y axis); the defaults are those of a new section.
 struct SectionDefinition
 {
     ObservationSet* observationset = nullptr;
@@ -28,4 +40,28 @@ struct SectionDefinition
     double viewmax = 1;
     // Vertical pixels per metre over horizontal ones: 1 is true scale.
     double exaggeration = 1;
+
+    SectionView view() const { return { viewset, viewmin, viewmax, realzoffset, exaggeration }; }
+    void setView(const SectionView& v)
+    {
+        viewset = v.zoomed;
+        viewmin = v.from;
+        viewmax = v.to;
+        realzoffset = v.zoffset;
+        exaggeration = v.exaggeration;
+    }
+    // The distance range on show.
+    double shownMin() const { return viewset ? viewmin : xmin; }
+    double shownMax() const { return viewset ? viewmax : xmax; }
+
+    bool operator==(const SectionDefinition& o) const
+    {
+        return observationset == o.observationset && automaticcrossbounds == o.automaticcrossbounds
+            && x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2
+            && yaxisautomatic == o.yaxisautomatic && ylow == o.ylow && yhigh == o.yhigh
+            && ytick0 == o.ytick0 && ytickinterval == o.ytickinterval && xmin == o.xmin
+            && xmax == o.xmax && realzoffset == o.realzoffset && viewset == o.viewset
+            && viewmin == o.viewmin && viewmax == o.viewmax && exaggeration == o.exaggeration;
+    }
+    bool operator!=(const SectionDefinition& o) const { return !(*this == o); }
 };

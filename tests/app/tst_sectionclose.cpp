@@ -108,7 +108,7 @@ private slots:
         w.setUpByHand();
         w.cs->getWindow()->setGeometry(40, 30, 900, 720);
         const QRect geometry = w.cs->getWindow()->geometry();
-        SectionDefinition* definition = w.cs->definition();
+        const SectionDefinition* definition = w.cs->definition();
         w.mw.project()->setSaved(true);
         const int steps = w.mw.project()->undoStack()->count();
         QPointer<CrossSection> old(w.cs);
@@ -155,8 +155,8 @@ private slots:
         Window w;
         QVERIFY(!reopenSubmenu(w.mw));
         CrossSection* second = w.mw.addCrossSectionSlot();
-        SectionDefinition* lineb = w.cs->definition();
-        SectionDefinition* plain = second->definition();
+        const SectionDefinition* lineb = w.cs->definition();
+        const SectionDefinition* plain = second->definition();
         w.closeWindow();
         second->getWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

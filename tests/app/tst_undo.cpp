@@ -142,6 +142,8 @@ struct Model
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         mw.openObservationSetTableFor(set);
+        // The section's set-up is no part of what the tests undo.
+        mw.undoStack()->clear();
         mw.project()->setSaved(true);
         QApplication::processEvents();
     }

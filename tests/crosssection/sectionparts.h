@@ -4,8 +4,8 @@
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
-#include "crosssection/profilerange.h"
 #include "crosssection/scenegeometry.h"
+#include "project/profilerange.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>

@@ -170,7 +170,7 @@ private slots:
         QFETCH(double, x);
         QFETCH(double, y);
         QFETCH(double, distance);
-        QCOMPARE(CrossSection::projectPoint(x1, y1, x2, y2, x, y), distance);
+        QCOMPARE(sectiongeometry::projectPoint(x1, y1, x2, y2, x, y), distance);
 
         auto cs = makeSection();
         sectionparts::boundsBox(cs)->click();
@@ -178,19 +178,19 @@ private slots:
         cs->setY1(y1);
         cs->setX2(x2);
         cs->setY2(y2);
-        QCOMPARE(cs->projectOntoCrossSection(x, y), distance);
+        QCOMPARE(cs->mapping().along(x, y), distance);
     }
 
     void sectionLength()
     {
-        QCOMPARE(CrossSection::projectPoint(0, 0, 3, 4, 3, 4), 5.0);
+        QCOMPARE(sectiongeometry::projectPoint(0, 0, 3, 4, 3, 4), 5.0);
         auto cs = makeSection();
         sectionparts::boundsBox(cs)->click();
         cs->setX2(0);
-        QCOMPARE(cs->getSectionLength(), 0.0);
+        QCOMPARE(sectiongeometry::length(*cs->definition()), 0.0);
         cs->setX2(300);
         cs->setY2(400);
-        QCOMPARE(cs->getSectionLength(), 500.0);
+        QCOMPARE(sectiongeometry::length(*cs->definition()), 500.0);
     }
 
     void mapping_data()
@@ -210,9 +210,9 @@ private slots:
         QFETCH(double, x);
         QFETCH(double, z);
         QFETCH(QPointF, pixel);
-        QPointF p = CrossSection::sectionToPixel(x, z, 0, 1000, 8, 620);
+        QPointF p = SectionMapping::sectionToPixel(x, z, 0, 1000, 8, 620);
         QCOMPARE(p, pixel);
-        QPointF back = CrossSection::pixelToSection(pixel, 0, 1000, 8, 620);
+        QPointF back = SectionMapping::pixelToSection(pixel, 0, 1000, 8, 620);
         TOLVANE_COMPARE_ABS(back.x(), x, 1e-9);
         TOLVANE_COMPARE_ABS(back.y(), z, 1e-9);
 
@@ -222,12 +222,12 @@ private slots:
         cs->setX2(1000);
         sectionparts::canvas(cs)->resize(620, 300);
         QCOMPARE(cs->getXMax(), 1000.0);
-        QCOMPARE(cs->getCrossSectionPoint(x, z), pixel);
-        QPointF r = cs->getRealXZfromCrossSectionPoint(pixel);
+        QCOMPARE(cs->mapping().toPixel(x, z), pixel);
+        QPointF r = cs->mapping().toSection(pixel);
         TOLVANE_COMPARE_ABS(r.x(), x, 1e-9);
         TOLVANE_COMPARE_ABS(r.y(), z, 1e-9);
-        QCOMPARE(cs->realToPixel(100), 50.0);
-        QCOMPARE(cs->pixelToReal(50), 100.0);
+        QCOMPARE(cs->mapping().horizontalPixels(100), 50.0);
+        QCOMPARE(cs->mapping().horizontalMetres(50), 100.0);
     }
 
     void scrolling()
@@ -242,18 +242,19 @@ private slots:
         QCOMPARE(cs->getRealZOffset(), -32.0);
     }
 
-    void linesAndMargins()
+    // The window's mapping is that of its canvas: column 100 and row 25 at distance 0 and the
+    // elevation on top, half a pixel per metre over 1000 m on a canvas 620 wide.
+    void canvasMapping()
     {
         auto cs = makeSection();
         sectionparts::boundsBox(cs)->click();
         cs->setX2(1000);
         sectionparts::canvas(cs)->resize(620, 300);
-        QVector<QLineF> lines = cs->linesFromPoints({ 0, 500, 1000 }, { 8, -300, -92 });
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QLineF(100, 25, 350, 179));
-        QCOMPARE(lines[1], QLineF(350, 179, 600, 75));
-        QVERIFY(cs->linesFromPoints({ 500 }, { 0 }).isEmpty());
-        QCOMPARE(cs->getMargins(), (QList<double> { 100, 20, 30, 25 }));
+        const SectionMapping m = cs->mapping();
+        QCOMPARE(m.toPixel(0, 8), QPointF(100, 25));
+        QCOMPARE(m.toPixel(500, -300), QPointF(350, 179));
+        QCOMPARE(m.toPixel(1000, -92), QPointF(600, 75));
+        QCOMPARE(m.toSection(QPointF(350, 179)), QPointF(500, -300));
     }
 
     void newSection()
@@ -365,10 +366,10 @@ private slots:
         QCOMPARE(sectionparts::endPoint(cs, "x1")->value(), 40.5);
         QCOMPARE(cs->getX1(), 12.3456);
 
-        // pushUnitUpdate shows the stored metres in the current unit without storing anything.
+        // syncUI shows the stored metres in the current unit without storing anything.
         cs->setX1(12.3456);
         Units::setDistanceDisplayUnit(Units::METER);
-        cs->pushUnitUpdate();
+        cs->syncUI();
         QCOMPARE(sectionparts::endPoint(cs, "x1")->value(), 3.76);
         QCOMPARE(cs->getX1(), 12.3456 * 0.3048);
     }
@@ -528,11 +529,18 @@ private slots:
         checkProfile(cs, {}, {}, {}, 0, 1, { false, -5e-5, 45e-5, 5e-5, 20e-5 });
     }
 
-    void updateMarksUnsaved()
+    // Drawing changes nothing a file holds: a saved project stays saved through redraws, a
+    // resize and a change of the window's size; a change of the section is a change to save.
+    void redrawLeavesTheProjectSaved()
     {
-        auto cs = makeSection();
+        CrossSection* cs = mw->addCrossSectionSlot();
         mw->project()->setSaved(true);
         cs->updateCrossSection();
+        sectionparts::canvas(cs)->resize(500, 260);
+        cs->repaint();
+        QVERIFY(mw->project()->isSaved());
+        sectionparts::boundsBox(cs)->click();
+        cs->setX2(750);
         QVERIFY(!mw->project()->isSaved());
     }
 
@@ -544,9 +552,10 @@ private slots:
         sectionparts::boundsBox(cs)->click();
         cs->setX2(0);
         QVERIFY(std::isfinite(cs->getXMax()) && cs->getXMax() > cs->getXMin());
-        QVERIFY(finite(cs->getCrossSectionPoint(0, 0)));
-        QVERIFY(finite(cs->getRealXZfromCrossSectionPoint(QPointF(300, 100))));
-        QVERIFY(std::isfinite(cs->realToPixel(10)) && std::isfinite(cs->pixelToReal(10)));
+        QVERIFY(finite(cs->mapping().toPixel(0, 0)));
+        QVERIFY(finite(cs->mapping().toSection(QPointF(300, 100))));
+        QVERIFY(std::isfinite(cs->mapping().horizontalPixels(10))
+            && std::isfinite(cs->mapping().horizontalMetres(10)));
         QVERIFY(std::isfinite(cs->getZTickInterval()) && cs->getZTickInterval() > 0);
         cs->scrollRealZOffset(10);
         QVERIFY(std::isfinite(cs->getRealZOffset()));
@@ -568,8 +577,8 @@ private slots:
 
         // A narrow canvas still maps to numbers.
         sectionparts::canvas(cs)->resize(120, 300);
-        QVERIFY(finite(cs->getCrossSectionPoint(0, 0)));
-        QVERIFY(std::isfinite(cs->pixelToReal(5)));
+        QVERIFY(finite(cs->mapping().toPixel(0, 0)));
+        QVERIFY(std::isfinite(cs->mapping().horizontalMetres(5)));
     }
 
     void splitterState()

@@ -200,7 +200,7 @@ void TestCrossSectionEditing::moveFollowsPointerOnFoldedRange()
     QTemporaryDir dir;
     QVERIFY(addSet(c.mw, dir, "0\t0\t0\t0\n1500\t0\t0\t0\n1000\t0\t0\t0\n"));
     c.cs->updateObservationSetCombo();
-    sectionparts::boundsBox(c.cs)->setChecked(true);
+    sectionparts::boundsBox(c.cs)->click();
     c.cs->setObservationSet(1);
     QCOMPARE(c.cs->getX2(), 1000.0);
     QCOMPARE(c.cs->getXMax(), 1500.0);
@@ -491,9 +491,9 @@ void TestCrossSectionEditing::logsUnknownBody()
     Canvas c;
     c.sphere(Point(500, 0, -300), 100);
     // A position outside the body list changes nothing (the message goes to the log).
-    c.cs->updateMassItemFromPosition(5, QPointF(300, 100));
-    c.cs->updateMassItemFromRadius(-1, 20);
-    c.cs->updateVertexFromPostion(nullptr, 0, QPointF(300, 100));
+    c.scene->updateMassItemFromPosition(5, QPointF(300, 100));
+    c.scene->updateMassItemFromRadius(-1, 20);
+    c.scene->updateVertexFromPostion(nullptr, 0, QPointF(300, 100));
     auto* s = static_cast<SphereItem*>(c.mw.project()->bodies().at(0));
     QCOMPARE(s->getCenter().x, 500.0);
     QCOMPARE(s->getRadius(), 100.0);

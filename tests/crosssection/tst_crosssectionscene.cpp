@@ -1013,7 +1013,7 @@ void TestCrossSectionScene::pointerReadout()
     c.cs->setY1(200);
     c.cs->setX2(400);
     c.cs->setY2(600);
-    const QPointF m = c.cs->mapPointAt(10);
+    const QPointF m = c.cs->mapping().mapPoint(10);
     TOLVANE_COMPARE(m.x(), 106.0, 1e-9);
     TOLVANE_COMPARE(m.y(), 208.0, 1e-9);
 }

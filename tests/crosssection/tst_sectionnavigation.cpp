@@ -109,7 +109,7 @@ private slots:
         Canvas c;
         QVERIFY(c.redAt(QPointF(350, 179)));
         const int steps = c.mw.project()->undoStack()->count();
-        const QPointF under = c.cs->getRealXZfromCrossSectionPoint(pointer);
+        const QPointF under = c.cs->mapping().toSection(pointer);
         c.wheel(pointer, delta);
         const double f = std::pow(1.25, delta / 120.0);
         // The distance range shown, on the canvas and in the profile above.
@@ -117,7 +117,7 @@ private slots:
         TOLVANE_COMPARE_ABS(c.cs->shownMax(), under.x() + (1000 - under.x()) / f, 1e-6);
         c.checkProfileRange(c.cs->shownMin(), c.cs->shownMax());
         // What was under the pointer still is; the sphere grew about it.
-        const QPointF still = c.cs->getCrossSectionPoint(under.x(), under.y());
+        const QPointF still = c.cs->mapping().toPixel(under.x(), under.y());
         TOLVANE_COMPARE_ABS(still.x(), pointer.x(), 1e-6);
         TOLVANE_COMPARE_ABS(still.y(), pointer.y(), 1e-6);
         const QPointF centre = pointer + (QPointF(350, 179) - pointer) * f;
@@ -128,9 +128,15 @@ private slots:
         QVERIFY(!c.redAt(centre - QPointF(1.1 * r + 1, 0)));
         QVERIFY(c.redAt(centre - QPointF(0, 0.9 * r)));
         QVERIFY(!c.redAt(centre - QPointF(0, 1.1 * r + 1)));
-        // Looking closer changes nothing of the model.
-        QCOMPARE(c.mw.project()->undoStack()->count(), steps);
+        // Looking closer changes nothing of the bodies; the view is one step of its own, and
+        // its undo shows the whole range again.
         QCOMPARE(c.sphere->getCenter().x, 500.0);
+        QUndoStack* stack = c.mw.project()->undoStack();
+        QCOMPARE(stack->count(), steps + 1);
+        QCOMPARE(stack->text(steps), QStringLiteral("View Section (no set)"));
+        stack->undo();
+        QVERIFY(!c.cs->isZoomed());
+        QCOMPARE(c.cs->shownMax(), 1000.0);
     }
 
     void dragPans_data()
@@ -165,7 +171,8 @@ private slots:
         QVERIFY(!c.redAt(QPointF(400 - 55, 209)));
         QVERIFY(c.redAt(QPointF(400, 209 - 45)));
         QVERIFY(!c.redAt(QPointF(400, 209 - 55)));
-        QCOMPARE(c.mw.project()->undoStack()->count(), steps);
+        // The whole drag is one step of the view.
+        QCOMPARE(c.mw.project()->undoStack()->count(), steps + 1);
         QCOMPARE(c.sphere->getCenter().x, 500.0);
         QCOMPARE(c.sphere->getCenter().z, -300.0);
 
@@ -234,7 +241,7 @@ private slots:
         // New sections show true scale.
         QCOMPARE(c.cs->getExaggeration(), 1.0);
         const int steps = c.mw.project()->undoStack()->count();
-        const double middle = c.cs->getRealXZfromCrossSectionPoint(QPointF(0, 200)).y();
+        const double middle = c.cs->mapping().toSection(QPointF(0, 200)).y();
         bool found = false;
         QTimer::singleShot(0, [&found, choice]() {
             QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -258,15 +265,14 @@ private slots:
         c.cs->customCrossSectionMenuSlot(QPoint(300, 300));
         QVERIFY(found);
         QCOMPARE(c.cs->getExaggeration(), e);
-        TOLVANE_COMPARE_ABS(
-            c.cs->getRealXZfromCrossSectionPoint(QPointF(0, 200)).y(), middle, 1e-9);
+        TOLVANE_COMPARE_ABS(c.cs->mapping().toSection(QPointF(0, 200)).y(), middle, 1e-9);
         // Distances keep their scale, elevations are stretched e times about row 200: the
         // sphere, 42 m above that row's -342 m, is an ellipse 50 pixels wide either side and
         // 50 e high.
         TOLVANE_COMPARE_ABS(c.cs->shownMin(), 0.0, 1e-9);
         TOLVANE_COMPARE_ABS(c.cs->shownMax(), 1000.0, 1e-9);
         const double cy = 200 - 42 * 0.5 * e;
-        const QPointF centre = c.cs->getCrossSectionPoint(500, -300);
+        const QPointF centre = c.cs->mapping().toPixel(500, -300);
         TOLVANE_COMPARE_ABS(centre.x(), 350.0, 1e-9);
         TOLVANE_COMPARE_ABS(centre.y(), cy, 1e-9);
         const double rv = 50 * e;
@@ -278,7 +284,8 @@ private slots:
         } else {
             QVERIFY(c.redAt(QPointF(350, 2)));
         }
-        QCOMPARE(c.mw.project()->undoStack()->count(), steps);
+        // A new exaggeration is a step of the view; the one in use is none.
+        QCOMPARE(c.mw.project()->undoStack()->count(), steps + (e == 1 ? 0 : 1));
     }
 
     // A zoomed and exaggerated window comes back as it was left.

@@ -359,13 +359,12 @@ private slots:
         Model m;
         CrossSection* cs = m.mw.addCrossSectionSlot();
         QVERIFY(cs);
-        SectionDefinition* section = cs->definition();
-        section->x1 = -200;
-        section->y1 = 0;
-        section->x2 = 200;
-        section->y2 = 100;
-        cs->syncUI();
+        const SectionDefinition* section = cs->definition();
+        Project* project = m.mw.project();
+        project->setSectionLine(section, -200, 0, 200, 100);
+        project->setSectionRange(section, true);
         QVERIFY(cs->getAutomaticCrossBounds());
+        const int steps = project->undoStack()->count();
         m.map->update();
         const QPointF handle = m.map->sectionHandle(section, end);
         const QPointF expected = m.map->pixelToMap(handle + move);
@@ -388,6 +387,17 @@ private slots:
         TOLVANE_COMPARE_ABS(xfield->value(), expected.x(), 0.01);
         TOLVANE_COMPARE_ABS(yfield->value(), expected.y(), 0.01);
         QVERIFY(xfield->isEnabled());
+
+        // The whole drag is one step; its undo puts the line and its bounds back, in the window
+        // too.
+        QCOMPARE(project->undoStack()->count(), steps + 1);
+        QCOMPARE(project->undoStack()->text(steps), QStringLiteral("Move Section (no set)"));
+        project->undoStack()->undo();
+        QCOMPARE(section->x1, -200.0);
+        QCOMPARE(section->y2, 100.0);
+        QVERIFY(cs->getAutomaticCrossBounds());
+        QVERIFY(automatic->isChecked());
+        QCOMPARE(xfield->value(), end == 1 ? -200.0 : 200.0);
     }
 
     void wheelKeepsThePointUnderThePointer_data()
@@ -505,13 +515,8 @@ private slots:
         Model m;
         CrossSection* first = m.mw.addCrossSectionSlot();
         CrossSection* second = m.mw.addCrossSectionSlot();
-        for (auto [cs, y] : { std::pair { first, 150.0 }, std::pair { second, -200.0 } }) {
-            cs->definition()->x1 = -500;
-            cs->definition()->x2 = -100;
-            cs->definition()->y1 = cs->definition()->y2 = y;
-            cs->definition()->automaticcrossbounds = false;
-            cs->syncUI();
-        }
+        for (auto [cs, y] : { std::pair { first, 150.0 }, std::pair { second, -200.0 } })
+            m.mw.project()->setSectionLine(cs->definition(), -500, y, -100, y);
         QMdiArea* area = testsupport::workspace(m.mw);
         area->setActiveSubWindow(m.mw.mapWindow());
         doubleClick(m.map, m.map->mapToPixel(-150, 150));
@@ -549,11 +554,7 @@ private slots:
     {
         Model m;
         CrossSection* cs = m.mw.addCrossSectionSlot();
-        cs->definition()->x1 = -500;
-        cs->definition()->x2 = -100;
-        cs->definition()->y1 = cs->definition()->y2 = -100;
-        cs->definition()->automaticcrossbounds = false;
-        cs->syncUI();
+        m.mw.project()->setSectionLine(cs->definition(), -500, -100, -100, -100);
         QMdiArea* area = testsupport::workspace(m.mw);
         // Two pixels off the line: covered by the wide line of the active section only.
         const QPointF off = m.map->mapToPixel(-300, -100) + QPointF(0, 1.5);

@@ -27,19 +27,18 @@ struct Model
             testsupport::writeObservationFile(dir.path(), QStringLiteral("obs.txt"),
                 QStringLiteral("Line B"), { "0\t0\t0\t0.1", "500\t0\t0\t0.5" }));
         project.addObservationSet(set);
+        SectionDefinition byhand;
+        byhand.observationset = set;
+        byhand.x2 = 1300;
+        byhand.automaticcrossbounds = false;
+        byhand.yaxisautomatic = false;
+        byhand.ylow = -2e-5;
+        byhand.yhigh = 3e-5;
+        byhand.ytick0 = -2e-5;
+        byhand.ytickinterval = 5e-6;
         first = project.addSection();
-        middle = project.addSection();
+        middle = project.addSection(byhand);
         last = project.addSection();
-        middle->observationset = set;
-        middle->x2 = 1300;
-        middle->automaticcrossbounds = false;
-        middle->xmin = -250;
-        middle->xmax = 1750;
-        middle->yaxisautomatic = false;
-        middle->ylow = -2e-5;
-        middle->yhigh = 3e-5;
-        middle->ytick0 = -2e-5;
-        middle->ytickinterval = 5e-6;
         project.setSaved(true);
     }
 

@@ -98,9 +98,10 @@ struct Model
                 { "0\t0\t0\t0.1", "250\t0\t0\t0.3", "500\t0\t0\t0.5", "750\t0\t0\t0.2",
                     "1000\t0\t0\t0.1" }));
         project.addObservationSet(set);
-        section = project.addSection();
-        section->observationset = set;
-        section->x2 = 1000;
+        SectionDefinition settings;
+        settings.observationset = set;
+        settings.x2 = 1000;
+        section = project.addSection(settings);
         project.setSaved(true);
     }
 

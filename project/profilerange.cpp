@@ -1,4 +1,4 @@
-#include "crosssection/profilerange.h"
+#include "project/profilerange.h"
 #include "observation/observationset.h"
 #include <algorithm>
 #include <cmath>

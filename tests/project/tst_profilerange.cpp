@@ -1,5 +1,5 @@
-#include "crosssection/profilerange.h"
 #include "observation/observationset.h"
+#include "project/profilerange.h"
 #include "tests/support/testsupport.h"
 #include <QVector>
 #include <limits>

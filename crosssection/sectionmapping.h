@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointF>
+
+struct SectionDefinition;
+
+// The pixel mapping of a section pane, made from the section and the pane's width: distance
+// along the section and elevation to pixels and back, lengths both ways (vertical ones
+// exaggerated), and where a map point falls along the line. A small value, so that drawing and
+// mouse editing need nothing but it and the model.
+struct SectionMapping
+{
+    // The section's line (m).
+    double x1 = 0, y1 = 0, x2 = 1, y2 = 0;
+    // The distance range on show, and the whole one (m).
+    double from = 0, to = 1;
+    double xmin = 0, xmax = 1;
+    // The elevation at the top of the plot (m).
+    double zoffset = 0;
+    double exaggeration = 1;
+    int width = 1;
+
+    static SectionMapping of(const SectionDefinition& section, int width);
+
+    // Pixels per metre along the section; always finite and positive.
+    double pixelsPerMetre() const;
+    QPointF toPixel(double distance, double elevation) const;
+    QPointF toSection(QPointF pixel) const;
+    double horizontalPixels(double metres) const;
+    double horizontalMetres(double pixels) const;
+    double verticalPixels(double metres) const;
+    double verticalMetres(double pixels) const;
+    // The distance along the line of a map point, in single precision as drawn.
+    double along(double x, double y) const;
+    // The map point at a distance along the line.
+    QPointF mapPoint(double distance) const;
+    // The angle of the line's direction from east (radians).
+    double direction() const;
+
+    // The same arithmetic with plain numbers: the canvas pixel of (x, z) for a canvas of the
+    // given width, elevations exaggerated e times, and back. The plot width is kept at one pixel
+    // at least and a degenerate range counts as one metre, so the scale is always finite.
+    static QPointF sectionToPixel(
+        double x, double z, double xmin, double xmax, double zoffset, int width, double e = 1);
+    static QPointF pixelToSection(
+        QPointF p, double xmin, double xmax, double zoffset, int width, double e = 1);
+    static double pixelsPerMetre(double xmin, double xmax, int width);
+};
