@@ -169,7 +169,7 @@ void DensityFitUI::showCurrentValues()
     for (int r = 0; r < rowbodies.size(); ++r)
         ui.bodies->setItem(r, CurrentColumn,
             textItem(
-                QString::number(toDisplay(rowbodies[r], rowbodies[r]->fittedValue()), 'g', 6)));
+                QString::number(toDisplay(rowbodies[r], rowbodies[r]->getFittedValue()), 'g', 6)));
 }
 
 QLineEdit* DensityFitUI::boundField(int row, int column) const

@@ -322,7 +322,7 @@ namespace {
                            body->isActive() ? QStringLiteral("active") : QStringLiteral("inactive"),
                            body->kind() == BodyKind::Cloud ? QStringLiteral("point mass")
                                                            : QStringLiteral("density"),
-                           fittedText(body, body->fittedValue()));
+                           fittedText(body, body->getFittedValue()));
         out += QStringLiteral("Observation sets: %1\n").arg(project.observationSets().size());
         for (const ObservationSet* set : project.observationSets()) {
             int measured = 0;

@@ -1065,7 +1065,7 @@ bool Project::save(const QString& file, QString* error)
     for (size_t i = 0; i < observationsets.size(); ++i)
         observationsets[i]->setSourceFile(project.observationsets[i].source);
     for (size_t i = 0; i < massitems.size(); ++i)
-        massitems[i]->renameSource(project.bodies[i].source);
+        massitems[i]->renameDataFile(project.bodies[i].source);
     setSaved(true);
     setPath(file);
     return true;
