@@ -81,18 +81,10 @@ void CrossSection::updateMassItemFromRadius(int i, double d)
         return;
     Project::BodyEdit step(project, item, QStringLiteral("Resize %1"));
     const double radius = pixelToReal(d);
-    switch (item->kind()) {
-    case BodyKind::Sphere:
-        static_cast<SphereItem*>(item)->setRadius(radius);
-        break;
-    case BodyKind::Cylinder:
-        static_cast<CylinderItem*>(item)->setRadius(radius);
-        break;
-    case BodyKind::Cloud:
-    case BodyKind::PolygonPrism:
+    if (item->hasRadius())
+        item->setRadius(radius);
+    else
         logline(noCast);
-        break;
-    }
 }
 
 void CrossSection::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p)

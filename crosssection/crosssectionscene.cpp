@@ -50,18 +50,10 @@ PolygonPrismItem* asPrism(MassItem* item)
 // The radius (metres) of a body that has a scale handle; false for the others.
 bool scaleRadius(MassItem* item, double& radius)
 {
-    switch (item->kind()) {
-    case BodyKind::Sphere:
-        radius = static_cast<SphereItem*>(item)->getRadius();
-        return true;
-    case BodyKind::Cylinder:
-        radius = static_cast<CylinderItem*>(item)->getRadius();
-        return true;
-    case BodyKind::PolygonPrism:
-    case BodyKind::Cloud:
+    if (!item->hasRadius())
         return false;
-    }
-    return false;
+    radius = item->getRadius();
+    return true;
 }
 
 // Per prism, the nearest of its n parts (vertices or edges) to the pointer: distance(prism, k)
