@@ -1,6 +1,6 @@
 #include "app/densityfitui.h"
 #include "editors/numberfield.h"
-#include "model/bodykind.h"
+#include "model/fittedquantity.h"
 #include "model/massitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
@@ -15,33 +15,20 @@
 
 namespace {
 
-bool isCloud(const MassItem* body)
-{
-    switch (body->kind()) {
-    case BodyKind::Cloud:
-        return true;
-    case BodyKind::Sphere:
-    case BodyKind::Cylinder:
-    case BodyKind::PolygonPrism:
-        return false;
-    }
-    return false;
-}
-
 // A fitted value of the body in display units: a cloud's point mass, any other body's density.
 double toDisplay(const MassItem* body, double si)
 {
-    return isCloud(body) ? Units::siToDisplayMass(si) : Units::siToDisplayDensity(si);
+    return fittedQuantityToDisplay(body->getFittedQuantity(), si);
 }
 
 double toSi(const MassItem* body, double display)
 {
-    return isCloud(body) ? Units::displayToSiMass(display) : Units::displayToSiDensity(display);
+    return fittedQuantityToSi(body->getFittedQuantity(), display);
 }
 
 QString unitOf(const MassItem* body)
 {
-    return isCloud(body) ? Units::massSuffix() : Units::densitySuffix();
+    return fittedQuantitySuffix(body->getFittedQuantity());
 }
 
 QTableWidgetItem* textItem(const QString& text)
@@ -169,7 +156,7 @@ void DensityFitUI::showCurrentValues()
     for (int r = 0; r < rowbodies.size(); ++r)
         ui.bodies->setItem(r, CurrentColumn,
             textItem(
-                QString::number(toDisplay(rowbodies[r], rowbodies[r]->fittedValue()), 'g', 6)));
+                QString::number(toDisplay(rowbodies[r], rowbodies[r]->getFittedValue()), 'g', 6)));
 }
 
 QLineEdit* DensityFitUI::boundField(int row, int column) const

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/bodykinds.h"
 #include "app/bodypalette.h"
 #include "app/densityfitui.h"
 #include "app/iconcachingstyle.h"
@@ -19,20 +20,12 @@
 #include "app/windowstate.h"
 #include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
-#include "editors/editclouditemui.h"
-#include "editors/editcylinderitemui.h"
-#include "editors/editpolygonprismitemui.h"
-#include "editors/editsphereitemui.h"
 #include "editors/pathtypequestion.h"
 #include "map/mapview.h"
 #include "model/bodykind.h"
-#include "model/clouditem.h"
-#include "model/cylinderitem.h"
 #include "model/displayname.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
-#include "model/polygonprismitem.h"
-#include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "project/projectfile.h"
@@ -253,10 +246,9 @@ void MainWindow::buildMenus()
     toolbar.addAction(mapaction);
     tool(":/observationset", "Add Observation Set", &MainWindow::createObservationSetFileSlot);
     toolbar.addSeparator();
-    tool(":/sphere24.1", "Add Sphere", &MainWindow::createSphereItemSlot);
-    tool(":/cylinder24.1", "Add Cylinder", &MainWindow::createCylinderItemSlot);
-    tool(":/prism24.1", "Add Polygon Prism", &MainWindow::createPolygonPrismItemSlot);
-    tool(":/cloud24.1", "Add Point Cloud", &MainWindow::createCloudItemSlot);
+    for (const bodykinds::KindEntry& k : bodykinds::entries())
+        toolbar.addAction(QIcon(QString::fromLatin1(k.icon)), bodykinds::addText(k.kind), this,
+            [this, kind = k.kind]() { createBodySlot(kind); });
     addToolBar(Qt::LeftToolBarArea, &toolbar);
 
     toolbar.setObjectName(QStringLiteral("toolbar"));
@@ -690,45 +682,24 @@ void MainWindow::createMassItemSlot()
     chooser->setModal(true);
     createmassui.setupUi(chooser);
     // The body's editor runs while the chooser is still open; the chooser closes after it.
-    const struct
-    {
-        QPushButton* button;
-        void (MainWindow::*slot)();
-    } buttons[] = {
-        { createmassui.createSphere, &MainWindow::createSphereItemSlot },
-        { createmassui.createCylinder, &MainWindow::createCylinderItemSlot },
-        { createmassui.createCloud, &MainWindow::createCloudItemSlot },
-        { createmassui.createPolygonPrism, &MainWindow::createPolygonPrismItemSlot },
-    };
-    for (const auto& b : buttons) {
-        connect(b.button, &QPushButton::clicked, this, b.slot);
-        connect(b.button, &QPushButton::clicked, chooser, &QDialog::close);
+    for (const bodykinds::KindEntry& k : bodykinds::entries()) {
+        auto* button = chooser->findChild<QPushButton*>(QLatin1String(k.chooserbutton));
+        if (!button)
+            continue;
+        connect(
+            button, &QPushButton::clicked, this, [this, kind = k.kind]() { createBodySlot(kind); });
+        connect(button, &QPushButton::clicked, chooser, &QDialog::close);
     }
     chooser->show();
 }
 
-void MainWindow::createSphereItemSlot()
+void MainWindow::createBodySlot(BodyKind kind)
 {
-    SphereItem* item = new SphereItem(&document);
-    createBody(item, [this, item]() { return editSphereItemSlot(item); });
-}
-
-void MainWindow::createCylinderItemSlot()
-{
-    CylinderItem* item = new CylinderItem(&document);
-    createBody(item, [this, item]() { return editCylinderItemSlot(item); });
-}
-
-void MainWindow::createPolygonPrismItemSlot()
-{
-    PolygonPrismItem* item = new PolygonPrismItem(&document);
-    createBody(item, [this, item]() { return editPolygonPrismItemSlot(item); });
-}
-
-void MainWindow::createCloudItemSlot()
-{
-    CloudItem* item = new CloudItem(&document);
-    createBody(item, [this, item]() { return editCloudItemSlot(item); });
+    const bodykinds::KindEntry* entry = bodykinds::find(kind);
+    if (!entry)
+        return;
+    MassItem* item = entry->create(&document);
+    createBody(item, [this, item]() { return editBodySlot(item); });
 }
 
 QColor MainWindow::newBodyColor() const
@@ -759,59 +730,16 @@ bool MainWindow::runEditor(MassItem* item, const std::function<bool()>& edit)
 void MainWindow::editMassItemSlot()
 {
     const int row = currentBodyRow();
-    if (row < 0)
-        return;
-    MassItem* item = document.bodies()[size_t(row)];
-    switch (item->kind()) {
-    case BodyKind::Sphere:
-        editSphereItemSlot(static_cast<SphereItem*>(item));
-        break;
-    case BodyKind::Cylinder:
-        editCylinderItemSlot(static_cast<CylinderItem*>(item));
-        break;
-    case BodyKind::PolygonPrism:
-        editPolygonPrismItemSlot(static_cast<PolygonPrismItem*>(item));
-        break;
-    case BodyKind::Cloud:
-        editCloudItemSlot(static_cast<CloudItem*>(item));
-        break;
-    }
+    if (row >= 0)
+        editBodySlot(document.bodies()[size_t(row)]);
 }
 
-bool MainWindow::editSphereItemSlot(SphereItem* item)
+bool MainWindow::editBodySlot(MassItem* item)
 {
-    return runEditor(item, [this, item]() {
-        EditSphereItemUI dialog(this, item);
-        dialog.setModal(true);
-        return dialog.exec() == QDialog::Accepted;
-    });
-}
-
-bool MainWindow::editCylinderItemSlot(CylinderItem* item)
-{
-    return runEditor(item, [this, item]() {
-        EditCylinderItemUI dialog(this, item, &document);
-        dialog.setModal(true);
-        return dialog.exec() == QDialog::Accepted;
-    });
-}
-
-bool MainWindow::editPolygonPrismItemSlot(PolygonPrismItem* item)
-{
-    return runEditor(item, [this, item]() {
-        EditPolygonPrismItemUI dialog(this, item, &document);
-        dialog.setModal(true);
-        return dialog.exec() == QDialog::Accepted;
-    });
-}
-
-bool MainWindow::editCloudItemSlot(CloudItem* item)
-{
-    return runEditor(item, [this, item]() {
-        EditCloudItemUI dialog(this, item, &document);
-        dialog.setModal(true);
-        return dialog.exec() == QDialog::Accepted;
-    });
+    const bodykinds::KindEntry* entry = item ? bodykinds::find(item->kind()) : nullptr;
+    if (!entry)
+        return false;
+    return runEditor(item, [this, item, entry]() { return entry->edit(this, item, &document); });
 }
 
 void MainWindow::openUnitsDialog()

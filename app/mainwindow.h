@@ -4,6 +4,7 @@
 #include "app/observationsetlist.h"
 #include "app/tablewindows.h"
 #include "map/mapview.h"
+#include "model/bodykind.h"
 #include "model/readresult.h"
 #include "project/project.h"
 #include "ui_createmassui.h"
@@ -19,10 +20,6 @@
 #include <vector>
 
 class MassItem;
-class SphereItem;
-class CylinderItem;
-class PolygonPrismItem;
-class CloudItem;
 class ObservationSet;
 class CrossSection;
 class ObservationSetTable;
@@ -128,16 +125,14 @@ public slots:
     void fitDensitiesSlot();
 
     // Creation, editing, units and help.
+    // "Add > Mass Item": the chooser of a kind.
     void createMassItemSlot();
-    void createSphereItemSlot();
-    void createCylinderItemSlot();
-    void createPolygonPrismItemSlot();
-    void createCloudItemSlot();
+    // A new body of kind through its editor, one step; a cancelled editor adds nothing.
+    void createBodySlot(BodyKind kind);
+    // The editor of the body at the Mass Index's current row.
     void editMassItemSlot();
-    bool editSphereItemSlot(SphereItem* item);
-    bool editCylinderItemSlot(CylinderItem* item);
-    bool editPolygonPrismItemSlot(PolygonPrismItem* item);
-    bool editCloudItemSlot(CloudItem* item);
+    // The editor of the body's kind on it, one step; true when accepted.
+    bool editBodySlot(MassItem* item);
     void openUnitsDialog();
     void helpSlot();
 

@@ -1,8 +1,6 @@
 #include "app/massindexmodel.h"
-#include "model/clouditem.h"
 #include "model/displayname.h"
 #include "model/massitem.h"
-#include "model/polygonprismitem.h"
 #include "project/project.h"
 #include <QFileInfo>
 #include <QPalette>
@@ -41,27 +39,24 @@ QVariant MassIndexModel::data(const QModelIndex& index, int role) const
     MassItem* item = itemAt(index);
     if (!item)
         return QVariant();
-    // A cloud without its file is listed greyed, with the path it stands for.
-    const CloudItem* missing
-        = item->kind() == BodyKind::Cloud && static_cast<const CloudItem*>(item)->isMissing()
-        ? static_cast<const CloudItem*>(item)
-        : nullptr;
+    // A body without its data file (a cloud without its points) is listed greyed, with the path
+    // it stands for.
+    const bool missing = item->isDataFileMissing();
     switch (role) {
     case Qt::DisplayRole:
         return item->getName();
     case Qt::ToolTipRole:
         if (missing)
-            return QFileInfo::exists(missing->getSource())
+            return QFileInfo::exists(item->getDataFile())
                 ? QStringLiteral("File could not be read: %1 (%2)")
-                      .arg(missing->getSource(), missing->lastRead().reason)
-                : QStringLiteral("File not found: %1").arg(missing->getSource());
+                      .arg(item->getDataFile(), item->getDataFileRead().reason)
+                : QStringLiteral("File not found: %1").arg(item->getDataFile());
         {
             // The row shows only the start of a long name, and nothing of a prism's ends.
             QStringList tip;
             if (item->getName().size() > DisplayName::listlimit)
                 tip << DisplayName::cut(item->getName(), DisplayName::readlimit);
-            if (item->kind() == BodyKind::PolygonPrism)
-                tip << static_cast<const PolygonPrismItem*>(item)->strikeText();
+            tip << item->strikeText();
             tip.removeAll(QString());
             if (tip.isEmpty())
                 return QVariant();

@@ -1,8 +1,9 @@
 #include "app/missingfilesdialog.h"
 
 #include "editors/pathtypequestion.h"
-#include "model/clouditem.h"
+#include "model/bodykind.h"
 #include "model/displayname.h"
+#include "model/massitem.h"
 #include "observation/observationset.h"
 #include "project/project.h"
 #include <QDialogButtonBox>
@@ -94,15 +95,14 @@ bool MissingFilesDialog::locate(int row, const QString& file)
     if (row < 0 || row >= rows.size() || rows[row].settled)
         return false;
     const Entry& entry = rows[row].entry;
-    // The set or cloud may have been removed while this dialog stayed open.
+    // The set or body may have been removed while this dialog stayed open.
     const std::vector<ObservationSet*> sets = document->observationSets();
     const std::vector<MassItem*>& bodies = document->bodies();
     ReadResult result;
     if (entry.set && std::find(sets.begin(), sets.end(), entry.set) != sets.end()) {
         result = document->locateObservationSet(entry.set, file);
-    } else if (entry.cloud
-        && std::find(bodies.begin(), bodies.end(), entry.cloud) != bodies.end()) {
-        result = document->locateCloud(entry.cloud, file);
+    } else if (entry.body && std::find(bodies.begin(), bodies.end(), entry.body) != bodies.end()) {
+        result = document->locateDataFile(entry.body, file);
     } else {
         settle(row, QStringLiteral("removed"));
         return false;
@@ -162,22 +162,11 @@ QList<MissingFilesDialog::Entry> MissingFilesDialog::missingEntries(const Projec
     for (ObservationSet* set : document->observationSets())
         if (set->isMissing())
             missing.append({ set->label(), set->getSourceFile(), set, nullptr });
-    for (MassItem* item : document->bodies()) {
-        switch (item->kind()) {
-        case BodyKind::Cloud: {
-            auto* cloud = static_cast<CloudItem*>(item);
-            if (cloud->isMissing())
-                missing.append(
-                    { cloud->getName().isEmpty() ? QStringLiteral("Point cloud") : cloud->getName(),
-                        cloud->getSource(), nullptr, cloud });
-            break;
-        }
-        case BodyKind::Sphere:
-        case BodyKind::Cylinder:
-        case BodyKind::PolygonPrism:
-            break;
-        }
-    }
+    for (MassItem* item : document->bodies())
+        if (item->isDataFileMissing())
+            missing.append(
+                { item->getName().isEmpty() ? bodyKindNoun(item->kind()) : item->getName(),
+                    item->getDataFile(), nullptr, item });
     return missing;
 }
 

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-class CloudItem;
+class MassItem;
 class Project;
 class ObservationSet;
 class QLabel;
@@ -19,13 +19,13 @@ class MissingFilesDialog : public QDialog
     Q_OBJECT
 
 public:
-    // Exactly one of set and cloud is given.
+    // Exactly one of set and body (one with a data file, a cloud) is given.
     struct Entry
     {
         QString name;
         QString path;
         ObservationSet* set = nullptr;
-        CloudItem* cloud = nullptr;
+        MassItem* body = nullptr;
     };
 
     MissingFilesDialog(
@@ -38,7 +38,7 @@ public:
     static int openFor(QWidget* parent, Project* document, const QString& file);
 
     int count() const { return int(rows.size()); }
-    // Reads the row's set or cloud from file; true when the file was taken. A file that cannot be
+    // Reads the row's set or body from file; true when the file was taken. A file that cannot be
     // used is named in a message and the row stays open.
     bool locate(int row, const QString& file);
     void skip(int row);

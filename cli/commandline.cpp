@@ -1,7 +1,7 @@
 #include "cli/commandline.h"
 #include "cli/pointcolumns.h"
 #include "model/bodykind.h"
-#include "model/clouditem.h"
+#include "model/fittedquantity.h"
 #include "model/massitem.h"
 #include "model/readresult.h"
 #include "model/units.h"
@@ -128,20 +128,10 @@ namespace {
         };
         for (ObservationSet* set : project.observationSets())
             problem(set->getSourceFile(), set->lastRead(), QStringLiteral("observation file"));
-        for (MassItem* body : project.bodies()) {
-            switch (body->kind()) {
-            case BodyKind::Cloud: {
-                const auto* cloud = static_cast<const CloudItem*>(body);
-                if (!cloud->getSource().isEmpty())
-                    problem(cloud->getSource(), cloud->lastRead(), QStringLiteral("point file"));
-                break;
-            }
-            case BodyKind::Sphere:
-            case BodyKind::Cylinder:
-            case BodyKind::PolygonPrism:
-                break;
-            }
-        }
+        for (MassItem* body : project.bodies())
+            if (body->hasDataFile() && !body->getDataFile().isEmpty())
+                problem(body->getDataFile(), body->getDataFileRead(),
+                    bodyKindDataFileNoun(body->kind()));
         if (missing > 0 && !allowmissing)
             return fail(Unreadable,
                 QStringLiteral("%1 data file%2 missing (--allow-missing computes without)")
@@ -248,30 +238,15 @@ namespace {
     // Density in display units, or a cloud's point mass.
     QString fittedText(const MassItem* body, double value)
     {
-        switch (body->kind()) {
-        case BodyKind::Cloud:
-            return QStringLiteral("%1 %2").arg(
-                QString::number(Units::siToDisplayMass(value), 'g', 8), Units::massSuffix());
-        case BodyKind::Sphere:
-        case BodyKind::Cylinder:
-        case BodyKind::PolygonPrism:
-            break;
-        }
+        const FittedQuantity quantity = body->getFittedQuantity();
         return QStringLiteral("%1 %2").arg(
-            QString::number(Units::siToDisplayDensity(value), 'g', 8), Units::densitySuffix());
+            QString::number(fittedQuantityToDisplay(quantity, value), 'g', 8),
+            fittedQuantitySuffix(quantity));
     }
 
     double displayToSiFitted(const MassItem* body, double value)
     {
-        switch (body->kind()) {
-        case BodyKind::Cloud:
-            return Units::displayToSiMass(value);
-        case BodyKind::Sphere:
-        case BodyKind::Cylinder:
-        case BodyKind::PolygonPrism:
-            break;
-        }
-        return Units::displayToSiDensity(value);
+        return fittedQuantityToSi(body->getFittedQuantity(), value);
     }
 
     QString offsetMode(Project::Offsettype type)
@@ -320,9 +295,8 @@ namespace {
             out += QStringLiteral("  %1 \"%2\", %3, %4 %5\n")
                        .arg(kindName(body->kind()), body->getName(),
                            body->isActive() ? QStringLiteral("active") : QStringLiteral("inactive"),
-                           body->kind() == BodyKind::Cloud ? QStringLiteral("point mass")
-                                                           : QStringLiteral("density"),
-                           fittedText(body, body->fittedValue()));
+                           fittedQuantityName(body->getFittedQuantity()),
+                           fittedText(body, body->getFittedValue()));
         out += QStringLiteral("Observation sets: %1\n").arg(project.observationSets().size());
         for (const ObservationSet* set : project.observationSets()) {
             int measured = 0;

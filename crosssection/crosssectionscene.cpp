@@ -52,18 +52,10 @@ PolygonPrismItem* asPrism(MassItem* item)
 // The radius (metres) of a body that has a scale handle; false for the others.
 bool scaleRadius(MassItem* item, double& radius)
 {
-    switch (item->kind()) {
-    case BodyKind::Sphere:
-        radius = static_cast<SphereItem*>(item)->getRadius();
-        return true;
-    case BodyKind::Cylinder:
-        radius = static_cast<CylinderItem*>(item)->getRadius();
-        return true;
-    case BodyKind::PolygonPrism:
-    case BodyKind::Cloud:
+    if (!item->hasRadius())
         return false;
-    }
-    return false;
+    radius = item->getRadius();
+    return true;
 }
 
 // Per prism, the nearest of its n parts (vertices or edges) to the pointer: distance(prism, k)
@@ -1091,19 +1083,10 @@ void CrossSectionScene::updateMassItemFromRadius(int i, double d)
     if (!item)
         return;
     Project::BodyEdit step(project, item, QStringLiteral("Resize %1"));
-    const double radius = mapping().horizontalMetres(d);
-    switch (item->kind()) {
-    case BodyKind::Sphere:
-        static_cast<SphereItem*>(item)->setRadius(radius);
-        break;
-    case BodyKind::Cylinder:
-        static_cast<CylinderItem*>(item)->setRadius(radius);
-        break;
-    case BodyKind::Cloud:
-    case BodyKind::PolygonPrism:
+    if (item->hasRadius())
+        item->setRadius(mapping().horizontalMetres(d));
+    else
         logline(QStringLiteral("The canvas cannot resize this body."));
-        break;
-    }
 }
 
 void CrossSectionScene::updateVertexFromPostion(PolygonPrismItem* prism, int k, QPointF p)

@@ -69,7 +69,7 @@ static GalleryEntry sphere("sphere editor", [](const GalleryContext& g) {
     s->setRadius(75);
     s->setColor(QColor(200, 80, 40));
     w.project()->addMassItem(s);
-    grabModal(g, QStringLiteral("dialog-editsphere"), [&]() { w.editSphereItemSlot(s); });
+    grabModal(g, QStringLiteral("dialog-editsphere"), [&]() { w.editBodySlot(s); });
 });
 
 static GalleryEntry cylinder("cylinder editor", [](const GalleryContext& g) {

@@ -338,7 +338,7 @@ MassItem* MapView::bodyAt(int index) const
 
 bool MapView::hasAxis(const MassItem* body) const
 {
-    return body && (body->kind() == BodyKind::Cylinder || body->kind() == BodyKind::PolygonPrism);
+    return body && body->hasAzimuth();
 }
 
 // Handles and hits.
@@ -357,9 +357,7 @@ QPointF MapView::azimuthHandle(int index) const
     MassItem* body = bodyAt(index);
     if (!hasAxis(body))
         return QPointF();
-    const double a = body->kind() == BodyKind::Cylinder
-        ? static_cast<CylinderItem*>(body)->getAzimuthrad()
-        : static_cast<PolygonPrismItem*>(body)->getAzimuthrad();
+    const double a = body->getAzimuthrad();
     // North is up on screen, so the azimuth turns clockwise from it.
     return bodyHandle(index) + azimuthreach * QPointF(std::sin(a), -std::cos(a));
 }
@@ -1076,10 +1074,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event)
             Project::BodyEdit step(project, dragbody, QStringLiteral("Turn %1"));
             const Point c = dragbody->getCenter();
             const double a = mapgeometry::azimuthTowards(m.x() - c.x, m.y() - c.y);
-            if (dragbody->kind() == BodyKind::Cylinder)
-                static_cast<CylinderItem*>(dragbody)->setAzimuth(a);
-            else if (dragbody->kind() == BodyKind::PolygonPrism)
-                static_cast<PolygonPrismItem*>(dragbody)->setAzimuth(a);
+            dragbody->setAzimuth(a);
         }
         break;
     case MoveEnd:

@@ -7,14 +7,16 @@ struct KindNames
     BodyKind kind;
     const char* keyword;
     const char* label;
+    const char* noun;
+    const char* datafile;
 };
 
 // The one table of the kinds' names.
 constexpr KindNames kindnames[] = {
-    { BodyKind::Sphere, "SphereItem", "Sphere" },
-    { BodyKind::Cylinder, "CylinderItem", "Cylinder" },
-    { BodyKind::PolygonPrism, "PolygonPrismItem", "Polygon Prism" },
-    { BodyKind::Cloud, "CloudItem", "Point Cloud" },
+    { BodyKind::Sphere, "SphereItem", "Sphere", "Sphere", "" },
+    { BodyKind::Cylinder, "CylinderItem", "Cylinder", "Cylinder", "" },
+    { BodyKind::PolygonPrism, "PolygonPrismItem", "Polygon Prism", "Polygon prism", "" },
+    { BodyKind::Cloud, "CloudItem", "Point Cloud", "Point cloud", "point file" },
 };
 
 const KindNames* namesOf(BodyKind kind)
@@ -37,4 +39,16 @@ QString bodyKindLabel(BodyKind kind)
 {
     const KindNames* n = namesOf(kind);
     return n ? QString::fromLatin1(n->label) : QString();
+}
+
+QString bodyKindNoun(BodyKind kind)
+{
+    const KindNames* n = namesOf(kind);
+    return n ? QString::fromLatin1(n->noun) : QString();
+}
+
+QString bodyKindDataFileNoun(BodyKind kind)
+{
+    const KindNames* n = namesOf(kind);
+    return n ? QString::fromLatin1(n->datafile) : QString();
 }

@@ -10,3 +10,7 @@ enum class BodyKind { Sphere, Cylinder, PolygonPrism, Cloud };
 QString bodyKindKeyword(BodyKind kind);
 // The kind as the user reads it in the text of an undo step ("Polygon Prism").
 QString bodyKindLabel(BodyKind kind);
+// The kind in running text, which stands for a body without a name ("Point cloud").
+QString bodyKindNoun(BodyKind kind);
+// What the kind's data file holds, in running text ("point file"); empty for a kind without one.
+QString bodyKindDataFileNoun(BodyKind kind);

@@ -24,6 +24,11 @@ MassItem* CloudItem::clone()
     return new CloudItem(*this);
 }
 
+qint64 CloudItem::getMemoryBytes() const
+{
+    return MassItem::getMemoryBytes() + qint64(points.capacity() * sizeof(Point));
+}
+
 void CloudItem::setCenter(Point c)
 {
     center = c;
@@ -65,7 +70,7 @@ ReadResult CloudItem::setSource(QString file)
     }
     if (document && lastread.hasProblem())
         reportProblem(
-            lastread.summary(name.isEmpty() ? QStringLiteral("Point cloud")
+            lastread.summary(name.isEmpty() ? bodyKindNoun(kind())
                                             : DisplayName::cut(name, DisplayName::listlimit)));
     return lastread;
 }

@@ -24,7 +24,8 @@ public:
     void copyState(const MassItem& other) override;
     double getPointmass() const { return pointmass; }
     void setPointmass(double m);
-    double fittedValue() const override { return pointmass; }
+    FittedQuantity getFittedQuantity() const override { return FittedQuantity::PointMass; }
+    double getFittedValue() const override { return pointmass; }
     void setFittedValue(double value) override { setPointmass(value); }
     std::vector<Point> getPoints() const { return points; }
     const std::vector<Point>& pointList() const { return points; }
@@ -37,12 +38,21 @@ public:
     // the cloud missing: every parameter kept, no point, no effect, until a source is read.
     ReadResult setSource(QString file);
     // The same file under another path; nothing is read again.
-    void renameSource(QString file) override { source = file; }
+    void renameSource(QString file) { source = file; }
     // The reader: replaces the points unless the file is refused, which changes nothing.
     ReadResult setPointsFromFile(QString file);
     // The source could not be read: the cloud stands for its file without its points.
     bool isMissing() const { return missing; }
     const ReadResult& lastRead() const { return lastread; }
+
+    // The point file is the cloud's data file.
+    bool hasDataFile() const override { return true; }
+    QString getDataFile() const override { return source; }
+    ReadResult setDataFile(QString file) override { return setSource(file); }
+    void renameDataFile(QString file) override { renameSource(file); }
+    bool isDataFileMissing() const override { return missing; }
+    ReadResult getDataFileRead() const override { return lastread; }
+    qint64 getMemoryBytes() const override;
 
 private:
     Point center;

@@ -17,11 +17,13 @@ public:
     void setCenter(Point c) override;
     bool sameState(const MassItem& other) const override;
     void copyState(const MassItem& other) override;
-    double getRadius() const { return radius; }
-    void setRadius(double r);
-    double getAzimuth() const { return azimuth; }
-    double getAzimuthrad() const { return azimuthrad; }
-    void setAzimuth(double a);
+    bool hasRadius() const override { return true; }
+    double getRadius() const override { return radius; }
+    void setRadius(double r) override;
+    bool hasAzimuth() const override { return true; }
+    double getAzimuth() const override { return azimuth; }
+    double getAzimuthrad() const override { return azimuthrad; }
+    void setAzimuth(double a) override;
 
 private:
     Point center;

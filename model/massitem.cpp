@@ -44,6 +44,17 @@ bool MassItem::sameState(const MassItem& other) const
         && active == other.active && visible == other.visible && color == other.color;
 }
 
+ReadResult MassItem::setDataFile(QString file)
+{
+    Q_UNUSED(file)
+    return ReadResult::refusal(QStringLiteral("this body reads no data file"), false);
+}
+
+qint64 MassItem::getMemoryBytes() const
+{
+    return 512 + 2 * qint64(name.size());
+}
+
 void MassItem::setName(QString n)
 {
     name = n;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "model/bodykind.h"
+#include "model/fittedquantity.h"
 #include "model/point.h"
+#include "model/readresult.h"
 #include <QColor>
 #include <QString>
+#include <QtGlobal>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -45,17 +48,55 @@ public:
     // The kind's type name, which is also its keyword in project files.
     QString getType() const { return bodyKindKeyword(kind()); }
 
-    // The value a density fit changes: the density, or a cloud's point mass.
-    virtual double fittedValue() const { return density; }
+    // The value a density fit changes: the density, or a cloud's point mass (SI).
+    virtual FittedQuantity getFittedQuantity() const { return FittedQuantity::Density; }
+    virtual double getFittedValue() const { return density; }
     // Sets that value through the setter, so the document hears of it.
     virtual void setFittedValue(double value) { setDensity(value); }
+    // The largest magnitude of that value a project file may hold.
+    double getFittedLimit() const { return fittedQuantityLimit(getFittedQuantity()); }
+
+    // Whether the body reads its data from a file of its own (a cloud its points). The others
+    // have none: no path, nothing missing, and a file given to them is refused.
+    virtual bool hasDataFile() const { return false; }
+    // The path as given, also when the file could not be read.
+    virtual QString getDataFile() const { return QString(); }
+    // Reads the data from file and refers to it from now on; a file that cannot be read leaves
+    // the body missing its data.
+    virtual ReadResult setDataFile(QString file);
+    // The same data file under another path; nothing is read again.
+    virtual void renameDataFile(QString file) { Q_UNUSED(file) }
+    // The file could not be read: the body stands for it without its data.
+    virtual bool isDataFileMissing() const { return false; }
+    // What the last reading of the file gave.
+    virtual ReadResult getDataFileRead() const { return ReadResult(); }
+
+    // Whether the body has a radius, which the section canvas drags with a handle. The others
+    // give 0 and ignore a new one.
+    virtual bool hasRadius() const { return false; }
+    virtual double getRadius() const { return 0; }
+    virtual void setRadius(double r) { Q_UNUSED(r) }
+
+    // Whether the body lies along a strike, turned by an azimuth (degrees clockwise from north;
+    // getAzimuthrad in radians). The others give 0 and ignore a new one.
+    virtual bool hasAzimuth() const { return false; }
+    virtual double getAzimuth() const { return 0; }
+    virtual double getAzimuthrad() const { return 0; }
+    virtual void setAzimuth(double a) { Q_UNUSED(a) }
+
+    // The extent along the strike for tool tips ("Strike from -120 to 333 m"); empty when the
+    // body has no ends.
+    virtual QString strikeText() const { return QString(); }
+
+    // About the memory the body holds, in bytes, for the undo history's budget: its outline or
+    // its points dominate.
+    virtual qint64 getMemoryBytes() const;
+
     // Whether other, a body of the same kind, holds the same parameters: identity, switches,
     // colour, every number, and a cloud's points, source and reading.
     virtual bool sameState(const MassItem& other) const;
     // Takes every parameter of other, a body of the same kind; nobody is notified.
     virtual void copyState(const MassItem& other) = 0;
-    // The same data file under another path (a cloud's points); other kinds have none.
-    virtual void renameSource(QString file) { Q_UNUSED(file) }
 
     void effectChanged();
 

@@ -25,6 +25,11 @@ MassItem* PolygonPrismItem::clone()
     return new PolygonPrismItem(*this);
 }
 
+qint64 PolygonPrismItem::getMemoryBytes() const
+{
+    return MassItem::getMemoryBytes() + qint64(vertices.capacity() * sizeof(Point));
+}
+
 void PolygonPrismItem::setCenter(Point c)
 {
     center = c;

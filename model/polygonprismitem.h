@@ -22,9 +22,10 @@ public:
     void setCenter(Point c) override;
     bool sameState(const MassItem& other) const override;
     void copyState(const MassItem& other) override;
-    double getAzimuth() const { return azimuth; }
-    double getAzimuthrad() const { return azimuthrad; }
-    void setAzimuth(double a);
+    bool hasAzimuth() const override { return true; }
+    double getAzimuth() const override { return azimuth; }
+    double getAzimuthrad() const override { return azimuthrad; }
+    void setAzimuth(double a) override;
     std::vector<Point> getVertices() const { return vertices; }
     const std::vector<Point>& vertexList() const { return vertices; }
     int vertexCount() const { return int(vertices.size()); }
@@ -41,13 +42,14 @@ public:
     bool hasStrikeLimits() const;
     // The extent in display units for tool tips ("Strike from -120 to 333 m", "Strike up to
     // 333 m", "Strike from -120 m on"); empty for a prism without ends.
-    QString strikeText() const;
+    QString strikeText() const override;
     // Distance of p along the strike from the axis point.
     double alongStrike(Point p) const;
     // Changes whenever the vertices change and is never the same for two different vertex
     // lists, so that a drawing made from them can be kept while it stays the same; a copy of
     // the body carries it with its vertices.
     std::uint64_t verticesVersion() const { return verticesversion; }
+    qint64 getMemoryBytes() const override;
 
 private:
     // The effect of the prism without ends, and the part of a finite one from the plane across

@@ -17,8 +17,9 @@ public:
     void setCenter(Point c) override;
     bool sameState(const MassItem& other) const override;
     void copyState(const MassItem& other) override;
-    double getRadius() const { return radius; }
-    void setRadius(double r);
+    bool hasRadius() const override { return true; }
+    double getRadius() const override { return radius; }
+    void setRadius(double r) override;
 
 private:
     Point center;

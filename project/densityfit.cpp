@@ -76,7 +76,7 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     std::vector<std::vector<double>> unitcolumns(static_cast<std::size_t>(nbodies));
     for (int j = 0; j < nbodies; ++j) {
         MassItem* body = request.bodies[j];
-        const double value = body->fittedValue();
+        const double value = body->getFittedValue();
         if (value != 0 && std::isfinite(value)) {
             divisors[std::size_t(j)] = value;
             continue;

@@ -1,9 +1,7 @@
 #include "project/project.h"
-#include "model/clouditem.h"
 #include "model/displayname.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
-#include "model/polygonprismitem.h"
 #include "model/progresssink.h"
 #include "model/readresult.h"
 #include "model/units.h"
@@ -28,26 +26,6 @@
 
 namespace {
 
-// The memory a body holds: its outline or its points dominate.
-qint64 bodyBytes(const MassItem* body)
-{
-    qint64 bytes = 512 + 2 * qint64(body->getName().size());
-    switch (body->kind()) {
-    case BodyKind::PolygonPrism:
-        bytes += qint64(
-            static_cast<const PolygonPrismItem*>(body)->vertexList().capacity() * sizeof(Point));
-        break;
-    case BodyKind::Cloud:
-        bytes
-            += qint64(static_cast<const CloudItem*>(body)->pointList().capacity() * sizeof(Point));
-        break;
-    case BodyKind::Sphere:
-    case BodyKind::Cylinder:
-        break;
-    }
-    return bytes;
-}
-
 // A set's points, values and rows of effects.
 qint64 setBytes(const ObservationSet* set)
 {
@@ -64,13 +42,13 @@ qint64 stepBytes(const QUndoCommand* step)
     qint64 bytes = 256;
     if (const auto* list = dynamic_cast<const BodyListCommand*>(step)) {
         if (const MassItem* body = list->heldBody())
-            bytes += bodyBytes(body);
+            bytes += body->getMemoryBytes();
     } else if (const auto* sets = dynamic_cast<const ObservationSetListCommand*>(step)) {
         if (const ObservationSet* set = sets->heldSet())
             bytes += setBytes(set);
     } else if (const auto* states = dynamic_cast<const BodyStateCommand*>(step)) {
         for (const MassItem* state : states->heldStates())
-            bytes += bodyBytes(state);
+            bytes += state->getMemoryBytes();
     }
     for (int i = 0; i < step->childCount(); ++i)
         bytes += stepBytes(step->child(i));
@@ -725,15 +703,15 @@ ReadResult Project::locateObservationSet(ObservationSet* set, const QString& fil
     return result;
 }
 
-ReadResult Project::locateCloud(CloudItem* cloud, const QString& file)
+ReadResult Project::locateDataFile(MassItem* body, const QString& file)
 {
-    const QString old = cloud->getSource();
-    const ReadResult result = cloud->setSource(file);
+    const QString old = body->getDataFile();
+    const ReadResult result = body->setDataFile(file);
     if (result.refused) {
-        cloud->renameSource(old);
+        body->renameDataFile(old);
         return result;
     }
-    massItemChanged(cloud);
+    massItemChanged(body);
     markUnsaved();
     return result;
 }
@@ -1279,7 +1257,7 @@ bool Project::save(const QString& file, QString* error)
     for (size_t i = 0; i < observationsets.size(); ++i)
         observationsets[i]->setSourceFile(project.observationsets[i].source);
     for (size_t i = 0; i < massitems.size(); ++i)
-        massitems[i]->renameSource(project.bodies[i].source);
+        massitems[i]->renameDataFile(project.bodies[i].source);
     setSaved(true);
     setPath(file);
     return true;

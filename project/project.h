@@ -19,7 +19,6 @@
 #include <vector>
 
 class BodyStateCommand;
-class CloudItem;
 class MassItem;
 class ObservationSet;
 struct OffsetRecord;
@@ -126,8 +125,9 @@ public:
     // Reads a set (typically a missing one) from another path; when the file is taken, the
     // offset is recomputed, every view refreshed and the project marked unsaved.
     ReadResult locateObservationSet(ObservationSet* set, const QString& file);
-    // The same for a cloud: a file that is refused leaves the cloud as it was, path included.
-    ReadResult locateCloud(CloudItem* cloud, const QString& file);
+    // The same for a body's data file (a cloud's points): a file that is refused leaves the body
+    // as it was, path included.
+    ReadResult locateDataFile(MassItem* body, const QString& file);
     // A new cross section with the given settings (the defaults unless given), without a step;
     // the views open a window for it.
     SectionDefinition* addSection(const SectionDefinition& settings = SectionDefinition());

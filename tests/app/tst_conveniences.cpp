@@ -247,7 +247,7 @@ private slots:
                 d->findChild<QLineEdit*>(QStringLiteral("radius"))->setText(QStringLiteral("5"));
                 testsupport::clickButton(d, "applybutton");
             });
-            mw.createSphereItemSlot();
+            testsupport::clickToolBarButton(mw, "Add Sphere");
             QVERIFY(!QTest::currentTestFailed());
             colours << mw.project()->bodies().back()->getColor();
         }
@@ -261,7 +261,7 @@ private slots:
             d->findChild<QLineEdit*>(QStringLiteral("radius"))->setText(QStringLiteral("5"));
             testsupport::clickButton(d, "applybutton");
         });
-        mw.createSphereItemSlot();
+        testsupport::clickToolBarButton(mw, "Add Sphere");
         QCOMPARE(mw.project()->bodies().back()->getColor(), QColor(0x33, 0x22, 0x88));
     }
 };

@@ -294,7 +294,7 @@ private slots:
         const Edit none;
 
         QTest::newRow("add body") << none << Edit([](Model& m) {
-            m.answerDialog([&m]() { m.mw.createSphereItemSlot(); },
+            m.answerDialog([&m]() { testsupport::clickToolBarButton(m.mw, "Add Sphere"); },
                 { { "name", "N" }, { "radius", "80" }, { "density", "2000" } });
         }) << "Add N";
         QTest::newRow("remove body") << none << Edit([](Model& m) {
@@ -314,20 +314,20 @@ private slots:
             m.mw.sendMassItemDownSlot();
         }) << "Move S Down";
         QTest::newRow("sphere editor") << none << Edit([](Model& m) {
-            m.answerDialog([&m]() { m.mw.editSphereItemSlot(m.sphere); },
+            m.answerDialog([&m]() { m.mw.editBodySlot(m.sphere); },
                 { { "name", "T" }, { "radius", "120" }, { "z", "-250" } });
         }) << "Edit S";
         QTest::newRow("cylinder editor") << none << Edit([](Model& m) {
-            m.answerDialog([&m]() { m.mw.editCylinderItemSlot(m.cylinder); },
+            m.answerDialog([&m]() { m.mw.editBodySlot(m.cylinder); },
                 { { "density", "2000" }, { "radius", "70" }, { "azimuth", "30" } });
         }) << "Edit C";
         QTest::newRow("prism editor") << none << Edit([](Model& m) {
-            m.answerDialog([&m]() { m.mw.editPolygonPrismItemSlot(m.prism); },
+            m.answerDialog([&m]() { m.mw.editBodySlot(m.prism); },
                 { { "azimuth", "10" }, { "density", "-200" } });
         }) << "Edit P";
         QTest::newRow("cloud editor") << none << Edit([](Model& m) {
-            m.answerDialog([&m]() { m.mw.editCloudItemSlot(m.cloud); },
-                { { "pointmass", "2e8" }, { "x", "850" } });
+            m.answerDialog(
+                [&m]() { m.mw.editBodySlot(m.cloud); }, { { "pointmass", "2e8" }, { "x", "850" } });
         }) << "Edit K";
         QTest::newRow("active switch")
             << none << Edit([](Model& m) { m.clickInList(0, 0); }) << "Deactivate S";
@@ -462,8 +462,8 @@ private slots:
     {
         Model m;
         QUndoStack* stack = m.mw.undoStack();
-        m.answerDialog([&m]() { m.mw.editCylinderItemSlot(m.cylinder); }, {});
-        m.answerDialog([&m]() { m.mw.editSphereItemSlot(m.sphere); }, {});
+        m.answerDialog([&m]() { m.mw.editBodySlot(m.cylinder); }, {});
+        m.answerDialog([&m]() { m.mw.editBodySlot(m.sphere); }, {});
         m.answerDialog([&m]() { m.mw.openOffsetDialog(); }, {});
         m.drag({ QPoint(200, 179) });
         testsupport::massIndexModel(m.mw)->setColor(

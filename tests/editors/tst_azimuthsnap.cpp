@@ -57,9 +57,9 @@ private:
             testsupport::clickButton(d, "applybutton");
         });
         if (cylinder)
-            w.editCylinderItemSlot(cylinder);
+            w.editBodySlot(cylinder);
         else
-            w.editPolygonPrismItemSlot(prism);
+            w.editBodySlot(prism);
         QCOMPARE(azimuthOf(), *shown);
     }
 

@@ -94,7 +94,7 @@ private:
             result = source(d);
             testsupport::clickButton(d, "cancelbutton");
         });
-        w.editCloudItemSlot(cloud);
+        w.editBodySlot(cloud);
         return result;
     }
 
@@ -165,7 +165,7 @@ private slots:
                 ->setText(QStringLiteral("clouds/c.txt"));
             testsupport::clickButton(d, "applybutton");
         });
-        w.editCloudItemSlot(cloud);
+        w.editBodySlot(cloud);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(cloud->getSource(), QStringLiteral("clouds/c.txt"));
         QCOMPARE(int(cloud->getPoints().size()), 2);
@@ -195,7 +195,7 @@ private slots:
             unit->setCurrentIndex(1);
             testsupport::clickButton(d, "applybutton");
         });
-        w.editCloudItemSlot(cloud);
+        w.editBodySlot(cloud);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(cloud->getDistanceUnit(), 1);
         QCOMPARE(int(cloud->getPoints().size()), 1);
@@ -209,7 +209,7 @@ private slots:
             QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("unit"))->currentIndex(), 1);
             testsupport::clickButton(d, "applybutton");
         });
-        w.editCloudItemSlot(cloud);
+        w.editBodySlot(cloud);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(int(cloud->getPoints().size()), 2);
         TOLVANE_COMPARE(cloud->getPoints()[1].x, 6.096, 1e-14);
@@ -308,7 +308,7 @@ private slots:
             stayed = d->isVisible();
             QCOMPARE(source(d), typed);
         });
-        w.editCloudItemSlot(cloud);
+        w.editBodySlot(cloud);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(shown, message);
         QVERIFY(stayed);
@@ -340,7 +340,7 @@ private slots:
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("zu"))->text(), QStringLiteral("ft"));
             testsupport::clickButton(d, "applybutton");
         });
-        w.editCloudItemSlot(cloud);
+        w.editBodySlot(cloud);
         QVERIFY(!QTest::currentTestFailed());
         // Nothing was edited: the stored values stay, to the bit, and no step was made.
         QCOMPARE(cloud->getPointmass(), 1000.0);

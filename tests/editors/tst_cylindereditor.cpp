@@ -44,7 +44,7 @@ private slots:
             QVERIFY(!d->findChild<QAbstractButton*>(QStringLiteral("active"))->isChecked());
             testsupport::clickButton(d, "applybutton");
         });
-        w.editCylinderItemSlot(c);
+        w.editBodySlot(c);
         QVERIFY(!QTest::currentTestFailed());
         // Nothing was edited: every value is the stored one, and no step was made.
         QCOMPARE(c->getRadius(), 10.0);
@@ -97,7 +97,7 @@ private slots:
             seen = azimuth->text();
             testsupport::clickButton(d, "applybutton");
         });
-        w.editCylinderItemSlot(c);
+        w.editBodySlot(c);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(seen, shown);
         QCOMPARE(c->getAzimuth(), applied);

@@ -258,25 +258,30 @@ private slots:
         QTest::addColumn<QStringList>("zero");
         QTest::addColumn<QStringList>("nonnegative");
         QTest::addColumn<QStringList>("empty");
+        // The tool bar button that adds one.
+        QTest::addColumn<QString>("tool");
         QTest::newRow("sphere") << BodyKind::Sphere << "EditSphereUIClass"
                                 << "Edit Sphere Item"
                                 << "SphereItem"
                                 << QStringList { "density", "x", "y", "z", "radius" }
-                                << QStringList { "radius" } << QStringList { "name" };
+                                << QStringList { "radius" } << QStringList { "name" }
+                                << "Add Sphere";
         QTest::newRow("cylinder") << BodyKind::Cylinder << "EditCylinderUIClass"
                                   << "Edit Cylinder Item"
                                   << "CylinderItem"
                                   << QStringList { "density", "x", "y", "z", "azimuth", "radius" }
-                                  << QStringList { "radius" } << QStringList { "name" };
+                                  << QStringList { "radius" } << QStringList { "name" }
+                                  << "Add Cylinder";
         QTest::newRow("polygon prism")
             << BodyKind::PolygonPrism << "EditPolygonPrismUIClass"
             << "Edit Polygon Prism Item"
             << "PolygonPrismItem" << QStringList { "density", "x", "y", "z", "azimuth" }
-            << QStringList {} << QStringList { "name", "vertices" };
+            << QStringList {} << QStringList { "name", "vertices" } << "Add Polygon Prism";
         QTest::newRow("cloud") << BodyKind::Cloud << "EditCloudUIClass"
                                << "Edit Cloud Item"
                                << "CloudItem" << QStringList { "pointmass", "x", "y", "z" }
-                               << QStringList {} << QStringList { "name", "source" };
+                               << QStringList {} << QStringList { "name", "source" }
+                               << "Add Point Cloud";
     }
     void newBodyCancelledLeavesNothing()
     {
@@ -287,6 +292,7 @@ private slots:
         QFETCH(QStringList, zero);
         QFETCH(QStringList, nonnegative);
         QFETCH(QStringList, empty);
+        QFETCH(QString, tool);
         MainWindow w;
         w.project()->setSaved(true);
         bool opened = false;
@@ -294,6 +300,7 @@ private slots:
             opened = true;
             // The new body is in the model while its editor is open.
             QCOMPARE(int(w.project()->bodies().size()), 1);
+            QVERIFY(w.project()->bodies()[0]->kind() == kind);
             QCOMPARE(w.project()->bodies()[0]->getType(), type);
             QCOMPARE(d->objectName(), form);
             QCOMPARE(d->windowTitle(), title);
@@ -317,20 +324,7 @@ private slots:
             QCOMPARE(editortest::iconColor(d), QColor(0xCC, 0x66, 0x77));
             testsupport::clickButton(d, "cancelbutton");
         });
-        switch (kind) {
-        case BodyKind::Sphere:
-            w.createSphereItemSlot();
-            break;
-        case BodyKind::Cylinder:
-            w.createCylinderItemSlot();
-            break;
-        case BodyKind::PolygonPrism:
-            w.createPolygonPrismItemSlot();
-            break;
-        case BodyKind::Cloud:
-            w.createCloudItemSlot();
-            break;
-        }
+        testsupport::clickToolBarButton(w, tool);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(opened);
         // No body, no row, no step, and the project is as saved before the Add.

@@ -94,7 +94,7 @@ private slots:
                 QStringLiteral("g/cm^3"));
             testsupport::clickButton(d, "applybutton");
         });
-        w.editPolygonPrismItemSlot(p);
+        w.editBodySlot(p);
         QVERIFY(!QTest::currentTestFailed());
         const std::vector<Point> v = p->getVertices();
         QCOMPARE(int(v.size()), 3);
@@ -167,7 +167,7 @@ private slots:
             testsupport::clickButton(d, "applybutton");
             QCOMPARE(d->isVisible(), refused);
         });
-        w.editPolygonPrismItemSlot(p);
+        w.editBodySlot(p);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(warned, refused);
         for (const auto& [got, expected] :
@@ -184,7 +184,7 @@ private slots:
         // Opened again and applied untouched: the same limits to the bit, no further step.
         const double f = p->getStrikeFrom(), t = p->getStrikeTo();
         answer([](QDialog* d) { testsupport::clickButton(d, "applybutton"); });
-        w.editPolygonPrismItemSlot(p);
+        w.editBodySlot(p);
         QCOMPARE(p->getStrikeFrom(), f);
         QCOMPARE(p->getStrikeTo(), t);
         QCOMPARE(w.project()->undoStack()->count(), 1);
@@ -243,7 +243,7 @@ private slots:
                 QCOMPARE(cell(t, 1, 0), typed);
             }
         });
-        w.editPolygonPrismItemSlot(p);
+        w.editBodySlot(p);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(refused, !number);
         const std::vector<Point> v = p->getVertices();
@@ -271,7 +271,7 @@ private slots:
             QVERIFY(t->item(0, 1)->toolTip().isEmpty());
             testsupport::clickButton(d, "applybutton");
         });
-        w.editPolygonPrismItemSlot(p);
+        w.editBodySlot(p);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(refused);
         QCOMPARE(p->getVertices()[0].y, -15.0);
@@ -309,7 +309,7 @@ private slots:
             testsupport::clickButton(d, "applybutton");
             testsupport::clickButton(d, "cancelbutton");
         });
-        w.editPolygonPrismItemSlot(p);
+        w.editBodySlot(p);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(!shownfirst);
         QVERIFY(shownafter);
@@ -342,7 +342,7 @@ private slots:
             testsupport::clickButton(d, "applybutton");
             QVERIFY(!d->isVisible());
         });
-        w.editPolygonPrismItemSlot(empty);
+        w.editBodySlot(empty);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(refusal,
             QStringLiteral("Too Few Vertices|A polygon prism needs at least 3 vertices; this one "
@@ -356,7 +356,7 @@ private slots:
             QCOMPARE(rows(table(d)), QStringList({ "0,0", "10,20", "10,20", "10,20" }));
             testsupport::clickButton(d, "applybutton");
         });
-        w.editPolygonPrismItemSlot(two);
+        w.editBodySlot(two);
         QVERIFY(!QTest::currentTestFailed());
         const std::vector<Point> v = two->getVertices();
         QCOMPARE(int(v.size()), 4);
@@ -391,7 +391,7 @@ private slots:
             testsupport::clickButton(d, "applybutton");
         });
         QCOMPARE(int(p->getVertices().size()), 6);
-        w.editPolygonPrismItemSlot(p);
+        w.editBodySlot(p);
         QVERIFY(!QTest::currentTestFailed());
         const std::vector<Point> v = p->getVertices();
         QCOMPARE(int(v.size()), 3);

@@ -67,7 +67,7 @@ private slots:
                 editortest::typeInto(editortest::field(d, edited), typed);
             testsupport::clickButton(d, "applybutton");
         });
-        w.editSphereItemSlot(s);
+        w.editBodySlot(s);
         QVERIFY(!QTest::currentTestFailed());
         // The conversion there and back is not exact, so the exact checks below can fail.
         QVERIFY(Units::displayToSiDistance(Units::siToDisplayDistance(1389.7)) != 1389.7);
@@ -96,7 +96,7 @@ private slots:
             d->findChild<QAbstractButton*>(QStringLiteral("active"))->click();
             testsupport::clickButton(d, "applybutton");
         });
-        w.editSphereItemSlot(s);
+        w.editBodySlot(s);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(s->getName(), QStringLiteral("b"));
         QCOMPARE(s->getDensity(), -300.0);
@@ -147,7 +147,7 @@ private slots:
             QVERIFY(d->isVisible());
             QCOMPARE(d->focusWidget(), edit);
         });
-        w.editSphereItemSlot(s);
+        w.editBodySlot(s);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(marked);
         QVERIFY(refused);

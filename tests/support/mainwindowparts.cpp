@@ -4,6 +4,9 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace testsupport {
 
@@ -26,6 +29,24 @@ QListWidget* obsIndexList(const MainWindow& mw)
 QMdiArea* workspace(const MainWindow& mw)
 {
     return mw.findChild<QMdiArea*>(QStringLiteral("workspace"));
+}
+
+QToolButton* toolBarButton(const MainWindow& mw, const QString& text)
+{
+    auto* toolbar = mw.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    if (!toolbar)
+        return nullptr;
+    for (QAction* a : toolbar->actions())
+        if (!a->isSeparator() && a->text() == text)
+            return qobject_cast<QToolButton*>(toolbar->widgetForAction(a));
+    return nullptr;
+}
+
+void clickToolBarButton(const MainWindow& mw, const QString& text)
+{
+    QToolButton* button = toolBarButton(mw, text);
+    QVERIFY2(button, qPrintable(QStringLiteral("no tool bar button \"%1\"").arg(text)));
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 }
