@@ -2,9 +2,11 @@
 
 class MainWindow;
 class MassIndexModel;
+class QAction;
 class QListView;
 class QListWidget;
 class QMdiArea;
+class QString;
 
 namespace testsupport {
 
@@ -13,5 +15,15 @@ QListView* massIndexView(const MainWindow& mw);
 MassIndexModel* massIndexModel(const MainWindow& mw);
 QListWidget* obsIndexList(const MainWindow& mw);
 QMdiArea* workspace(const MainWindow& mw);
+
+// The entry of the menu bar's menu (both by their texts, "&Add" and "&Mass Item"), or null.
+QAction* menuAction(const MainWindow& mw, const QString& menu, const QString& entry);
+// The tool bar's button with this text ("Add Sphere"), or null.
+QAction* toolBarAction(const MainWindow& mw, const QString& text);
+// The Mass Index's context-menu entry with this text ("Edit..."), or null.
+QAction* massIndexAction(const MainWindow& mw, const QString& text);
+// Double-clicks the name of the body in this row of the Mass Index, as a user opens its
+// editor; the window must be shown. False when the row is not on screen.
+bool doubleClickBody(const MainWindow& mw, int row);
 
 }
