@@ -5,6 +5,7 @@
 #include "project/densityfit.h"
 #include "project/project.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/projectfixtures.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,16 +44,7 @@ struct Installed
     ~Installed() { ProgressSink::install(nullptr); }
 };
 
-SphereItem* addSphere(Project& project, const QString& name)
-{
-    auto* s = new SphereItem(&project);
-    s->setName(name);
-    s->setRadius(10);
-    s->setDensity(500);
-    s->setCenter(Point(0, 0, -50));
-    project.addMassItem(s);
-    return s;
-}
+using testsupport::addSphere;
 
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Project;
+class QDir;
+class SphereItem;
+
+// Small projects and their files, for the tests of the document and of the windows on it.
+namespace testsupport {
+
+// A sphere of 20 m radius 50 m below (10, 0), 1000 kg/m^3 denser than its surroundings, added to
+// the project under this name.
+SphereItem* addSphere(Project& project, const QString& name);
+
+// Adds a body of every kind and two observation sets that refer to their files by relative
+// paths: dir receives line_a.txt, sub/line_b.txt and cloud.txt, and becomes the current
+// directory. The bodies are "Ore body" (a sphere, hidden), "Channel" (a cylinder, inactive),
+// "Salt wall" (a prism) and "Lens" (a cloud in feet); the sets are in mGal and metres, and in
+// m/s^2 and feet.
+void addEveryKind(Project& project, const QDir& dir);
+
+// Saves the project to file and opens the file in a new project; the lines the opening logged
+// go to log when it is given. Null when saving or opening failed.
+std::unique_ptr<Project> saveAndReopen(
+    Project& project, const QString& file, QStringList* log = nullptr);
+
+}
