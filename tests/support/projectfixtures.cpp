@@ -7,6 +7,7 @@
 #include "observation/observationset.h"
 #include "project/project.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/observationrow.h"
 #include "tests/support/textlog.h"
 #include <QColor>
 #include <QDir>
@@ -78,6 +79,44 @@ void addEveryKind(Project& project, const QDir& dir)
         new ObservationSet(QStringLiteral("line_a.txt"), Units::MGAL, Units::METER, &project));
     project.addObservationSet(
         new ObservationSet(QStringLiteral("sub/line_b.txt"), Units::MPS2, Units::FOOT, &project));
+}
+
+ObservationSet* addNamedBodiesOverALine(
+    Project& project, const QString& dir, BodyOfEachKind* bodies)
+{
+    bodies->sphere = new SphereItem(&project);
+    bodies->sphere->setName(QStringLiteral("S"));
+    bodies->sphere->setCenter(Point(200, 0, -300));
+    bodies->sphere->setRadius(100);
+    bodies->sphere->setDensity(1000);
+    project.addMassItem(bodies->sphere);
+    bodies->cylinder = new CylinderItem(&project);
+    bodies->cylinder->setName(QStringLiteral("C"));
+    bodies->cylinder->setCenter(Point(800, 0, -200));
+    bodies->cylinder->setRadius(50);
+    bodies->cylinder->setDensity(-400);
+    project.addMassItem(bodies->cylinder);
+    bodies->prism = new PolygonPrismItem(&project);
+    bodies->prism->setName(QStringLiteral("P"));
+    bodies->prism->setCenter(Point(500, 0, -300));
+    bodies->prism->setVertices(
+        { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
+    bodies->prism->setDensity(300);
+    project.addMassItem(bodies->prism);
+    bodies->cloud = new CloudItem(&project);
+    bodies->cloud->setName(QStringLiteral("K"));
+    bodies->cloud->setSource(
+        writeBytes(dir, QStringLiteral("cloud.txt"), "10\t0\t-5\n-10\t0\t-5\n0\t0\t-15\n"));
+    bodies->cloud->setPointmass(1e9);
+    bodies->cloud->setCenter(Point(900, 0, -600));
+    project.addMassItem(bodies->cloud);
+
+    ObservationSet* set = loadSet(&project,
+        writeObservationFile(dir, QStringLiteral("obs.txt"), QStringLiteral("obs"),
+            { "0\t0\t0\t0.1", "250\t0\t0\t0.3", "500\t0\t0\t0.5", "750\t0\t0\t0.2",
+                "1000\t0\t0\t0.1" }));
+    project.addObservationSet(set);
+    return set;
 }
 
 std::unique_ptr<Project> saveAndReopen(Project& project, const QString& file, QStringList* log)

@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <memory>
 
+class CloudItem;
+class CylinderItem;
+class ObservationSet;
+class PolygonPrismItem;
 class Project;
 class QDir;
 class SphereItem;
@@ -21,6 +25,22 @@ SphereItem* addSphere(Project& project, const QString& name);
 // "Salt wall" (a prism) and "Lens" (a cloud in feet); the sets are in mGal and metres, and in
 // m/s^2 and feet.
 void addEveryKind(Project& project, const QDir& dir);
+
+struct BodyOfEachKind
+{
+    SphereItem* sphere = nullptr;
+    CylinderItem* cylinder = nullptr;
+    PolygonPrismItem* prism = nullptr;
+    CloudItem* cloud = nullptr;
+};
+
+// Adds a body of each kind along the line due east from (0, 0) to (1000, 0), named S, C, P and
+// K: a sphere of radius 100 m 300 m below x = 200, a cylinder of radius 50 m 200 m below x = 800,
+// a prism whose cut is a block 200 m wide and 100 m high with its top 300 m below x = 500, and a
+// cloud of three points (read from dir/cloud.txt, which it writes) 600 m below x = 900. Then the
+// set "obs" of five stations along the line in mGal, read from dir/obs.txt; returns the set.
+ObservationSet* addNamedBodiesOverALine(
+    Project& project, const QString& dir, BodyOfEachKind* bodies);
 
 // Saves the project to file and opens the file in a new project; the lines the opening logged
 // go to log when it is given. Null when saving or opening failed.

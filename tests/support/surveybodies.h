@@ -1,14 +1,11 @@
 #pragma once
 
+#include "tests/support/projectfixtures.h"
 #include <QByteArray>
 #include <vector>
 
-class CloudItem;
-class CylinderItem;
 class ObservationSet;
-class PolygonPrismItem;
 class Project;
-class SphereItem;
 struct Misfit;
 
 // A dense survey line with a body of each kind under it, for the tests of drags: the document's
@@ -19,18 +16,10 @@ namespace testsupport {
 // stations evenly spaced, every fifth value missing, the others a smooth made-up anomaly.
 QByteArray surveyLines(int stations);
 
-struct BodyOfEachKind
-{
-    SphereItem* sphere = nullptr;
-    CylinderItem* cylinder = nullptr;
-    PolygonPrismItem* prism = nullptr;
-    CloudItem* cloud = nullptr;
-};
-
 // Adds four bodies apart from each other along that line, in this order: a sphere of radius 60 m
-// centred 300 m below x = 250, a cylinder of the same size below x = 750 running north, a prism
-// whose cut is a 200 m square with its top 300 m deep below x = 500, and a cloud of 40 points in
-// opposite pairs (so that its area centres on its centre) 200 m below x = 880.
+// centred 300 m below x = 250, a cylinder of the same size at azimuth 0 below x = 750, a prism
+// whose cut is a block 200 m wide and 100 m high with its top 300 m below x = 500, and a cloud of
+// 40 points in opposite pairs (so that its area centres on its centre) 200 m below x = 880.
 void addSurveyBodies(Project& project, BodyOfEachKind* bodies);
 
 // What a drag changes: the prism's third vertex, the sphere's centre or radius, the cylinder's
