@@ -16,6 +16,18 @@ QString writeObservationRows(
     return writeObservationFile(dir.path(), name + QStringLiteral(".txt"), name, lines);
 }
 
+QString twoStationFile(const QTemporaryDir& dir)
+{
+    return writeObservationFile(dir.path(), QStringLiteral("two.txt"), QStringLiteral("Two"),
+        { QStringLiteral("0\t0\t0\t1"), QStringLiteral("10\t0\t0\t2") });
+}
+
+QString oneStationFile(const QTemporaryDir& dir, const QString& name)
+{
+    return writeObservationFile(
+        dir.path(), name + QStringLiteral(".txt"), name, { QStringLiteral("5\t5\t0\t6") });
+}
+
 ObservationSet* loadSet(ModelDocument* document, const QString& file)
 {
     return new ObservationSet(file, Units::MGAL, Units::METER, document);

@@ -23,6 +23,12 @@ struct ObservationRow
 QString writeObservationRows(
     const QTemporaryDir& dir, const QString& name, const std::vector<ObservationRow>& rows);
 
+// Writes dir/two.txt, the set "Two" of two stations along x: 1 mGal at x = 0 and 2 mGal at
+// x = 10; returns the path.
+QString twoStationFile(const QTemporaryDir& dir);
+// Writes dir/name.txt, a set headed name of one station, 6 mGal at (5, 5, 0); returns the path.
+QString oneStationFile(const QTemporaryDir& dir, const QString& name);
+
 // Reads a set from an observation file in metres and mGal, computed against document's bodies.
 ObservationSet* loadSet(ModelDocument* document, const QString& file);
 

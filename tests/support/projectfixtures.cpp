@@ -119,6 +119,17 @@ ObservationSet* addNamedBodiesOverALine(
     return set;
 }
 
+ObservationSet* ValueLines::add(Project& project, const QString& name, const QStringList& values)
+{
+    QStringList lines;
+    for (int i = 0; i < values.size(); ++i)
+        lines << QStringLiteral("%1\t0\t0\t%2").arg(i * 10).arg(values[i]);
+    ObservationSet* set = loadSet(&project,
+        writeObservationFile(dir.path(), QStringLiteral("set%1.txt").arg(files++), name, lines));
+    project.addObservationSet(set);
+    return set;
+}
+
 std::unique_ptr<Project> saveAndReopen(Project& project, const QString& file, QStringList* log)
 {
     if (!project.save(file))

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 class CloudItem;
@@ -41,6 +42,20 @@ struct BodyOfEachKind
 // set "obs" of five stations along the line in mGal, read from dir/obs.txt; returns the set.
 ObservationSet* addNamedBodiesOverALine(
     Project& project, const QString& dir, BodyOfEachKind* bodies);
+
+// Sets along a line whose measured values are given, each read from a file of its own in a
+// folder that lives as long as this: the stations at x = 0, 10, 20, ... with y = z = 0, the
+// values in mGal ("-999999" for none).
+class ValueLines
+{
+public:
+    // Adds the set, headed name, to the project.
+    ObservationSet* add(Project& project, const QString& name, const QStringList& values);
+
+private:
+    QTemporaryDir dir;
+    int files = 0;
+};
 
 // Saves the project to file and opens the file in a new project; the lines the opening logged
 // go to log when it is given. Null when saving or opening failed.
