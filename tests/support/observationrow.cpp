@@ -1,10 +1,24 @@
 #include "tests/support/observationrow.h"
+#include "model/massitem.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
+
+std::vector<ObservationRow> measuredRows(
+    const std::vector<MassItem*>& bodies, const std::vector<Point>& stations, double offset)
+{
+    std::vector<ObservationRow> rows;
+    for (const Point& p : stations) {
+        double g = 0;
+        for (MassItem* body : bodies)
+            g += body->getGravityEffect(p);
+        rows.push_back({ p.x, p.y, p.z, (g + offset) * 1e5 });
+    }
+    return rows;
+}
 
 QString writeObservationRows(
     const QTemporaryDir& dir, const QString& name, const std::vector<ObservationRow>& rows)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/point.h"
 #include <QString>
 #include <vector>
 
+class MassItem;
 class ModelDocument;
 class ObservationSet;
 class QTemporaryDir;
@@ -17,6 +19,11 @@ struct ObservationRow
 {
     double x, y, z, g;
 };
+
+// The rows of a survey at the stations that measured the bodies' effects and offset (m/s^2)
+// exactly; the values in mGal, as the files hold them.
+std::vector<ObservationRow> measuredRows(
+    const std::vector<MassItem*>& bodies, const std::vector<Point>& stations, double offset);
 
 // Writes the rows, at full precision, under the heading name into dir/name.txt; returns the path,
 // or an empty string when the file cannot be written.
