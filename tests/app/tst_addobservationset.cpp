@@ -34,11 +34,6 @@ class TestAddObservationSet : public QObject
 
     QStringList logLines() const { return console.logModel()->text().split(QLatin1Char('\n')); }
 
-    static QString data(const char* name)
-    {
-        return QStringLiteral(TOLVANE_TEST_DATA "/") + QLatin1String(name);
-    }
-
     // Files made by the test itself: pipes, binary and other hostile content.
     QTemporaryDir files;
     QString bytes(const char* name, const QByteArray& content)
@@ -89,7 +84,7 @@ private slots:
         QFETCH(int, distindex);
         MainWindow mw; // shows mGal and metres
         LogConsole::setConsole(&console);
-        const QString file = data("obs_feetmgal.txt");
+        const QString file = testsupport::dataPath("obs_feetmgal.txt");
         QStringList accelitems, distitems;
         int shownaccel = -1, showndist = -1;
         QString title;
@@ -168,7 +163,7 @@ private slots:
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a/b/data")));
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a/c")));
         const QString path = root.filePath(file);
-        QVERIFY(QFile::copy(data("obs_feetmgal.txt"), path));
+        QVERIFY(QFile::copy(testsupport::dataPath("obs_feetmgal.txt"), path));
         const QString olddir = QDir::currentPath();
         QDir::setCurrent(root.filePath(QStringLiteral("a/b")));
 
@@ -232,7 +227,7 @@ private slots:
         QFETCH(bool, accept);
         MainWindow mw;
         LogConsole::setConsole(&console);
-        const QString file = data("obs_trailingempty.txt");
+        const QString file = testsupport::dataPath("obs_trailingempty.txt");
         bool filedialog = false;
         testsupport::answerModal([&](QWidget* w) {
             QFileDialog* fd = qobject_cast<QFileDialog*>(w);
@@ -269,10 +264,10 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QVector<int>>("sizes");
         QTest::newRow("tabs with decimal commas")
-            << data("obs_decimalcomma.txt") << QStringList { "obs_decimalcomma.txt" }
-            << QVector<int> { 2 };
+            << testsupport::dataPath("obs_decimalcomma.txt")
+            << QStringList { "obs_decimalcomma.txt" } << QVector<int> { 2 };
         QTest::newRow("whitespace with a line column")
-            << data("survey_lines.dat")
+            << testsupport::dataPath("survey_lines.dat")
             << QStringList { "survey_lines.dat L10", "survey_lines.dat L20" }
             << QVector<int> { 1, 1 };
     }
@@ -319,7 +314,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("logged");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty") << data("obs_empty.txt") << true << "the file is empty";
+        QTest::newRow("empty") << testsupport::dataPath("obs_empty.txt") << true
+                               << "the file is empty";
         QTest::newRow("binary") << bytes("menu.dat",
             QByteArray("\x7f\x45\x4c\x46\x02\x01",
                 6)) << true << "its first line holds control characters, so it is not a text file";
@@ -389,7 +385,7 @@ private slots:
         QFETCH(bool, yes);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("set.txt"));
-        QVERIFY(QFile::copy(data("obs_feetmgal.txt"), file));
+        QVERIFY(QFile::copy(testsupport::dataPath("obs_feetmgal.txt"), file));
         const QString link = dir.filePath(QStringLiteral("link.txt"));
         QVERIFY(QFile::link(file, link));
         MainWindow mw;
@@ -432,7 +428,7 @@ private slots:
             QVERIFY(fd);
             testsupport::answerModal(
                 [](QWidget* units) { testsupport::clickButton(units, "okbutton"); });
-            fd->selectFile(data("obs_badfields.txt"));
+            fd->selectFile(testsupport::dataPath("obs_badfields.txt"));
             static_cast<QDialog*>(fd)->accept();
         });
         mw.createObservationSetFileSlot();

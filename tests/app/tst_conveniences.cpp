@@ -29,18 +29,6 @@ class TestConveniences : public QObject
     QTemporaryDir settings;
     QString startdir;
 
-    static QAction* menuAction(MainWindow& mw, const QString& menu, const QString& entry)
-    {
-        for (QAction* m : mw.menuBar()->actions()) {
-            if (m->text() != menu)
-                continue;
-            for (QAction* a : m->menu()->actions())
-                if (a->text() == entry)
-                    return a;
-        }
-        return nullptr;
-    }
-
     static SphereItem* sphere(MainWindow& mw, const char* name)
     {
         auto* s = new SphereItem(mw.project());
@@ -126,7 +114,7 @@ private slots:
         MainWindow mw;
         mw.show();
         QVERIFY(QTest::qWaitForWindowActive(&mw));
-        QAction* redo = menuAction(mw, "&Edit", "&Redo");
+        QAction* redo = testsupport::menuAction(mw, "&Edit", "&Redo");
         QVERIFY(redo);
         QVERIFY(redo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
         QVERIFY(redo->shortcuts().contains(QKeySequence(QKeySequence::Redo)));

@@ -68,16 +68,11 @@ class TestDensityFitUI : public QObject
         m->inactive->setActive(false);
         for (MassItem* b : std::initializer_list<MassItem*> { m->sphere, m->cloud, m->inactive })
             m->mw.project()->addMassItem(b);
-        std::vector<testsupport::ObservationRow> rows;
-        for (int i = 0; i < 21; ++i) {
-            const Point p(-1000 + 100.0 * i, 0, 0);
-            m->stations.push_back(p);
-            const double g
-                = m->sphere->getGravityEffect(p) + m->cloud->getGravityEffect(p) + trueOffset;
-            rows.push_back({ p.x, p.y, p.z, g * 1e5 });
-        }
-        m->set = testsupport::loadSet(
-            m->mw.project(), testsupport::writeObservationRows(m->dir, "line", rows));
+        for (int i = 0; i < 21; ++i)
+            m->stations.emplace_back(-1000 + 100.0 * i, 0, 0);
+        m->set = testsupport::loadSet(m->mw.project(),
+            testsupport::writeObservationRows(m->dir, "line",
+                testsupport::measuredRows({ m->sphere, m->cloud }, m->stations, trueOffset)));
         m->mw.project()->addObservationSet(m->set);
         // A second line far off the model, measured at 5 mGal everywhere.
         m->other = testsupport::loadSet(m->mw.project(),

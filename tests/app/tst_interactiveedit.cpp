@@ -11,6 +11,7 @@
 #include "observation/misfit.h"
 #include "observation/observationset.h"
 #include "tests/crosssection/sectionparts.h"
+#include "tests/support/surveybodies.h"
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -27,24 +28,10 @@ namespace {
 
 constexpr int stations = 3000;
 
-// The observation file: a line due east from 0 to 1000 m at the surface, every fifth value
-// missing, the others a smooth made-up survey.
-QByteArray surveyLines()
-{
-    QByteArray lines = "survey\n";
-    for (int k = 0; k < stations; ++k) {
-        const double x = 1000.0 * k / (stations - 1);
-        const QByteArray value = k % 5 == 4 ? QByteArray("-999999")
-                                            : QByteArray::number(0.5 * std::sin(x / 150), 'g', 17);
-        lines += QByteArray::number(x, 'g', 17) + "\t0\t0\t" + value + "\n";
-    }
-    return lines;
-}
-
 // One model in its own window: a section due east from (0, 0) to (1000, 0) on a canvas 620
 // pixels wide (0.5 pixel per metre, column 100 at distance 0, row 25 at elevation 8) showing the
 // survey, a fixed profile axis, the set's table open, and four bodies apart from each other.
-struct Model
+struct Model : testsupport::BodyOfEachKind
 {
     MainWindow mw;
     ObservationSet* set = nullptr;
@@ -52,49 +39,15 @@ struct Model
     CrossSectionScene* scene = nullptr;
     ProfileGraph* graph = nullptr;
     ObservationSetTable* table = nullptr;
-    SphereItem* sphere = nullptr;
-    CylinderItem* cylinder = nullptr;
-    PolygonPrismItem* prism = nullptr;
-    CloudItem* cloud = nullptr;
 
     Model(const QString& file, MainWindow::Offsettype offset)
     {
         mw.resize(1400, 1000);
         mw.show();
-        // Sphere: centre pixel (225, 179), scale handle 30 pixels right of it.
-        sphere = new SphereItem(mw.project());
-        sphere->setCenter(Point(250, 0, -300));
-        sphere->setRadius(60);
-        sphere->setDensity(800);
-        mw.project()->addMassItem(sphere);
-        // Cylinder: centre pixel (475, 179).
-        cylinder = new CylinderItem(mw.project());
-        cylinder->setCenter(Point(750, 0, -300));
-        cylinder->setRadius(60);
-        cylinder->setAzimuth(0);
-        cylinder->setDensity(-500);
-        mw.project()->addMassItem(cylinder);
-        // Prism: a square with corners at columns 300 and 400, rows 179 and 229.
-        prism = new PolygonPrismItem(mw.project());
-        prism->setCenter(Point(500, 0, -300));
-        prism->setAzimuth(0);
-        prism->setVertices(
-            { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
-        prism->setDensity(1500);
-        mw.project()->addMassItem(prism);
-        // Cloud: centre pixel (540, 129).
-        cloud = new CloudItem(mw.project());
-        cloud->setCenter(Point(880, 0, -200));
-        // In opposite pairs, so that the cloud's area (and its handle) centres on its centre.
-        std::vector<Point> points;
-        for (int k = 0; k < 20; ++k) {
-            const Point p(20 * std::sin(k), 20 * std::cos(k), 15 * std::sin(2.5 * k));
-            points.push_back(p);
-            points.emplace_back(-p.x, -p.y, -p.z);
-        }
-        cloud->setPoints(points);
-        cloud->setPointmass(1e7);
-        mw.project()->addMassItem(cloud);
+        // Sphere: centre pixel (225, 179), scale handle 30 pixels right of it. Cylinder: centre
+        // pixel (475, 179). Prism: a square with corners at columns 300 and 400, rows 179 and
+        // 229. Cloud: centre pixel (540, 129).
+        testsupport::addSurveyBodies(*mw.project(), this);
 
         set = new ObservationSet(file, Units::MGAL, Units::METRE, mw.project());
         mw.project()->addObservationSet(set);
@@ -134,16 +87,15 @@ struct Model
             cells << table->tableWidget()->item(r, 2)->data(Qt::DisplayRole).toString();
         return cells;
     }
-    std::vector<double> offsetSums() const
-    {
-        std::vector<double> sums;
-        for (int r = 0; r < set->getSize(); ++r)
-            sums.push_back(set->getOffsetGravityEffect(r));
-        return sums;
-    }
 };
 
-enum Edit { VertexDrag, SphereMove, SphereResize, CylinderMove, CloudMove };
+using Edit = testsupport::DragEdit;
+using testsupport::CloudMove;
+using testsupport::copyEdit;
+using testsupport::CylinderMove;
+using testsupport::SphereMove;
+using testsupport::SphereResize;
+using testsupport::VertexDrag;
 
 // Where a drag of this kind starts on the canvas.
 QPoint grabPoint(Model& m, Edit edit)
@@ -163,35 +115,6 @@ QPoint grabPoint(Model& m, Edit edit)
     return QPoint();
 }
 
-// Gives the other model's edited body the state the dragged one has now, in one change.
-void copyEdit(Model& from, Model& to, Edit edit)
-{
-    switch (edit) {
-    case VertexDrag: {
-        const Point v = from.prism->vertexList().at(2);
-        to.prism->setVertex(2, v.x, v.y);
-        break;
-    }
-    case SphereMove:
-        to.sphere->setCenter(from.sphere->getCenter());
-        break;
-    case SphereResize:
-        to.sphere->setRadius(from.sphere->getRadius());
-        break;
-    case CylinderMove:
-        to.cylinder->setCenter(from.cylinder->getCenter());
-        break;
-    case CloudMove:
-        to.cloud->setCenter(from.cloud->getCenter());
-        break;
-    }
-}
-
-bool sameMisfit(const Misfit& a, const Misfit& b)
-{
-    return a.count == b.count && a.rms == b.rms && a.mean == b.mean && a.maxAbs == b.maxAbs;
-}
-
 // Whether the graph shows any pixel of the colour a preview draws its modelled values in.
 bool showsPreviewColour(ProfileGraph* graph)
 {
@@ -208,10 +131,9 @@ bool showsPreviewColour(ProfileGraph* graph)
 // misfit and the table.
 void compareResults(const Model& a, const Model& b)
 {
-    QVERIFY(sameMisfit(computeMisfit(*a.set), computeMisfit(*b.set)));
-    QVERIFY(a.set->gravityEffects() == b.set->gravityEffects());
-    QVERIFY(a.mw.project()->gravityOffset() == b.mw.project()->gravityOffset());
-    QVERIFY(a.offsetSums() == b.offsetSums());
+    testsupport::compareResults(*a.mw.project(), *a.set, *b.mw.project(), *b.set);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(a.modelledColumn(), b.modelledColumn());
     QCOMPARE(a.graph->getModeledGraphPoints(), b.graph->getModeledGraphPoints());
 }
@@ -245,7 +167,7 @@ void TestInteractiveEdit::initTestCase()
     file = dir.filePath(QStringLiteral("survey.txt"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
-    f.write(surveyLines());
+    f.write(testsupport::surveyLines(stations));
 }
 
 void TestInteractiveEdit::dragSettlesToTheSameNumbers_data()

@@ -23,18 +23,6 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    static QAction* menuAction(MainWindow& mw, const QString& menu, const QString& entry)
-    {
-        for (QAction* m : mw.menuBar()->actions()) {
-            if (m->text() != menu)
-                continue;
-            for (QAction* a : m->menu()->actions())
-                if (a->text() == entry)
-                    return a;
-        }
-        return nullptr;
-    }
-
 private slots:
     // Help opens on a usage page (canvas mouse actions, margin scroll, vertex menu, units,
     // offset modes), keeps the about text on its own tab, and closes with its Close button.
@@ -84,11 +72,12 @@ private slots:
         for (QAction* m : mw.menuBar()->actions())
             menus << m->text();
         QCOMPARE(menus, (QStringList { "&File", "&Edit", "&Model", "&Add", "&Window", "&Help" }));
-        QCOMPARE(
-            menuAction(mw, "&File", "&Save Project")->shortcut(), QKeySequence(QKeySequence::Save));
-        QCOMPARE(menuAction(mw, "&File", "&Quit")->shortcut(), QKeySequence(QKeySequence::Quit));
-        QVERIFY(menuAction(mw, "&Add", "&Cross Section"));
-        QVERIFY(menuAction(mw, "&Model", "&Offset options..."));
+        QCOMPARE(testsupport::menuAction(mw, "&File", "&Save Project")->shortcut(),
+            QKeySequence(QKeySequence::Save));
+        QCOMPARE(testsupport::menuAction(mw, "&File", "&Quit")->shortcut(),
+            QKeySequence(QKeySequence::Quit));
+        QVERIFY(testsupport::menuAction(mw, "&Add", "&Cross Section"));
+        QVERIFY(testsupport::menuAction(mw, "&Model", "&Offset options..."));
 
         QToolBar* toolbar = mw.findChild<QToolBar*>("toolbar");
         QVERIFY(toolbar);
@@ -327,7 +316,7 @@ private slots:
         QVERIFY(label->text() != fresh);
         mw.project()->setSaved(true);
         mw.statusBar()->showMessage("Line A: 3 lines skipped, see Log");
-        menuAction(mw, "&File", "&New Project")->trigger();
+        testsupport::menuAction(mw, "&File", "&New Project")->trigger();
         QCOMPARE(label->text(), fresh);
         QCOMPARE(mw.statusBar()->currentMessage(), QString());
         QVERIFY(mw.project()->isSaved());
@@ -398,7 +387,7 @@ private slots:
             });
         }
         // "&Quit" goes through the same question as the close button.
-        menuAction(mw, "&File", "&Quit")->trigger();
+        testsupport::menuAction(mw, "&File", "&Quit")->trigger();
         QCOMPARE(asked, unsaved);
         QCOMPARE(mw.isVisible(), !closes);
         if (unsaved && !closes)

@@ -6,6 +6,7 @@
 #include "tests/support/fieldinput.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
+#include "tests/support/projectfixtures.h"
 #include "tests/support/testsupport.h"
 #include <QAction>
 #include <QComboBox>
@@ -24,20 +25,7 @@ class TestOffset : public QObject
 {
     Q_OBJECT
     QTemporaryDir dir;
-    int files = 0;
-
-    // A set in mGal whose lines are "x<TAB>0<TAB>0<TAB>value".
-    ObservationSet* set(MainWindow& mw, const QString& name, const QStringList& values)
-    {
-        QStringList lines;
-        for (int i = 0; i < values.size(); ++i)
-            lines << QString("%1\t0\t0\t%2").arg(i * 10).arg(values[i]);
-        ObservationSet* s = testsupport::loadSet(mw.project(),
-            testsupport::writeObservationFile(
-                dir.path(), QString("set%1.txt").arg(files++), name, lines));
-        mw.project()->addObservationSet(s);
-        return s;
-    }
+    testsupport::ValueLines sets;
 
 private slots:
     void init() { Units::setGravityDisplayUnit(Units::MGAL); }
@@ -51,7 +39,7 @@ private slots:
         ObservationSet* s = testsupport::loadSet(
             mw.project(), testsupport::writeObservationFile(dir.path(), "anchor.txt", "L", lines));
         mw.project()->addObservationSet(s);
-        ObservationSet* none = set(mw, "none", { "-999999" });
+        ObservationSet* none = sets.add(*mw.project(), "none", { "-999999" });
         Q_UNUSED(none);
         OffsetUI ui(&mw, mw.project());
         ui.findChild<QComboBox*>("anchorset")->clear();
@@ -75,7 +63,7 @@ private slots:
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-5));
-        ObservationSet* s = set(mw, "line", { "-999999", "5", "7" });
+        ObservationSet* s = sets.add(*mw.project(), "line", { "-999999", "5", "7" });
         testsupport::answerModal([](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
             QVERIFY(d);
@@ -96,7 +84,7 @@ private slots:
     void dialogRefusesAnIncompleteAnchor()
     {
         MainWindow mw;
-        set(mw, "line", { "5" });
+        sets.add(*mw.project(), "line", { "5" });
         bool warned = false;
         testsupport::answerModal([&warned](QWidget* w) {
             auto* d = qobject_cast<OffsetUI*>(w);
@@ -244,8 +232,8 @@ private slots:
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 4e-5));
-        ObservationSet* a = set(mw, "a", { "10" });
-        ObservationSet* b = set(mw, "b", { "20" });
+        ObservationSet* a = sets.add(*mw.project(), "a", { "10" });
+        ObservationSet* b = sets.add(*mw.project(), "b", { "20" });
         auto* list = mw.findChild<QListWidget*>("obsindexlist");
         auto* action = mw.findChild<QAction*>("usebestfitaction");
         QVERIFY(list && action);
@@ -282,14 +270,14 @@ private slots:
         mw.project()->addMassItem(body);
         mw.project()->setManualOffset(1e-5);
         mw.project()->setOffsetType(MainWindow::MANUAL);
-        ObservationSet* a = set(mw, "a", { "10", "-999999", "20" });
+        ObservationSet* a = sets.add(*mw.project(), "a", { "10", "-999999", "20" });
         QCOMPARE(mw.listEntryOf(a)->toolTip(),
             QString("RMS 11.2 mGal, mean 10 mGal, max |residual| 15 mGal, n = 2"));
         // The body at 9 mGal: residuals 0 and 10, mean 5, RMS sqrt(50) = 7.07.
         body->setEffect(9e-5);
         QCOMPARE(mw.listEntryOf(a)->toolTip(),
             QString("RMS 7.07 mGal, mean 5 mGal, max |residual| 10 mGal, n = 2"));
-        ObservationSet* none = set(mw, "none", { "-999999" });
+        ObservationSet* none = sets.add(*mw.project(), "none", { "-999999" });
         QCOMPARE(mw.listEntryOf(none)->toolTip(), QString("No measured values to compare with"));
     }
 
@@ -304,7 +292,7 @@ private slots:
         ConstantItem* body = new ConstantItem(mw.project(), 4e-5);
         body->slope = 0.2e-5;
         mw.project()->addMassItem(body);
-        set(mw, "a", { "10", "20" });
+        sets.add(*mw.project(), "a", { "10", "20" });
         // Residuals 6 and 14.
         QCOMPARE(label->text(), QString("Offset 10 mGal (best fit)"));
         body->setEffect(5e-5);

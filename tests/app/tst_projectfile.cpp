@@ -9,6 +9,7 @@
 #include "observation/observationset.h"
 #include "project/projectfile.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/projectfixtures.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractButton>
@@ -40,44 +41,12 @@
 
 namespace {
 
-QString dataPath(const QString& name)
-{
-    return QStringLiteral(TOLVANE_TEST_DATA "/") + name;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(content), qint64(content.size()));
-}
-
-// The records of a saved project file, split into fields.
-QList<QStringList> records(const QString& path)
-{
-    QList<QStringList> result;
-    for (const QString& line :
-        QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        result << line.split(QLatin1Char('\t'));
-    return result;
-}
-
-QStringList recordOf(const QString& path, const QString& keyword)
-{
-    for (const QStringList& r : records(path)) {
-        if (r.first() == keyword)
-            return r;
-    }
-    return QStringList();
-}
+using testsupport::addSphere;
+using testsupport::dataPath;
+using testsupport::readAll;
+using testsupport::recordOf;
+using testsupport::setDisplayUnits;
+using testsupport::writeAll;
 
 // Answers the next file dialog with a path, or cancels it when the path is empty. Anything else
 // that shows up modally is rejected so that a wrong turn fails the test instead of hanging it.
@@ -123,72 +92,11 @@ void answerBox(
     });
 }
 
-SphereItem* addSphere(MainWindow& w, const QString& name)
-{
-    auto* s = new SphereItem(w.project());
-    s->setName(name);
-    s->setDensity(1000);
-    s->setCenter(Point(10, 0, -50));
-    s->setRadius(20);
-    w.project()->addMassItem(s);
-    return s;
-}
-
 // A model with every body kind, two observation sets and two cross sections, in a folder that
 // holds the files it refers to (by relative paths).
 void buildFullModel(MainWindow& w, const QDir& dir)
 {
-    QFile::copy(
-        dataPath(QStringLiteral("project_line_a.txt")), dir.filePath(QStringLiteral("line_a.txt")));
-    dir.mkdir(QStringLiteral("sub"));
-    QFile::copy(dataPath(QStringLiteral("project_line_b.txt")),
-        dir.filePath(QStringLiteral("sub/line_b.txt")));
-    writeAll(dir.filePath(QStringLiteral("cloud.txt")), "10\t0\t-5\n-10\t0\t-5\n0\t2.5\t5\n");
-    QDir::setCurrent(dir.absolutePath());
-
-    auto* sphere = new SphereItem(w.project());
-    sphere->setName(QStringLiteral("Ore body"));
-    sphere->setActive(true);
-    sphere->setVisible(false);
-    sphere->setColor(QColor(0x12, 0xab, 0x34));
-    sphere->setDensity(1500.5);
-    sphere->setCenter(Point(100.25, -50.125, -120.0625));
-    sphere->setRadius(35.5);
-    w.project()->addMassItem(sphere);
-
-    auto* cylinder = new CylinderItem(w.project());
-    cylinder->setName(QStringLiteral("Channel"));
-    cylinder->setActive(false);
-    cylinder->setColor(QColor(0, 0, 255));
-    cylinder->setDensity(-400.75);
-    cylinder->setCenter(Point(60.5, 50, -60));
-    cylinder->setAzimuth(12.345678901);
-    cylinder->setRadius(40);
-    w.project()->addMassItem(cylinder);
-
-    auto* prism = new PolygonPrismItem(w.project());
-    prism->setName(QStringLiteral("Salt wall"));
-    prism->setColor(QColor(0x80, 0x80, 0x80));
-    prism->setDensity(-250.25);
-    prism->setCenter(Point(180, 0, -30));
-    prism->setAzimuth(90);
-    prism->setVertices(
-        { Point(-100, 0, 0), Point(100, 0, 0), Point(150.5, -570.25, 0), Point(-150, -570, 0) });
-    w.project()->addMassItem(prism);
-
-    auto* cloud = new CloudItem(w.project());
-    cloud->setName(QStringLiteral("Lens"));
-    cloud->setColor(QColor(0xaa, 0x55, 0x00));
-    cloud->setDistanceUnit(Units::FOOT);
-    cloud->setSource(QStringLiteral("cloud.txt"));
-    cloud->setPointmass(2.5e6);
-    cloud->setCenter(Point(90, 50, -80));
-    w.project()->addMassItem(cloud);
-
-    w.project()->addObservationSet(
-        new ObservationSet(QStringLiteral("line_a.txt"), Units::MGAL, Units::METER, w.project()));
-    w.project()->addObservationSet(new ObservationSet(
-        QStringLiteral("sub/line_b.txt"), Units::MPS2, Units::FOOT, w.project()));
+    testsupport::addEveryKind(*w.project(), dir);
 
     CrossSection* first = w.addCrossSectionSlot();
     first->setObservationSet(1);
@@ -211,14 +119,6 @@ void buildFullModel(MainWindow& w, const QDir& dir)
     second->setYTickInterval(1e-5);
     second->setRealZOffset(-12.75);
     second->syncUI();
-}
-
-void setUnits(int g, int d, int rho, int m)
-{
-    Units::displaygravunit = g;
-    Units::displaydistanceunit = d;
-    Units::displaydensityunit = rho;
-    Units::displaymassunit = m;
 }
 
 // Compares two descriptions, the cross sections' end points within the rounding of a unit
@@ -258,7 +158,7 @@ private:
 private slots:
     void initTestCase() { startdir = QDir::currentPath(); }
 
-    void init() { setUnits(0, 0, 0, 0); }
+    void init() { setDisplayUnits(0, 0, 0, 0); }
 
     // The project moves the current directory; each test starts from the same one.
     void cleanup() { QDir::setCurrent(startdir); }
@@ -340,7 +240,7 @@ private slots:
         QTemporaryDir dir;
         MainWindow w;
         w.show();
-        setUnits(units[0], units[1], units[2], units[3]);
+        setDisplayUnits(units[0], units[1], units[2], units[3]);
         buildFullModel(w, QDir(dir.path()));
         // Inside the work area, which is where it comes back.
         w.crossSections()[1]->getWindow()->setGeometry(20, 30, 200, 150);
@@ -391,7 +291,7 @@ private slots:
         QFETCH(QString, settings);
         QTemporaryDir dir;
         MainWindow w;
-        addSphere(w, QStringLiteral("s"));
+        addSphere(*w.project(), QStringLiteral("s"));
         answerFileDialog(dir.filePath(typed));
         w.saveAsSlot();
         const QString file = dir.filePath(project);
@@ -753,7 +653,7 @@ private slots:
         const QString unwritable = dir.filePath(QStringLiteral("missing/folder/p.gravproj"));
         if (writefails)
             w.project()->setPath(unwritable);
-        addSphere(w, QStringLiteral("precious"));
+        addSphere(*w.project(), QStringLiteral("precious"));
         w.project()->setSaved(false);
         const QString title = w.windowTitle();
 
@@ -808,7 +708,7 @@ private slots:
         QTemporaryDir dir;
         MainWindow w;
         w.show();
-        addSphere(w, QStringLiteral("s"));
+        addSphere(*w.project(), QStringLiteral("s"));
         answerBox(QMessageBox::Cancel);
         w.newSlot();
         QCOMPARE(int(w.project()->bodies().size()), 1);
@@ -821,7 +721,7 @@ private slots:
         QVERIFY(w.project()->path().isEmpty());
 
         // Save answered and a file chosen: written, then cleared.
-        addSphere(w, QStringLiteral("s"));
+        addSphere(*w.project(), QStringLiteral("s"));
         const QString file = dir.filePath(QStringLiteral("kept.gravproj"));
         answerBox(QMessageBox::Save, [file]() { answerFileDialog(file); });
         w.newSlot();
@@ -830,7 +730,7 @@ private slots:
         QCOMPARE(recordOf(file, QStringLiteral("SphereItem")).value(1), QStringLiteral("s"));
 
         // Nothing unsaved: opening clears at once, even when the file dialog is then cancelled.
-        addSphere(w, QStringLiteral("t"));
+        addSphere(*w.project(), QStringLiteral("t"));
         w.project()->setSaved(true);
         bool asked = false;
         answerFileDialog(QString(), &asked);
@@ -855,7 +755,7 @@ private slots:
         writeAll(file, "HEADER\nthe previous version\n");
         MainWindow w;
         w.project()->setPath(file);
-        addSphere(w, QStringLiteral("new body"));
+        addSphere(*w.project(), QStringLiteral("new body"));
         w.project()->setSaved(false);
         const QString title = w.windowTitle();
         QVERIFY(title.contains(QLatin1Char('*')));

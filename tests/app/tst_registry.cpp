@@ -26,15 +26,6 @@ class TestRegistry : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
-    QString twopoints()
-    {
-        return testsupport::writeObservationFile(
-            dir.path(), "two.txt", "Two", { "0\t0\t0\t1", "10\t0\t0\t2" });
-    }
-    QString onepoint(const QString& name)
-    {
-        return testsupport::writeObservationFile(dir.path(), name + ".txt", name, { "5\t5\t0\t6" });
-    }
 
 private slots:
     // A new body gets its row in the Mass Index, and the title marks the unsaved change.
@@ -44,7 +35,8 @@ private slots:
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 2e-6));
-        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), twopoints()));
+        mw.project()->addObservationSet(
+            testsupport::loadSet(mw.project(), testsupport::twoStationFile(dir)));
         mw.project()->setSaved(true);
         QCOMPARE(mw.windowTitle(), QString("Tolvane: New Project"));
         ConstantItem* third = new ConstantItem(mw.project(), 4e-6);
@@ -138,8 +130,9 @@ private slots:
     {
         QFETCH(bool, yes);
         MainWindow mw;
-        ObservationSet* a = testsupport::loadSet(mw.project(), twopoints());
-        ObservationSet* b = testsupport::loadSet(mw.project(), onepoint("b"));
+        ObservationSet* a = testsupport::loadSet(mw.project(), testsupport::twoStationFile(dir));
+        ObservationSet* b
+            = testsupport::loadSet(mw.project(), testsupport::oneStationFile(dir, "b"));
         mw.project()->addObservationSet(a);
         mw.project()->addObservationSet(b);
         mw.project()->setOffsetType(MainWindow::ANCHOR);
@@ -173,8 +166,10 @@ private slots:
     void removingSetFindsItThroughTheListEntry()
     {
         MainWindow mw;
-        ObservationSet* a = testsupport::loadSet(mw.project(), onepoint("a"));
-        ObservationSet* b = testsupport::loadSet(mw.project(), onepoint("b"));
+        ObservationSet* a
+            = testsupport::loadSet(mw.project(), testsupport::oneStationFile(dir, "a"));
+        ObservationSet* b
+            = testsupport::loadSet(mw.project(), testsupport::oneStationFile(dir, "b"));
         mw.project()->addObservationSet(a);
         mw.project()->addObservationSet(b);
         // The user may reorder the entries by dragging; the entry, not its row, names the set.
@@ -191,7 +186,7 @@ private slots:
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
-        const QString file = twopoints();
+        const QString file = testsupport::twoStationFile(dir);
         ObservationSet* set = testsupport::loadSet(mw.project(), file);
         mw.project()->addObservationSet(set);
         testsupport::writeObservationFile(
@@ -208,7 +203,7 @@ private slots:
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-5));
-        ObservationSet* a = testsupport::loadSet(mw.project(), twopoints());
+        ObservationSet* a = testsupport::loadSet(mw.project(), testsupport::twoStationFile(dir));
         mw.project()->addObservationSet(a);
         // Measured 1 and 2 mGal against 1 mGal modelled: residuals 0 and 1, offset 0.5 mGal.
         TOLVANE_COMPARE(mw.project()->gravityOffset(), 0.5e-5, 1e-12);
@@ -220,7 +215,8 @@ private slots:
         };
         QCOMPARE(modelled(), QStringLiteral("1.5"));
 
-        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), onepoint("b")));
+        mw.project()->addObservationSet(
+            testsupport::loadSet(mw.project(), testsupport::oneStationFile(dir, "b")));
         // 6 mGal measured: residuals 0, 1 and 5, offset 2 mGal; the table shows 1 + 2.
         TOLVANE_COMPARE(mw.project()->gravityOffset(), 2e-5, 1e-12);
         QCOMPARE(modelled(), QStringLiteral("3"));
@@ -237,7 +233,8 @@ private slots:
     {
         MainWindow mw;
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-5));
-        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), twopoints()));
+        mw.project()->addObservationSet(
+            testsupport::loadSet(mw.project(), testsupport::twoStationFile(dir)));
         const QString gone = dir.filePath(QStringLiteral("gone.txt"));
         ObservationSet* p = ObservationSet::placeholder(
             QStringLiteral("Gone"), gone, Units::MGAL, Units::FOOT, mw.project());
@@ -355,7 +352,8 @@ private slots:
         MainWindow mw;
         QAbstractItemModelTester tester(testsupport::massIndexModel(mw));
         mw.project()->addMassItem(new ConstantItem(mw.project(), 1e-6));
-        mw.project()->addObservationSet(testsupport::loadSet(mw.project(), twopoints()));
+        mw.project()->addObservationSet(
+            testsupport::loadSet(mw.project(), testsupport::twoStationFile(dir)));
         mw.addCrossSectionSlot();
         mw.project()->setOffsetType(MainWindow::MANUAL);
         mw.clearApplication();

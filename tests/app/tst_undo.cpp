@@ -13,6 +13,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/observationrow.h"
+#include "tests/support/projectfixtures.h"
 #include "tests/support/roundtrip.h"
 #include "tests/support/testsupport.h"
 #include <QAction>
@@ -84,17 +85,13 @@ void compareStates(const State& actual, const State& expected)
 // A shown window with four bodies, a set of five points with its table open, and a section due
 // east from (0, 0) to (1000, 0) showing the set on a canvas 620 pixels wide: 0.5 pixel per metre,
 // column 100 at distance 0, row 25 at elevation 8.
-struct Model
+struct Model : testsupport::BodyOfEachKind
 {
     QTemporaryDir dir;
     MainWindow mw;
     CrossSection* cs = nullptr;
     CrossSectionScene* scene = nullptr;
     ObservationSet* set = nullptr;
-    SphereItem* sphere = nullptr;
-    CylinderItem* cylinder = nullptr;
-    PolygonPrismItem* prism = nullptr;
-    CloudItem* cloud = nullptr;
 
     Model()
     {
@@ -103,42 +100,9 @@ struct Model
         mw.show();
         cs = sectionparts::openEastSection(mw);
         scene = sectionparts::canvas(cs);
-
-        // Centre pixel (200, 179), radius 50 pixels.
-        sphere = new SphereItem(mw.project());
-        sphere->setName(QStringLiteral("S"));
-        sphere->setCenter(Point(200, 0, -300));
-        sphere->setRadius(100);
-        sphere->setDensity(1000);
-        mw.project()->addMassItem(sphere);
-        cylinder = new CylinderItem(mw.project());
-        cylinder->setName(QStringLiteral("C"));
-        cylinder->setCenter(Point(800, 0, -200));
-        cylinder->setRadius(50);
-        cylinder->setDensity(-400);
-        mw.project()->addMassItem(cylinder);
-        // A square with corners at columns 300 and 400, rows 179 and 229.
-        prism = new PolygonPrismItem(mw.project());
-        prism->setName(QStringLiteral("P"));
-        prism->setCenter(Point(500, 0, -300));
-        prism->setVertices(
-            { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
-        prism->setDensity(300);
-        mw.project()->addMassItem(prism);
-        cloud = new CloudItem(mw.project());
-        cloud->setName(QStringLiteral("K"));
-        cloud->setSource(testsupport::writeBytes(
-            dir.path(), QStringLiteral("cloud.txt"), "10\t0\t-5\n-10\t0\t-5\n0\t0\t-15\n"));
-        cloud->setPointmass(1e9);
-        cloud->setCenter(Point(900, 0, -600));
-        mw.project()->addMassItem(cloud);
-
-        set = testsupport::loadSet(mw.project(),
-            testsupport::writeObservationFile(dir.path(), QStringLiteral("obs.txt"),
-                QStringLiteral("obs"),
-                { "0\t0\t0\t0.1", "250\t0\t0\t0.3", "500\t0\t0\t0.5", "750\t0\t0\t0.2",
-                    "1000\t0\t0\t0.1" }));
-        mw.project()->addObservationSet(set);
+        // The sphere's centre at pixel (200, 179), its radius 50 pixels; the prism's corners at
+        // columns 300 and 400, rows 179 and 229.
+        set = testsupport::addNamedBodiesOverALine(*mw.project(), dir.path(), this);
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         mw.openObservationSetTableFor(set);

@@ -1,13 +1,22 @@
 #pragma once
 
-// Helpers for the editor tests: answering nested modal dialogs safely, typing into number
-// fields and telling whether they are marked, and building small observation sets on disk.
+// Helpers for the editor tests: running a body's editor on a project as the main window does,
+// answering nested modal dialogs safely, typing into number fields and telling whether they are
+// marked, and building small observation sets on disk.
 
-#include "app/mainwindow.h"
+#include "editors/editclouditemui.h"
+#include "editors/editcylinderitemui.h"
+#include "editors/editpolygonprismitemui.h"
+#include "editors/editsphereitemui.h"
 #include "editors/numberfield.h"
+#include "model/clouditem.h"
+#include "model/cylinderitem.h"
 #include "model/point.h"
+#include "model/polygonprismitem.h"
+#include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/project.h"
 #include "tests/support/fieldinput.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractButton>
@@ -26,6 +35,45 @@
 #include <vector>
 
 namespace editortest {
+
+// Runs the editor of body's kind modally on project, inside one body edit as the main window
+// runs it (so that an Apply that changes something is one step), and tells whether it was
+// applied. The window opens it from the Mass Index and the Add buttons; those are tested in
+// tests/app.
+inline bool edit(Project& project, MassItem* body)
+{
+    Project::BodyEdit step(&project, body, QStringLiteral("Edit %1"));
+    auto run = [](QDialog& dialog) {
+        dialog.setModal(true);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    switch (body->kind()) {
+    case BodyKind::Sphere: {
+        EditSphereItemUI dialog(nullptr, static_cast<SphereItem*>(body));
+        return run(dialog);
+    }
+    case BodyKind::Cylinder: {
+        EditCylinderItemUI dialog(nullptr, static_cast<CylinderItem*>(body), &project);
+        return run(dialog);
+    }
+    case BodyKind::PolygonPrism: {
+        EditPolygonPrismItemUI dialog(nullptr, static_cast<PolygonPrismItem*>(body), &project);
+        return run(dialog);
+    }
+    case BodyKind::Cloud: {
+        EditCloudItemUI dialog(nullptr, static_cast<CloudItem*>(body), &project);
+        return run(dialog);
+    }
+    }
+    return false;
+}
+
+// Adds a new body to project with its editor run inside the addition, as "Add Sphere" and the
+// others do: a cancelled editor takes the body away again.
+inline bool create(Project& project, MassItem* body)
+{
+    return project.createBody(body, [&project, body]() { return edit(project, body); });
+}
 
 // Answers the next modal dialog and makes sure it is closed afterwards, so that a failed check
 // inside the answer ends the test instead of leaving the event loop waiting. answered tells
@@ -112,9 +160,9 @@ inline void expectRefusal(const QString& name, const QString& text, bool* refuse
     });
 }
 
-// Writes an observation file in metres and m/s^2 and registers the set with the window.
-inline ObservationSet* addSet(
-    MainWindow& w, const QTemporaryDir& dir, const QString& name, const std::vector<Point>& points)
+// Writes an observation file in metres and m/s^2 and adds the set to the project.
+inline ObservationSet* addSet(Project& project, const QTemporaryDir& dir, const QString& name,
+    const std::vector<Point>& points)
 {
     const QString file = dir.filePath(name + QStringLiteral(".txt"));
     QFile f(file);
@@ -125,8 +173,8 @@ inline ObservationSet* addSet(
     for (const Point& p : points)
         out << p.x << "\t" << p.y << "\t" << p.z << "\t" << -999999 << "\n";
     f.close();
-    ObservationSet* set = new ObservationSet(file, Units::MPS2, Units::METER, w.project());
-    w.project()->addObservationSet(set);
+    ObservationSet* set = new ObservationSet(file, Units::MPS2, Units::METER, &project);
+    project.addObservationSet(set);
     return set;
 }
 

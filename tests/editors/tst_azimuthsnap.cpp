@@ -18,20 +18,20 @@ private:
     // Opens the editor of the given kind on a body with azimuth 12.5, snaps with the set at
     // position choose (pressing OK or Cancel) and returns the shown azimuth; the body must stay
     // untouched until "Apply", which the test presses and then checks.
-    void snap(
-        MainWindow& w, const QString& kind, int choose, bool ok, double* shown, QStringList* names)
+    void snap(Project& project, const QString& kind, int choose, bool ok, double* shown,
+        QStringList* names)
     {
         CylinderItem* cylinder = nullptr;
         PolygonPrismItem* prism = nullptr;
         if (kind == QLatin1String("cylinder")) {
-            cylinder = new CylinderItem(w.project());
+            cylinder = new CylinderItem(&project);
             cylinder->setAzimuth(12.5);
-            w.project()->addMassItem(cylinder);
+            project.addMassItem(cylinder);
         } else {
-            prism = new PolygonPrismItem(w.project());
+            prism = new PolygonPrismItem(&project);
             prism->setAzimuth(12.5);
             prism->setVertices({ Point(0, 0, 0), Point(10, 0, 0), Point(0, -10, 0) });
-            w.project()->addMassItem(prism);
+            project.addMassItem(prism);
         }
         auto azimuthOf = [cylinder, prism]() {
             return cylinder ? cylinder->getAzimuth() : prism->getAzimuth();
@@ -57,9 +57,9 @@ private:
             testsupport::clickButton(d, "applybutton");
         });
         if (cylinder)
-            w.editBodySlot(cylinder);
+            editortest::edit(project, cylinder);
         else
-            w.editBodySlot(prism);
+            editortest::edit(project, prism);
         QCOMPARE(azimuthOf(), *shown);
     }
 
@@ -68,15 +68,18 @@ private slots:
 
     void acrossLine()
     {
-        MainWindow w;
+        Project project;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        editortest::addSet(w, dir, QStringLiteral("north"), { Point(0, 0, 0), Point(0, 100, 0) });
-        editortest::addSet(w, dir, QStringLiteral("east"), { Point(0, 0, 0), Point(100, 0, 0) });
-        editortest::addSet(w, dir, QStringLiteral("south"), { Point(0, 100, 0), Point(0, 0, 0) });
         editortest::addSet(
-            w, dir, QStringLiteral("southwest"), { Point(0, 0, 0), Point(-100, -100, 0) });
-        editortest::addSet(w, dir, QStringLiteral("single"), { Point(5, 5, 0) });
+            project, dir, QStringLiteral("north"), { Point(0, 0, 0), Point(0, 100, 0) });
+        editortest::addSet(
+            project, dir, QStringLiteral("east"), { Point(0, 0, 0), Point(100, 0, 0) });
+        editortest::addSet(
+            project, dir, QStringLiteral("south"), { Point(0, 100, 0), Point(0, 0, 0) });
+        editortest::addSet(
+            project, dir, QStringLiteral("southwest"), { Point(0, 0, 0), Point(-100, -100, 0) });
+        editortest::addSet(project, dir, QStringLiteral("single"), { Point(5, 5, 0) });
         const QStringList expectednames = { "north", "east", "south", "southwest", "single" };
         // Across the line means 90 degrees anticlockwise of it; east gives 359.99999999999407,
         // which shows as 360.0000 and is the same direction as 0.
@@ -89,7 +92,7 @@ private slots:
             for (const auto& c : cases) {
                 double shown = -1;
                 QStringList names;
-                snap(w, kind, c.set, true, &shown, &names);
+                snap(project, kind, c.set, true, &shown, &names);
                 if (QTest::currentTestFailed())
                     return;
                 QCOMPARE(names, expectednames);
@@ -114,13 +117,14 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, withset);
         QFETCH(bool, ok);
-        MainWindow w;
+        Project project;
         QTemporaryDir dir;
         if (withset)
-            editortest::addSet(w, dir, QStringLiteral("east"), { Point(0, 0, 0), Point(9, 0, 0) });
+            editortest::addSet(
+                project, dir, QStringLiteral("east"), { Point(0, 0, 0), Point(9, 0, 0) });
         double shown = -1;
         QStringList names;
-        snap(w, kind, withset ? 0 : -1, ok, &shown, &names);
+        snap(project, kind, withset ? 0 : -1, ok, &shown, &names);
         QCOMPARE(names.size(), withset ? 1 : 0);
         QCOMPARE(shown, 12.5);
     }

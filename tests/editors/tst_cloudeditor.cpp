@@ -50,8 +50,8 @@ private:
     // "relative", "absolute" or "relative-escape" for the answer to the path question; asked
     // tells whether the question came at all. Returns the text put into "source"; the editor is
     // cancelled afterwards.
-    static QString browse(
-        MainWindow& w, CloudItem* cloud, const QString& file, const QString& pathtype, bool* asked)
+    static QString browse(Project& project, CloudItem* cloud, const QString& file,
+        const QString& pathtype, bool* asked)
     {
         QString result;
         *asked = false;
@@ -94,7 +94,7 @@ private:
             result = source(d);
             testsupport::clickButton(d, "cancelbutton");
         });
-        w.editBodySlot(cloud);
+        editortest::edit(project, cloud);
         return result;
     }
 
@@ -134,14 +134,14 @@ private slots:
         const QString absolute = QDir(dir.path()).filePath(file);
         QVERIFY(writeFile(absolute, "1\t2\t3\n"));
         QDir().mkpath(dir.filePath(QStringLiteral("proj")));
-        MainWindow w;
+        Project project;
         if (saved)
-            w.project()->setPath(dir.filePath(QStringLiteral("proj/a.gravproj")));
+            project.setPath(dir.filePath(QStringLiteral("proj/a.gravproj")));
         QDir::setCurrent(dir.filePath(QStringLiteral("proj")));
-        CloudItem* cloud = new CloudItem(w.project());
-        w.project()->addMassItem(cloud);
+        CloudItem* cloud = new CloudItem(&project);
+        project.addMassItem(cloud);
         bool wasasked = false;
-        const QString shown = browse(w, cloud, absolute, pathtype, &wasasked);
+        const QString shown = browse(project, cloud, absolute, pathtype, &wasasked);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(wasasked, asked);
         QCOMPARE(shown, expected == QLatin1String("ABS") ? absolute : expected);
@@ -155,17 +155,17 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("clouds/c.txt")), "1\t2\t-3\n4\t5\t-6\n"));
-        MainWindow w;
-        w.project()->setPath(dir.filePath(QStringLiteral("a.gravproj")));
+        Project project;
+        project.setPath(dir.filePath(QStringLiteral("a.gravproj")));
         QDir::setCurrent(dir.path());
-        CloudItem* cloud = new CloudItem(w.project());
-        w.project()->addMassItem(cloud);
+        CloudItem* cloud = new CloudItem(&project);
+        project.addMassItem(cloud);
         answer([](QDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("source"))
                 ->setText(QStringLiteral("clouds/c.txt"));
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(cloud);
+        editortest::edit(project, cloud);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(cloud->getSource(), QStringLiteral("clouds/c.txt"));
         QCOMPARE(int(cloud->getPoints().size()), 2);
@@ -179,11 +179,11 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("c.txt"));
         QVERIFY(writeFile(file, "10\t0\t-100\n"));
-        MainWindow w;
-        CloudItem* cloud = new CloudItem(w.project());
+        Project project;
+        CloudItem* cloud = new CloudItem(&project);
         cloud->setSource(file);
         cloud->setCenter(Point(5, 6, 7));
-        w.project()->addMassItem(cloud);
+        project.addMassItem(cloud);
         QCOMPARE(cloud->getPoints()[0].x, 10.0);
 
         answer([](QDialog* d) {
@@ -195,7 +195,7 @@ private slots:
             unit->setCurrentIndex(1);
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(cloud);
+        editortest::edit(project, cloud);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(cloud->getDistanceUnit(), 1);
         QCOMPARE(int(cloud->getPoints().size()), 1);
@@ -209,7 +209,7 @@ private slots:
             QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("unit"))->currentIndex(), 1);
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(cloud);
+        editortest::edit(project, cloud);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(int(cloud->getPoints().size()), 2);
         TOLVANE_COMPARE(cloud->getPoints()[1].x, 6.096, 1e-14);
@@ -285,12 +285,12 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("c.txt"));
         QVERIFY(makeSources(dir.path()));
         QDir::setCurrent(path);
-        MainWindow w;
-        CloudItem* cloud = new CloudItem(w.project());
+        Project project;
+        CloudItem* cloud = new CloudItem(&project);
         cloud->setSource(file);
         cloud->setPointmass(10);
-        w.project()->addMassItem(cloud);
-        w.project()->setSaved(true);
+        project.addMassItem(cloud);
+        project.setSaved(true);
         QString shown;
         bool stayed = false;
         answer([&](QDialog* d) {
@@ -308,14 +308,14 @@ private slots:
             stayed = d->isVisible();
             QCOMPARE(source(d), typed);
         });
-        w.editBodySlot(cloud);
+        editortest::edit(project, cloud);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(shown, message);
         QVERIFY(stayed);
         QCOMPARE(cloud->getSource(), file);
         QCOMPARE(int(cloud->getPoints().size()), 1);
         QCOMPARE(cloud->getPointmass(), 10.0);
-        QVERIFY(w.project()->isSaved());
+        QVERIFY(project.isSaved());
     }
 
     void poundsAndFeet()
@@ -325,13 +325,13 @@ private slots:
         QVERIFY(writeFile(file, "1\t1\t1\n"));
         Units::setDistanceDisplayUnit(Units::FOOT);
         Units::setMassDisplayUnit(Units::LB);
-        MainWindow w;
-        CloudItem* cloud = new CloudItem(w.project());
+        Project project;
+        CloudItem* cloud = new CloudItem(&project);
         cloud->setSource(file);
         cloud->setPointmass(1000);
         cloud->setCenter(Point(100, 0, 0));
-        w.project()->addMassItem(cloud);
-        w.project()->setSaved(true);
+        project.addMassItem(cloud);
+        project.setSaved(true);
         answer([](QDialog* d) {
             QCOMPARE(editortest::fieldText(d, "pointmass"), QStringLiteral("2204.6226218488"));
             QCOMPARE(editortest::fieldText(d, "x"), QStringLiteral("328.0839895013123"));
@@ -340,14 +340,14 @@ private slots:
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("zu"))->text(), QStringLiteral("ft"));
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(cloud);
+        editortest::edit(project, cloud);
         QVERIFY(!QTest::currentTestFailed());
         // Nothing was edited: the stored values stay, to the bit, and no step was made.
         QCOMPARE(cloud->getPointmass(), 1000.0);
         QCOMPARE(cloud->getCenter().x, 100.0);
         QCOMPARE(cloud->getSource(), file);
-        QVERIFY(w.project()->isSaved());
-        QCOMPARE(w.project()->undoStack()->count(), 0);
+        QVERIFY(project.isSaved());
+        QCOMPARE(project.undoStack()->count(), 0);
     }
 };
 

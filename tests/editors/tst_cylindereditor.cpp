@@ -20,16 +20,16 @@ private slots:
     void showsFeetAndKeepsUntouchedValues()
     {
         Units::setDistanceDisplayUnit(Units::FOOT);
-        MainWindow w;
-        CylinderItem* c = new CylinderItem(w.project());
+        Project project;
+        CylinderItem* c = new CylinderItem(&project);
         c->setName(QStringLiteral("channel"));
         c->setCenter(Point(100, 0, -40));
         c->setRadius(10);
         c->setAzimuth(33.33333333);
         c->setDensity(-400);
         c->setActive(false);
-        w.project()->addMassItem(c);
-        w.project()->setSaved(true);
+        project.addMassItem(c);
+        project.setSaved(true);
         answer([](QDialog* d) {
             QVERIFY(qobject_cast<EditCylinderItemUI*>(d));
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Cylinder Item"));
@@ -44,7 +44,7 @@ private slots:
             QVERIFY(!d->findChild<QAbstractButton*>(QStringLiteral("active"))->isChecked());
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(c);
+        editortest::edit(project, c);
         QVERIFY(!QTest::currentTestFailed());
         // Nothing was edited: every value is the stored one, and no step was made.
         QCOMPARE(c->getRadius(), 10.0);
@@ -53,8 +53,8 @@ private slots:
         QCOMPARE(c->getAzimuth(), 33.33333333);
         QCOMPARE(c->getDensity(), -400.0);
         QVERIFY(!c->isActive());
-        QVERIFY(w.project()->isSaved());
-        QCOMPARE(w.project()->undoStack()->count(), 0);
+        QVERIFY(project.isSaved());
+        QCOMPARE(project.undoStack()->count(), 0);
     }
 
     // Any finite azimuth is taken; one typed outside -180 to 180 is shown and applied reduced,
@@ -83,11 +83,11 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(double, applied);
-        MainWindow w;
-        CylinderItem* c = new CylinderItem(w.project());
+        Project project;
+        CylinderItem* c = new CylinderItem(&project);
         c->setRadius(10);
         c->setCenter(Point(0, 0, -50));
-        w.project()->addMassItem(c);
+        project.addMassItem(c);
         QString seen;
         answer([&](QDialog* d) {
             QLineEdit* azimuth = editortest::field(d, "azimuth");
@@ -97,7 +97,7 @@ private slots:
             seen = azimuth->text();
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(c);
+        editortest::edit(project, c);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(seen, shown);
         QCOMPARE(c->getAzimuth(), applied);

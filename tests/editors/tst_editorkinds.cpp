@@ -4,7 +4,6 @@
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
-#include "tests/support/mainwindowparts.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -30,19 +29,19 @@ private:
     QTemporaryDir dir;
 
     // A body of the kind with every property away from its default, so that a change shows.
-    MassItem* addBody(MainWindow& w, BodyKind kind)
+    MassItem* addBody(Project& project, BodyKind kind)
     {
         MassItem* body = nullptr;
         switch (kind) {
         case BodyKind::Sphere: {
-            SphereItem* s = new SphereItem(w.project());
+            SphereItem* s = new SphereItem(&project);
             s->setCenter(Point(10, 20, -30));
             s->setRadius(7);
             body = s;
             break;
         }
         case BodyKind::Cylinder: {
-            CylinderItem* c = new CylinderItem(w.project());
+            CylinderItem* c = new CylinderItem(&project);
             c->setCenter(Point(10, 20, -30));
             c->setRadius(4);
             c->setAzimuth(30);
@@ -50,7 +49,7 @@ private:
             break;
         }
         case BodyKind::PolygonPrism: {
-            PolygonPrismItem* p = new PolygonPrismItem(w.project());
+            PolygonPrismItem* p = new PolygonPrismItem(&project);
             p->setCenter(Point(10, 20, 0));
             p->setAzimuth(30);
             p->setVertices({ Point(1, -1, 0), Point(2, -2, 0), Point(3, -3, 0) });
@@ -58,7 +57,7 @@ private:
             break;
         }
         case BodyKind::Cloud: {
-            CloudItem* c = new CloudItem(w.project());
+            CloudItem* c = new CloudItem(&project);
             const QString file = dir.filePath(QStringLiteral("c.txt"));
             writeFile(file, "1\t1\t1\n");
             c->setSource(file);
@@ -71,7 +70,7 @@ private:
         body->setName(QStringLiteral("keep"));
         body->setDensity(2000);
         body->setColor(QColor(10, 20, 30));
-        w.project()->addMassItem(body);
+        project.addMassItem(body);
         if (kind == BodyKind::Cloud)
             // A file read again would now show two points.
             writeFile(dir.filePath(QStringLiteral("c.txt")), "1\t1\t1\n2\t2\t2\n");
@@ -237,14 +236,6 @@ private:
         Units::setMassDisplayUnit(Units::LB);
     }
 
-    static void edit(MainWindow& w, MassItem* body)
-    {
-        const auto& items = w.project()->bodies();
-        const int row = int(std::find(items.begin(), items.end(), body) - items.begin());
-        testsupport::massIndexView(w)->setCurrentIndex(testsupport::massIndexModel(w)->index(row));
-        w.editMassItemSlot();
-    }
-
 private slots:
     void init() { editortest::siUnits(); }
     void cleanupTestCase() { editortest::siUnits(); }
@@ -258,30 +249,25 @@ private slots:
         QTest::addColumn<QStringList>("zero");
         QTest::addColumn<QStringList>("nonnegative");
         QTest::addColumn<QStringList>("empty");
-        // The tool bar button that adds one.
-        QTest::addColumn<QString>("tool");
         QTest::newRow("sphere") << BodyKind::Sphere << "EditSphereUIClass"
                                 << "Edit Sphere Item"
                                 << "SphereItem"
                                 << QStringList { "density", "x", "y", "z", "radius" }
-                                << QStringList { "radius" } << QStringList { "name" }
-                                << "Add Sphere";
+                                << QStringList { "radius" } << QStringList { "name" };
         QTest::newRow("cylinder") << BodyKind::Cylinder << "EditCylinderUIClass"
                                   << "Edit Cylinder Item"
                                   << "CylinderItem"
                                   << QStringList { "density", "x", "y", "z", "azimuth", "radius" }
-                                  << QStringList { "radius" } << QStringList { "name" }
-                                  << "Add Cylinder";
+                                  << QStringList { "radius" } << QStringList { "name" };
         QTest::newRow("polygon prism")
             << BodyKind::PolygonPrism << "EditPolygonPrismUIClass"
             << "Edit Polygon Prism Item"
             << "PolygonPrismItem" << QStringList { "density", "x", "y", "z", "azimuth" }
-            << QStringList {} << QStringList { "name", "vertices" } << "Add Polygon Prism";
+            << QStringList {} << QStringList { "name", "vertices" };
         QTest::newRow("cloud") << BodyKind::Cloud << "EditCloudUIClass"
                                << "Edit Cloud Item"
                                << "CloudItem" << QStringList { "pointmass", "x", "y", "z" }
-                               << QStringList {} << QStringList { "name", "source" }
-                               << "Add Point Cloud";
+                               << QStringList {} << QStringList { "name", "source" };
     }
     void newBodyCancelledLeavesNothing()
     {
@@ -292,16 +278,29 @@ private slots:
         QFETCH(QStringList, zero);
         QFETCH(QStringList, nonnegative);
         QFETCH(QStringList, empty);
-        QFETCH(QString, tool);
-        MainWindow w;
-        w.project()->setSaved(true);
+        Project project;
+        project.setSaved(true);
+        MassItem* body = nullptr;
+        switch (kind) {
+        case BodyKind::Sphere:
+            body = new SphereItem(&project);
+            break;
+        case BodyKind::Cylinder:
+            body = new CylinderItem(&project);
+            break;
+        case BodyKind::PolygonPrism:
+            body = new PolygonPrismItem(&project);
+            break;
+        case BodyKind::Cloud:
+            body = new CloudItem(&project);
+            break;
+        }
         bool opened = false;
         answer([&](QDialog* d) {
             opened = true;
             // The new body is in the model while its editor is open.
-            QCOMPARE(int(w.project()->bodies().size()), 1);
-            QVERIFY(w.project()->bodies()[0]->kind() == kind);
-            QCOMPARE(w.project()->bodies()[0]->getType(), type);
+            QCOMPARE(int(project.bodies().size()), 1);
+            QCOMPARE(project.bodies()[0]->getType(), type);
             QCOMPARE(d->objectName(), form);
             QCOMPARE(d->windowTitle(), title);
             for (const QString& f : zero) {
@@ -320,18 +319,17 @@ private slots:
             }
             QVERIFY(d->findChild<QAbstractButton*>(QStringLiteral("active"))->isChecked());
             QVERIFY(d->findChild<QAbstractButton*>(QStringLiteral("visible"))->isChecked());
-            // The first colour of the palette for new bodies.
-            QCOMPARE(editortest::iconColor(d), QColor(0xCC, 0x66, 0x77));
+            // The body's own colour; the window gives a new body the next one of its palette.
+            QCOMPARE(editortest::iconColor(d), body->getColor());
             testsupport::clickButton(d, "cancelbutton");
         });
-        testsupport::clickToolBarButton(w, tool);
+        QVERIFY(!editortest::create(project, body));
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(opened);
-        // No body, no row, no step, and the project is as saved before the Add.
-        QVERIFY(w.project()->bodies().empty());
-        QCOMPARE(testsupport::massIndexModel(w)->rowCount(), 0);
-        QCOMPARE(w.project()->undoStack()->count(), 0);
-        QVERIFY(w.project()->isSaved());
+        // No body, no step, and the project is as saved before the Add.
+        QVERIFY(project.bodies().empty());
+        QCOMPARE(project.undoStack()->count(), 0);
+        QVERIFY(project.isSaved());
     }
 
     // Whatever was changed in the editor, a colour included, Cancel and Escape leave the body and
@@ -355,10 +353,10 @@ private slots:
     {
         QFETCH(BodyKind, kind);
         QFETCH(bool, escape);
-        MainWindow w;
-        MassItem* body = addBody(w, kind);
+        Project project;
+        MassItem* body = addBody(project, kind);
         const QString before = describe(body);
-        w.project()->setSaved(true);
+        project.setSaved(true);
         bool opened = false;
         answer([&](QDialog* d) {
             opened = true;
@@ -372,11 +370,11 @@ private slots:
             else
                 testsupport::clickButton(d, "cancelbutton");
         });
-        edit(w, body);
+        editortest::edit(project, body);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(opened);
         QCOMPARE(describe(body), before);
-        QVERIFY(w.project()->isSaved());
+        QVERIFY(project.isSaved());
     }
 
     // A colour chosen first stays when a second try is cancelled, and "Apply" stores it. The
@@ -395,8 +393,8 @@ private slots:
     {
         QFETCH(BodyKind, kind);
         QFETCH(bool, secondstartsfromchoice);
-        MainWindow w;
-        MassItem* body = addBody(w, kind);
+        Project project;
+        MassItem* body = addBody(project, kind);
         const QColor stored(10, 20, 30);
         const QColor first(0, 128, 255);
         bool opened = false;
@@ -408,7 +406,7 @@ private slots:
             QCOMPARE(editortest::iconColor(d), first);
             testsupport::clickButton(d, "applybutton");
         });
-        edit(w, body);
+        editortest::edit(project, body);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(opened);
         QCOMPARE(body->getColor(), first);
@@ -434,8 +432,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         useOtherUnits();
-        MainWindow w;
-        MassItem* body = addBody(w, kind);
+        Project project;
+        MassItem* body = addBody(project, kind);
         bool opened = false;
         answer([&](QDialog* d) {
             opened = true;
@@ -446,7 +444,7 @@ private slots:
             testsupport::clickButton(d, "applybutton");
             QVERIFY(!d->isVisible());
         });
-        edit(w, body);
+        editortest::edit(project, body);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(opened);
         TOLVANE_COMPARE(fieldValue(body, field), hundredInSi(field), 1e-14);
@@ -476,10 +474,10 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, typed);
         useOtherUnits();
-        MainWindow w;
-        MassItem* body = addBody(w, kind);
+        Project project;
+        MassItem* body = addBody(project, kind);
         const QString before = describe(body);
-        w.project()->setSaved(true);
+        project.setSaved(true);
         bool refused = false;
         QString afterrefusal;
         bool savedafterrefusal = false;
@@ -497,12 +495,12 @@ private slots:
             QCOMPARE(e->text(), typed);
             QCOMPARE(d->focusWidget(), e);
             afterrefusal = describe(body);
-            savedafterrefusal = w.project()->isSaved();
+            savedafterrefusal = project.isSaved();
             editortest::typeInto(e, QStringLiteral("1e2"));
             QVERIFY(!editortest::isMarked(e));
             testsupport::clickButton(d, "applybutton");
         });
-        edit(w, body);
+        editortest::edit(project, body);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(refused);
         QCOMPARE(afterrefusal, before);

@@ -1,7 +1,7 @@
 #include "editors/editpolygonprismitemui.h"
 #include "editortest.h"
 #include "model/polygonprismitem.h"
-#include "tests/support/roundtrip.h"
+#include "tests/support/textlog.h"
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QColorDialog>
@@ -50,11 +50,11 @@ private:
         // The delegate commits the text on the next turn of the event loop.
         QCoreApplication::processEvents();
     }
-    static PolygonPrismItem* prism(MainWindow& w, const std::vector<Point>& vertices)
+    static PolygonPrismItem* prism(Project& project, const std::vector<Point>& vertices)
     {
-        PolygonPrismItem* p = new PolygonPrismItem(w.project());
+        PolygonPrismItem* p = new PolygonPrismItem(&project);
         p->setVertices(vertices);
-        w.project()->addMassItem(p);
+        project.addMassItem(p);
         return p;
     }
 
@@ -66,13 +66,13 @@ private slots:
     {
         Units::setDistanceDisplayUnit(Units::FOOT);
         Units::setDensityDisplayUnit(Units::GPCM3);
-        MainWindow w;
+        Project project;
         PolygonPrismItem* p
-            = prism(w, { Point(100, -10, 0), Point(1.23456789, -20, 0), Point(0, 0, 0) });
+            = prism(project, { Point(100, -10, 0), Point(1.23456789, -20, 0), Point(0, 0, 0) });
         p->setCenter(Point(100, 0, 0));
         p->setDensity(2670);
         p->setAzimuth(-20);
-        w.project()->setSaved(true);
+        project.setSaved(true);
         answer([](QDialog* d) {
             QVERIFY(qobject_cast<EditPolygonPrismItemUI*>(d));
             QTableWidget* t = table(d);
@@ -94,7 +94,7 @@ private slots:
                 QStringLiteral("g/cm^3"));
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(p);
+        editortest::edit(project, p);
         QVERIFY(!QTest::currentTestFailed());
         const std::vector<Point> v = p->getVertices();
         QCOMPARE(int(v.size()), 3);
@@ -107,8 +107,8 @@ private slots:
         QCOMPARE(p->getCenter().x, 100.0);
         QCOMPARE(p->getDensity(), 2670.0);
         QCOMPARE(p->getAzimuth(), -20.0);
-        QVERIFY(w.project()->isSaved());
-        QCOMPARE(w.project()->undoStack()->count(), 0);
+        QVERIFY(project.isSaved());
+        QCOMPARE(project.undoStack()->count(), 0);
     }
 
     // The strike limits: empty fields are open ends; typed ones apply in display units as one
@@ -144,9 +144,10 @@ private slots:
         QFETCH(double, storedfrom);
         QFETCH(double, storedto);
         Units::setDistanceDisplayUnit(Units::FOOT);
-        MainWindow w;
-        PolygonPrismItem* p = prism(w, { Point(-10, -10, 0), Point(10, -10, 0), Point(0, -30, 0) });
-        w.project()->setSaved(true);
+        Project project;
+        PolygonPrismItem* p
+            = prism(project, { Point(-10, -10, 0), Point(10, -10, 0), Point(0, -30, 0) });
+        project.setSaved(true);
         bool warned = false;
         answer([&](QDialog* d) {
             QLineEdit* f = editortest::field(d, QStringLiteral("strikefrom"));
@@ -167,7 +168,7 @@ private slots:
             testsupport::clickButton(d, "applybutton");
             QCOMPARE(d->isVisible(), refused);
         });
-        w.editBodySlot(p);
+        editortest::edit(project, p);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(warned, refused);
         for (const auto& [got, expected] :
@@ -178,17 +179,17 @@ private slots:
                 TOLVANE_COMPARE(got, expected, 1e-15);
         }
         const bool changed = std::isfinite(storedfrom) || std::isfinite(storedto);
-        QCOMPARE(w.project()->undoStack()->count(), changed ? 1 : 0);
+        QCOMPARE(project.undoStack()->count(), changed ? 1 : 0);
         if (!changed)
             return;
         // Opened again and applied untouched: the same limits to the bit, no further step.
         const double f = p->getStrikeFrom(), t = p->getStrikeTo();
         answer([](QDialog* d) { testsupport::clickButton(d, "applybutton"); });
-        w.editBodySlot(p);
+        editortest::edit(project, p);
         QCOMPARE(p->getStrikeFrom(), f);
         QCOMPARE(p->getStrikeTo(), t);
-        QCOMPARE(w.project()->undoStack()->count(), 1);
-        w.project()->undoStack()->undo();
+        QCOMPARE(project.undoStack()->count(), 1);
+        project.undoStack()->undo();
         QVERIFY(!p->hasStrikeLimits());
     }
 
@@ -218,8 +219,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, number);
         QFETCH(double, applied);
-        MainWindow w;
-        PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -1, 0) });
+        Project project;
+        PolygonPrismItem* p = prism(project, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -1, 0) });
         bool refused = false;
         answer([&](QDialog* d) {
             QTableWidget* t = table(d);
@@ -243,7 +244,7 @@ private slots:
                 QCOMPARE(cell(t, 1, 0), typed);
             }
         });
-        w.editBodySlot(p);
+        editortest::edit(project, p);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(refused, !number);
         const std::vector<Point> v = p->getVertices();
@@ -256,8 +257,8 @@ private slots:
     // Mending a refused cell lets Apply through.
     void mendedCellApplies()
     {
-        MainWindow w;
-        PolygonPrismItem* p = prism(w, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -1, 0) });
+        Project project;
+        PolygonPrismItem* p = prism(project, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -1, 0) });
         bool refused = false;
         answer([&](QDialog* d) {
             QTableWidget* t = table(d);
@@ -271,7 +272,7 @@ private slots:
             QVERIFY(t->item(0, 1)->toolTip().isEmpty());
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(p);
+        editortest::edit(project, p);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(refused);
         QCOMPARE(p->getVertices()[0].y, -15.0);
@@ -293,10 +294,10 @@ private slots:
     // effect is still applied.
     void crossingOutlineIsReported()
     {
-        MainWindow w;
-        PolygonPrismItem* p
-            = prism(w, { Point(0, -1, 0), Point(10, -1, 0), Point(10, -11, 0), Point(0, -11, 0) });
-        testsupport::LogCapture log;
+        Project project;
+        PolygonPrismItem* p = prism(
+            project, { Point(0, -1, 0), Point(10, -1, 0), Point(10, -11, 0), Point(0, -11, 0) });
+        testsupport::TextLog log;
         bool shownfirst = true, shownafter = false;
         answer([&](QDialog* d) {
             QLabel* crossing = d->findChild<QLabel*>(QStringLiteral("crossing"));
@@ -309,12 +310,12 @@ private slots:
             testsupport::clickButton(d, "applybutton");
             testsupport::clickButton(d, "cancelbutton");
         });
-        w.editBodySlot(p);
+        editortest::edit(project, p);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(!shownfirst);
         QVERIFY(shownafter);
         QCOMPARE(p->getVertices()[2].x, 0.0);
-        const QString logged = log.lines().join(QLatin1Char('\n'));
+        const QString logged = log.text();
         QVERIFY2(logged.contains(QStringLiteral("the outline crosses itself")), qPrintable(logged));
     }
 
@@ -322,8 +323,8 @@ private slots:
     // mends it.
     void addVertex()
     {
-        MainWindow w;
-        PolygonPrismItem* empty = prism(w, {});
+        Project project;
+        PolygonPrismItem* empty = prism(project, {});
         QString refusal;
         answer([&](QDialog* d) {
             testsupport::clickButton(d, "addvertex");
@@ -342,21 +343,21 @@ private slots:
             testsupport::clickButton(d, "applybutton");
             QVERIFY(!d->isVisible());
         });
-        w.editBodySlot(empty);
+        editortest::edit(project, empty);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(refusal,
             QStringLiteral("Too Few Vertices|A polygon prism needs at least 3 vertices; this one "
                            "has 1. Add vertices with the + button."));
         QCOMPARE(int(empty->getVertices().size()), 3);
 
-        PolygonPrismItem* two = prism(w, { Point(0, 0, 0), Point(10, 20, 0) });
+        PolygonPrismItem* two = prism(project, { Point(0, 0, 0), Point(10, 20, 0) });
         answer([](QDialog* d) {
             testsupport::clickButton(d, "addvertex");
             testsupport::clickButton(d, "addvertex");
             QCOMPARE(rows(table(d)), QStringList({ "0,0", "10,20", "10,20", "10,20" }));
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(two);
+        editortest::edit(project, two);
         QVERIFY(!QTest::currentTestFailed());
         const std::vector<Point> v = two->getVertices();
         QCOMPARE(int(v.size()), 4);
@@ -366,8 +367,8 @@ private slots:
 
     void deleteTwoSeparateSelections()
     {
-        MainWindow w;
-        PolygonPrismItem* p = prism(w,
+        Project project;
+        PolygonPrismItem* p = prism(project,
             { Point(0, 0, 0), Point(1, -1, 0), Point(2, -2, 0), Point(3, -3, 0), Point(4, -4, 0),
                 Point(5, -5, 0) });
         answer([](QDialog* d) {
@@ -391,7 +392,7 @@ private slots:
             testsupport::clickButton(d, "applybutton");
         });
         QCOMPARE(int(p->getVertices().size()), 6);
-        w.editBodySlot(p);
+        editortest::edit(project, p);
         QVERIFY(!QTest::currentTestFailed());
         const std::vector<Point> v = p->getVertices();
         QCOMPARE(int(v.size()), 3);

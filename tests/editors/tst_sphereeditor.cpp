@@ -37,8 +37,8 @@ private slots:
         QFETCH(QString, typed);
         Units::setDistanceDisplayUnit(Units::FOOT);
         Units::setDensityDisplayUnit(Units::GPCM3);
-        MainWindow w;
-        SphereItem* s = new SphereItem(w.project());
+        Project project;
+        SphereItem* s = new SphereItem(&project);
         s->setName(QStringLiteral("ore"));
         const Point center(1389.7, 520, -300.7);
         const double radius = 55;
@@ -46,9 +46,9 @@ private slots:
         s->setCenter(center);
         s->setRadius(radius);
         s->setDensity(density);
-        w.project()->addMassItem(s);
-        w.project()->setSaved(true);
-        const int steps = w.project()->undoStack()->count();
+        project.addMassItem(s);
+        project.setSaved(true);
+        const int steps = project.undoStack()->count();
 
         answer([&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Sphere Item"));
@@ -67,7 +67,7 @@ private slots:
                 editortest::typeInto(editortest::field(d, edited), typed);
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(s);
+        editortest::edit(project, s);
         QVERIFY(!QTest::currentTestFailed());
         // The conversion there and back is not exact, so the exact checks below can fail.
         QVERIFY(Units::displayToSiDistance(Units::siToDisplayDistance(1389.7)) != 1389.7);
@@ -78,16 +78,16 @@ private slots:
         QCOMPARE(s->getRadius(), edited == "radius" ? typed.toDouble() * 0.3048 : radius);
         QCOMPARE(s->getDensity(), edited == "density" ? typed.toDouble() * 1000 : density);
         QCOMPARE(s->getName(), QStringLiteral("ore"));
-        QCOMPARE(w.project()->undoStack()->count(), steps + (edited.isEmpty() ? 0 : 1));
-        QCOMPARE(w.project()->isSaved(), edited.isEmpty());
+        QCOMPARE(project.undoStack()->count(), steps + (edited.isEmpty() ? 0 : 1));
+        QCOMPARE(project.isSaved(), edited.isEmpty());
     }
 
     // What is typed is what the body gets: "1e5" is 100000, not 15.
     void typedValuesReachTheBody()
     {
-        MainWindow w;
-        SphereItem* s = new SphereItem(w.project());
-        w.project()->addMassItem(s);
+        Project project;
+        SphereItem* s = new SphereItem(&project);
+        project.addMassItem(s);
         answer([](QDialog* d) {
             editortest::typeInto(editortest::field(d, QStringLiteral("name")), QStringLiteral("b"));
             editortest::typeInto(editortest::field(d, QStringLiteral("density")), "-300");
@@ -96,7 +96,7 @@ private slots:
             d->findChild<QAbstractButton*>(QStringLiteral("active"))->click();
             testsupport::clickButton(d, "applybutton");
         });
-        w.editBodySlot(s);
+        editortest::edit(project, s);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(s->getName(), QStringLiteral("b"));
         QCOMPARE(s->getDensity(), -300.0);
@@ -125,12 +125,12 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
-        MainWindow w;
-        SphereItem* s = new SphereItem(w.project());
+        Project project;
+        SphereItem* s = new SphereItem(&project);
         s->setCenter(Point(typed.isEmpty() ? 2e9 : 10, 20, 30));
         s->setRadius(7);
-        w.project()->addMassItem(s);
-        w.project()->setSaved(true);
+        project.addMassItem(s);
+        project.setSaved(true);
         const QString shown = typed.isEmpty() ? QStringLiteral("2000000000") : typed;
         bool marked = false;
         bool refused = false;
@@ -147,13 +147,13 @@ private slots:
             QVERIFY(d->isVisible());
             QCOMPARE(d->focusWidget(), edit);
         });
-        w.editBodySlot(s);
+        editortest::edit(project, s);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(marked);
         QVERIFY(refused);
         QCOMPARE(s->getCenter().x, typed.isEmpty() ? 2e9 : 10.0);
         QCOMPARE(s->getRadius(), 7.0);
-        QVERIFY(w.project()->isSaved());
+        QVERIFY(project.isSaved());
     }
 };
 

@@ -23,11 +23,6 @@ const double PI = 3.14159265358979323846;
 const QString parseMessage = QStringLiteral("CloudItem file parse: at lease one line could not be "
                                             "parsed. Some points may not have been added.");
 
-QString data(const char* name)
-{
-    return QStringLiteral(TOLVANE_TEST_DATA "/") + QLatin1String(name);
-}
-
 int logCount(const QString& text)
 {
     return testLog().text().count(text);
@@ -120,24 +115,25 @@ private slots:
         QTest::addColumn<int>("displayunit");
         QTest::addColumn<std::vector<Point>>("expected");
         QTest::addColumn<int>("loglines");
-        QTest::newRow("one bad line of two")
-            << data("cloud_twolines.txt") << 0 << 1 << std::vector<Point> { Point(1, 2, 3) } << 1;
-        QTest::newRow("feet") << data("cloud_feet.txt") << 1 << 0
+        QTest::newRow("one bad line of two") << testsupport::dataPath("cloud_twolines.txt") << 0
+                                             << 1 << std::vector<Point> { Point(1, 2, 3) } << 1;
+        QTest::newRow("feet") << testsupport::dataPath("cloud_feet.txt") << 1 << 0
                               << std::vector<Point> { Point(3.048, 0, -30.48) } << 0;
-        QTest::newRow("feet shown in feet") << data("cloud_feet.txt") << 1 << 1
+        QTest::newRow("feet shown in feet") << testsupport::dataPath("cloud_feet.txt") << 1 << 1
                                             << std::vector<Point> { Point(3.048, 0, -30.48) } << 0;
-        QTest::newRow("empty") << data("cloud_empty.txt") << 0 << 0 << std::vector<Point>() << 0;
+        QTest::newRow("empty") << testsupport::dataPath("cloud_empty.txt") << 0 << 0
+                               << std::vector<Point>() << 0;
         // Blank line, four fields, nan, an empty field, overflow, letters, a decimal comma, -inf;
         // CRLF line ends. Only the first and the seventh line are points.
-        QTest::newRow("mixed") << data("cloud_mixed.txt") << 0 << 1
+        QTest::newRow("mixed") << testsupport::dataPath("cloud_mixed.txt") << 0 << 1
                                << std::vector<Point> { Point(1, 2, 3), Point(-2.5, 0.25, -100) }
                                << 1;
         // Farther than 1e8 m from the centre, in metres after the file's unit: 3e8 ft is
         // 9.144e7 m, 1e9 ft is 3.048e8 m.
-        QTest::newRow("out of range, metres")
-            << data("cloud_outofrange.txt") << 0 << 0 << std::vector<Point> { Point(0, 0, 0) } << 1;
+        QTest::newRow("out of range, metres") << testsupport::dataPath("cloud_outofrange.txt") << 0
+                                              << 0 << std::vector<Point> { Point(0, 0, 0) } << 1;
         QTest::newRow("out of range, feet")
-            << data("cloud_outofrange.txt") << 1 << 0
+            << testsupport::dataPath("cloud_outofrange.txt") << 1 << 0
             << std::vector<Point> { Point(0, 0, 0), Point(9.144e7, 0, -3.048e7) } << 1;
     }
     void readFile()
@@ -182,10 +178,10 @@ private slots:
                 + QStringLiteral("\" Not all point components could be converted to double.");
         };
         QTest::newRow("one bad line of two")
-            << data("cloud_twolines.txt") << 0
+            << testsupport::dataPath("cloud_twolines.txt") << 0
             << QStringList { "\tline 2: 3 values expected, 2 found", parseMessage,
                    "cloud_twolines.txt: 1 point read, 1 line skipped" };
-        QTest::newRow("mixed") << data("cloud_mixed.txt") << 0
+        QTest::newRow("mixed") << testsupport::dataPath("cloud_mixed.txt") << 0
                                << QStringList { "\tline 2: 3 values expected, 1 found",
                                       "\tline 3: 3 values expected, 4 found",
                                       notpoint(4, "nan 0 0"), notpoint(5, "7  9"),
@@ -194,12 +190,12 @@ private slots:
                                       parseMessage,
                                       "cloud_mixed.txt: 2 points read, 8 lines skipped" };
         QTest::newRow("out of range, feet")
-            << data("cloud_outofrange.txt") << 1
+            << testsupport::dataPath("cloud_outofrange.txt") << 1
             << QStringList { "\tline 2: \"1e9 0 0\" farther than 1e8 m from the centre. Line "
                              "skipped.",
                    "\tline 3: \"0 -1e9 0\" farther than 1e8 m from the centre. Line skipped.",
                    parseMessage, farther, "cloud_outofrange.txt: 2 points read, 2 lines skipped" };
-        QTest::newRow("empty") << data("cloud_empty.txt") << 0
+        QTest::newRow("empty") << testsupport::dataPath("cloud_empty.txt") << 0
                                << QStringList { "cloud_empty.txt: 0 points read, 0 lines skipped" };
     }
     void readFileMessages()
@@ -221,7 +217,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing file")
-            << data("cloud_does_not_exist.txt") << "the file does not exist";
+            << testsupport::dataPath("cloud_does_not_exist.txt") << "the file does not exist";
         QTest::newRow("named pipe") << testsupport::makeNamedPipe(files.path(), "cloudpipe")
                                     << "it is a named pipe, not a regular file";
         QTest::newRow("device") << "/dev/zero"
@@ -239,7 +235,7 @@ private slots:
         c.setPointmass(1e9);
         c.setCenter(Point(1, 2, -3));
         c.setDistanceUnit(Units::FOOT);
-        c.setSource(data("cloud_twolines.txt"));
+        c.setSource(testsupport::dataPath("cloud_twolines.txt"));
         QCOMPARE(c.getPoints().size(), size_t(1));
         QVERIFY(!c.isMissing());
         doc.reset();
@@ -273,7 +269,7 @@ private slots:
         QCOMPARE(c.getPoints().size(), size_t(1));
 
         // Found again: read, and no longer missing.
-        c.setSource(data("cloud_feet.txt"));
+        c.setSource(testsupport::dataPath("cloud_feet.txt"));
         QVERIFY(!c.isMissing());
         TOLVANE_COMPARE(c.getPoints().at(0).z, -30.48, 1e-15);
     }
@@ -283,7 +279,7 @@ private slots:
     {
         CloudItem c(&doc);
         c.setName(QStringLiteral("Mixed"));
-        const ReadResult result = c.setSource(data("cloud_outofrange.txt"));
+        const ReadResult result = c.setSource(testsupport::dataPath("cloud_outofrange.txt"));
         QCOMPARE(result.linesread, 1);
         QCOMPARE(result.linesskipped, 3);
         QVERIFY(!result.refused);
@@ -373,7 +369,7 @@ private slots:
     void distanceUnitAloneDoesNotReread()
     {
         CloudItem c(&doc);
-        c.setSource(data("cloud_feet.txt"));
+        c.setSource(testsupport::dataPath("cloud_feet.txt"));
         QCOMPARE(c.getPoints().at(0).z, -100.0);
         doc.reset();
         c.setDistanceUnit(Units::FOOT);

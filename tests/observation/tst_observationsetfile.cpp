@@ -23,11 +23,6 @@ class TestObservationSetFile : public QObject
     const QString echomark = QStringLiteral("<echo>");
     QString echo(const QString& line) const { return echomark + line; }
 
-    static QString data(const char* name)
-    {
-        return QStringLiteral(TOLVANE_TEST_DATA "/") + QLatin1String(name);
-    }
-
     // Files made by the test itself: pipes, binary and other hostile content.
     QTemporaryDir files;
     QString bytes(const char* name, const QByteArray& content)
@@ -89,19 +84,20 @@ private slots:
         const int mgal = Units::MGAL, mps2 = Units::MPS2, m = Units::METER, ft = Units::FOOT;
 
         QTest::newRow("name only")
-            << data("obs_nameonly.txt") << mgal << m << "" << Points() << Values()
+            << testsupport::dataPath("obs_nameonly.txt") << mgal << m << "" << Points() << Values()
             << QStringList { echo("Only a name"), refused(nodataline) } << 0 << nodataline;
         QTest::newRow("empty file")
-            << data("obs_empty.txt") << mgal << m << "" << Points() << Values()
+            << testsupport::dataPath("obs_empty.txt") << mgal << m << "" << Points() << Values()
             << QStringList { refused("the file is empty") } << 0 << "the file is empty";
         QTest::newRow("trailing empty line")
-            << data("obs_trailingempty.txt") << mgal << m << "Line 7 north"
+            << testsupport::dataPath("obs_trailingempty.txt") << mgal << m << "Line 7 north"
             << Points { { 100, 250, -12.5 }, { 150, 250, -12 } } << Values { 3.214e-5, -999999 }
             << QStringList { echo("Line 7 north"), echo("100\t250\t-12.5\t3.214"),
                    echo("150\t250\t-12\t-999999"), echo(""), skipped(4, 1),
                    "obs_trailingempty.txt: 2 points read, 1 line skipped" }
             << 1 << "";
-        QTest::newRow("CR LF") << data("obs_crlf.txt") << mgal << m << "Line 7 north"
+        QTest::newRow("CR LF") << testsupport::dataPath("obs_crlf.txt") << mgal << m
+                               << "Line 7 north"
                                << Points { { 100, 250, -12.5 }, { 150, 250, -12 } }
                                << Values { 3.214e-5, -999999 }
                                << QStringList { echo("Line 7 north"),
@@ -111,13 +107,13 @@ private slots:
                                << 0 << "";
         // A bad line is skipped and the reading goes on with the next one.
         QTest::newRow("trailing tab skips the line")
-            << data("obs_trailingtab.txt") << mps2 << m << "Tabs"
+            << testsupport::dataPath("obs_trailingtab.txt") << mps2 << m << "Tabs"
             << Points { { 1, 2, 3 }, { 9, 10, 11 } } << Values { 4, 12 }
             << QStringList { echo("Tabs"), echo("1\t2\t3\t4"), echo("5\t6\t7\t8\t"), skipped(3, 5),
                    echo("9\t10\t11\t12"), "obs_trailingtab.txt: 2 points read, 1 line skipped" }
             << 1 << "";
         QTest::newRow("no-data marker, mGal")
-            << data("obs_nodata.txt") << mgal << m << "No data"
+            << testsupport::dataPath("obs_nodata.txt") << mgal << m << "No data"
             << Points { { 1, 0, 0 }, { 2, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 }, { 5, 0, 0 } }
             << Values { -999999, -999999, -999999, -9.999995, -999999 }
             << QStringList { echo("No data"), echo("1\t0\t0\t-999999"), echo("2\t0\t0\t-999999.0"),
@@ -126,7 +122,7 @@ private slots:
             << 0 << "";
         // The no-data value stays no data; one step beside it in m/s^2 is far out of range.
         QTest::newRow("no-data marker, m/s^2")
-            << data("obs_nodata.txt") << mps2 << ft << "No data"
+            << testsupport::dataPath("obs_nodata.txt") << mps2 << ft << "No data"
             << Points { { 0.3048, 0, 0 }, { 0.6096, 0, 0 }, { 0.9144, 0, 0 }, { 1.524, 0, 0 } }
             << Values { -999999, -999999, -999999, -999999 }
             << QStringList { echo("No data"), echo("1\t0\t0\t-999999"), echo("2\t0\t0\t-999999.0"),
@@ -134,20 +130,21 @@ private slots:
                    outofrange(5, "-999999.5"), echo("5\t0\t0\t -999999 "),
                    "obs_nodata.txt: 4 points read, 1 line skipped" }
             << 1 << "";
-        QTest::newRow("feet and mGal") << data("obs_feetmgal.txt") << mgal << ft << "Feet"
-                                       << Points { { 3.048, 6.096, -1.524 } } << Values { 0.000015 }
-                                       << QStringList { echo("Feet"), echo("10\t20\t-5\t1.5"),
-                                              "obs_feetmgal.txt: 1 point read, 0 lines skipped" }
-                                       << 0 << "";
-        QTest::newRow("metres and m/s^2") << data("obs_feetmgal.txt") << mps2 << m << "Feet"
-                                          << Points { { 10, 20, -5 } } << Values { 1.5 }
+        QTest::newRow("feet and mGal")
+            << testsupport::dataPath("obs_feetmgal.txt") << mgal << ft << "Feet"
+            << Points { { 3.048, 6.096, -1.524 } } << Values { 0.000015 }
+            << QStringList { echo("Feet"), echo("10\t20\t-5\t1.5"),
+                   "obs_feetmgal.txt: 1 point read, 0 lines skipped" }
+            << 0 << "";
+        QTest::newRow("metres and m/s^2") << testsupport::dataPath("obs_feetmgal.txt") << mps2 << m
+                                          << "Feet" << Points { { 10, 20, -5 } } << Values { 1.5 }
                                           << QStringList { echo("Feet"), echo("10\t20\t-5\t1.5"),
                                                  "obs_feetmgal.txt: 1 point read, 0 lines skipped" }
                                           << 0 << "";
         // Lines that give a point but no value (or neither) are dropped whole, so every later
         // value stays on its own point; "nan" and "inf" count as unreadable.
         QTest::newRow("unreadable fields")
-            << data("obs_badfields.txt") << mgal << m << "Bad"
+            << testsupport::dataPath("obs_badfields.txt") << mgal << m << "Bad"
             << Points { { 1, 2, 3 }, { 12, 13, 14 }, { 19, 20, 21 } }
             << Values { 4e-5, 15e-5, 22e-5 }
             << QStringList { echo("Bad"), echo("1\t2\t3\t4"), echo("x\t2\t3\t5"),
@@ -169,7 +166,7 @@ private slots:
             echo("0\t0\t0\t-1e308"), outofrange(3, "-1e308"), echo("1e8\t-1e8\t0\t99999999"),
             echo("100000001\t0\t0\t1") };
         QTest::newRow("out of range, metres")
-            << data("obs_outofrange.txt") << mgal << m << "Range"
+            << testsupport::dataPath("obs_outofrange.txt") << mgal << m << "Range"
             << Points { { 1e8, -1e8, 0 }, { 2, 0, 0 } } << Values { 999.99999, -999999 }
             << rangelines
                 + QStringList { coordinate(5, "100000001"), echo("3e8\t0\t0\t0"),
@@ -178,7 +175,7 @@ private slots:
                       "obs_outofrange.txt: 2 points read, 5 lines skipped" }
             << 5 << "";
         QTest::newRow("out of range, feet")
-            << data("obs_outofrange.txt") << mgal << ft << "Range"
+            << testsupport::dataPath("obs_outofrange.txt") << mgal << ft << "Range"
             << Points { { 3.048e7, -3.048e7, 0 }, { 30480000.3048, 0, 0 }, { 9.144e7, 0, 0 },
                    { 0.6096, 0, 0 } }
             << Values { 999.99999, 1e-5, 0, -999999 }
@@ -188,13 +185,14 @@ private slots:
                       "obs_outofrange.txt: 4 points read, 3 lines skipped" }
             << 3 << "";
         QTest::newRow("decimal comma")
-            << data("obs_decimalcomma.txt") << mgal << m << "" << Points() << Values()
+            << testsupport::dataPath("obs_decimalcomma.txt") << mgal << m << "" << Points()
+            << Values()
             << QStringList { echo("Komma"), echo("1,5\t2,5\t3\t4,1"), notpoint(2, "1,5 2,5 3"),
                    notvalue(2, "4,1"), echo("2,5\t2\t3\t4"), notpoint(3, "2,5 2 3"),
                    refused(nodataline) }
             << 2 << nodataline;
         QTest::newRow("space separated")
-            << data("obs_spaces.txt") << mgal << m << "" << Points() << Values()
+            << testsupport::dataPath("obs_spaces.txt") << mgal << m << "" << Points() << Values()
             << QStringList { echo("Spaces"), echo("1 2 3 4"), skipped(2, 1), echo("5 6 7 8"),
                    skipped(3, 1), refused(nodataline) }
             << 2 << nodataline;
@@ -269,9 +267,10 @@ private slots:
 
         // Only regular files are opened: a pipe would block, a device never ends.
         QTest::newRow("missing file")
-            << data("obs_does_not_exist.txt") << mgal << m << "" << Points() << Values()
-            << notopened(data("obs_does_not_exist.txt"), "the file does not exist") << 0
-            << "the file does not exist";
+            << testsupport::dataPath("obs_does_not_exist.txt") << mgal << m << "" << Points()
+            << Values()
+            << notopened(testsupport::dataPath("obs_does_not_exist.txt"), "the file does not exist")
+            << 0 << "the file does not exist";
         const QString pipe = testsupport::makeNamedPipe(files.path(), "pipe.txt");
         QTest::newRow("named pipe") << pipe << mgal << m << "" << Points() << Values()
                                     << notopened(pipe, "it is a named pipe, not a regular file")
@@ -381,12 +380,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("set.txt"));
-        QFile::copy(data("obs_trailingempty.txt"), path);
+        QFile::copy(testsupport::dataPath("obs_trailingempty.txt"), path);
         ObservationSet set(path, Units::MGAL, Units::METER, nullptr);
         QCOMPARE(set.getSize(), 2);
 
         QFile::remove(path);
-        QFile::copy(data("obs_feetmgal.txt"), path);
+        QFile::copy(testsupport::dataPath("obs_feetmgal.txt"), path);
         set.initializeFromFile(path);
         // The stored units (mGal, metres) are used again, not the display units.
         QCOMPARE(set.getName(), QStringLiteral("Feet"));

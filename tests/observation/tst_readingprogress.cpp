@@ -3,44 +3,9 @@
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/recordingprogress.h"
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-// Records the steps of the operations it is given, and asks to stop after `allowed` of them.
-class RecordingSink : public ProgressSink
-{
-public:
-    int allowed = -1;
-    QStringList begun;
-    QVector<bool> cancellable;
-    QVector<qint64> done;
-    QVector<qint64> totals;
-    int ended = 0;
-
-    void begin(const QString& what, bool cancel) override
-    {
-        begun << what;
-        cancellable << cancel;
-    }
-    bool step(qint64 d, qint64 total) override
-    {
-        done << d;
-        totals << total;
-        return allowed < 0 || done.size() < allowed;
-    }
-    void end() override { ++ended; }
-};
-
-// A sink installed for the length of a test.
-struct Installed
-{
-    explicit Installed(ProgressSink* sink) { ProgressSink::install(sink); }
-    ~Installed() { ProgressSink::install(nullptr); }
-};
-
-}
 
 // The readers say how far they are, in bytes of the file, and stop when asked to, keeping what
 // they held.
@@ -76,8 +41,7 @@ private slots:
     // grow towards the file's size.
     void stepsFollowTheFile()
     {
-        RecordingSink sink;
-        Installed installed(&sink);
+        testsupport::RecordingProgress sink;
         ObservationSet set(large, Units::MGAL, Units::METER, nullptr);
         QVERIFY(!set.lastRead().refused);
         QCOMPARE(set.getSize(), largelines);
@@ -99,9 +63,8 @@ private slots:
     {
         ObservationSet set(small, Units::MGAL, Units::METER, nullptr);
         QCOMPARE(set.getSize(), 2);
-        RecordingSink sink;
-        sink.allowed = 1;
-        Installed installed(&sink);
+        testsupport::RecordingProgress sink;
+        sink.allowed = 0;
         const ReadResult result = set.initializeFromFile(large);
         QVERIFY(result.refused);
         QCOMPARE(result.reason, QStringLiteral("the reading was cancelled"));
@@ -127,9 +90,8 @@ private slots:
         QVERIFY(!item.setPointsFromFile(two).refused);
         QCOMPARE(int(item.getPoints().size()), 2);
 
-        RecordingSink sink;
-        sink.allowed = 1;
-        Installed installed(&sink);
+        testsupport::RecordingProgress sink;
+        sink.allowed = 0;
         const ReadResult result = item.setPointsFromFile(cloud);
         QVERIFY(result.refused);
         QCOMPARE(result.reason, QStringLiteral("the reading was cancelled"));
@@ -143,9 +105,8 @@ private slots:
     // answers, and only the outer operation is begun and ended.
     void nestedReadingFollowsTheOuterOperation()
     {
-        RecordingSink sink;
-        sink.allowed = 1;
-        Installed installed(&sink);
+        testsupport::RecordingProgress sink;
+        sink.allowed = 0;
         ReadResult result;
         {
             ProgressSink::Operation outer(QStringLiteral("Opening p.gravproj"), false);

@@ -50,13 +50,11 @@ class TestDensityFit : public QObject
         m->cloud->setPointmass(trueCloud);
         for (MassItem* b : std::initializer_list<MassItem*> { m->sphere, m->cylinder, m->cloud })
             m->project.addMassItem(b);
-        std::vector<testsupport::ObservationRow> rows;
-        for (int i = 0; i < stations; ++i) {
-            const Point p(-1000 + 2000.0 * i / std::max(stations - 1, 1), 0, 0);
-            const double g = m->sphere->getGravityEffect(p) + m->cylinder->getGravityEffect(p)
-                + m->cloud->getGravityEffect(p) + trueOffset;
-            rows.push_back({ p.x, p.y, p.z, g * 1e5 });
-        }
+        std::vector<Point> line;
+        for (int i = 0; i < stations; ++i)
+            line.emplace_back(-1000 + 2000.0 * i / std::max(stations - 1, 1), 0, 0);
+        std::vector<testsupport::ObservationRow> rows
+            = testsupport::measuredRows({ m->sphere, m->cylinder, m->cloud }, line, trueOffset);
         rows.push_back({ 5, 5, 0, testsupport::nodata });
         m->set = testsupport::loadSet(
             &m->project, testsupport::writeObservationRows(m->dir, "line", rows));
@@ -110,14 +108,11 @@ private slots:
         m->project.addMassItem(prism);
         // The cloud stays in the model with the value it has.
         m->sphere->setDensity(trueSphere);
-        std::vector<testsupport::ObservationRow> rows;
-        for (int i = 0; i < 41; ++i) {
-            const Point p(-1000 + 50.0 * i, 0, 0);
-            rows.push_back({ p.x, p.y, p.z,
-                (prism->getGravityEffect(p) + m->sphere->getGravityEffect(p)
-                    + m->cloud->getGravityEffect(p) + trueOffset)
-                    * 1e5 });
-        }
+        std::vector<Point> line;
+        for (int i = 0; i < 41; ++i)
+            line.emplace_back(-1000 + 50.0 * i, 0, 0);
+        const std::vector<testsupport::ObservationRow> rows
+            = testsupport::measuredRows({ prism, m->sphere, m->cloud }, line, trueOffset);
         ObservationSet* survey = testsupport::loadSet(
             &m->project, testsupport::writeObservationRows(m->dir, "finite", rows));
         m->project.addObservationSet(survey);

@@ -6,6 +6,7 @@
 #include "observation/misfit.h"
 #include "observation/observationset.h"
 #include "project/project.h"
+#include "tests/support/surveybodies.h"
 #include "tests/support/testsupport.h"
 #include <QFile>
 #include <QPointF>
@@ -25,62 +26,15 @@ constexpr int stations = 3000;
 constexpr double previewtolerance = 1e-8;
 constexpr double rounding = 1e-18;
 
-// The observation file: a line due east from 0 to 1000 m at the surface, every fifth value
-// missing, the others a smooth made-up survey.
-QByteArray surveyLines()
-{
-    QByteArray lines = "survey\n";
-    for (int k = 0; k < stations; ++k) {
-        const double x = 1000.0 * k / (stations - 1);
-        const QByteArray value = k % 5 == 4 ? QByteArray("-999999")
-                                            : QByteArray::number(0.5 * std::sin(x / 150), 'g', 17);
-        lines += QByteArray::number(x, 'g', 17) + "\t0\t0\t" + value + "\n";
-    }
-    return lines;
-}
-
 // One project under the survey, with four bodies apart from each other along the line.
-struct Model
+struct Model : testsupport::BodyOfEachKind
 {
     Project project;
     ObservationSet* set = nullptr;
-    SphereItem* sphere = nullptr;
-    CylinderItem* cylinder = nullptr;
-    PolygonPrismItem* prism = nullptr;
-    CloudItem* cloud = nullptr;
 
     Model(const QString& file, Project::Offsettype offset)
     {
-        sphere = new SphereItem(&project);
-        sphere->setCenter(Point(250, 0, -300));
-        sphere->setRadius(60);
-        sphere->setDensity(800);
-        project.addMassItem(sphere);
-        cylinder = new CylinderItem(&project);
-        cylinder->setCenter(Point(750, 0, -300));
-        cylinder->setRadius(60);
-        cylinder->setAzimuth(0);
-        cylinder->setDensity(-500);
-        project.addMassItem(cylinder);
-        prism = new PolygonPrismItem(&project);
-        prism->setCenter(Point(500, 0, -300));
-        prism->setAzimuth(0);
-        prism->setVertices(
-            { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
-        prism->setDensity(1500);
-        project.addMassItem(prism);
-        cloud = new CloudItem(&project);
-        cloud->setCenter(Point(880, 0, -200));
-        std::vector<Point> points;
-        for (int k = 0; k < 20; ++k) {
-            const Point p(20 * std::sin(k), 20 * std::cos(k), 15 * std::sin(2.5 * k));
-            points.push_back(p);
-            points.emplace_back(-p.x, -p.y, -p.z);
-        }
-        cloud->setPoints(points);
-        cloud->setPointmass(1e7);
-        project.addMassItem(cloud);
-
+        testsupport::addSurveyBodies(project, this);
         set = new ObservationSet(file, Units::MGAL, Units::METRE, &project);
         project.addObservationSet(set);
         if (offset == Project::ANCHOR)
@@ -92,13 +46,7 @@ struct Model
         project.setSaved(true);
     }
 
-    std::vector<double> offsetSums() const
-    {
-        std::vector<double> sums;
-        for (int r = 0; r < set->getSize(); ++r)
-            sums.push_back(set->getOffsetGravityEffect(r));
-        return sums;
-    }
+    std::vector<double> offsetSums() const { return testsupport::offsetSums(*set); }
     std::vector<double> sums() const
     {
         std::vector<double> values;
@@ -108,7 +56,14 @@ struct Model
     }
 };
 
-enum Edit { VertexDrag, SphereMove, SphereResize, CylinderMove, CloudMove };
+using Edit = testsupport::DragEdit;
+using testsupport::CloudMove;
+using testsupport::copyEdit;
+using testsupport::CylinderMove;
+using testsupport::sameMisfit;
+using testsupport::SphereMove;
+using testsupport::SphereResize;
+using testsupport::VertexDrag;
 
 MassItem* editedBody(Model& m, Edit edit)
 {
@@ -161,43 +116,11 @@ void move(Model& m, Edit edit, QPointF shift, double fraction)
     }
 }
 
-// Gives the other model's edited body the state the dragged one has now, in one change.
-void copyEdit(Model& from, Model& to, Edit edit)
-{
-    switch (edit) {
-    case VertexDrag: {
-        const Point v = from.prism->vertexList().at(2);
-        to.prism->setVertex(2, v.x, v.y);
-        break;
-    }
-    case SphereMove:
-        to.sphere->setCenter(from.sphere->getCenter());
-        break;
-    case SphereResize:
-        to.sphere->setRadius(from.sphere->getRadius());
-        break;
-    case CylinderMove:
-        to.cylinder->setCenter(from.cylinder->getCenter());
-        break;
-    case CloudMove:
-        to.cloud->setCenter(from.cloud->getCenter());
-        break;
-    }
-}
-
-bool sameMisfit(const Misfit& a, const Misfit& b)
-{
-    return a.count == b.count && a.rms == b.rms && a.mean == b.mean && a.maxAbs == b.maxAbs;
-}
-
 // Everything that counts as a result: the columns, the offset, the sums every export and table
 // reads, and the misfit.
 void compareResults(const Model& a, const Model& b)
 {
-    QVERIFY(sameMisfit(computeMisfit(*a.set), computeMisfit(*b.set)));
-    QVERIFY(a.set->gravityEffects() == b.set->gravityEffects());
-    QVERIFY(a.project.gravityOffset() == b.project.gravityOffset());
-    QVERIFY(a.offsetSums() == b.offsetSums());
+    testsupport::compareResults(a.project, *a.set, b.project, *b.set);
 }
 
 std::vector<int> allRows()
@@ -232,7 +155,7 @@ void TestInteractiveEdit::initTestCase()
     file = dir.filePath(QStringLiteral("survey.txt"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
-    f.write(surveyLines());
+    f.write(testsupport::surveyLines(stations));
 }
 
 void TestInteractiveEdit::dragSettlesToTheSameNumbers_data()

@@ -2,6 +2,7 @@
 #include "project/project.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
+#include "tests/support/projectfixtures.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/textlog.h"
 #include <QSignalSpy>
@@ -16,20 +17,7 @@ class TestOffset : public QObject
 {
     Q_OBJECT
     QTemporaryDir dir;
-    int files = 0;
-
-    // A set in mGal whose lines are "x<TAB>0<TAB>0<TAB>value", x = 0, 10, 20, ...
-    ObservationSet* set(Project& p, const QString& name, const QStringList& values)
-    {
-        QStringList lines;
-        for (int i = 0; i < values.size(); ++i)
-            lines << QString("%1\t0\t0\t%2").arg(i * 10).arg(values[i]);
-        ObservationSet* s = testsupport::loadSet(&p,
-            testsupport::writeObservationFile(
-                dir.path(), QString("set%1.txt").arg(files++), name, lines));
-        p.addObservationSet(s);
-        return s;
-    }
+    testsupport::ValueLines sets;
 
     // 4 mGal at x = 0 and 6 mGal at x = 10, under a set "a" measuring 10 mGal at x = 0 and a
     // set "b" measuring 20 mGal at x = 10.
@@ -38,10 +26,9 @@ class TestOffset : public QObject
         auto* body = new ConstantItem(&p, 4e-5);
         body->slope = 0.2e-5;
         p.addMassItem(body);
-        a = set(p, "a", { "10" });
-        b = testsupport::loadSet(&p,
-            testsupport::writeObservationFile(
-                dir.path(), QString("set%1.txt").arg(files++), "b", { "10\t0\t0\t20" }));
+        a = sets.add(p, "a", { "10" });
+        b = testsupport::loadSet(
+            &p, testsupport::writeObservationFile(dir.path(), "b.txt", "b", { "10\t0\t0\t20" }));
         p.addObservationSet(b);
         return body;
     }
@@ -117,7 +104,7 @@ private slots:
     {
         Project p;
         p.addMassItem(new ConstantItem(&p, 3e-5));
-        set(p, "nodata", { "-999999" });
+        sets.add(p, "nodata", { "-999999" });
         p.calculateGravityOffset();
         QCOMPARE(p.gravityOffset(), 0.0);
     }
@@ -127,7 +114,7 @@ private slots:
         testsupport::TextLog log;
         Project p;
         p.addMassItem(new ConstantItem(&p, 2e-5));
-        ObservationSet* s = set(p, "line", { "-999999", "5", "7" });
+        ObservationSet* s = sets.add(p, "line", { "-999999", "5", "7" });
         p.setSaved(true);
         QSignalSpy offsets(&p, &Project::offsetChanged);
         p.setOffsetType(Project::ANCHOR);
@@ -187,7 +174,7 @@ private slots:
     {
         Project p;
         p.addMassItem(new ConstantItem(&p, 4e-5));
-        set(p, "a", { "10" });
+        sets.add(p, "a", { "10" });
         p.setSaved(true);
         QSignalSpy saved(&p, &Project::savedChanged);
         QSignalSpy views(&p, &Project::viewsChanged);
@@ -268,7 +255,7 @@ private slots:
         auto* body = new ConstantItem(&p, 4e-5);
         body->slope = 0.2e-5;
         p.addMassItem(body);
-        ObservationSet* s = set(p, "a", { "10", "20" });
+        ObservationSet* s = sets.add(p, "a", { "10", "20" });
         // Residuals 6 and 14.
         TOLVANE_COMPARE(lastOffset(offsets), 10e-5, 1e-12);
         body->setEffect(5e-5);

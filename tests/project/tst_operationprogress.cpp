@@ -5,56 +5,14 @@
 #include "project/densityfit.h"
 #include "project/project.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/projectfixtures.h"
+#include "tests/support/recordingprogress.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
-namespace {
-
-// Records the operations and their steps, and answers every step with `answer`.
-class RecordingSink : public ProgressSink
-{
-public:
-    bool answer = true;
-    QStringList begun;
-    QVector<bool> cancellable;
-    QVector<qint64> done;
-    QVector<qint64> totals;
-    int ended = 0;
-
-    void begin(const QString& what, bool cancel) override
-    {
-        begun << what;
-        cancellable << cancel;
-    }
-    bool step(qint64 d, qint64 total) override
-    {
-        done << d;
-        totals << total;
-        return answer;
-    }
-    void end() override { ++ended; }
-};
-
-struct Installed
-{
-    explicit Installed(ProgressSink* sink) { ProgressSink::install(sink); }
-    ~Installed() { ProgressSink::install(nullptr); }
-};
-
-SphereItem* addSphere(Project& project, const QString& name)
-{
-    auto* s = new SphereItem(&project);
-    s->setName(name);
-    s->setRadius(10);
-    s->setDensity(500);
-    s->setCenter(Point(0, 0, -50));
-    project.addMassItem(s);
-    return s;
-}
-
-}
+using testsupport::addSphere;
 
 // Opening a project and fitting densities say how far they are; neither can be stopped half
 // way, and a reload the user stops leaves the project as it was.
@@ -94,9 +52,8 @@ private slots:
                 new ObservationSet(setfile, Units::MGAL, Units::METER, &project));
             QVERIFY(project.save(file));
         }
-        RecordingSink sink;
-        sink.answer = false;
-        Installed installed(&sink);
+        testsupport::RecordingProgress sink;
+        sink.allowed = 0;
         Project opened;
         QVERIFY(opened.open(file));
         QCOMPARE(sink.begun, QStringList { QStringLiteral("Opening p.gravproj") });
@@ -125,16 +82,15 @@ private slots:
         const std::vector<double> before = set->empGravityList();
         survey(own.path(), QStringLiteral("After"), 1.5);
 
-        RecordingSink sink;
-        sink.answer = false;
-        Installed installed(&sink);
+        testsupport::RecordingProgress sink;
+        sink.allowed = 0;
         project.reloadObservationSet(set);
         QVERIFY(set->lastRead().cancelled);
         QCOMPARE(set->getName(), QStringLiteral("Before"));
         QVERIFY(set->empGravityList() == before);
         QVERIFY(project.isSaved());
 
-        sink.answer = true;
+        sink.allowed = -1;
         project.reloadObservationSet(set);
         QVERIFY(!set->lastRead().refused);
         QCOMPARE(set->getName(), QStringLiteral("After"));
@@ -152,9 +108,8 @@ private slots:
         DensityFitRequest request;
         request.bodies = { sphere };
         request.sets = { set };
-        RecordingSink sink;
-        sink.answer = false;
-        Installed installed(&sink);
+        testsupport::RecordingProgress sink;
+        sink.allowed = 0;
         const DensityFitResult result = fitDensities(&project, request);
         QVERIFY(result.ok);
         QCOMPARE(result.points, count);

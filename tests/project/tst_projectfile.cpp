@@ -9,6 +9,7 @@
 #include "project/projectfile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/projectdescription.h"
+#include "tests/support/projectfixtures.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/textlog.h"
 #include <QColor>
@@ -32,75 +33,17 @@
 
 namespace {
 
-QString dataPath(const QString& name)
-{
-    return QStringLiteral(TOLVANE_TEST_DATA "/") + name;
-}
+using testsupport::addSphere;
+using testsupport::dataPath;
+using testsupport::readAll;
+using testsupport::recordOf;
+using testsupport::saveAndReopen;
+using testsupport::setDisplayUnits;
+using testsupport::writeAll;
 
 QString examplesPath(const QString& name)
 {
     return QDir(QStringLiteral(TOLVANE_TEST_DATA "/../../examples")).absoluteFilePath(name);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(content), qint64(content.size()));
-}
-
-// The first record of a saved project file with this keyword, split into fields.
-QStringList recordOf(const QString& path, const QString& keyword)
-{
-    for (const QString& line :
-        QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.first() == keyword)
-            return fields;
-    }
-    return QStringList();
-}
-
-void setUnits(int g, int d, int rho, int m)
-{
-    Units::displaygravunit = g;
-    Units::displaydistanceunit = d;
-    Units::displaydensityunit = rho;
-    Units::displaymassunit = m;
-}
-
-SphereItem* addSphere(Project& p, const QString& name)
-{
-    auto* s = new SphereItem(&p);
-    s->setName(name);
-    s->setDensity(1000);
-    s->setCenter(Point(10, 0, -50));
-    s->setRadius(20);
-    p.addMassItem(s);
-    return s;
-}
-
-// Saves p to file and opens the file in a new project; the lines the opening logged go to log
-// when it is given. Null when saving failed.
-std::unique_ptr<Project> saveAndReopen(Project& p, const QString& file, QStringList* log = nullptr)
-{
-    if (!p.save(file))
-        return nullptr;
-    auto reopened = std::make_unique<Project>();
-    testsupport::TextLog capture;
-    if (!reopened->open(file))
-        return nullptr;
-    if (log)
-        *log = capture.lines;
-    return reopened;
 }
 
 // A model with every body kind, two observation sets and two cross sections, in a folder that
@@ -108,57 +51,7 @@ std::unique_ptr<Project> saveAndReopen(Project& p, const QString& file, QStringL
 // significant digits, so that even the section values come back exactly.
 void buildFullModel(Project& p, const QDir& dir)
 {
-    QFile::copy(
-        dataPath(QStringLiteral("project_line_a.txt")), dir.filePath(QStringLiteral("line_a.txt")));
-    dir.mkdir(QStringLiteral("sub"));
-    QFile::copy(dataPath(QStringLiteral("project_line_b.txt")),
-        dir.filePath(QStringLiteral("sub/line_b.txt")));
-    writeAll(dir.filePath(QStringLiteral("cloud.txt")), "10\t0\t-5\n-10\t0\t-5\n0\t2.5\t5\n");
-    QDir::setCurrent(dir.absolutePath());
-
-    auto* sphere = new SphereItem(&p);
-    sphere->setName(QStringLiteral("Ore body"));
-    sphere->setActive(true);
-    sphere->setVisible(false);
-    sphere->setColor(QColor(0x12, 0xab, 0x34));
-    sphere->setDensity(1500.5);
-    sphere->setCenter(Point(100.25, -50.125, -120.0625));
-    sphere->setRadius(35.5);
-    p.addMassItem(sphere);
-
-    auto* cylinder = new CylinderItem(&p);
-    cylinder->setName(QStringLiteral("Channel"));
-    cylinder->setActive(false);
-    cylinder->setColor(QColor(0, 0, 255));
-    cylinder->setDensity(-400.75);
-    cylinder->setCenter(Point(60.5, 50, -60));
-    cylinder->setAzimuth(12.345678901);
-    cylinder->setRadius(40);
-    p.addMassItem(cylinder);
-
-    auto* prism = new PolygonPrismItem(&p);
-    prism->setName(QStringLiteral("Salt wall"));
-    prism->setColor(QColor(0x80, 0x80, 0x80));
-    prism->setDensity(-250.25);
-    prism->setCenter(Point(180, 0, -30));
-    prism->setAzimuth(90);
-    prism->setVertices(
-        { Point(-100, 0, 0), Point(100, 0, 0), Point(150.5, -570.25, 0), Point(-150, -570, 0) });
-    p.addMassItem(prism);
-
-    auto* cloud = new CloudItem(&p);
-    cloud->setName(QStringLiteral("Lens"));
-    cloud->setColor(QColor(0xaa, 0x55, 0x00));
-    cloud->setDistanceUnit(Units::FOOT);
-    cloud->setSource(QStringLiteral("cloud.txt"));
-    cloud->setPointmass(2.5e6);
-    cloud->setCenter(Point(90, 50, -80));
-    p.addMassItem(cloud);
-
-    p.addObservationSet(
-        new ObservationSet(QStringLiteral("line_a.txt"), Units::MGAL, Units::METER, &p));
-    p.addObservationSet(
-        new ObservationSet(QStringLiteral("sub/line_b.txt"), Units::MPS2, Units::FOOT, &p));
+    testsupport::addEveryKind(p, dir);
 
     // Automatic bounds: the end points are what a window last computed; they are stored anyway.
     SectionDefinition* first = p.addSection();
@@ -263,7 +156,7 @@ private:
 private slots:
     void initTestCase() { startdir = QDir::currentPath(); }
 
-    void init() { setUnits(0, 0, 0, 0); }
+    void init() { setDisplayUnits(0, 0, 0, 0); }
 
     // The project moves the current directory; each test starts from the same one.
     void cleanup() { QDir::setCurrent(startdir); }
@@ -308,7 +201,7 @@ private slots:
     {
         QTemporaryDir dir;
         // The display units the program starts with.
-        setUnits(1, 0, 0, 0);
+        setDisplayUnits(1, 0, 0, 0);
         Project p;
         const QString file = dir.filePath(QStringLiteral("empty.gravproj"));
         QVERIFY(p.save(file));
@@ -393,7 +286,7 @@ private slots:
         cs->xmin = 0;
         cs->xmax = 500;
         cs->realzoffset = 25.5;
-        setUnits(1, 1, 0, 1);
+        setDisplayUnits(1, 1, 0, 1);
 
         const QString file = dir.filePath(QStringLiteral("full.gravproj"));
         QVERIFY(p.save(file));
@@ -491,7 +384,7 @@ private slots:
         QFETCH(QVector<int>, units);
         QTemporaryDir dir;
         Project p;
-        setUnits(units[0], units[1], units[2], units[3]);
+        setDisplayUnits(units[0], units[1], units[2], units[3]);
         buildFullModel(p, QDir(dir.path()));
         p.setManualOffset(3.5e-5);
         p.setOffsetAnchor(p.observationSets()[1], 2);
@@ -505,7 +398,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("full.gravproj"));
         QVERIFY(p.save(file));
         // Other display units before reading, so that the file's own must be taken.
-        setUnits(1 - units[0], 1 - units[1], 1 - units[2], 1 - units[3]);
+        setDisplayUnits(1 - units[0], 1 - units[1], 1 - units[2], 1 - units[3]);
         Project reopened;
         testsupport::TextLog log;
         QVERIFY(reopened.open(file));
@@ -1117,7 +1010,7 @@ private slots:
         writeAll(file, content.toUtf8());
 
         Project p;
-        setUnits(1, 0, 1, 1);
+        setDisplayUnits(1, 0, 1, 1);
         QVERIFY(p.open(file));
         QCOMPARE((QVector<int> { Units::displaygravunit, Units::displaydistanceunit,
                      Units::displaydensityunit, Units::displaymassunit }),

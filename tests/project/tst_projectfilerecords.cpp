@@ -1,4 +1,5 @@
 #include "project/projectfile.h"
+#include "tests/support/fixtures.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,18 +17,8 @@ Q_DECLARE_METATYPE(ProjectFile)
 
 namespace {
 
-QString dataPath(const QString& name)
-{
-    return QStringLiteral(TOLVANE_TEST_DATA "/") + name;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
+using testsupport::dataPath;
+using testsupport::readAll;
 
 QString num(double v)
 {

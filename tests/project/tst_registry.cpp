@@ -42,15 +42,6 @@ class TestRegistry : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
-    QString twopoints()
-    {
-        return testsupport::writeObservationFile(
-            dir.path(), "two.txt", "Two", { "0\t0\t0\t1", "10\t0\t0\t2" });
-    }
-    QString onepoint(const QString& name)
-    {
-        return testsupport::writeObservationFile(dir.path(), name + ".txt", name, { "5\t5\t0\t6" });
-    }
 
 private slots:
     void initTestCase()
@@ -67,8 +58,8 @@ private slots:
         QSignalSpy columns(&p, &Project::columnsChanged);
         p.addMassItem(new ConstantItem(&p, 1e-6));
         p.addMassItem(new ConstantItem(&p, 2e-6));
-        ObservationSet* a = testsupport::loadSet(&p, twopoints());
-        ObservationSet* b = testsupport::loadSet(&p, onepoint("b"));
+        ObservationSet* a = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
+        ObservationSet* b = testsupport::loadSet(&p, testsupport::oneStationFile(dir, "b"));
         p.addObservationSet(a);
         p.addObservationSet(b);
         p.setSaved(true);
@@ -98,7 +89,7 @@ private slots:
         ConstantItem* second = new ConstantItem(&p, 2e-6);
         p.addMassItem(first);
         p.addMassItem(second);
-        ObservationSet* set = testsupport::loadSet(&p, twopoints());
+        ObservationSet* set = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
         p.addObservationSet(set);
         first->evaluations = second->evaluations = 0;
         QSignalSpy changed(&p, &Project::bodyChanged);
@@ -135,7 +126,7 @@ private slots:
         p.addMassItem(new ConstantItem(&p, 1e-6));
         p.addMassItem(new ConstantItem(&p, 2e-6));
         p.addMassItem(new ConstantItem(&p, 4e-6));
-        ObservationSet* set = testsupport::loadSet(&p, twopoints());
+        ObservationSet* set = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
         p.addObservationSet(set);
         const double before = set->getSumGravityEffect(0);
         QSignalSpy about(&p, &Project::bodyAboutToBeRemoved);
@@ -170,7 +161,7 @@ private slots:
         QVERIFY(saved.isEmpty());
         QVERIFY(changed.isEmpty());
 
-        ObservationSet* set = testsupport::loadSet(&p, twopoints());
+        ObservationSet* set = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
         p.addObservationSet(set);
         p.moveBodyUp(1);
         QCOMPARE(p.bodies(), (std::vector<MassItem*> { b, a }));
@@ -188,7 +179,7 @@ private slots:
         a->setName("ore");
         p.addMassItem(a);
         p.addMassItem(new ConstantItem(&p, 2e-6));
-        ObservationSet* set = testsupport::loadSet(&p, twopoints());
+        ObservationSet* set = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
         p.addObservationSet(set);
         QSignalSpy inserted(&p, &Project::bodyInserted);
         p.duplicateBody(0);
@@ -209,8 +200,8 @@ private slots:
     void removingTheAnchorSetFallsBackToBestFit()
     {
         Project p;
-        ObservationSet* a = testsupport::loadSet(&p, twopoints());
-        ObservationSet* b = testsupport::loadSet(&p, onepoint("b"));
+        ObservationSet* a = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
+        ObservationSet* b = testsupport::loadSet(&p, testsupport::oneStationFile(dir, "b"));
         p.addObservationSet(a);
         p.addObservationSet(b);
         p.setOffsetType(Project::ANCHOR);
@@ -237,7 +228,7 @@ private slots:
     {
         Project p;
         p.addMassItem(new ConstantItem(&p, 1e-6));
-        const QString file = twopoints();
+        const QString file = testsupport::twoStationFile(dir);
         ObservationSet* set = testsupport::loadSet(&p, file);
         p.addObservationSet(set);
         testsupport::writeObservationFile(
@@ -264,7 +255,7 @@ private slots:
     {
         Project p;
         p.addMassItem(new ConstantItem(&p, 1e-5));
-        ObservationSet* a = testsupport::loadSet(&p, twopoints());
+        ObservationSet* a = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
         QSignalSpy views(&p, &Project::viewsChanged);
         QSignalSpy inserted(&p, &Project::observationSetInserted);
         p.addObservationSet(a);
@@ -275,7 +266,7 @@ private slots:
         TOLVANE_COMPARE(p.gravityOffset(), 0.5e-5, 1e-12);
         TOLVANE_COMPARE(a->getOffsetGravityEffect(0), 1.5e-5, 1e-12);
 
-        ObservationSet* b = testsupport::loadSet(&p, onepoint("b"));
+        ObservationSet* b = testsupport::loadSet(&p, testsupport::oneStationFile(dir, "b"));
         p.addObservationSet(b);
         QCOMPARE(views.count(), 2);
         QCOMPARE(inserted.last().at(1).toInt(), 1);
@@ -298,9 +289,9 @@ private slots:
         ConstantItem* wild = new ConstantItem(&p, 0);
         wild->slope = 1e308; // 0 at x = 0, infinite at x = 5 and x = 10
         p.addMassItem(wild);
-        ObservationSet* a = testsupport::loadSet(&p, twopoints());
+        ObservationSet* a = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
         p.addObservationSet(a);
-        p.addObservationSet(testsupport::loadSet(&p, onepoint("b")));
+        p.addObservationSet(testsupport::loadSet(&p, testsupport::oneStationFile(dir, "b")));
         // Only point 0 of a is finite: 1 mGal measured, 0.5 modelled.
         TOLVANE_COMPARE(p.gravityOffset(), 0.5e-5, 1e-12);
         TOLVANE_COMPARE(a->getOffsetGravityEffect(0), 1e-5, 1e-12);
@@ -312,7 +303,7 @@ private slots:
     {
         Project p;
         p.addMassItem(new ConstantItem(&p, 1e-5));
-        p.addObservationSet(testsupport::loadSet(&p, twopoints()));
+        p.addObservationSet(testsupport::loadSet(&p, testsupport::twoStationFile(dir)));
         const QString gone = dir.filePath(QStringLiteral("gone.txt"));
         ObservationSet* ph = ObservationSet::placeholder(
             QStringLiteral("Gone"), gone, Units::MGAL, Units::FOOT, &p);
@@ -392,7 +383,7 @@ private slots:
     {
         Project p;
         p.addMassItem(new ConstantItem(&p, 1e-6));
-        ObservationSet* set = testsupport::loadSet(&p, twopoints());
+        ObservationSet* set = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
         p.addObservationSet(set);
         SectionDefinition* section = p.addSection();
         section->observationset = set;
@@ -458,9 +449,10 @@ private slots:
     {
         Project p;
         p.addMassItem(new ConstantItem(&p, 1e-6));
-        ObservationSet* set = testsupport::loadSet(&p, twopoints());
+        ObservationSet* set = testsupport::loadSet(&p, testsupport::twoStationFile(dir));
         p.addObservationSet(set);
-        ObservationSet* outside = testsupport::loadSet(&p, onepoint("outside"));
+        ObservationSet* outside
+            = testsupport::loadSet(&p, testsupport::oneStationFile(dir, "outside"));
         p.setSaved(true);
         QSignalSpy inserted(&p, &Project::bodyInserted);
         QSignalSpy removed(&p, &Project::bodyRemoved);

@@ -7,6 +7,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/projectdescription.h"
+#include "tests/support/projectfixtures.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/textlog.h"
 #include <QSignalSpy>
@@ -52,52 +53,16 @@ void compareStates(const State& actual, const State& expected)
 
 // Four bodies of every kind, a set of five points due east from (0, 0) to (1000, 0), and a
 // section along the same line showing the set; saved.
-struct Model
+struct Model : testsupport::BodyOfEachKind
 {
     QTemporaryDir dir;
     Project project;
-    SphereItem* sphere = nullptr;
-    CylinderItem* cylinder = nullptr;
-    PolygonPrismItem* prism = nullptr;
-    CloudItem* cloud = nullptr;
     ObservationSet* set = nullptr;
     SectionDefinition* section = nullptr;
 
     Model()
     {
-        sphere = new SphereItem(&project);
-        sphere->setName(QStringLiteral("S"));
-        sphere->setCenter(Point(200, 0, -300));
-        sphere->setRadius(100);
-        sphere->setDensity(1000);
-        project.addMassItem(sphere);
-        cylinder = new CylinderItem(&project);
-        cylinder->setName(QStringLiteral("C"));
-        cylinder->setCenter(Point(800, 0, -200));
-        cylinder->setRadius(50);
-        cylinder->setDensity(-400);
-        project.addMassItem(cylinder);
-        prism = new PolygonPrismItem(&project);
-        prism->setName(QStringLiteral("P"));
-        prism->setCenter(Point(500, 0, -300));
-        prism->setVertices(
-            { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
-        prism->setDensity(300);
-        project.addMassItem(prism);
-        cloud = new CloudItem(&project);
-        cloud->setName(QStringLiteral("K"));
-        cloud->setSource(testsupport::writeBytes(
-            dir.path(), QStringLiteral("cloud.txt"), "10\t0\t-5\n-10\t0\t-5\n0\t0\t-15\n"));
-        cloud->setPointmass(1e9);
-        cloud->setCenter(Point(900, 0, -600));
-        project.addMassItem(cloud);
-
-        set = testsupport::loadSet(&project,
-            testsupport::writeObservationFile(dir.path(), QStringLiteral("obs.txt"),
-                QStringLiteral("obs"),
-                { "0\t0\t0\t0.1", "250\t0\t0\t0.3", "500\t0\t0\t0.5", "750\t0\t0\t0.2",
-                    "1000\t0\t0\t0.1" }));
-        project.addObservationSet(set);
+        set = testsupport::addNamedBodiesOverALine(project, dir.path(), this);
         SectionDefinition settings;
         settings.observationset = set;
         settings.x2 = 1000;

@@ -1,10 +1,51 @@
 #include "tests/support/fixtures.h"
+#include "model/units.h"
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTextStream>
 #include <sys/stat.h>
 
 namespace testsupport {
+
+QString dataPath(const QString& name)
+{
+    return QStringLiteral(TOLVANE_TEST_DATA "/") + name;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(content), qint64(content.size()));
+}
+
+QStringList recordOf(const QString& path, const QString& keyword)
+{
+    for (const QString& line :
+        QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.first() == keyword)
+            return fields;
+    }
+    return QStringList();
+}
+
+void setDisplayUnits(int gravity, int distance, int density, int mass)
+{
+    Units::displaygravunit = gravity;
+    Units::displaydistanceunit = distance;
+    Units::displaydensityunit = density;
+    Units::displaymassunit = mass;
+}
 
 QString writeObservationFile(
     const QString& dir, const QString& filename, const QString& name, const QStringList& lines)

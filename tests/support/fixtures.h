@@ -38,6 +38,19 @@ public:
     int evaluations = 0;
 };
 
+// The path of a fixture file in tests/data.
+QString dataPath(const QString& name);
+// The bytes of a file; empty when it cannot be read.
+QByteArray readAll(const QString& path);
+// Replaces the file's content with these bytes; fails the test when it cannot.
+void writeAll(const QString& path, const QByteArray& content);
+// The first line of a tab-separated file (a project file's records) that starts with keyword,
+// split into its fields; empty when there is none.
+QStringList recordOf(const QString& path, const QString& keyword);
+// Sets the four display units at once, by their numbers in Units (gravity, distance, density,
+// mass); 0, 0, 0, 0 is SI throughout.
+void setDisplayUnits(int gravity, int distance, int density, int mass);
+
 // Writes an observation file (first line the name, then x, y, z, value lines) into dir.
 QString writeObservationFile(
     const QString& dir, const QString& filename, const QString& name, const QStringList& lines);

@@ -1,9 +1,13 @@
 #include "tests/support/mainwindowparts.h"
 #include "app/mainwindow.h"
+#include "app/massindexitemdelegate.h"
 #include "app/massindexmodel.h"
+#include <QAction>
 #include <QListView>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,6 +51,55 @@ void clickToolBarButton(const MainWindow& mw, const QString& text)
     QToolButton* button = toolBarButton(mw, text);
     QVERIFY2(button, qPrintable(QStringLiteral("no tool bar button \"%1\"").arg(text)));
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QAction* menuAction(const MainWindow& mw, const QString& menu, const QString& entry)
+{
+    for (QAction* m : mw.menuBar()->actions()) {
+        if (m->text() != menu || !m->menu())
+            continue;
+        for (QAction* a : m->menu()->actions())
+            if (a->text() == entry)
+                return a;
+    }
+    return nullptr;
+}
+
+QAction* toolBarAction(const MainWindow& mw, const QString& text)
+{
+    if (auto* toolbar = mw.findChild<QToolBar*>(QStringLiteral("toolbar")))
+        for (QAction* a : toolbar->actions())
+            if (a->text() == text)
+                return a;
+    return nullptr;
+}
+
+QAction* massIndexAction(const MainWindow& mw, const QString& text)
+{
+    if (QListView* view = massIndexView(mw))
+        for (QAction* a : view->actions())
+            if (a->text() == text)
+                return a;
+    return nullptr;
+}
+
+bool doubleClickBody(const MainWindow& mw, int row)
+{
+    QListView* view = massIndexView(mw);
+    MassIndexModel* model = massIndexModel(mw);
+    if (!view || !model)
+        return false;
+    // On the name, away from the switches and the swatch, which take a click of their own.
+    const QRect name = MassIndexItemDelegate::nameRect(view->visualRect(model->index(row)));
+    const QPoint p(name.left() + 4, name.center().y());
+    if (!view->viewport()->rect().contains(p) || view->indexAt(p).row() != row)
+        return false;
+    // Press, release, double click and release, as the system delivers a double click: QTest's
+    // double click on a widget is the third event alone.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    return true;
 }
 
 }

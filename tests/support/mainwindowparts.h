@@ -2,6 +2,7 @@
 
 class MainWindow;
 class MassIndexModel;
+class QAction;
 class QListView;
 class QListWidget;
 class QMdiArea;
@@ -19,5 +20,15 @@ QMdiArea* workspace(const MainWindow& mw);
 QToolButton* toolBarButton(const MainWindow& mw, const QString& text);
 // Clicks that button with the mouse; fails the test when there is none.
 void clickToolBarButton(const MainWindow& mw, const QString& text);
+
+// The entry of the menu bar's menu (both by their texts, "&Add" and "&Mass Item"), or null.
+QAction* menuAction(const MainWindow& mw, const QString& menu, const QString& entry);
+// The tool bar's button with this text ("Add Sphere"), or null.
+QAction* toolBarAction(const MainWindow& mw, const QString& text);
+// The Mass Index's context-menu entry with this text ("Edit..."), or null.
+QAction* massIndexAction(const MainWindow& mw, const QString& text);
+// Double-clicks the name of the body in this row of the Mass Index, as a user opens its
+// editor; the window must be shown. False when the row is not on screen.
+bool doubleClickBody(const MainWindow& mw, int row);
 
 }

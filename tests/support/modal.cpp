@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
-// The helpers that drive widgets; only the window-level tests link them.
+// The helpers that drive widgets; the tests of the views and of the main window link them.
 
 namespace testsupport {
 

@@ -1,13 +1,15 @@
+#include "app/mainwindow.h"
+#include "app/massindexmodel.h"
 #include "app/observationsettable.h"
 #include "crosssection/crosssection.h"
 #include "editors/editclouditemui.h"
 #include "editors/editcylinderitemui.h"
 #include "editors/editpolygonprismitemui.h"
-#include "editortest.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
+#include "tests/editors/editortest.h"
 #include "tests/support/mainwindowparts.h"
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -21,8 +23,9 @@
 
 using editortest::answer;
 
-// The main window's chooser, creation and edit slots, the display-units dialog and the help
-// window.
+// The main window's chooser of a new body's kind, the Add buttons and the Mass Index opening each
+// body's editor, the display-units dialog and the help window. The editors themselves are tested
+// in tests/editors.
 class TestMainDialogs : public QObject
 {
     Q_OBJECT
@@ -86,7 +89,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, type);
         MainWindow w;
-        w.createMassItemSlot();
+        testsupport::menuAction(w, "&Add", "&Mass Item")->trigger();
         QPointer<QDialog> chooser = w.findChild<QDialog*>(QStringLiteral("CreateMassUIClass"));
         QVERIFY(chooser);
         QVERIFY(chooser->isVisible());
@@ -118,10 +121,52 @@ private slots:
         QVERIFY(!chooser);
     }
 
+    // Each kind's tool bar button opens its editor on a new body in the first colour of the
+    // palette; cancelled, it leaves no body, no row, no step and the project as saved.
+    void toolBarButtonOpensANewBody_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("sphere") << "Add Sphere"
+                                << "SphereItem";
+        QTest::newRow("cylinder") << "Add Cylinder"
+                                  << "CylinderItem";
+        QTest::newRow("prism") << "Add Polygon Prism"
+                               << "PolygonPrismItem";
+        QTest::newRow("cloud") << "Add Point Cloud"
+                               << "CloudItem";
+    }
+    void toolBarButtonOpensANewBody()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, type);
+        MainWindow w;
+        w.project()->setSaved(true);
+        QAction* add = testsupport::toolBarAction(w, button);
+        QVERIFY(add);
+        bool opened = false;
+        answer([&](QDialog* d) {
+            opened = true;
+            QCOMPARE(editorKind(d), type);
+            QCOMPARE(int(w.project()->bodies().size()), 1);
+            QCOMPARE(w.project()->bodies()[0]->getType(), type);
+            QCOMPARE(testsupport::massIndexModel(w)->rowCount(), 1);
+            QCOMPARE(editortest::iconColor(d), QColor(0xCC, 0x66, 0x77));
+            testsupport::clickButton(d, "cancelbutton");
+        });
+        add->trigger();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(opened);
+        QVERIFY(w.project()->bodies().empty());
+        QCOMPARE(testsupport::massIndexModel(w)->rowCount(), 0);
+        QCOMPARE(w.project()->undoStack()->count(), 0);
+        QVERIFY(w.project()->isSaved());
+    }
+
     void chooserClosedCreatesNothing()
     {
         MainWindow w;
-        w.createMassItemSlot();
+        testsupport::menuAction(w, "&Add", "&Mass Item")->trigger();
         QDialog* chooser = w.findChild<QDialog*>(QStringLiteral("CreateMassUIClass"));
         QVERIFY(chooser);
         QVERIFY(chooser->close());
@@ -130,35 +175,37 @@ private slots:
         QVERIFY(w.project()->bodies().empty());
     }
 
-    void editMassItemOpensTheMatchingEditor()
+    // A double click on a body's name opens the editor of its kind.
+    void doubleClickOpensTheMatchingEditor()
     {
         MainWindow w;
+        w.show();
         w.project()->addMassItem(new CloudItem(w.project()));
         w.project()->addMassItem(new SphereItem(w.project()));
         w.project()->addMassItem(new PolygonPrismItem(w.project()));
         w.project()->addMassItem(new CylinderItem(w.project()));
         for (int row = 0; row < 4; ++row) {
-            testsupport::massIndexView(w)->setCurrentIndex(
-                testsupport::massIndexModel(w)->index(row));
             QString kind;
             answer([&kind](QDialog* d) {
                 kind = editorKind(d);
                 testsupport::clickButton(d, "cancelbutton");
             });
-            w.editMassItemSlot();
+            QVERIFY(testsupport::doubleClickBody(w, row));
             QCOMPARE(kind, w.project()->bodies()[size_t(row)]->getType());
         }
     }
 
-    void editMassItemWithoutCurrentRowDoesNothing()
+    void editWithoutCurrentRowDoesNothing()
     {
         MainWindow w;
         w.project()->addMassItem(new SphereItem(w.project()));
+        QAction* edit = testsupport::massIndexAction(w, QStringLiteral("Edit..."));
+        QVERIFY(edit);
         testsupport::massIndexView(w)->setCurrentIndex(QModelIndex());
-        QVERIFY(!editortest::opensModal([&w]() { w.editMassItemSlot(); }));
-        // The same call with the row chosen does open the editor.
+        QVERIFY(!editortest::opensModal([edit]() { edit->trigger(); }));
+        // The same entry with the row chosen does open the editor.
         testsupport::massIndexView(w)->setCurrentIndex(testsupport::massIndexModel(w)->index(0));
-        QVERIFY(editortest::opensModal([&w]() { w.editMassItemSlot(); }));
+        QVERIFY(editortest::opensModal([edit]() { edit->trigger(); }));
     }
 
     void unitsReachTablesAndSections()
@@ -166,9 +213,9 @@ private slots:
         MainWindow w;
         QTemporaryDir dir;
         ObservationSet* a = editortest::addSet(
-            w, dir, QStringLiteral("a"), { Point(0, 0, 0), Point(1000, 0, 0) });
+            *w.project(), dir, QStringLiteral("a"), { Point(0, 0, 0), Point(1000, 0, 0) });
         ObservationSet* b = editortest::addSet(
-            w, dir, QStringLiteral("b"), { Point(0, 500, 10), Point(0, 0, 10) });
+            *w.project(), dir, QStringLiteral("b"), { Point(0, 500, 10), Point(0, 0, 10) });
         for (int row = 0; row < 2; ++row) {
             testsupport::obsIndexList(w)->setCurrentRow(row);
             w.openObservationSetTable();
@@ -250,7 +297,8 @@ private slots:
         Units::setDistanceDisplayUnit(Units::FOOT);
         MainWindow w;
         QTemporaryDir dir;
-        ObservationSet* a = editortest::addSet(w, dir, QStringLiteral("a"), { Point(0, 0, 0) });
+        ObservationSet* a
+            = editortest::addSet(*w.project(), dir, QStringLiteral("a"), { Point(0, 0, 0) });
         testsupport::obsIndexList(w)->setCurrentRow(0);
         w.openObservationSetTable();
         w.project()->setSaved(true);
