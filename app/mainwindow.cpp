@@ -1,15 +1,14 @@
 #include "app/mainwindow.h"
+#include "app/addobservationsetflow.h"
 #include "app/bodypalette.h"
 #include "app/densityfitui.h"
 #include "app/iconcachingstyle.h"
-#include "app/importdialog.h"
 #include "app/logconsole.h"
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/massindexitemdelegate.h"
 #include "app/missingfilesdialog.h"
 #include "app/observationlistitem.h"
-#include "app/observationsetquestions.h"
 #include "app/observationsettable.h"
 #include "app/offsetui.h"
 #include "app/progressstatus.h"
@@ -23,12 +22,10 @@
 #include "editors/editcylinderitemui.h"
 #include "editors/editpolygonprismitemui.h"
 #include "editors/editsphereitemui.h"
-#include "editors/pathtypequestion.h"
 #include "map/mapview.h"
 #include "model/bodykind.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
-#include "model/displayname.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
@@ -501,149 +498,14 @@ void MainWindow::clearApplication()
     projectlock.reset();
 }
 
-namespace {
-
-// Asks for one existing file; empty when the dialog was cancelled.
-QString chooseFile(QWidget* parent, const QString& caption, QFileDialog::FileMode mode)
-{
-    QFileDialog dialog(parent, caption);
-    dialog.setFileMode(mode);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
-}
-
-void showRefusal(QWidget* parent, const QString& title, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("refusalbox"));
-    box.exec();
-}
-
-}
-
-// Reads file as an observation set without a word to the log, and tells how it went.
-static ReadResult readsSilently(
-    const QString& file, Units::GravityUnit gravity, Units::DistanceUnit distance)
-{
-    LogSink* sink = LogSink::installed();
-    LogSink::install(nullptr);
-    const ReadResult result = ObservationSet(file, gravity, distance, nullptr).lastRead();
-    LogSink::install(sink);
-    return result;
-}
-
 void MainWindow::createObservationSetFileSlot()
 {
-    const QString file
-        = chooseFile(this, QStringLiteral("Open Observation Set"), QFileDialog::ExistingFiles);
-    if (file.isEmpty())
-        return;
-    const QString title = QStringLiteral("Observation set not added");
-    // Before any question about the file: a file that cannot be read is refused at once.
-    const ReadResult check = ReadResult::checkFile(file);
-    if (check.refused) {
-        showRefusal(this, title,
-            QStringLiteral("%1 was not added as an observation set: %2.").arg(file, check.reason));
-        return;
-    }
-    if (ObservationSet* loaded = document.observationSetForFile(file)) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Observation set already loaded"),
-            QStringLiteral("%1 is already loaded as the observation set \"%2\".")
-                .arg(file, DisplayName::cut(loaded->getName(), DisplayName::listlimit)),
-            QMessageBox::Yes | QMessageBox::No, this);
-        box.setInformativeText(QStringLiteral("Load it again as another set?"));
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
-            return;
-    }
-    if (!isNativeObservationFile(file)) {
-        importObservationFile(file);
-        return;
-    }
-    // The file is read before the questions, so that only a file that will be taken is asked
-    // about. Its content, not the units, decides a refusal: in mGal and feet every value is at
-    // its smallest in SI, so no line is out of range here that would be in range otherwise.
-    if (readsSilently(file, Units::MGAL, Units::FOOT).refused) {
-        // Read once more with the log, which then has the reason and the lines.
-        ObservationSet refused(file, Units::MPS2, Units::METER, &document);
-        showRefusal(this, title,
-            QStringLiteral("%1 was not added as an observation set: %2.")
-                .arg(file, refused.lastRead().reason));
-        return;
-    }
-    const ObservationSetAnswers answers
-        = askObservationSetQuestions(this, file, !document.path().isEmpty());
-    if (!answers.accepted)
-        return;
-    auto* set = new ObservationSet(file, answers.gravity, answers.distance, &document);
-    set->setSourceFile(answers.source);
-    if (set->lastRead().refused) {
-        const QString reason = set->lastRead().reason;
-        delete set;
-        showRefusal(this, title,
-            QStringLiteral("%1 was not added as an observation set: %2.").arg(file, reason));
-        return;
-    }
-    document.addObservationSetStep(set);
-}
-
-void MainWindow::importObservationFile(const QString& file)
-{
-    const QString title = QStringLiteral("Observation set not added");
-    ImportDialog dialog(file, guessImportRecipe(file), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const ImportRecipe recipe = dialog.recipe();
-    std::vector<ObservationSet*> sets = importObservationSets(file, recipe, &document);
-    QStringList refused;
-    for (auto it = sets.begin(); it != sets.end();) {
-        if ((*it)->lastRead().refused) {
-            refused << (*it)->lastRead().reason;
-            delete *it;
-            it = sets.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (sets.empty()) {
-        showRefusal(this, title,
-            QStringLiteral("%1 was not added as an observation set: %2.")
-                .arg(file, refused.value(0, QStringLiteral("it holds no station"))));
-        return;
-    }
-    // Asked only about a file that gave stations.
-    QString source = file;
-    if (!document.path().isEmpty()
-        && PathTypeQuestion::askRelativePath(this, PathTypeQuestion::ObservationFile))
-        source = QDir(QDir::currentPath()).relativeFilePath(file);
-    for (ObservationSet* set : sets)
-        set->setSourceFile(source);
-    document.addObservationSetsStep(sets,
-        QStringLiteral("Import %1")
-            .arg(DisplayName::cut(QFileInfo(file).fileName(), DisplayName::listlimit)));
+    AddObservationSetFlow(&document, this).run();
 }
 
 void MainWindow::locateObservationSetSlot()
 {
-    ObservationSet* set = currentObservationSet();
-    if (!set)
-        return;
-    const QString chosen
-        = chooseFile(this, QStringLiteral("Locate Observation Set"), QFileDialog::ExistingFile);
-    if (chosen.isEmpty())
-        return;
-    QString file = chosen;
-    if (!document.path().isEmpty()
-        && PathTypeQuestion::askRelativePath(this, PathTypeQuestion::ObservationFile))
-        file = QDir(QDir::currentPath()).relativeFilePath(chosen);
-    const ReadResult result = document.locateObservationSet(set, file);
-    if (result.refused)
-        showRefusal(this, QStringLiteral("Observation set not located"),
-            QStringLiteral("%1 could not be read for the observation set \"%2\": %3.")
-                .arg(
-                    chosen, DisplayName::cut(set->label(), DisplayName::listlimit), result.reason));
+    AddObservationSetFlow(&document, this).locate(currentObservationSet());
 }
 
 void MainWindow::openObservationSetTable()

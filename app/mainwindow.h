@@ -146,8 +146,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Reads a delimited survey file through the import dialog; the sets it gives are one step.
-    void importObservationFile(const QString& file);
     void buildDocks();
     void buildMenus();
     void connectProject();
