@@ -12,6 +12,7 @@
 #include "app/observationsettable.h"
 #include "app/offsetui.h"
 #include "app/progressstatus.h"
+#include "app/recentprojects.h"
 #include "app/saveresultsui.h"
 #include "app/unitsdialog.h"
 #include "app/usagehelp.h"
@@ -44,12 +45,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
-#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUndoView>
@@ -206,8 +205,11 @@ void MainWindow::buildMenus()
         QStringLiteral("&Open Project"), this, &MainWindow::openSlot, QKeySequence::Open);
     recentmenu = filemenu->addMenu(QStringLiteral("Open &Recent"));
     recentmenu->setObjectName(QStringLiteral("recentmenu"));
-    connect(recentmenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-    fillRecentMenu();
+    auto fillRecent = [this] {
+        RecentProjects::fillMenu(recentmenu, [this](const QString& file) { openRecentSlot(file); });
+    };
+    connect(recentmenu, &QMenu::aboutToShow, this, fillRecent);
+    fillRecent();
     filemenu->addAction(QStringLiteral("&Quit"), this, &MainWindow::close, QKeySequence::Quit);
     QMenu* editmenu = new QMenu(QStringLiteral("&Edit"), this);
     undoaction = document.undoStack()->createUndoAction(this, QStringLiteral("&Undo"));
@@ -495,7 +497,7 @@ void MainWindow::clearApplication()
     delete mapwindow;
     document.clear();
     obsindexlist.forgetTakenRows();
-    projectlock.reset();
+    projectlock.release();
 }
 
 void MainWindow::createObservationSetFileSlot()
@@ -863,12 +865,9 @@ void MainWindow::saveAsSlot()
         file += QStringLiteral(".gravproj");
     if (!saveToFile(file))
         return;
-    rememberProject(file);
+    RecentProjects::remember(file);
     // The project lives at its new place now; a lock there is taken if free.
-    auto lock = std::make_unique<QLockFile>(lockFilePath(file));
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        projectlock = std::move(lock);
+    projectlock.claimIfFree(file);
 }
 
 void MainWindow::openSlot()
@@ -886,12 +885,12 @@ void MainWindow::openSlot()
 
 void MainWindow::openChosenProject(const QString& file)
 {
-    if (!claimProject(file))
+    if (!projectlock.claim(file, this))
         return;
     if (openFromFile(file))
-        rememberProject(file);
+        RecentProjects::remember(file);
     else
-        projectlock.reset();
+        projectlock.release();
 }
 
 void MainWindow::openRecentSlot(const QString& file)
@@ -908,83 +907,6 @@ void MainWindow::openArguments(const QStringList& arguments)
         return;
     // Relative to the folder the program was started in, before opening moves it.
     openChosenProject(QFileInfo(arguments.at(1)).absoluteFilePath());
-}
-
-QString MainWindow::lockFilePath(const QString& file)
-{
-    const QFileInfo info(file);
-    return info.absoluteDir().filePath(QStringLiteral(".~lock.%1#").arg(info.fileName()));
-}
-
-bool MainWindow::claimProject(const QString& file)
-{
-    projectlock.reset();
-    auto lock = std::make_unique<QLockFile>(lockFilePath(file));
-    // A lock is stale only once its program has gone, however old it is.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        projectlock = std::move(lock);
-        return true;
-    }
-    // A folder where no lock can be written (read-only media) is no reason to refuse.
-    if (lock->error() != QLockFile::LockFailedError)
-        return true;
-    qint64 pid = 0;
-    QString host, application;
-    lock->getLockInfo(&pid, &host, &application);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Project already open"),
-        QStringLiteral("%1 is open in another Tolvane (process %2 on %3). Saving it in both would "
-                       "lose the changes of one of them.")
-            .arg(file)
-            .arg(pid)
-            .arg(host.isEmpty() ? QStringLiteral("this computer") : host),
-        QMessageBox::Open | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("projectlockbox"));
-    box.setInformativeText(QStringLiteral("Open it here as well?"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Open;
-}
-
-namespace {
-
-// The user's settings of this program, outside every project: only the recent projects.
-const QString recentorganization = QStringLiteral("Tolvane");
-const QString recentapplication = QStringLiteral("Tolvane");
-const QString recentkey = QStringLiteral("recentprojects");
-
-}
-
-QStringList MainWindow::recentProjects()
-{
-    QSettings settings(recentorganization, recentapplication);
-    QStringList recent = settings.value(recentkey).toStringList();
-    recent.removeAll(QString());
-    return QStringList(recent.mid(0, maxrecent));
-}
-
-void MainWindow::rememberProject(const QString& file)
-{
-    QStringList recent = recentProjects();
-    recent.removeAll(file);
-    recent.prepend(file);
-    QSettings settings(recentorganization, recentapplication);
-    settings.setValue(recentkey, QVariant(QStringList(recent.mid(0, maxrecent))));
-}
-
-void MainWindow::fillRecentMenu()
-{
-    recentmenu->clear();
-    const QStringList recent = recentProjects();
-    for (int i = 0; i < recent.size(); ++i) {
-        const QString file = recent[i];
-        QAction* action = recentmenu->addAction(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
-        action->setToolTip(file);
-        action->setStatusTip(file);
-        action->setData(file);
-        connect(action, &QAction::triggered, this, [this, file] { openRecentSlot(file); });
-    }
-    recentmenu->setEnabled(!recent.isEmpty());
 }
 
 bool MainWindow::saveToFile(QString file)
@@ -1117,7 +1039,7 @@ void MainWindow::updateWelcome()
         }
         delete item;
     }
-    const QStringList recent = recentProjects();
+    const QStringList recent = RecentProjects::list();
     if (!recent.isEmpty())
         list->addWidget(new QLabel(QStringLiteral("Recent projects:")));
     for (int i = 0; i < recent.size(); ++i) {
