@@ -459,7 +459,8 @@ std::unique_ptr<QIODevice> ObservationSet::openContent(const QString& file, Read
     {
         ProgressSink::Operation progress(
             QStringLiteral("Reading ") + QFileInfo(file).fileName(), true);
-        // The bytes as they are on disk; the buffer's text mode treats them as the file's would.
+        // The bytes as they are on disk; the buffer is read in text mode, as a reader opens a
+        // file, so that a CR LF line end reads as LF.
         f->setTextModeEnabled(false);
         constexpr qint64 chunk = 1 << 20;
         qint64 got = 0;
