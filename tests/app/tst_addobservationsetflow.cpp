@@ -260,8 +260,8 @@ private slots:
         QCOMPARE(project.undoStack()->count(), names.isEmpty() ? 0 : 1);
         QCOMPARE(project.isSaved(), names.isEmpty());
 
-        // As the window read the chosen file before it read it once: by its path (a refused
-        // file of the program's own format once more in m/s^2 for the log).
+        // What reading the file by its path gives, the independent way to the same sets and
+        // log (a refused file of the program's own format is logged as read in m/s^2).
         log.clear();
         std::vector<std::unique_ptr<ObservationSet>> bypath;
         if (logged && native) {
