@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableWidgetItem>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,8 +21,20 @@ void selectData(QComboBox* box, int value)
 }
 
 ImportDialog::ImportDialog(const QString& path, const ImportRecipe& guessed, QWidget* parent)
+    : ImportDialog(path, importFirstLines(path, linesread), guessed, parent)
+{
+}
+
+ImportDialog::ImportDialog(
+    const QString& path, QIODevice& content, const ImportRecipe& guessed, QWidget* parent)
+    : ImportDialog(path, importFirstLines(content, linesread), guessed, parent)
+{
+}
+
+ImportDialog::ImportDialog(
+    const QString& path, QStringList lines, const ImportRecipe& guessed, QWidget* parent)
     : QDialog(parent)
-    , firstlines(importFirstLines(path, linesread))
+    , firstlines(std::move(lines))
     , base(guessed)
 {
     ui.setupUi(this);

@@ -13,6 +13,9 @@ class ImportDialog : public QDialog
 
 public:
     ImportDialog(const QString& path, const ImportRecipe& guessed, QWidget* parent = nullptr);
+    // The preview from the file's content, a device open for reading, rather than the file.
+    ImportDialog(const QString& path, QIODevice& content, const ImportRecipe& guessed,
+        QWidget* parent = nullptr);
 
     // The recipe the controls describe.
     ImportRecipe recipe() const;
@@ -25,6 +28,8 @@ public:
     static QColor badColor();
 
 private:
+    ImportDialog(
+        const QString& path, QStringList firstlines, const ImportRecipe& guessed, QWidget* parent);
     void showRecipe(const ImportRecipe& r);
     void fillColumnChoosers();
     void refreshPreview();

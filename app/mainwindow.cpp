@@ -1,19 +1,19 @@
 #include "app/mainwindow.h"
+#include "app/addobservationsetflow.h"
 #include "app/bodykinds.h"
 #include "app/bodypalette.h"
 #include "app/densityfitui.h"
 #include "app/iconcachingstyle.h"
-#include "app/importdialog.h"
 #include "app/logconsole.h"
 #include "app/logmodel.h"
 #include "app/logview.h"
 #include "app/massindexitemdelegate.h"
 #include "app/missingfilesdialog.h"
 #include "app/observationlistitem.h"
-#include "app/observationsetquestions.h"
 #include "app/observationsettable.h"
 #include "app/offsetui.h"
 #include "app/progressstatus.h"
+#include "app/recentprojects.h"
 #include "app/saveresultsui.h"
 #include "app/unitsdialog.h"
 #include "app/usagehelp.h"
@@ -40,12 +40,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
-#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUndoView>
@@ -202,8 +200,11 @@ void MainWindow::buildMenus()
         QStringLiteral("&Open Project"), this, &MainWindow::openSlot, QKeySequence::Open);
     recentmenu = filemenu->addMenu(QStringLiteral("Open &Recent"));
     recentmenu->setObjectName(QStringLiteral("recentmenu"));
-    connect(recentmenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-    fillRecentMenu();
+    auto fillRecent = [this] {
+        RecentProjects::fillMenu(recentmenu, [this](const QString& file) { openRecentSlot(file); });
+    };
+    connect(recentmenu, &QMenu::aboutToShow, this, fillRecent);
+    fillRecent();
     filemenu->addAction(QStringLiteral("&Quit"), this, &MainWindow::close, QKeySequence::Quit);
     QMenu* editmenu = new QMenu(QStringLiteral("&Edit"), this);
     undoaction = document.undoStack()->createUndoAction(this, QStringLiteral("&Undo"));
@@ -486,152 +487,17 @@ void MainWindow::clearApplication()
     delete mapwindow;
     document.clear();
     obsindexlist.forgetTakenRows();
-    projectlock.reset();
-}
-
-namespace {
-
-// Asks for one existing file; empty when the dialog was cancelled.
-QString chooseFile(QWidget* parent, const QString& caption, QFileDialog::FileMode mode)
-{
-    QFileDialog dialog(parent, caption);
-    dialog.setFileMode(mode);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
-}
-
-void showRefusal(QWidget* parent, const QString& title, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("refusalbox"));
-    box.exec();
-}
-
-}
-
-// Reads file as an observation set without a word to the log, and tells how it went.
-static ReadResult readsSilently(
-    const QString& file, Units::GravityUnit gravity, Units::DistanceUnit distance)
-{
-    LogSink* sink = LogSink::installed();
-    LogSink::install(nullptr);
-    const ReadResult result = ObservationSet(file, gravity, distance, nullptr).lastRead();
-    LogSink::install(sink);
-    return result;
+    projectlock.release();
 }
 
 void MainWindow::createObservationSetFileSlot()
 {
-    const QString file
-        = chooseFile(this, QStringLiteral("Open Observation Set"), QFileDialog::ExistingFiles);
-    if (file.isEmpty())
-        return;
-    const QString title = QStringLiteral("Observation set not added");
-    // Before any question about the file: a file that cannot be read is refused at once.
-    const ReadResult check = ReadResult::checkFile(file);
-    if (check.refused) {
-        showRefusal(this, title,
-            QStringLiteral("%1 was not added as an observation set: %2.").arg(file, check.reason));
-        return;
-    }
-    if (ObservationSet* loaded = document.observationSetForFile(file)) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Observation set already loaded"),
-            QStringLiteral("%1 is already loaded as the observation set \"%2\".")
-                .arg(file, DisplayName::cut(loaded->getName(), DisplayName::listlimit)),
-            QMessageBox::Yes | QMessageBox::No, this);
-        box.setInformativeText(QStringLiteral("Load it again as another set?"));
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
-            return;
-    }
-    if (!isNativeObservationFile(file)) {
-        importObservationFile(file);
-        return;
-    }
-    // The file is read before the questions, so that only a file that will be taken is asked
-    // about. Its content, not the units, decides a refusal: in mGal and feet every value is at
-    // its smallest in SI, so no line is out of range here that would be in range otherwise.
-    if (readsSilently(file, Units::MGAL, Units::FOOT).refused) {
-        // Read once more with the log, which then has the reason and the lines.
-        ObservationSet refused(file, Units::MPS2, Units::METER, &document);
-        showRefusal(this, title,
-            QStringLiteral("%1 was not added as an observation set: %2.")
-                .arg(file, refused.lastRead().reason));
-        return;
-    }
-    const ObservationSetAnswers answers
-        = askObservationSetQuestions(this, file, !document.path().isEmpty());
-    if (!answers.accepted)
-        return;
-    auto* set = new ObservationSet(file, answers.gravity, answers.distance, &document);
-    set->setSourceFile(answers.source);
-    if (set->lastRead().refused) {
-        const QString reason = set->lastRead().reason;
-        delete set;
-        showRefusal(this, title,
-            QStringLiteral("%1 was not added as an observation set: %2.").arg(file, reason));
-        return;
-    }
-    document.addObservationSetStep(set);
-}
-
-void MainWindow::importObservationFile(const QString& file)
-{
-    const QString title = QStringLiteral("Observation set not added");
-    ImportDialog dialog(file, guessImportRecipe(file), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const ImportRecipe recipe = dialog.recipe();
-    std::vector<ObservationSet*> sets = importObservationSets(file, recipe, &document);
-    QStringList refused;
-    for (auto it = sets.begin(); it != sets.end();) {
-        if ((*it)->lastRead().refused) {
-            refused << (*it)->lastRead().reason;
-            delete *it;
-            it = sets.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (sets.empty()) {
-        showRefusal(this, title,
-            QStringLiteral("%1 was not added as an observation set: %2.")
-                .arg(file, refused.value(0, QStringLiteral("it holds no station"))));
-        return;
-    }
-    // Asked only about a file that gave stations.
-    QString source = file;
-    if (!document.path().isEmpty()
-        && PathTypeQuestion::askRelativePath(this, PathTypeQuestion::ObservationFile))
-        source = QDir(QDir::currentPath()).relativeFilePath(file);
-    for (ObservationSet* set : sets)
-        set->setSourceFile(source);
-    document.addObservationSetsStep(sets,
-        QStringLiteral("Import %1")
-            .arg(DisplayName::cut(QFileInfo(file).fileName(), DisplayName::listlimit)));
+    AddObservationSetFlow(&document, this).run();
 }
 
 void MainWindow::locateObservationSetSlot()
 {
-    ObservationSet* set = currentObservationSet();
-    if (!set)
-        return;
-    const QString chosen
-        = chooseFile(this, QStringLiteral("Locate Observation Set"), QFileDialog::ExistingFile);
-    if (chosen.isEmpty())
-        return;
-    QString file = chosen;
-    if (!document.path().isEmpty()
-        && PathTypeQuestion::askRelativePath(this, PathTypeQuestion::ObservationFile))
-        file = QDir(QDir::currentPath()).relativeFilePath(chosen);
-    const ReadResult result = document.locateObservationSet(set, file);
-    if (result.refused)
-        showRefusal(this, QStringLiteral("Observation set not located"),
-            QStringLiteral("%1 could not be read for the observation set \"%2\": %3.")
-                .arg(
-                    chosen, DisplayName::cut(set->label(), DisplayName::listlimit), result.reason));
+    AddObservationSetFlow(&document, this).locate(currentObservationSet());
 }
 
 void MainWindow::openObservationSetTable()
@@ -913,12 +779,9 @@ void MainWindow::saveAsSlot()
         file += QStringLiteral(".gravproj");
     if (!saveToFile(file))
         return;
-    rememberProject(file);
+    RecentProjects::remember(file);
     // The project lives at its new place now; a lock there is taken if free.
-    auto lock = std::make_unique<QLockFile>(lockFilePath(file));
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        projectlock = std::move(lock);
+    projectlock.claimIfFree(file);
 }
 
 void MainWindow::openSlot()
@@ -936,12 +799,12 @@ void MainWindow::openSlot()
 
 void MainWindow::openChosenProject(const QString& file)
 {
-    if (!claimProject(file))
+    if (!projectlock.claim(file, this))
         return;
     if (openFromFile(file))
-        rememberProject(file);
+        RecentProjects::remember(file);
     else
-        projectlock.reset();
+        projectlock.release();
 }
 
 void MainWindow::openRecentSlot(const QString& file)
@@ -958,83 +821,6 @@ void MainWindow::openArguments(const QStringList& arguments)
         return;
     // Relative to the folder the program was started in, before opening moves it.
     openChosenProject(QFileInfo(arguments.at(1)).absoluteFilePath());
-}
-
-QString MainWindow::lockFilePath(const QString& file)
-{
-    const QFileInfo info(file);
-    return info.absoluteDir().filePath(QStringLiteral(".~lock.%1#").arg(info.fileName()));
-}
-
-bool MainWindow::claimProject(const QString& file)
-{
-    projectlock.reset();
-    auto lock = std::make_unique<QLockFile>(lockFilePath(file));
-    // A lock is stale only once its program has gone, however old it is.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        projectlock = std::move(lock);
-        return true;
-    }
-    // A folder where no lock can be written (read-only media) is no reason to refuse.
-    if (lock->error() != QLockFile::LockFailedError)
-        return true;
-    qint64 pid = 0;
-    QString host, application;
-    lock->getLockInfo(&pid, &host, &application);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Project already open"),
-        QStringLiteral("%1 is open in another Tolvane (process %2 on %3). Saving it in both would "
-                       "lose the changes of one of them.")
-            .arg(file)
-            .arg(pid)
-            .arg(host.isEmpty() ? QStringLiteral("this computer") : host),
-        QMessageBox::Open | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("projectlockbox"));
-    box.setInformativeText(QStringLiteral("Open it here as well?"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Open;
-}
-
-namespace {
-
-// The user's settings of this program, outside every project: only the recent projects.
-const QString recentorganization = QStringLiteral("Tolvane");
-const QString recentapplication = QStringLiteral("Tolvane");
-const QString recentkey = QStringLiteral("recentprojects");
-
-}
-
-QStringList MainWindow::recentProjects()
-{
-    QSettings settings(recentorganization, recentapplication);
-    QStringList recent = settings.value(recentkey).toStringList();
-    recent.removeAll(QString());
-    return QStringList(recent.mid(0, maxrecent));
-}
-
-void MainWindow::rememberProject(const QString& file)
-{
-    QStringList recent = recentProjects();
-    recent.removeAll(file);
-    recent.prepend(file);
-    QSettings settings(recentorganization, recentapplication);
-    settings.setValue(recentkey, QVariant(QStringList(recent.mid(0, maxrecent))));
-}
-
-void MainWindow::fillRecentMenu()
-{
-    recentmenu->clear();
-    const QStringList recent = recentProjects();
-    for (int i = 0; i < recent.size(); ++i) {
-        const QString file = recent[i];
-        QAction* action = recentmenu->addAction(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
-        action->setToolTip(file);
-        action->setStatusTip(file);
-        action->setData(file);
-        connect(action, &QAction::triggered, this, [this, file] { openRecentSlot(file); });
-    }
-    recentmenu->setEnabled(!recent.isEmpty());
 }
 
 bool MainWindow::saveToFile(QString file)
@@ -1167,7 +953,7 @@ void MainWindow::updateWelcome()
         }
         delete item;
     }
-    const QStringList recent = recentProjects();
+    const QStringList recent = RecentProjects::list();
     if (!recent.isEmpty())
         list->addWidget(new QLabel(QStringLiteral("Recent projects:")));
     for (int i = 0; i < recent.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "app/massindexmodel.h"
 #include "app/observationsetlist.h"
+#include "app/projectlock.h"
 #include "app/tablewindows.h"
 #include "map/mapview.h"
 #include "model/bodykind.h"
@@ -28,7 +29,6 @@ class QAction;
 class QLabel;
 class QCloseEvent;
 class QMenu;
-class QLockFile;
 
 // The main window: menus, docks, the work area and the dialogs that ask the user, as a view of
 // one Project. The window turns the user's requests into the project's operations and keeps its
@@ -69,13 +69,8 @@ public:
     // Opens the project named by the program's arguments (the first after the program's name),
     // as "tolvane file.gravproj" asks; does nothing without one.
     void openArguments(const QStringList& arguments);
-    // The projects last opened or saved here, newest first ("File > Open Recent").
-    static QStringList recentProjects();
-    static constexpr int maxrecent = 8;
     // The example project that ships with the program, or empty when it is not found.
     static QString exampleProject();
-    // The lock file beside a project that tells other instances it is open here.
-    static QString lockFilePath(const QString& file);
     // Closes every window of the project and empties it.
     void clearApplication();
 
@@ -141,8 +136,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Reads a delimited survey file through the import dialog; the sets it gives are one step.
-    void importObservationFile(const QString& file);
     void buildDocks();
     void buildMenus();
     void connectProject();
@@ -164,14 +157,8 @@ private:
     bool runEditor(MassItem* item, const std::function<bool()>& edit);
     // The body at the current row of the Mass Index, or -1.
     int currentBodyRow() const;
-    // Puts file at the top of the recent projects.
-    static void rememberProject(const QString& file);
-    void fillRecentMenu();
     // Opens a project the user chose, after the lock question; remembers it when opened.
     void openChosenProject(const QString& file);
-    // Locks file for this window; when another instance holds it, asks whether to open it all
-    // the same. False when the user declines.
-    bool claimProject(const QString& file);
     // The empty work area of a new window offers the example project, Open... and the recent
     // projects; it goes as soon as the project has anything to show.
     void buildWelcome();
@@ -218,5 +205,5 @@ private:
     // Children of the work area, which goes before the project does.
     QPointer<QWidget> welcome;
     QPointer<QWidget> recentbox;
-    std::unique_ptr<QLockFile> projectlock;
+    ProjectLock projectlock;
 };

@@ -232,11 +232,18 @@ bool looksLikeData(const QVector<QStringRef>& cells, const ImportRecipe& r)
 
 QStringList importFirstLines(const QString& path, int count)
 {
-    QStringList lines;
     QFile f(path);
     if (ReadResult::checkFile(path).refused || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringList();
+    return importFirstLines(f, count);
+}
+
+QStringList importFirstLines(QIODevice& content, int count)
+{
+    QStringList lines;
+    if (!content.seek(0))
         return lines;
-    QTextStream in(&f);
+    QTextStream in(&content);
     in.setCodec("UTF-8");
     // A line is looked at only up to 4096 characters.
     while (!in.atEnd() && lines.size() < count)
@@ -246,10 +253,21 @@ QStringList importFirstLines(const QString& path, int count)
     return lines;
 }
 
+namespace {
+
+// Enough lines for a header and a few data lines.
+constexpr int guesslines = 100;
+
+}
+
 ImportRecipe guessImportRecipe(const QString& path)
 {
-    // Enough lines for a header and a few data lines.
-    return guessImportRecipeFromLines(importFirstLines(path, 100));
+    return guessImportRecipeFromLines(importFirstLines(path, guesslines));
+}
+
+ImportRecipe guessImportRecipe(QIODevice& content)
+{
+    return guessImportRecipeFromLines(importFirstLines(content, guesslines));
 }
 
 ImportCell importCell(const QString& cell, const ImportRecipe& recipe)
@@ -530,9 +548,18 @@ bool isNativeObservationFile(const QString& path)
 {
     // Not text at all: the native reader refuses it with its reason.
     QFile f(path);
-    if (ReadResult::checkFile(path).refused || !f.open(QIODevice::ReadOnly))
+    if (ReadResult::checkFile(path).refused || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return true;
-    const QByteArray head = f.read(4096);
+    return isNativeObservationFile(f);
+}
+
+bool isNativeObservationFile(QIODevice& content)
+{
+    // The head as it is on disk, carriage returns and all.
+    const bool textmode = content.isTextModeEnabled();
+    content.setTextModeEnabled(false);
+    const QByteArray head = content.seek(0) ? content.read(4096) : QByteArray();
+    content.setTextModeEnabled(textmode);
     QTextCodec::ConverterState state;
     const QString text
         = QTextCodec::codecForName("UTF-8")->toUnicode(head.constData(), head.size(), &state);
@@ -545,7 +572,7 @@ bool isNativeObservationFile(const QString& path)
             && c != QLatin1Char('\r'))
             return true;
     }
-    const QStringList lines = importFirstLines(path, 21);
+    const QStringList lines = importFirstLines(content, 21);
     auto fourNumbers = [](const QString& line) {
         const QStringList f = line.split(QLatin1Char('\t'));
         if (f.size() != 4)
@@ -609,6 +636,27 @@ std::vector<ObservationSet*> importObservationSets(
         ImportRecipe one = recipe;
         one.lineValue = line.line;
         sets.push_back(new ObservationSet(path, one, document));
+    }
+    return sets;
+}
+
+std::vector<ObservationSet*> importObservationSets(
+    const QString& path, QIODevice& content, const ImportRecipe& recipe, ModelDocument* document)
+{
+    std::vector<ObservationSet*> sets;
+    if (recipe.lineColumn < 0 || !recipe.lineValue.isEmpty()) {
+        sets.push_back(new ObservationSet(path, content, recipe, document));
+        return sets;
+    }
+    const DelimitedData data = content.seek(0) ? readDelimited(content, recipe) : DelimitedData();
+    if (data.lines.empty()) {
+        sets.push_back(new ObservationSet(path, content, recipe, document));
+        return sets;
+    }
+    for (const ImportedLine& line : data.lines) {
+        ImportRecipe one = recipe;
+        one.lineValue = line.line;
+        sets.push_back(new ObservationSet(path, content, one, document));
     }
     return sets;
 }

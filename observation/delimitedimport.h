@@ -48,6 +48,8 @@ double importGravityToSi(double value, Units::GravityUnit unit);
 // decimal comma, the columns from the header's names (or the first numeric columns as x, y, z
 // and value) and the units the header names.
 ImportRecipe guessImportRecipe(const QString& path);
+// The same from a file's content, a device open for reading, looked at from its start.
+ImportRecipe guessImportRecipe(QIODevice& content);
 ImportRecipe guessImportRecipeFromLines(QStringList lines);
 
 // The cells of one line as the recipe splits it; a cell in double quotes keeps delimiters and
@@ -64,6 +66,8 @@ QStringList importDataLines(const QStringList& lines, const ImportRecipe& recipe
 QStringList importColumnNames(const QStringList& lines, const ImportRecipe& recipe);
 // The first lines of a file, for a preview; empty when it cannot be read.
 QStringList importFirstLines(const QString& path, int count);
+// The first lines of a file's content, a device open for reading, from its start.
+QStringList importFirstLines(QIODevice& content, int count);
 
 // The stations of one line of the survey, in SI units; a station without a measurement holds
 // the no-data value.
@@ -97,6 +101,8 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& recipe);
 // A file that is not text, or holds nothing after its name, counts as one too, so that it is
 // refused for its own reason.
 bool isNativeObservationFile(const QString& path);
+// The same of a file's content, a device open for reading, looked at from its start.
+bool isNativeObservationFile(QIODevice& content);
 
 // The name of an imported set: the file's, and its line's ("lines.dat L10" for line 10).
 QString importedSetName(const QString& path, const QString& line);
@@ -106,3 +112,7 @@ QString importedSetName(const QString& path, const QString& line);
 // the same stations. Each set is read already; a refused one says why in lastRead().
 std::vector<ObservationSet*> importObservationSets(
     const QString& path, const ImportRecipe& recipe, ModelDocument* document);
+// The same from the file's content, a device open for reading that every set reads from its
+// start; the sets refer to path.
+std::vector<ObservationSet*> importObservationSets(
+    const QString& path, QIODevice& content, const ImportRecipe& recipe, ModelDocument* document);

@@ -7,6 +7,7 @@
 #include "model/modeldocument.h"
 #include "model/progresssink.h"
 #include "observation/misfit.h"
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -76,16 +78,42 @@ ObservationSet::ObservationSet(QString file, const ImportRecipe& recipe, ModelDo
     sourcefile = file;
 }
 
+ObservationSet::ObservationSet(QString file, QIODevice& content, Units::GravityUnit gravityunit,
+    Units::DistanceUnit distanceunit, ModelDocument* document)
+    : document(document)
+{
+    sourcefile = file;
+    hasunits = true;
+    valid = true;
+    initializeFrom(file, gravityunit, distanceunit, &content);
+}
+
+ObservationSet::ObservationSet(
+    QString file, QIODevice& content, const ImportRecipe& recipe, ModelDocument* document)
+    : document(document)
+    , importrecipe(recipe)
+{
+    initializeFrom(file, recipe.gravityUnit == Units::MPS2 ? Units::MPS2 : Units::MGAL,
+        recipe.distanceUnit, &content);
+    sourcefile = file;
+}
+
 ObservationSet::~ObservationSet() = default;
 
 ReadResult ObservationSet::initialize(
     QString file, Units::GravityUnit g, Units::DistanceUnit d, ModelDocument* mw)
 {
     document = mw;
+    return initializeFrom(file, g, d, nullptr);
+}
+
+ReadResult ObservationSet::initializeFrom(
+    QString file, Units::GravityUnit g, Units::DistanceUnit d, QIODevice* content)
+{
     hasunits = true;
     gravityunit = g;
     distanceunit = d;
-    const ReadResult result = initializeFromFile(file);
+    const ReadResult result = readFrom(file, content);
     calculateGravityEffects();
     return result;
 }
@@ -225,15 +253,32 @@ ReadResult openFile(QFile& f)
     return refuse(result.reason, true);
 }
 
-// Reads an observation file with the display units set to the file's units. Only a regular
+// The device a reading reads: the content given, from its start, or else the file, opened.
+ReadResult openDevice(QFile& f, QIODevice* given, QIODevice*& device)
+{
+    if (!given) {
+        device = &f;
+        return openFile(f);
+    }
+    device = given;
+    if (!given->seek(0))
+        return refuse(QStringLiteral("its content could not be read again"), true);
+    return ReadResult();
+}
+
+// Reads an observation file (or the content given for it) with the display units set to the
+// file's units. Only a regular
 // file is opened; the first line must be text; a bad data line is skipped and the reading goes
 // on; a file without any good data line is refused.
-ReadResult readObservationFile(const QString& file, FileContent& content, qint64 perline)
+ReadResult readObservationFile(
+    const QString& file, QIODevice* given, FileContent& content, qint64 perline)
 {
-    QFile f(file);
-    ReadResult result = openFile(f);
+    QFile opened(file);
+    QIODevice* device = nullptr;
+    ReadResult result = openDevice(opened, given, device);
     if (result.refused)
         return result;
+    QIODevice& f = *device;
     if (f.atEnd())
         return refuse(QStringLiteral("the file is empty"), false);
     const ReadResult memory = MemoryBudget::check(MemoryBudget::estimate(f.size(), perline));
@@ -305,14 +350,17 @@ ReadResult readObservationFile(const QString& file, FileContent& content, qint64
 
 namespace {
 
-// Reads a delimited file with its recipe: the stations of the recipe's line, or all of them.
-ReadResult readImportedFile(
-    const QString& file, const ImportRecipe& recipe, FileContent& content, qint64 perline)
+// Reads a delimited file (or the content given for it) with its recipe: the stations of the
+// recipe's line, or all of them.
+ReadResult readImportedFile(const QString& file, QIODevice* given, const ImportRecipe& recipe,
+    FileContent& content, qint64 perline)
 {
-    QFile f(file);
-    ReadResult result = openFile(f);
+    QFile opened(file);
+    QIODevice* device = nullptr;
+    ReadResult result = openDevice(opened, given, device);
     if (result.refused)
         return result;
+    QIODevice& f = *device;
     const ReadResult memory = MemoryBudget::check(MemoryBudget::estimate(f.size(), perline));
     if (memory.refused)
         return refuse(memory.reason, false);
@@ -343,6 +391,11 @@ ReadResult readImportedFile(
 
 ReadResult ObservationSet::initializeFromFile(QString file)
 {
+    return readFrom(file, nullptr);
+}
+
+ReadResult ObservationSet::readFrom(const QString& file, QIODevice* given)
+{
     FileContent content;
     ReadResult result;
     {
@@ -359,8 +412,8 @@ ReadResult ObservationSet::initializeFromFile(QString file)
         const qint64 perline = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
             + sizeof(double) * (document ? document->bodies().size() : 0));
         try {
-            result = importrecipe ? readImportedFile(file, *importrecipe, content, perline)
-                                  : readObservationFile(file, content, perline);
+            result = importrecipe ? readImportedFile(file, given, *importrecipe, content, perline)
+                                  : readObservationFile(file, given, content, perline);
         } catch (const std::bad_alloc&) {
             // What was read so far is let go; the set keeps what it had.
             content = FileContent();
@@ -384,6 +437,53 @@ ReadResult ObservationSet::initializeFromFile(QString file)
         reportProblem(result.summary(
             DisplayName::cut(label().isEmpty() ? file : label(), DisplayName::listlimit)));
     return result;
+}
+
+std::unique_ptr<QIODevice> ObservationSet::openContent(const QString& file, ReadResult* result)
+{
+    auto f = std::make_unique<QFile>(file);
+    *result = openFile(*f);
+    if (result->refused)
+        return nullptr;
+    const qint64 size = f->size();
+    // Bytes that a byte array cannot hold, or memory cannot, stay in the file.
+    constexpr qint64 maxheld = std::numeric_limits<int>::max() - 1024;
+    if (size > maxheld || MemoryBudget::check(size).refused)
+        return f;
+    QByteArray bytes;
+    try {
+        bytes.resize(int(size));
+    } catch (const std::bad_alloc&) {
+        return f;
+    }
+    {
+        ProgressSink::Operation progress(
+            QStringLiteral("Reading ") + QFileInfo(file).fileName(), true);
+        // The bytes as they are on disk; the buffer is read in text mode, as a reader opens a
+        // file, so that a CR LF line end reads as LF.
+        f->setTextModeEnabled(false);
+        constexpr qint64 chunk = 1 << 20;
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = f->read(bytes.data() + got, std::min(chunk, size - got));
+            if (n < 0) {
+                *result = refuse(f->errorString(), true);
+                return nullptr;
+            }
+            if (n == 0)
+                break;
+            got += n;
+            if (!ProgressSink::report(got, size)) {
+                *result = cancelled();
+                return nullptr;
+            }
+        }
+        bytes.resize(int(got));
+    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly | QIODevice::Text);
+    return buffer;
 }
 
 ReadResult ObservationSet::locate(QString file)

@@ -7,11 +7,13 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class ModelDocument;
 class MassItem;
+class QIODevice;
 
 // Survey points with their measured values and the effect of every body at every point: one
 // row per point, one column per body in the order of the document's body list.
@@ -25,11 +27,26 @@ public:
     // Imports a delimited survey file with the recipe, which gives the units; the set refers to
     // the file as given.
     ObservationSet(QString file, const ImportRecipe& recipe, ModelDocument* document);
+    // The same two readings of the file's content, a device open for reading (as text) that is
+    // read from its start: what openContent gave, so that a file looked at before is not read
+    // again. The set refers to file.
+    ObservationSet(QString file, QIODevice& content, Units::GravityUnit gravityunit,
+        Units::DistanceUnit distanceunit, ModelDocument* document);
+    ObservationSet(
+        QString file, QIODevice& content, const ImportRecipe& recipe, ModelDocument* document);
     ~ObservationSet() override;
     // A set whose file cannot be read now: it keeps its name, path and units, holds no point
     // and contributes nothing until locate() or a reload reads its file.
     static ObservationSet* placeholder(QString name, QString file, Units::GravityUnit gravityunit,
         Units::DistanceUnit distanceunit, ModelDocument* document);
+
+    // The content of a file about to be looked at several times (its format, a recipe's guess, a
+    // preview) and then read as sets: its bytes, read once as a reading is (with its progress,
+    // and Cancel), in a buffer open for reading as text. A file whose bytes do not fit in memory
+    // is given open instead, each reader reading it from its start (and refusing it, as always,
+    // when its points would not fit). Null when the file cannot be opened or the reading was
+    // cancelled; result says why, and the log has it.
+    static std::unique_ptr<QIODevice> openContent(const QString& file, ReadResult* result);
 
     static constexpr double nodata = -999999;
     // Beyond these (in SI) a coordinate or a measured value is a mistake in the file, not a
@@ -105,6 +122,10 @@ public:
 
 private:
     explicit ObservationSet(ModelDocument* document);
+    // The readings of file, or of its content when one is given.
+    ReadResult initializeFrom(QString file, Units::GravityUnit gravityunit,
+        Units::DistanceUnit distanceunit, QIODevice* content);
+    ReadResult readFrom(const QString& file, QIODevice* content);
 
     ModelDocument* document = nullptr;
     QString name;

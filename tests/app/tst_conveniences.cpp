@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/massindexmodel.h"
+#include "app/projectlock.h"
+#include "app/recentprojects.h"
 #include "model/sphereitem.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
@@ -71,7 +73,7 @@ private slots:
         QCOMPARE(QFileInfo(mw.project()->path()).canonicalFilePath(),
             QFileInfo(file).canonicalFilePath());
         QCOMPARE(mw.windowTitle(), QStringLiteral("Tolvane: ") + mw.project()->path());
-        QCOMPARE(MainWindow::recentProjects(), QStringList { QFileInfo(file).absoluteFilePath() });
+        QCOMPARE(RecentProjects::list(), QStringList { QFileInfo(file).absoluteFilePath() });
     }
 
     // "File > Open Recent" lists the last eight projects opened, newest first, and opens one.
@@ -93,7 +95,7 @@ private slots:
         mw.openArguments({ QStringLiteral("tolvane"), files[3] });
         QStringList expected { files[3], files[8], files[7], files[6], files[5], files[4], files[2],
             files[1] };
-        QCOMPARE(MainWindow::recentProjects(), expected);
+        QCOMPARE(RecentProjects::list(), expected);
 
         emit recent->aboutToShow();
         QVERIFY(recent->isEnabled());
@@ -105,7 +107,7 @@ private slots:
                 "&5 p5.gravproj", "&6 p4.gravproj", "&7 p2.gravproj", "&8 p1.gravproj" }));
         recent->actions()[6]->trigger();
         QCOMPARE(mw.project()->path(), files[2]);
-        QCOMPARE(MainWindow::recentProjects().first(), files[2]);
+        QCOMPARE(RecentProjects::list().first(), files[2]);
     }
 
     // Ctrl+Y redoes as well as the platform's redo keys.
@@ -156,7 +158,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = emptyProject(dir.path(), QStringLiteral("shared.gravproj"));
-        const QString lock = MainWindow::lockFilePath(file);
+        const QString lock = ProjectLock::lockFilePath(file);
         QCOMPARE(QFileInfo(lock).dir().absolutePath(), QFileInfo(file).dir().absolutePath());
         auto first = std::make_unique<MainWindow>();
         first->openArguments({ QStringLiteral("tolvane"), file });

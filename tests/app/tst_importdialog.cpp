@@ -1,12 +1,15 @@
 #include "app/importdialog.h"
+#include "observation/observationset.h"
 #include "tests/support/testsupport.h"
 #include <QComboBox>
 #include <QFile>
+#include <QIODevice>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 // The import dialog on a real file: the guessed recipe in its controls, the preview with the
 // chosen columns marked and an unreadable cell in red, and the recipe read back from the
@@ -88,6 +91,59 @@ private slots:
         QTest::mouseClick(
             d.findChild<QPushButton*>(QStringLiteral("importbutton")), Qt::LeftButton);
         QVERIFY(accepted);
+    }
+
+    // Made from the file's content held, as the import of a chosen file makes it, the dialog
+    // shows what it shows made from the file: the same controls, preview and summary.
+    void contentShowsTheSamePreview_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("CSV with CR LF, a station id and a bad cell")
+            << QByteArray("Station,Easting (m),Northing (m),Elevation (m),Bouguer (mGal)\r\n"
+                          "GR-0101,500100.5,7123456.5,312.5,-3.25\r\n"
+                          "GR-0102,500150,oops,313,-3.5\r\n"
+                          "GR-0103,500200,7123463,313.75,\r\n");
+        QByteArray many("# export\nLINE X Y ELEV FAA\n");
+        for (int i = 0; i < 300; ++i)
+            many += QByteArray::number(100 + i % 3 * 10) + ' ' + QByteArray::number(500000 + i)
+                + " 7000000.5 " + QByteArray::number(200 + i % 9) + " -12." + QByteArray::number(i)
+                + '\n';
+        QTest::newRow("more lines than the dialog looks at") << many;
+    }
+    void contentShowsTheSamePreview()
+    {
+        QFETCH(QByteArray, text);
+        const QString path = write(text);
+        const ImportRecipe guessed = guessImportRecipe(path);
+        ReadResult opened;
+        const std::unique_ptr<QIODevice> content = ObservationSet::openContent(path, &opened);
+        QVERIFY(content);
+        ImportDialog byfile(path, guessed);
+        ImportDialog held(path, *content, guessed);
+        QCOMPARE(held.recipe(), byfile.recipe());
+        auto shown = [](const ImportDialog& d) {
+            QStringList texts;
+            for (const QComboBox* box : d.findChildren<QComboBox*>()) {
+                QStringList items;
+                for (int i = 0; i < box->count(); ++i)
+                    items << box->itemText(i);
+                texts << box->objectName() + QLatin1Char('=') + items.join(QLatin1Char('|'));
+            }
+            const auto* t = d.findChild<QTableWidget*>(QStringLiteral("preview"));
+            for (int c = 0; c < t->columnCount(); ++c)
+                texts << t->horizontalHeaderItem(c)->text();
+            for (int r = 0; r < t->rowCount(); ++r) {
+                for (int c = 0; c < t->columnCount(); ++c) {
+                    const QTableWidgetItem* item = t->item(r, c);
+                    texts << (item ? item->text() + item->background().color().name() : "-");
+                }
+            }
+            texts << d.findChild<QLabel*>(QStringLiteral("summary"))->text();
+            return texts;
+        };
+        const QStringList expected = shown(byfile);
+        QVERIFY(expected.size() > 20);
+        QCOMPARE(shown(held), expected);
     }
 };
 

@@ -1,7 +1,9 @@
 // Reads any bytes as a delimited survey file: the recipe guessed from them, then the stations.
 #include "observation/delimitedimport.h"
+#include "observation/observationset.h"
 #include "tests/fuzz/fuzzsupport.h"
 #include <QBuffer>
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -21,5 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (l.points.size() != l.values.size())
             __builtin_trap();
     }
+    // As a chosen file is looked at: the format and the recipe from its content held.
+    ReadResult opened;
+    if (const std::unique_ptr<QIODevice> content = ObservationSet::openContent(file, &opened)) {
+        (void)isNativeObservationFile(*content);
+        if (guessImportRecipe(*content) != recipe)
+            __builtin_trap();
+    }
+    fuzzsupport::trimLog();
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/textlog.h"
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 // Survey files as contractors and processing packages deliver them: the recipe guessed from
 // their first lines, and the stations read with it.
@@ -136,6 +138,100 @@ private slots:
         f.write(text);
         f.close();
         QCOMPARE(guessImportRecipe(f.fileName()), r);
+        // And from its content, read once, as a chosen file is looked at.
+        ReadResult opened;
+        const std::unique_ptr<QIODevice> content
+            = ObservationSet::openContent(f.fileName(), &opened);
+        QVERIFY(content);
+        QCOMPARE(guessImportRecipe(*content), r);
+        QCOMPARE(importFirstLines(*content, 3), importFirstLines(f.fileName(), 3));
+        QCOMPARE(importFirstLines(*content, 100), importFirstLines(f.fileName(), 100));
+    }
+
+    // The sets a file gives, read from its content as the import reads a chosen file: the same
+    // names, stations, recipes, tallies and log as the sets read from the file itself.
+    void setsFromContent_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("lineValue");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("contractor's CSV, stations in UTM") << QByteArray(
+            "Station,Easting (m),Northing (m),Elevation (m),Bouguer (mGal)\r\n"
+            "GR-0101,500100.5,7123456.5,312.5,-3.25\r\n"
+            "GR-0102,500150,7123460.25,313,-3.5\r\n"
+            "GR-0103,500199.75,7123463,n/a,-3.61\r\n"
+            "GR-0104,500250,7123466.5,314.25,\r\n") << "" << QStringList { "survey.txt" };
+        QTest::newRow("a line column: one set per line")
+            << QByteArray("LINE STATION EASTING NORTHING ELEV BOUGUER\n"
+                          "L100 1001 499850.0 6999900.0 205.1 -12.40\n"
+                          "L200 2001 499850.0 7000150.0 207.9 -11.95\n"
+                          "L100 1002 499875.0 6999900.0 205.4 -12.38\n"
+                          "L100 1003 bad 6999900.0 205.6 -12.31\n"
+                          "L200 2002 499875.0 7000150.0 208.2 -11.90\n")
+            << "" << QStringList { "survey.txt L100", "survey.txt L200" };
+        QTest::newRow("one line chosen")
+            << QByteArray("line,x,y,z,g\n10,500000,7000000,100,1.5\n20,500010,7000000,101,1.6\n")
+            << "20" << QStringList { "survey.txt L20" };
+        // A refused set has no name.
+        QTest::newRow("no station") << QByteArray("x,y,z,g\na,b,c,d\n") << "" << QStringList { "" };
+    }
+    void setsFromContent()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, lineValue);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("survey.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        ImportRecipe recipe = guessImportRecipe(path);
+        recipe.lineValue = lineValue;
+
+        testsupport::TextLog log;
+        const std::vector<ObservationSet*> fromfile = importObservationSets(path, recipe, nullptr);
+        const QStringList filelog = log.lines;
+        const QStringList fileproblems = log.problems;
+        log.clear();
+        ReadResult opened;
+        const std::unique_ptr<QIODevice> content = ObservationSet::openContent(path, &opened);
+        QVERIFY(content);
+        QVERIFY(log.lines.isEmpty());
+        const std::vector<ObservationSet*> fromcontent
+            = importObservationSets(path, *content, recipe, nullptr);
+        QCOMPARE(log.lines, filelog);
+        QCOMPARE(log.problems, fileproblems);
+
+        QStringList got;
+        for (const ObservationSet* set : fromcontent)
+            got << set->getName();
+        QCOMPARE(got, names);
+        QCOMPARE(fromcontent.front()->lastRead().refused, names.front().isEmpty());
+        QCOMPARE(fromcontent.size(), fromfile.size());
+        for (size_t i = 0; i < fromfile.size(); ++i) {
+            const ObservationSet* a = fromfile[i];
+            const ObservationSet* b = fromcontent[i];
+            QCOMPARE(b->getName(), a->getName());
+            QCOMPARE(b->getSourceFile(), path);
+            QVERIFY(b->importRecipe() && a->importRecipe());
+            QCOMPARE(*b->importRecipe(), *a->importRecipe());
+            QCOMPARE(b->getGravityUnit(), a->getGravityUnit());
+            QCOMPARE(b->getDistanceUnit(), a->getDistanceUnit());
+            QCOMPARE(b->lastRead().refused, a->lastRead().refused);
+            QCOMPARE(b->lastRead().reason, a->lastRead().reason);
+            QCOMPARE(b->lastRead().linesread, a->lastRead().linesread);
+            QCOMPARE(b->lastRead().linesskipped, a->lastRead().linesskipped);
+            QCOMPARE(b->getEmpGravityVals(), a->getEmpGravityVals());
+            QCOMPARE(b->getSize(), a->getSize());
+            for (int k = 0; k < a->getSize(); ++k) {
+                QCOMPARE(b->pointList()[size_t(k)].x, a->pointList()[size_t(k)].x);
+                QCOMPARE(b->pointList()[size_t(k)].y, a->pointList()[size_t(k)].y);
+                QCOMPARE(b->pointList()[size_t(k)].z, a->pointList()[size_t(k)].z);
+            }
+        }
+        qDeleteAll(fromfile);
+        qDeleteAll(fromcontent);
     }
 
     // Bad lines are skipped with their line numbers, the reading goes on; only a line's own
@@ -194,6 +290,13 @@ private slots:
         f.write(text);
         f.close();
         QCOMPARE(isNativeObservationFile(f.fileName()), native);
+        ReadResult opened;
+        const std::unique_ptr<QIODevice> content
+            = ObservationSet::openContent(f.fileName(), &opened);
+        QVERIFY(content);
+        QCOMPARE(isNativeObservationFile(*content), native);
+        // The look leaves the content to be read as text again.
+        QVERIFY(content->isTextModeEnabled());
     }
 
     // Quoted cells keep their delimiters; blanks split on runs.

@@ -5,6 +5,8 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/textlog.h"
 #include <QDir>
+#include <QFile>
+#include <QIODevice>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -284,7 +286,9 @@ private slots:
     }
 
     // Read once logging every line read and once as by default: the same points, values and
-    // messages, and the lines read only in the first log.
+    // messages, and the lines read only in the first log. Read from the file's content as a
+    // chosen file is, everything is the same again; a file that is not even opened is refused
+    // there, for the same reason in the same words.
     void reader()
     {
         QFETCH(QString, file);
@@ -298,55 +302,72 @@ private slots:
         QVERIFY(!file.isEmpty());
         QVERIFY(!LogSink::echoLines());
 
-        for (const bool echoing : { true, false }) {
-            console.clear();
-            LogSink::setEchoLines(echoing);
-            // Odd display settings (2 is out of range, as a project file may hold) must come
-            // back untouched.
-            Units::displaygravunit = 2;
-            Units::displaydistanceunit = Units::FOOT;
-            ObservationSet set(
-                file, Units::GravityUnit(grav), Units::DistanceUnit(distance), nullptr);
-            LogSink::setEchoLines(false);
-            QCOMPARE(Units::displaygravunit, 2);
-            QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
+        for (const bool fromcontent : { false, true }) {
+            for (const bool echoing : { true, false }) {
+                console.clear();
+                LogSink::setEchoLines(echoing);
+                std::unique_ptr<QIODevice> content;
+                if (fromcontent) {
+                    ReadResult opened;
+                    content = ObservationSet::openContent(file, &opened);
+                    if (!content) {
+                        LogSink::setEchoLines(false);
+                        QVERIFY(opened.refused);
+                        QCOMPARE(opened.reason, refusal);
+                        QCOMPARE(logLines(), log);
+                        continue;
+                    }
+                }
+                // Odd display settings (2 is out of range, as a project file may hold) must come
+                // back untouched.
+                Units::displaygravunit = 2;
+                Units::displaydistanceunit = Units::FOOT;
+                const auto set = content
+                    ? std::make_unique<ObservationSet>(file, *content, Units::GravityUnit(grav),
+                        Units::DistanceUnit(distance), nullptr)
+                    : std::make_unique<ObservationSet>(
+                        file, Units::GravityUnit(grav), Units::DistanceUnit(distance), nullptr);
+                LogSink::setEchoLines(false);
+                QCOMPARE(Units::displaygravunit, 2);
+                QCOMPARE(Units::displaydistanceunit, int(Units::FOOT));
 
-            QTEST(set.getName(), "name");
-            QCOMPARE(set.getSourceFile(), file);
-            QVERIFY(set.hasUnits());
-            QCOMPARE(set.isValid(), !points.isEmpty());
-            QCOMPARE(set.isMissing(), !refusal.isEmpty());
-            QCOMPARE(set.lastRead().refused, !refusal.isEmpty());
-            QCOMPARE(set.lastRead().reason, refusal);
-            QCOMPARE(set.lastRead().linesskipped, skipped);
-            QCOMPARE(set.lastRead().linesread, points.size());
-            QCOMPARE(set.getSize(), points.size());
-            QCOMPARE(int(set.getEmpGravityVals().size()), values.size());
-            const std::vector<Point> got = set.getPoints();
-            for (int i = 0; i < points.size(); ++i) {
-                TOLVANE_COMPARE(got[i].x, points[i][0], 1e-14);
-                TOLVANE_COMPARE(got[i].y, points[i][1], 1e-14);
-                TOLVANE_COMPARE(got[i].z, points[i][2], 1e-14);
-                const double v = set.getEmpGravityVals()[i];
-                if (values[i] == ObservationSet::nodata)
-                    QCOMPARE(v, ObservationSet::nodata); // exact: the marker is never converted
-                else if (values[i] == 0)
-                    QCOMPARE(v, 0.0);
-                else
-                    TOLVANE_COMPARE(v, values[i], 1e-14);
-            }
-            // One row per point even without bodies.
-            QCOMPARE(int(set.gravityEffects().size()), points.size());
+                QTEST(set->getName(), "name");
+                QCOMPARE(set->getSourceFile(), file);
+                QVERIFY(set->hasUnits());
+                QCOMPARE(set->isValid(), !points.isEmpty());
+                QCOMPARE(set->isMissing(), !refusal.isEmpty());
+                QCOMPARE(set->lastRead().refused, !refusal.isEmpty());
+                QCOMPARE(set->lastRead().reason, refusal);
+                QCOMPARE(set->lastRead().linesskipped, skipped);
+                QCOMPARE(set->lastRead().linesread, points.size());
+                QCOMPARE(set->getSize(), points.size());
+                QCOMPARE(int(set->getEmpGravityVals().size()), values.size());
+                const std::vector<Point> got = set->getPoints();
+                for (int i = 0; i < points.size(); ++i) {
+                    TOLVANE_COMPARE(got[i].x, points[i][0], 1e-14);
+                    TOLVANE_COMPARE(got[i].y, points[i][1], 1e-14);
+                    TOLVANE_COMPARE(got[i].z, points[i][2], 1e-14);
+                    const double v = set->getEmpGravityVals()[i];
+                    if (values[i] == ObservationSet::nodata)
+                        QCOMPARE(v, ObservationSet::nodata); // exact: the marker is never converted
+                    else if (values[i] == 0)
+                        QCOMPARE(v, 0.0);
+                    else
+                        TOLVANE_COMPARE(v, values[i], 1e-14);
+                }
+                // One row per point even without bodies.
+                QCOMPARE(int(set->gravityEffects().size()), points.size());
 
-            QStringList expected { QStringLiteral("Reading Observation Set from file ") + file
-                + QStringLiteral(" ...") };
-            for (const QString& line : log) {
-                if (!line.startsWith(echomark))
-                    expected << line;
-                else if (echoing)
-                    expected << line.mid(echomark.size());
+                QStringList expected { QStringLiteral("Reading Observation Set from file ") + file
+                    + QStringLiteral(" ...") };
+                for (const QString& line : log) {
+                    if (!line.startsWith(echomark))
+                        expected << line;
+                    else if (echoing)
+                        expected << line.mid(echomark.size());
+                }
+                QCOMPARE(logLines(), expected);
             }
-            QCOMPARE(logLines(), expected);
         }
     }
 
@@ -374,6 +395,37 @@ private slots:
         QVERIFY(!set.isMissing());
         // With room, the same file reads.
         QVERIFY(!set.initializeFromFile(file).refused);
+    }
+
+    // A chosen file whose bytes would not fit in memory is not held but given open, and its
+    // reading refuses it for its points as the reading of the file does, in the same words.
+    void chosenFileLargerThanMemoryStaysInTheFile()
+    {
+        QStringList lines;
+        for (int i = 0; i < 1000; ++i)
+            lines << QStringLiteral("%1\t7000000\t250\t-12.5").arg(500000 + i);
+        const QString file
+            = testsupport::writeObservationFile(files.path(), "utm.txt", "UTM line", lines);
+        MemoryBudget::setLimit(4096);
+        ReadResult opened;
+        const std::unique_ptr<QIODevice> content = ObservationSet::openContent(file, &opened);
+        const ReadResult byfile
+            = ObservationSet(file, Units::MGAL, Units::METER, nullptr).lastRead();
+        ObservationSet set(file, *content, Units::MGAL, Units::METER, nullptr);
+        MemoryBudget::setLimit(0);
+        QVERIFY(!opened.refused);
+        auto* held = qobject_cast<QFile*>(content.get());
+        QVERIFY(held);
+        QCOMPARE(held->fileName(), file);
+        QVERIFY(byfile.refused);
+        QVERIFY2(byfile.reason.contains(QLatin1String("MB of memory")), qPrintable(byfile.reason));
+        QCOMPARE(set.lastRead().reason, byfile.reason);
+        QVERIFY(set.isMissing());
+        // With room, the same content reads.
+        ObservationSet again(file, *content, Units::MGAL, Units::METER, nullptr);
+        QCOMPARE(again.getSize(), 1000);
+        QCOMPARE(again.getName(), QStringLiteral("UTM line"));
+        QCOMPARE(again.pointList().back().x, 500999.0);
     }
 
     void rereadReplacesEverything()

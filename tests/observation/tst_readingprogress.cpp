@@ -4,8 +4,11 @@
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recordingprogress.h"
+#include "tests/support/textlog.h"
+#include <QIODevice>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 // The readers say how far they are, in bytes of the file, and stop when asked to, keeping what
 // they held.
@@ -76,6 +79,59 @@ private slots:
         QCOMPARE(set.getName(), QStringLiteral("Small"));
         QVERIFY(!set.isMissing());
         QCOMPARE(set.pointList()[1].x, 10.0);
+    }
+
+    // A chosen file's bytes are read as a reading is: in steps of the file's size, under its
+    // name, to be stopped with Cancel, after which nothing is held and the log says so.
+    void chosenFileIsReadWithProgress()
+    {
+        // Lines of a survey in UTM, over a few steps of the reading.
+        QStringList lines;
+        for (qint64 bytes = 0, i = 0; bytes < 3 * 1024 * 1024; ++i) {
+            lines << QStringLiteral("%1\t%2\t%3\t%4")
+                         .arg(500000 + double(i) * 0.5, 0, 'f', 1)
+                         .arg(7000000 + double(i) * 0.25, 0, 'f', 2)
+                         .arg(250 + i % 7)
+                         .arg(-12.5 + double(i % 11) * 0.01);
+            bytes += lines.back().size() + 1;
+        }
+        const QString big = testsupport::writeObservationFile(
+            dir.path(), QStringLiteral("big.txt"), QStringLiteral("Big"), lines);
+        const qint64 size = QFileInfo(big).size();
+        {
+            testsupport::RecordingProgress sink;
+            ReadResult result;
+            const std::unique_ptr<QIODevice> content = ObservationSet::openContent(big, &result);
+            QVERIFY(content);
+            QVERIFY(!result.refused);
+            QCOMPARE(content->size(), size);
+            QCOMPARE(sink.begun, QStringList { QStringLiteral("Reading big.txt") });
+            QCOMPARE(sink.cancellable, QVector<bool> { true });
+            QCOMPARE(sink.ended, 1);
+            QVERIFY(sink.done.size() >= 3);
+            QCOMPARE(sink.done.back(), size);
+            for (int i = 0; i < sink.done.size(); ++i) {
+                QCOMPARE(sink.totals[i], size);
+                if (i > 0)
+                    QVERIFY(sink.done[i] > sink.done[i - 1]);
+            }
+            ObservationSet set(big, *content, Units::MGAL, Units::METER, nullptr);
+            QCOMPARE(set.getSize(), lines.size());
+        }
+        testsupport::TextLog log;
+        testsupport::RecordingProgress sink;
+        // The first step already asks to stop.
+        sink.allowed = 0;
+        ReadResult result;
+        QVERIFY(!ObservationSet::openContent(big, &result));
+        QVERIFY(result.refused);
+        QVERIFY(result.cancelled);
+        QCOMPARE(result.reason, QStringLiteral("the reading was cancelled"));
+        QCOMPARE(sink.done.size(), 1);
+        QCOMPARE(sink.ended, 1);
+        QCOMPARE(log.lines,
+            QStringList {
+                QStringLiteral("\tObservationSet read from file: the reading was cancelled.") });
     }
 
     // A cloud's reading is stopped the same way, and the cloud keeps its points.
