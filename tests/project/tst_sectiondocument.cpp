@@ -23,44 +23,40 @@ class TestSectionDocument : public QObject
 private slots:
     void initTestCase() { qRegisterMetaType<SectionDefinition*>(); }
 
-    void projectPoint_data()
+    // The map point at a distance along the line projects back to that distance (the
+    // projection itself is checked with the window's, in its own test).
+    void mapPointAt_data()
     {
-        QTest::addColumn<double>("x1");
-        QTest::addColumn<double>("y1");
-        QTest::addColumn<double>("x2");
-        QTest::addColumn<double>("y2");
-        QTest::addColumn<double>("x");
-        QTest::addColumn<double>("y");
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QPointF>("end");
         QTest::addColumn<double>("distance");
-        QTest::newRow("along a 3-4-5 line")
-            << 0.0 << 0.0 << 300.0 << 400.0 << 60.0 << 80.0 << 100.0;
-        QTest::newRow("off the line, projected")
-            << 0.0 << 0.0 << 1000.0 << 0.0 << 250.0 << 90.0 << 250.0;
-        QTest::newRow("behind the start") << 0.0 << 0.0 << 1000.0 << 0.0 << -40.0 << 0.0 << -40.0;
-        QTest::newRow("zero length") << 5.0 << 5.0 << 5.0 << 5.0 << 100.0 << 100.0 << 0.0;
+        QTest::addColumn<QPointF>("point");
+        QTest::newRow("3-4-5") << QPointF(0, 0) << QPointF(300, 400) << 100.0 << QPointF(60, 80);
+        QTest::newRow("behind the start")
+            << QPointF(0, 0) << QPointF(1000, 0) << -40.0 << QPointF(-40, 0);
+        QTest::newRow("zero length: the start")
+            << QPointF(5, 5) << QPointF(5, 5) << 100.0 << QPointF(5, 5);
         // UTM: 3 km east and 4 km north of the start, half way along.
-        QTest::newRow("UTM") << 500000.0 << 7000000.0 << 503000.0 << 7004000.0 << 501500.0
-                             << 7002000.0 << 2500.0;
+        QTest::newRow("UTM") << QPointF(500000, 7000000) << QPointF(503000, 7004000) << 2500.0
+                             << QPointF(501500, 7002000);
     }
 
-    void projectPoint()
+    void mapPointAt()
     {
-        QFETCH(double, x1);
-        QFETCH(double, y1);
-        QFETCH(double, x2);
-        QFETCH(double, y2);
-        QFETCH(double, x);
-        QFETCH(double, y);
+        QFETCH(QPointF, start);
+        QFETCH(QPointF, end);
         QFETCH(double, distance);
-        TOLVANE_COMPARE_ABS(sectiongeometry::projectPoint(x1, y1, x2, y2, x, y), distance, 1e-3);
+        QFETCH(QPointF, point);
         SectionDefinition s;
-        s.x1 = x1;
-        s.y1 = y1;
-        s.x2 = x2;
-        s.y2 = y2;
-        // The map point at that distance lies on the line, where the projection of (x, y) does.
-        const QPointF back = sectiongeometry::mapPointAt(s, distance);
-        TOLVANE_COMPARE_ABS(sectiongeometry::distanceAlong(s, back.x(), back.y()), distance, 1e-3);
+        s.x1 = start.x();
+        s.y1 = start.y();
+        s.x2 = end.x();
+        s.y2 = end.y();
+        const QPointF at = sectiongeometry::mapPointAt(s, distance);
+        TOLVANE_COMPARE_ABS(at.x(), point.x(), 1e-6);
+        TOLVANE_COMPARE_ABS(at.y(), point.y(), 1e-6);
+        if (start != end)
+            TOLVANE_COMPARE_ABS(sectiongeometry::distanceAlong(s, at.x(), at.y()), distance, 1e-3);
     }
 
     void distanceRange_data()
