@@ -17,6 +17,7 @@
 #include "app/saveresultsui.h"
 #include "app/unitsdialog.h"
 #include "app/usagehelp.h"
+#include "app/welcomepanel.h"
 #include "app/windowstate.h"
 #include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
@@ -32,14 +33,11 @@
 #include "project/projectmodel.h"
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -47,7 +45,6 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUndoView>
-#include <QVBoxLayout>
 #include <algorithm>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
@@ -84,13 +81,15 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     updateMainWindowTitle();
     document.calculateGravityOffset();
-    buildWelcome();
+    welcome = new WelcomePanel(&document, &workspace);
+    connect(welcome, &WelcomePanel::openProjectRequested, this, &MainWindow::openRecentSlot);
+    connect(welcome, &WelcomePanel::openRequested, this, &MainWindow::openSlot);
 }
 
 MainWindow::~MainWindow()
 {
-    // The work area's welcome goes with the widgets; the project's last signals must not reach it.
-    welcome = nullptr;
+    // The work area's welcome goes first; the project's last signals must not reach it.
+    delete welcome;
     clearApplication();
     // Closed section and table windows are normally deleted by the event loop; delete them now,
     // while the project they report back to still exists.
@@ -878,111 +877,6 @@ bool MainWindow::openFromFile(QString file)
     logLines(state.log);
     restoreWindowState(*this, state, before);
     return true;
-}
-
-QString MainWindow::exampleProject()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QStringList candidates { dir + QStringLiteral("/examples"),
-        dir + QStringLiteral("/../examples"), dir + QStringLiteral("/../share/tolvane/examples"),
-        QStringLiteral(TOLVANE_EXAMPLES_DIR) };
-    for (const QString& folder : candidates) {
-        const QString file = QDir(folder).filePath(QStringLiteral("channel.gravproj"));
-        if (QFileInfo(file).isFile())
-            return QFileInfo(file).canonicalFilePath();
-    }
-    return QString();
-}
-
-void MainWindow::buildWelcome()
-{
-    welcome = new QWidget(workspace.viewport());
-    welcome->setObjectName(QStringLiteral("welcome"));
-    auto* layout = new QVBoxLayout(welcome);
-    auto* title = new QLabel(QStringLiteral("<h2>Tolvane</h2>"));
-    layout->addWidget(title);
-    auto* example = new QPushButton(QStringLiteral("Open the example project"));
-    example->setObjectName(QStringLiteral("openexample"));
-    connect(example, &QPushButton::clicked, this, [this] {
-        const QString file = exampleProject();
-        if (!file.isEmpty())
-            openRecentSlot(file);
-    });
-    layout->addWidget(example);
-    auto* open = new QPushButton(QStringLiteral("Open..."));
-    open->setObjectName(QStringLiteral("openproject"));
-    connect(open, &QPushButton::clicked, this, &MainWindow::openSlot);
-    layout->addWidget(open);
-    recentbox = new QWidget;
-    recentbox->setObjectName(QStringLiteral("welcomerecent"));
-    new QVBoxLayout(recentbox);
-    recentbox->layout()->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(recentbox);
-    workspace.viewport()->installEventFilter(this);
-    Project* p = &document;
-    for (auto signal : { &Project::viewsChanged, &Project::effectsChanged })
-        connect(p, signal, this, &MainWindow::updateWelcome);
-    connect(p, &Project::pathChanged, this, &MainWindow::updateWelcome);
-    connect(p, &Project::bodyInserted, this, &MainWindow::updateWelcome);
-    connect(p, &Project::bodyRemoved, this, &MainWindow::updateWelcome);
-    connect(p, &Project::observationSetInserted, this, &MainWindow::updateWelcome);
-    connect(p, &Project::sectionInserted, this, &MainWindow::updateWelcome);
-    connect(&workspace, &QMdiArea::subWindowActivated, this, &MainWindow::updateWelcome);
-    updateWelcome();
-}
-
-void MainWindow::updateWelcome()
-{
-    if (!welcome || !recentbox)
-        return;
-    const bool empty = workspace.subWindowList().isEmpty() && document.path().isEmpty()
-        && document.bodies().empty() && document.observationSets().empty();
-    if (!empty) {
-        welcome->hide();
-        return;
-    }
-    if (auto* example = welcome->findChild<QPushButton*>(QStringLiteral("openexample")))
-        example->setEnabled(!exampleProject().isEmpty());
-    // The recent projects, each a button that opens it.
-    QLayout* list = recentbox->layout();
-    // Later: one of them may be the button whose click got here.
-    while (QLayoutItem* item = list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    const QStringList recent = RecentProjects::list();
-    if (!recent.isEmpty())
-        list->addWidget(new QLabel(QStringLiteral("Recent projects:")));
-    for (int i = 0; i < recent.size(); ++i) {
-        const QString file = recent[i];
-        auto* button = new QPushButton(QFileInfo(file).fileName());
-        button->setObjectName(QStringLiteral("recent%1").arg(i));
-        button->setToolTip(file);
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("text-align: left;"));
-        connect(button, &QPushButton::clicked, this, [this, file] { openRecentSlot(file); });
-        list->addWidget(button);
-    }
-    welcome->adjustSize();
-    const QSize area = workspace.viewport()->size();
-    welcome->move(std::max(0, (area.width() - welcome->width()) / 2),
-        std::max(0, (area.height() - welcome->height()) / 3));
-    welcome->show();
-    welcome->raise();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (welcome && watched == workspace.viewport() && event->type() == QEvent::Resize
-        && welcome->isVisible()) {
-        const QSize area = workspace.viewport()->size();
-        welcome->move(std::max(0, (area.width() - welcome->width()) / 2),
-            std::max(0, (area.height() - welcome->height()) / 3));
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::updateMissingMessage()

@@ -29,6 +29,7 @@ class QAction;
 class QLabel;
 class QCloseEvent;
 class QMenu;
+class WelcomePanel;
 
 // The main window: menus, docks, the work area and the dialogs that ask the user, as a view of
 // one Project. The window turns the user's requests into the project's operations and keeps its
@@ -69,8 +70,6 @@ public:
     // Opens the project named by the program's arguments (the first after the program's name),
     // as "tolvane file.gravproj" asks; does nothing without one.
     void openArguments(const QStringList& arguments);
-    // The example project that ships with the program, or empty when it is not found.
-    static QString exampleProject();
     // Closes every window of the project and empties it.
     void clearApplication();
 
@@ -133,7 +132,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildDocks();
@@ -159,10 +157,6 @@ private:
     int currentBodyRow() const;
     // Opens a project the user chose, after the lock question; remembers it when opened.
     void openChosenProject(const QString& file);
-    // The empty work area of a new window offers the example project, Open... and the recent
-    // projects; it goes as soon as the project has anything to show.
-    void buildWelcome();
-    void updateWelcome();
     // A colour for a new body that the bodies do not use yet.
     QColor newBodyColor() const;
     // The offset in force, in the status bar.
@@ -202,8 +196,7 @@ private:
     QAction* undoaction = nullptr;
     QAction* redoaction = nullptr;
     QMenu* recentmenu = nullptr;
-    // Children of the work area, which goes before the project does.
-    QPointer<QWidget> welcome;
-    QPointer<QWidget> recentbox;
+    // A child of the work area, which goes before the project does.
+    QPointer<WelcomePanel> welcome;
     ProjectLock projectlock;
 };
