@@ -58,6 +58,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     , massindexmodel(&document)
     , obsindexlist(&document)
     , tables(&document, &workspace)
+    , sectionwindows(&document, &workspace)
     , toolbar(QStringLiteral("Toolbar"), this)
 {
     initResources();
@@ -262,13 +263,20 @@ void MainWindow::connectProject()
     connect(p, &Project::offsetChanged, this, &MainWindow::updateOffsetLabel);
     // The display units may have changed.
     connect(p, &Project::viewsChanged, this, &MainWindow::updateOffsetLabel);
-    connect(p, &Project::sectionInserted, this, &MainWindow::openSectionWindow);
+    connect(p, &Project::sectionInserted, &sectionwindows, &SectionWindows::open);
     // Locating a missing file changes its set or its cloud.
     connect(p, &Project::observationSetChanged, this, &MainWindow::updateMissingMessage);
     connect(p, &Project::bodyChanged, this, &MainWindow::updateMissingMessage);
     connect(p, &Project::observationSetTaken, this, &MainWindow::updateMissingMessage);
     connect(p, &Project::bodyRemoved, this, &MainWindow::updateMissingMessage);
-    connect(p, &Project::sectionAboutToBeRemoved, this, &MainWindow::dropSectionWindow);
+    connect(p, &Project::sectionAboutToBeRemoved, &sectionwindows, &SectionWindows::drop);
+    connect(
+        &sectionwindows, &SectionWindows::pointerTextChanged, this, [this](const QString& text) {
+            if (text.isEmpty())
+                statusBar()->clearMessage();
+            else
+                statusBar()->showMessage(text);
+        });
     // An undo in the middle of a recorded edit would change what the step records.
     connect(p, &Project::bodyEditRecording, this, [this](bool recording) {
         undoaction->setEnabled(!recording && document.undoStack()->canUndo());
@@ -325,75 +333,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-// The project's views.
-
-void MainWindow::openSectionWindow(SectionDefinition* section)
-{
-    CrossSection* cs = new CrossSection(&document, section, nullptr);
-    // In the order of the project's list, which a reopened section rejoins where it was.
-    const size_t index = size_t(std::max(document.indexOfSection(section), 0));
-    crosssections.insert(crosssections.begin() + std::min(index, crosssections.size()), cs);
-    QMdiSubWindow* window = workspace.addSubWindow(cs);
-    cs->setWindow(window);
-    connect(cs, &CrossSection::pointerTextChanged, this, [this](const QString& text) {
-        if (text.isEmpty())
-            statusBar()->clearMessage();
-        else
-            statusBar()->showMessage(text);
-    });
-    connect(cs, &QObject::destroyed, this, [this, cs]() {
-        crosssections.erase(
-            std::remove(crosssections.begin(), crosssections.end(), cs), crosssections.end());
-    });
-    // A window shown in a visible work area is placed by QMdiArea against every window already
-    // there, and a window shown becomes the active one, which QMdiArea announces to every other
-    // window: for the sections of a project both grow with the square of their number. Past the
-    // first few, the project's windows are made with the area hidden, put on a cascade here, and
-    // shown disabled (a disabled window is not activated); openFromFile enables them and
-    // activates the last one when the project is open.
-    constexpr int placedbyarea = 8;
-    const int made = int(crosssections.size()) - 1;
-    const bool held = openingproject && made >= placedbyarea;
-    if (held) {
-        if (workspace.isVisible())
-            workspace.hide();
-        window->setEnabled(false);
-        heldwindows.push_back(window);
-        constexpr int step = 24;
-        const int k = (made - placedbyarea) % 16;
-        window->move(step * k, step * k);
-    }
-    window->show();
-    // Room for the controls and both panes, within the work area; a section that comes back
-    // takes the place its window had.
-    workspacewindows::place(window, QSize(1000, 760), &workspace);
-    closedwindows.erase(std::remove_if(closedwindows.begin(), closedwindows.end(),
-                            [](const ClosedWindow& c) { return c.section.expired(); }),
-        closedwindows.end());
-    for (const ClosedWindow& c : closedwindows) {
-        if (c.section.lock().get() == section) {
-            window->setGeometry(c.geometry);
-            cs->restoreSplitter(c.splitter);
-        }
-    }
-}
-
-void MainWindow::dropSectionWindow(SectionDefinition* section)
-{
-    for (CrossSection* cs : crosssections) {
-        if (cs->definition() == section && cs->getWindow())
-            closedwindows.push_back({ document.sectionShared(section), cs->getWindow()->geometry(),
-                cs->saveSplitter() });
-    }
-    crosssections.erase(std::remove_if(crosssections.begin(), crosssections.end(),
-                            [section](CrossSection* cs) { return cs->definition() == section; }),
-        crosssections.end());
-}
-
 CrossSection* MainWindow::addCrossSectionSlot()
 {
     document.addSection();
-    return crosssections.empty() ? nullptr : crosssections.back();
+    const std::vector<CrossSection*>& windows = sectionwindows.crossSections();
+    return windows.empty() ? nullptr : windows.back();
 }
 
 // Bodies.
@@ -637,15 +581,6 @@ void MainWindow::addWorkspaceWindowing(QMenu* before)
 
 // The map.
 
-CrossSection* MainWindow::crossSectionOf(const SectionDefinition* section) const
-{
-    for (CrossSection* cs : crosssections) {
-        if (cs->definition() == section)
-            return cs;
-    }
-    return nullptr;
-}
-
 void MainWindow::openMapView()
 {
     if (mapwindow) {
@@ -677,7 +612,7 @@ void MainWindow::connectMapView()
     });
     auto activeSection = [this]() -> const SectionDefinition* {
         QMdiSubWindow* active = workspace.activeSubWindow();
-        for (CrossSection* cs : crosssections) {
+        for (CrossSection* cs : sectionwindows.crossSections()) {
             if (cs->getWindow() == active)
                 return cs->definition();
         }
@@ -838,22 +773,11 @@ bool MainWindow::saveToFile(QString file)
 
 bool MainWindow::openFromFile(QString file)
 {
-    const int before = int(crosssections.size());
+    const int before = int(sectionwindows.crossSections().size());
     QString error;
-    openingproject = true;
+    sectionwindows.beginOpening();
     const bool opened = document.open(file, &error);
-    openingproject = false;
-    if (workspace.isHidden())
-        workspace.show();
-    if (!heldwindows.empty()) {
-        for (const QPointer<QMdiSubWindow>& window : heldwindows) {
-            if (window)
-                window->setEnabled(true);
-        }
-        if (heldwindows.back())
-            workspace.setActiveSubWindow(heldwindows.back());
-        heldwindows.clear();
-    }
+    sectionwindows.endOpening();
     if (!opened) {
         QMessageBox::warning(this, QStringLiteral("Open Project"),
             QStringLiteral("The project %1 could not be opened: %2.").arg(file, error));
@@ -868,7 +792,7 @@ bool MainWindow::openFromFile(QString file)
             QStringLiteral("The window state %1 was not read: %2.").arg(ini, inicheck.reason));
     const WindowState state = inicheck.refused
         ? WindowState()
-        : readWindowState(ini, int(crosssections.size()), keptDocks());
+        : readWindowState(ini, int(sectionwindows.crossSections().size()), keptDocks());
     if (const int missing = MissingFilesDialog::openFor(this, &document, file)) {
         missingproject = QFileInfo(file).fileName();
         missingmessage = missingFilesText(missingproject, missing);

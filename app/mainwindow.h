@@ -3,6 +3,7 @@
 #include "app/massindexmodel.h"
 #include "app/observationsetlist.h"
 #include "app/projectlock.h"
+#include "app/sectionwindows.h"
 #include "app/tablewindows.h"
 #include "map/mapview.h"
 #include "model/bodykind.h"
@@ -55,12 +56,15 @@ public:
     std::vector<ObservationSet*> observationSets() const { return document.observationSets(); }
     QUndoStack* undoStack() { return document.undoStack(); }
     // The open section windows, in the order of the project's sections.
-    std::vector<CrossSection*> crossSections() const { return crosssections; }
+    std::vector<CrossSection*> crossSections() const { return sectionwindows.crossSections(); }
     // The project's map and its window, or null while none is open.
     MapView* mapView() const { return mapview; }
     QMdiSubWindow* mapWindow() const { return mapwindow; }
     // The section window showing section, or null.
-    CrossSection* crossSectionOf(const SectionDefinition* section) const;
+    CrossSection* crossSectionOf(const SectionDefinition* section) const
+    {
+        return sectionwindows.crossSectionOf(section);
+    }
 
     // Project file: writes the project and the window state beside it; reads a project into the
     // window, restores the window state and asks about missing data files.
@@ -139,9 +143,6 @@ private:
     void connectProject();
     // The Window menu, placed before the given menu, and the work area's scroll bars.
     void addWorkspaceWindowing(QMenu* before);
-    // The project's views: section windows, the set list and the tables.
-    void openSectionWindow(SectionDefinition* section);
-    void dropSectionWindow(SectionDefinition* section);
     // Wires the map to the Mass Index, the section windows and the status bar.
     void connectMapView();
     // A section drawn on the map: a new section along that line, its bounds set by hand.
@@ -171,19 +172,7 @@ private:
     MassIndexModel massindexmodel;
     ObservationSetList obsindexlist;
     TableWindows tables;
-    std::vector<CrossSection*> crosssections;
-    // While a project is being opened: its section windows beyond the first few are made with the
-    // work area hidden (see openSectionWindow).
-    bool openingproject = false;
-    std::vector<QPointer<QMdiSubWindow>> heldwindows;
-    // Where the windows of sections that left the project were, for when they come back.
-    struct ClosedWindow
-    {
-        std::weak_ptr<SectionDefinition> section;
-        QRect geometry;
-        QByteArray splitter;
-    };
-    std::vector<ClosedWindow> closedwindows;
+    SectionWindows sectionwindows;
     QPointer<MapView> mapview;
     QPointer<QMdiSubWindow> mapwindow;
     QAction* mapaction = nullptr;
