@@ -17,6 +17,7 @@
 #include "app/saveresultsui.h"
 #include "app/unitsdialog.h"
 #include "app/usagehelp.h"
+#include "app/welcomepanel.h"
 #include "app/windowstate.h"
 #include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
@@ -32,14 +33,11 @@
 #include "project/projectmodel.h"
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -47,7 +45,6 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUndoView>
-#include <QVBoxLayout>
 #include <algorithm>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
@@ -61,6 +58,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     , massindexmodel(&document)
     , obsindexlist(&document)
     , tables(&document, &workspace)
+    , sectionwindows(&document, &workspace)
     , toolbar(QStringLiteral("Toolbar"), this)
 {
     initResources();
@@ -84,13 +82,15 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     updateMainWindowTitle();
     document.calculateGravityOffset();
-    buildWelcome();
+    welcome = new WelcomePanel(&document, &workspace);
+    connect(welcome, &WelcomePanel::openProjectRequested, this, &MainWindow::openRecentSlot);
+    connect(welcome, &WelcomePanel::openRequested, this, &MainWindow::openSlot);
 }
 
 MainWindow::~MainWindow()
 {
-    // The work area's welcome goes with the widgets; the project's last signals must not reach it.
-    welcome = nullptr;
+    // The work area's welcome goes first; the project's last signals must not reach it.
+    delete welcome;
     clearApplication();
     // Closed section and table windows are normally deleted by the event loop; delete them now,
     // while the project they report back to still exists.
@@ -263,13 +263,20 @@ void MainWindow::connectProject()
     connect(p, &Project::offsetChanged, this, &MainWindow::updateOffsetLabel);
     // The display units may have changed.
     connect(p, &Project::viewsChanged, this, &MainWindow::updateOffsetLabel);
-    connect(p, &Project::sectionInserted, this, &MainWindow::openSectionWindow);
+    connect(p, &Project::sectionInserted, &sectionwindows, &SectionWindows::open);
     // Locating a missing file changes its set or its cloud.
     connect(p, &Project::observationSetChanged, this, &MainWindow::updateMissingMessage);
     connect(p, &Project::bodyChanged, this, &MainWindow::updateMissingMessage);
     connect(p, &Project::observationSetTaken, this, &MainWindow::updateMissingMessage);
     connect(p, &Project::bodyRemoved, this, &MainWindow::updateMissingMessage);
-    connect(p, &Project::sectionAboutToBeRemoved, this, &MainWindow::dropSectionWindow);
+    connect(p, &Project::sectionAboutToBeRemoved, &sectionwindows, &SectionWindows::drop);
+    connect(
+        &sectionwindows, &SectionWindows::pointerTextChanged, this, [this](const QString& text) {
+            if (text.isEmpty())
+                statusBar()->clearMessage();
+            else
+                statusBar()->showMessage(text);
+        });
     // An undo in the middle of a recorded edit would change what the step records.
     connect(p, &Project::bodyEditRecording, this, [this](bool recording) {
         undoaction->setEnabled(!recording && document.undoStack()->canUndo());
@@ -326,75 +333,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-// The project's views.
-
-void MainWindow::openSectionWindow(SectionDefinition* section)
-{
-    CrossSection* cs = new CrossSection(&document, section, nullptr);
-    // In the order of the project's list, which a reopened section rejoins where it was.
-    const size_t index = size_t(std::max(document.indexOfSection(section), 0));
-    crosssections.insert(crosssections.begin() + std::min(index, crosssections.size()), cs);
-    QMdiSubWindow* window = workspace.addSubWindow(cs);
-    cs->setWindow(window);
-    connect(cs, &CrossSection::pointerTextChanged, this, [this](const QString& text) {
-        if (text.isEmpty())
-            statusBar()->clearMessage();
-        else
-            statusBar()->showMessage(text);
-    });
-    connect(cs, &QObject::destroyed, this, [this, cs]() {
-        crosssections.erase(
-            std::remove(crosssections.begin(), crosssections.end(), cs), crosssections.end());
-    });
-    // A window shown in a visible work area is placed by QMdiArea against every window already
-    // there, and a window shown becomes the active one, which QMdiArea announces to every other
-    // window: for the sections of a project both grow with the square of their number. Past the
-    // first few, the project's windows are made with the area hidden, put on a cascade here, and
-    // shown disabled (a disabled window is not activated); openFromFile enables them and
-    // activates the last one when the project is open.
-    constexpr int placedbyarea = 8;
-    const int made = int(crosssections.size()) - 1;
-    const bool held = openingproject && made >= placedbyarea;
-    if (held) {
-        if (workspace.isVisible())
-            workspace.hide();
-        window->setEnabled(false);
-        heldwindows.push_back(window);
-        constexpr int step = 24;
-        const int k = (made - placedbyarea) % 16;
-        window->move(step * k, step * k);
-    }
-    window->show();
-    // Room for the controls and both panes, within the work area; a section that comes back
-    // takes the place its window had.
-    workspacewindows::place(window, QSize(1000, 760), &workspace);
-    closedwindows.erase(std::remove_if(closedwindows.begin(), closedwindows.end(),
-                            [](const ClosedWindow& c) { return c.section.expired(); }),
-        closedwindows.end());
-    for (const ClosedWindow& c : closedwindows) {
-        if (c.section.lock().get() == section) {
-            window->setGeometry(c.geometry);
-            cs->restoreSplitter(c.splitter);
-        }
-    }
-}
-
-void MainWindow::dropSectionWindow(SectionDefinition* section)
-{
-    for (CrossSection* cs : crosssections) {
-        if (cs->definition() == section && cs->getWindow())
-            closedwindows.push_back({ document.sectionShared(section), cs->getWindow()->geometry(),
-                cs->saveSplitter() });
-    }
-    crosssections.erase(std::remove_if(crosssections.begin(), crosssections.end(),
-                            [section](CrossSection* cs) { return cs->definition() == section; }),
-        crosssections.end());
-}
-
 CrossSection* MainWindow::addCrossSectionSlot()
 {
     document.addSection();
-    return crosssections.empty() ? nullptr : crosssections.back();
+    const std::vector<CrossSection*>& windows = sectionwindows.crossSections();
+    return windows.empty() ? nullptr : windows.back();
 }
 
 // Bodies.
@@ -638,15 +581,6 @@ void MainWindow::addWorkspaceWindowing(QMenu* before)
 
 // The map.
 
-CrossSection* MainWindow::crossSectionOf(const SectionDefinition* section) const
-{
-    for (CrossSection* cs : crosssections) {
-        if (cs->definition() == section)
-            return cs;
-    }
-    return nullptr;
-}
-
 void MainWindow::openMapView()
 {
     if (mapwindow) {
@@ -678,7 +612,7 @@ void MainWindow::connectMapView()
     });
     auto activeSection = [this]() -> const SectionDefinition* {
         QMdiSubWindow* active = workspace.activeSubWindow();
-        for (CrossSection* cs : crosssections) {
+        for (CrossSection* cs : sectionwindows.crossSections()) {
             if (cs->getWindow() == active)
                 return cs->definition();
         }
@@ -839,22 +773,11 @@ bool MainWindow::saveToFile(QString file)
 
 bool MainWindow::openFromFile(QString file)
 {
-    const int before = int(crosssections.size());
+    const int before = int(sectionwindows.crossSections().size());
     QString error;
-    openingproject = true;
+    sectionwindows.beginOpening();
     const bool opened = document.open(file, &error);
-    openingproject = false;
-    if (workspace.isHidden())
-        workspace.show();
-    if (!heldwindows.empty()) {
-        for (const QPointer<QMdiSubWindow>& window : heldwindows) {
-            if (window)
-                window->setEnabled(true);
-        }
-        if (heldwindows.back())
-            workspace.setActiveSubWindow(heldwindows.back());
-        heldwindows.clear();
-    }
+    sectionwindows.endOpening();
     if (!opened) {
         QMessageBox::warning(this, QStringLiteral("Open Project"),
             QStringLiteral("The project %1 could not be opened: %2.").arg(file, error));
@@ -869,7 +792,7 @@ bool MainWindow::openFromFile(QString file)
             QStringLiteral("The window state %1 was not read: %2.").arg(ini, inicheck.reason));
     const WindowState state = inicheck.refused
         ? WindowState()
-        : readWindowState(ini, int(crosssections.size()), keptDocks());
+        : readWindowState(ini, int(sectionwindows.crossSections().size()), keptDocks());
     if (const int missing = MissingFilesDialog::openFor(this, &document, file)) {
         missingproject = QFileInfo(file).fileName();
         missingmessage = missingFilesText(missingproject, missing);
@@ -878,111 +801,6 @@ bool MainWindow::openFromFile(QString file)
     logLines(state.log);
     restoreWindowState(*this, state, before);
     return true;
-}
-
-QString MainWindow::exampleProject()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QStringList candidates { dir + QStringLiteral("/examples"),
-        dir + QStringLiteral("/../examples"), dir + QStringLiteral("/../share/tolvane/examples"),
-        QStringLiteral(TOLVANE_EXAMPLES_DIR) };
-    for (const QString& folder : candidates) {
-        const QString file = QDir(folder).filePath(QStringLiteral("channel.gravproj"));
-        if (QFileInfo(file).isFile())
-            return QFileInfo(file).canonicalFilePath();
-    }
-    return QString();
-}
-
-void MainWindow::buildWelcome()
-{
-    welcome = new QWidget(workspace.viewport());
-    welcome->setObjectName(QStringLiteral("welcome"));
-    auto* layout = new QVBoxLayout(welcome);
-    auto* title = new QLabel(QStringLiteral("<h2>Tolvane</h2>"));
-    layout->addWidget(title);
-    auto* example = new QPushButton(QStringLiteral("Open the example project"));
-    example->setObjectName(QStringLiteral("openexample"));
-    connect(example, &QPushButton::clicked, this, [this] {
-        const QString file = exampleProject();
-        if (!file.isEmpty())
-            openRecentSlot(file);
-    });
-    layout->addWidget(example);
-    auto* open = new QPushButton(QStringLiteral("Open..."));
-    open->setObjectName(QStringLiteral("openproject"));
-    connect(open, &QPushButton::clicked, this, &MainWindow::openSlot);
-    layout->addWidget(open);
-    recentbox = new QWidget;
-    recentbox->setObjectName(QStringLiteral("welcomerecent"));
-    new QVBoxLayout(recentbox);
-    recentbox->layout()->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(recentbox);
-    workspace.viewport()->installEventFilter(this);
-    Project* p = &document;
-    for (auto signal : { &Project::viewsChanged, &Project::effectsChanged })
-        connect(p, signal, this, &MainWindow::updateWelcome);
-    connect(p, &Project::pathChanged, this, &MainWindow::updateWelcome);
-    connect(p, &Project::bodyInserted, this, &MainWindow::updateWelcome);
-    connect(p, &Project::bodyRemoved, this, &MainWindow::updateWelcome);
-    connect(p, &Project::observationSetInserted, this, &MainWindow::updateWelcome);
-    connect(p, &Project::sectionInserted, this, &MainWindow::updateWelcome);
-    connect(&workspace, &QMdiArea::subWindowActivated, this, &MainWindow::updateWelcome);
-    updateWelcome();
-}
-
-void MainWindow::updateWelcome()
-{
-    if (!welcome || !recentbox)
-        return;
-    const bool empty = workspace.subWindowList().isEmpty() && document.path().isEmpty()
-        && document.bodies().empty() && document.observationSets().empty();
-    if (!empty) {
-        welcome->hide();
-        return;
-    }
-    if (auto* example = welcome->findChild<QPushButton*>(QStringLiteral("openexample")))
-        example->setEnabled(!exampleProject().isEmpty());
-    // The recent projects, each a button that opens it.
-    QLayout* list = recentbox->layout();
-    // Later: one of them may be the button whose click got here.
-    while (QLayoutItem* item = list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    const QStringList recent = RecentProjects::list();
-    if (!recent.isEmpty())
-        list->addWidget(new QLabel(QStringLiteral("Recent projects:")));
-    for (int i = 0; i < recent.size(); ++i) {
-        const QString file = recent[i];
-        auto* button = new QPushButton(QFileInfo(file).fileName());
-        button->setObjectName(QStringLiteral("recent%1").arg(i));
-        button->setToolTip(file);
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("text-align: left;"));
-        connect(button, &QPushButton::clicked, this, [this, file] { openRecentSlot(file); });
-        list->addWidget(button);
-    }
-    welcome->adjustSize();
-    const QSize area = workspace.viewport()->size();
-    welcome->move(std::max(0, (area.width() - welcome->width()) / 2),
-        std::max(0, (area.height() - welcome->height()) / 3));
-    welcome->show();
-    welcome->raise();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (welcome && watched == workspace.viewport() && event->type() == QEvent::Resize
-        && welcome->isVisible()) {
-        const QSize area = workspace.viewport()->size();
-        welcome->move(std::max(0, (area.width() - welcome->width()) / 2),
-            std::max(0, (area.height() - welcome->height()) / 3));
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::updateMissingMessage()

@@ -3,6 +3,7 @@
 #include "app/massindexmodel.h"
 #include "app/observationsetlist.h"
 #include "app/projectlock.h"
+#include "app/sectionwindows.h"
 #include "app/tablewindows.h"
 #include "map/mapview.h"
 #include "model/bodykind.h"
@@ -29,6 +30,7 @@ class QAction;
 class QLabel;
 class QCloseEvent;
 class QMenu;
+class WelcomePanel;
 
 // The main window: menus, docks, the work area and the dialogs that ask the user, as a view of
 // one Project. The window turns the user's requests into the project's operations and keeps its
@@ -54,12 +56,15 @@ public:
     std::vector<ObservationSet*> observationSets() const { return document.observationSets(); }
     QUndoStack* undoStack() { return document.undoStack(); }
     // The open section windows, in the order of the project's sections.
-    std::vector<CrossSection*> crossSections() const { return crosssections; }
+    std::vector<CrossSection*> crossSections() const { return sectionwindows.crossSections(); }
     // The project's map and its window, or null while none is open.
     MapView* mapView() const { return mapview; }
     QMdiSubWindow* mapWindow() const { return mapwindow; }
     // The section window showing section, or null.
-    CrossSection* crossSectionOf(const SectionDefinition* section) const;
+    CrossSection* crossSectionOf(const SectionDefinition* section) const
+    {
+        return sectionwindows.crossSectionOf(section);
+    }
 
     // Project file: writes the project and the window state beside it; reads a project into the
     // window, restores the window state and asks about missing data files.
@@ -69,8 +74,6 @@ public:
     // Opens the project named by the program's arguments (the first after the program's name),
     // as "tolvane file.gravproj" asks; does nothing without one.
     void openArguments(const QStringList& arguments);
-    // The example project that ships with the program, or empty when it is not found.
-    static QString exampleProject();
     // Closes every window of the project and empties it.
     void clearApplication();
 
@@ -133,7 +136,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildDocks();
@@ -141,9 +143,6 @@ private:
     void connectProject();
     // The Window menu, placed before the given menu, and the work area's scroll bars.
     void addWorkspaceWindowing(QMenu* before);
-    // The project's views: section windows, the set list and the tables.
-    void openSectionWindow(SectionDefinition* section);
-    void dropSectionWindow(SectionDefinition* section);
     // Wires the map to the Mass Index, the section windows and the status bar.
     void connectMapView();
     // A section drawn on the map: a new section along that line, its bounds set by hand.
@@ -159,10 +158,6 @@ private:
     int currentBodyRow() const;
     // Opens a project the user chose, after the lock question; remembers it when opened.
     void openChosenProject(const QString& file);
-    // The empty work area of a new window offers the example project, Open... and the recent
-    // projects; it goes as soon as the project has anything to show.
-    void buildWelcome();
-    void updateWelcome();
     // A colour for a new body that the bodies do not use yet.
     QColor newBodyColor() const;
     // The offset in force, in the status bar.
@@ -177,19 +172,7 @@ private:
     MassIndexModel massindexmodel;
     ObservationSetList obsindexlist;
     TableWindows tables;
-    std::vector<CrossSection*> crosssections;
-    // While a project is being opened: its section windows beyond the first few are made with the
-    // work area hidden (see openSectionWindow).
-    bool openingproject = false;
-    std::vector<QPointer<QMdiSubWindow>> heldwindows;
-    // Where the windows of sections that left the project were, for when they come back.
-    struct ClosedWindow
-    {
-        std::weak_ptr<SectionDefinition> section;
-        QRect geometry;
-        QByteArray splitter;
-    };
-    std::vector<ClosedWindow> closedwindows;
+    SectionWindows sectionwindows;
     QPointer<MapView> mapview;
     QPointer<QMdiSubWindow> mapwindow;
     QAction* mapaction = nullptr;
@@ -202,8 +185,7 @@ private:
     QAction* undoaction = nullptr;
     QAction* redoaction = nullptr;
     QMenu* recentmenu = nullptr;
-    // Children of the work area, which goes before the project does.
-    QPointer<QWidget> welcome;
-    QPointer<QWidget> recentbox;
+    // A child of the work area, which goes before the project does.
+    QPointer<WelcomePanel> welcome;
     ProjectLock projectlock;
 };

@@ -1,0 +1,101 @@
+#include "app/sectionwindows.h"
+#include "app/workspacewindows.h"
+#include "crosssection/crosssection.h"
+#include "project/project.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+SectionWindows::SectionWindows(Project* document, QMdiArea* workspace)
+    : document(document)
+    , workspace(workspace)
+{
+}
+
+CrossSection* SectionWindows::crossSectionOf(const SectionDefinition* section) const
+{
+    for (CrossSection* cs : crosssections) {
+        if (cs->definition() == section)
+            return cs;
+    }
+    return nullptr;
+}
+
+void SectionWindows::open(SectionDefinition* section)
+{
+    CrossSection* cs = new CrossSection(document, section, nullptr);
+    // In the order of the project's list, which a reopened section rejoins where it was.
+    const size_t index = size_t(std::max(document->indexOfSection(section), 0));
+    crosssections.insert(crosssections.begin() + std::min(index, crosssections.size()), cs);
+    QMdiSubWindow* window = workspace->addSubWindow(cs);
+    cs->setWindow(window);
+    connect(cs, &CrossSection::pointerTextChanged, this, &SectionWindows::pointerTextChanged);
+    connect(cs, &QObject::destroyed, this, [this, cs]() {
+        crosssections.erase(
+            std::remove(crosssections.begin(), crosssections.end(), cs), crosssections.end());
+    });
+    // A window shown in a visible work area is placed by QMdiArea against every window already
+    // there, and a window shown becomes the active one, which QMdiArea announces to every other
+    // window: for the sections of a project both grow with the square of their number. Past the
+    // first few, the project's windows are made with the area hidden, put on a cascade here, and
+    // shown disabled (a disabled window is not activated); endOpening enables them and
+    // activates the last one when the project is open.
+    constexpr int placedbyarea = 8;
+    const int made = int(crosssections.size()) - 1;
+    const bool held = openingproject && made >= placedbyarea;
+    if (held) {
+        if (workspace->isVisible())
+            workspace->hide();
+        window->setEnabled(false);
+        heldwindows.push_back(window);
+        constexpr int step = 24;
+        const int k = (made - placedbyarea) % 16;
+        window->move(step * k, step * k);
+    }
+    window->show();
+    // Room for the controls and both panes, within the work area; a section that comes back
+    // takes the place its window had.
+    workspacewindows::place(window, QSize(1000, 760), workspace);
+    closedwindows.erase(std::remove_if(closedwindows.begin(), closedwindows.end(),
+                            [](const ClosedWindow& c) { return c.section.expired(); }),
+        closedwindows.end());
+    for (const ClosedWindow& c : closedwindows) {
+        if (c.section.lock().get() == section) {
+            window->setGeometry(c.geometry);
+            cs->restoreSplitter(c.splitter);
+        }
+    }
+}
+
+void SectionWindows::drop(SectionDefinition* section)
+{
+    for (CrossSection* cs : crosssections) {
+        if (cs->definition() == section && cs->getWindow())
+            closedwindows.push_back({ document->sectionShared(section), cs->getWindow()->geometry(),
+                cs->saveSplitter() });
+    }
+    crosssections.erase(std::remove_if(crosssections.begin(), crosssections.end(),
+                            [section](CrossSection* cs) { return cs->definition() == section; }),
+        crosssections.end());
+}
+
+void SectionWindows::beginOpening()
+{
+    openingproject = true;
+}
+
+void SectionWindows::endOpening()
+{
+    openingproject = false;
+    if (workspace->isHidden())
+        workspace->show();
+    if (heldwindows.empty())
+        return;
+    for (const QPointer<QMdiSubWindow>& window : heldwindows) {
+        if (window)
+            window->setEnabled(true);
+    }
+    if (heldwindows.back())
+        workspace->setActiveSubWindow(heldwindows.back());
+    heldwindows.clear();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+class CrossSection;
+class Project;
+class QMdiArea;
+class QMdiSubWindow;
+struct SectionDefinition;
+
+// The section windows of the work area, one for each section of the project, in the project's
+// order. A section that leaves the project takes its window with it; the window's place and
+// panes are remembered for when the section comes back.
+class SectionWindows : public QObject
+{
+    Q_OBJECT
+
+public:
+    SectionWindows(Project* document, QMdiArea* workspace);
+
+    const std::vector<CrossSection*>& crossSections() const { return crosssections; }
+    // The window showing section, or null.
+    CrossSection* crossSectionOf(const SectionDefinition* section) const;
+
+    // A window for a section that joined the project.
+    void open(SectionDefinition* section);
+    // Forgets the window of a section about to leave the project, remembering where it was.
+    void drop(SectionDefinition* section);
+
+    // Around the opening of a project, whose many windows are made faster with the work area
+    // hidden (see open); the end shows them and activates the last.
+    void beginOpening();
+    void endOpening();
+
+signals:
+    // What a section window says of the point under the pointer; empty when it leaves.
+    void pointerTextChanged(const QString& text);
+
+private:
+    Project* document;
+    QMdiArea* workspace;
+    std::vector<CrossSection*> crosssections;
+    bool openingproject = false;
+    std::vector<QPointer<QMdiSubWindow>> heldwindows;
+    struct ClosedWindow
+    {
+        std::weak_ptr<SectionDefinition> section;
+        QRect geometry;
+        QByteArray splitter;
+    };
+    std::vector<ClosedWindow> closedwindows;
+};
