@@ -95,6 +95,9 @@ CrossSection::CrossSection(Project* project, SectionDefinition* section, QWidget
 
 CrossSection::~CrossSection()
 {
+    // The panes resize as the canvas leaves the splitter, after this window is half gone.
+    if (ui.profilegraph)
+        ui.profilegraph->removeEventFilter(this);
     window = nullptr;
     scene.endCanvasEdit();
     if (Project* p = project) {
