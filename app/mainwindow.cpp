@@ -35,8 +35,8 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "project/projectfile.h"
 #include "project/projectmodel.h"
+#include "project/windowstatefile.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>

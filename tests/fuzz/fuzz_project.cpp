@@ -1,6 +1,7 @@
 // Reads any bytes as a project file, writes the records back and reads that text again; the same
 // bytes also serve as a window-state file, read from a file and from memory.
 #include "project/projectfile.h"
+#include "project/windowstatefile.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
