@@ -4,13 +4,8 @@
 #include "model/point.h"
 #include "observation/delimitedimport.h"
 #include <QByteArray>
-#include <QList>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -26,6 +21,19 @@ class QIODevice;
 // records that were skipped, each followed by its message), then its own line and the messages
 // about its fields. Logging each record's lines just before applying it gives the log the order
 // of the file.
+//
+// The option lines after a record belong to it: a line that gives a record more than its own
+// fields follows it, named after it ("ObservationSetBestFit" after "ObservationSet"), and is
+// written only for a record that needs it, so that a project without them is written as before
+// and older readers, which skip the lines they do not know, read the rest as they always did. A
+// file with any option line says so in its header ("FormatVersion<tab>2", after "HEADER", where
+// older readers skip it); one without says nothing. An option line this version does not know is
+// kept with its record and written back after it; in a file of a later format version, so is
+// every line this version does not take, with the record (or the header line, or the section
+// line) it follows.
+
+// The format version this program reads and writes.
+constexpr int projectFormatVersion = 2;
 
 // The four display units (Units::displaygravunit, displaydistanceunit, displaydensityunit,
 // displaymassunit); a unit that is missing, unreadable or not one of its unit's values leaves the
@@ -52,6 +60,13 @@ struct OffsetRecord
 struct ProjectHeader
 {
     QStringList log;
+    // The file's "FormatVersion", 1 for a file without one. Writing: the version of the lines
+    // kept from the file, which a file that keeps any says it is written in.
+    int formatversion = 1;
+    // Lines kept after "HEADER" and the version, after "displayunits" and after "offset".
+    QStringList kept;
+    QStringList unitskept;
+    QStringList offsetkept;
     DisplayUnitsRecord displayunits;
     OffsetRecord offset;
 };
@@ -83,6 +98,8 @@ struct BodyRecord
     // written as before.
     double strikefrom = -std::numeric_limits<double>::infinity();
     double striketo = std::numeric_limits<double>::infinity();
+    // The lines after it that this version does not take, in order.
+    QStringList kept;
 };
 
 // One observation set, by reference to its file. The set takes its name from the file; the name
@@ -104,6 +121,8 @@ struct ObservationSetRecord
     // gravity unit<tab>distance unit<tab>comment prefixes<tab>no-data markers<tab>line value" after
     // the record (lists separated by blanks), which older readers skip like the best-fit line.
     std::optional<ImportRecipe> recipe;
+    // The lines after it that this version does not take, in order.
+    QStringList kept;
 };
 
 // One cross section; a value that is missing or unreadable keeps the new section's own.
@@ -126,10 +145,15 @@ struct CrossSectionRecord
     double viewmin = 0;
     double viewmax = 1;
     double exaggeration = 1;
+    // The lines after it that this version does not take, in order.
+    QStringList kept;
 };
 
 struct ProjectFile
 {
+    // Whether the file says it is of a later format than this version's.
+    bool isFromNewerVersion() const { return header.formatversion > projectFormatVersion; }
+
     // A file without a single line leaves even the offset settings as they were.
     bool empty = false;
     ProjectHeader header;
@@ -141,6 +165,10 @@ struct ProjectFile
     // vertex lines), a set record with a unit this version does not know (with its option line).
     std::vector<QString> unreadbodies;
     std::vector<QString> unreadsets;
+    // Lines kept after "MASS", "OBSERVATION SETS" and "CROSS SECTIONS", before the first record.
+    QStringList masskept;
+    QStringList setskept;
+    QStringList sectionskept;
     // The lines after the last record, "END" included.
     QStringList endlog;
 };
