@@ -909,6 +909,7 @@ ProjectFile readProject(const QByteArray& text)
 
 QByteArray writeProject(const ProjectFile& project)
 {
+    // The sections first: whether the header gives a version depends on what they hold.
     QStringList lines;
     // Whether a line after a record is written; whether lines of the file are kept.
     bool options = false;
@@ -948,7 +949,17 @@ QByteArray writeProject(const ProjectFile& project)
     lines << QStringLiteral("END");
 
     const ProjectHeader& header = project.header;
+    kept = kept || !header.kept.isEmpty() || !header.unitskept.isEmpty()
+        || !header.offsetkept.isEmpty();
+    // A file without option lines is written as before the version existed; lines kept from a
+    // later version's file are written in that file's version.
+    ProjectHeader version;
+    version.formatversion = options ? projectFormatVersion : 1;
+    if (kept && header.formatversion > projectFormatVersion)
+        version.formatversion = header.formatversion;
     QStringList head { QStringLiteral("HEADER") };
+    if (version.formatversion > 1)
+        head << versionFormat().line.write(version);
     head << header.kept << unitsFormat().line.write(header.displayunits) << header.unitskept
          << offsetFormat().line.write(header.offset) << header.offsetkept;
 

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 // The project file on its own: text in, records and log lines out; records in, text out. No
@@ -59,6 +60,31 @@ QStringList marked(const QStringList& lines, const char* mark)
     return result;
 }
 
+// The lines kept after something, when there are any.
+QString kept(const QStringList& lines)
+{
+    return lines.isEmpty() ? QString()
+                           : QStringLiteral(" kept=[%1]").arg(lines.join(QLatin1Char('|')));
+}
+
+QString describeRecipe(const ImportRecipe& r)
+{
+    return QStringLiteral(" recipe=[%1 %2 %3 %4 %5 %6 %7 %8 %9 ")
+               .arg(int(r.delimiter))
+               .arg(r.headerLines)
+               .arg(r.decimalComma)
+               .arg(r.xColumn)
+               .arg(r.yColumn)
+               .arg(r.zColumn)
+               .arg(r.valueColumn)
+               .arg(r.lineColumn)
+               .arg(int(r.gravityUnit))
+        + QStringLiteral("%1 {%2} {%3} {%4}]")
+              .arg(int(r.distanceUnit))
+              .arg(r.commentPrefixes.join(QLatin1Char(',')), r.noDataMarkers.join(QLatin1Char(',')),
+                  r.lineValue);
+}
+
 QString describeBody(const BodyRecord& b)
 {
     QString s = QStringLiteral("%1 name=[%2] active=%3 visible=%4 color=%5")
@@ -88,7 +114,10 @@ QString describeBody(const BodyRecord& b)
                  .arg(num(b.pointmass), point(b.center));
         break;
     }
-    return s;
+    // The option lines' values, only where they are not the defaults.
+    if (!std::isinf(b.strikefrom) || !std::isinf(b.striketo))
+        s += QStringLiteral(" strike=%1..%2").arg(num(b.strikefrom), num(b.striketo));
+    return s + kept(b.kept);
 }
 
 // Every record as one line, each preceded by its log lines ("> ") and, for a cloud, followed by
@@ -103,14 +132,20 @@ QStringList describe(const ProjectFile& p, bool logs = true)
     if (p.empty)
         d << QStringLiteral("empty");
     log(p.header.log, "> ");
+    if (p.header.formatversion != 1)
+        d << QStringLiteral("version %1").arg(p.header.formatversion) + kept(p.header.kept);
     const DisplayUnitsRecord& u = p.header.displayunits;
     d << QStringLiteral("units %1 %2 %3 %4")
-             .arg(opt(u.gravity), opt(u.distance), opt(u.density), opt(u.mass));
+                .arg(opt(u.gravity), opt(u.distance), opt(u.density), opt(u.mass))
+            + kept(p.header.unitskept);
     d << QStringLiteral("offset %1 %2 %3 %4")
-             .arg(p.header.offset.type)
-             .arg(p.header.offset.anchorset)
-             .arg(p.header.offset.anchorindex)
-             .arg(num(p.header.offset.manual));
+                .arg(p.header.offset.type)
+                .arg(p.header.offset.anchorset)
+                .arg(p.header.offset.anchorindex)
+                .arg(num(p.header.offset.manual))
+            + kept(p.header.offsetkept);
+    if (!p.masskept.isEmpty())
+        d << QStringLiteral("bodies") + kept(p.masskept);
     for (const BodyRecord& b : p.bodies) {
         log(b.log, "> ");
         d << describeBody(b);
@@ -118,27 +153,38 @@ QStringList describe(const ProjectFile& p, bool logs = true)
     }
     for (const QString& lines : p.unreadbodies)
         d << QStringLiteral("unread body [%1]").arg(lines);
+    if (!p.setskept.isEmpty())
+        d << QStringLiteral("sets") + kept(p.setskept);
     for (const ObservationSetRecord& s : p.observationsets) {
         log(s.log, "> ");
         d << QStringLiteral("ObservationSet name=[%1] source=[%2] units=%3 %4%5")
-                 .arg(s.name, s.source)
-                 .arg(s.gravityunit)
-                 .arg(s.distanceunit)
-                 .arg(s.useinbestfit ? QString() : QStringLiteral(" bestfit=off"));
+                    .arg(s.name, s.source)
+                    .arg(s.gravityunit)
+                    .arg(s.distanceunit)
+                    .arg(s.useinbestfit ? QString() : QStringLiteral(" bestfit=off"))
+                + (s.recipe ? describeRecipe(*s.recipe) : QString()) + kept(s.kept);
     }
     for (const QString& lines : p.unreadsets)
         d << QStringLiteral("unread set [%1]").arg(lines);
+    if (!p.sectionskept.isEmpty())
+        d << QStringLiteral("sections") + kept(p.sectionskept);
     for (const CrossSectionRecord& c : p.crosssections) {
         log(c.log, "> ");
         d << QStringLiteral("CrossSection set=%1 auto=%2 x1=%3 x2=%4 y1=%5 y2=%6 yauto=%7 ylow=%8 "
                             "yhigh=%9 ytick0=%10 ytickinterval=%11 xmin=%12 xmax=%13 "
                             "realzoffset=%14")
-                 .arg(opt(c.observationset))
-                 .arg(c.automaticcrossbounds)
-                 .arg(opt(c.x1), opt(c.x2), opt(c.y1), opt(c.y2))
-                 .arg(c.yaxisautomatic)
-                 .arg(opt(c.ylow), opt(c.yhigh), opt(c.ytick0), opt(c.ytickinterval), opt(c.xmin),
-                     opt(c.xmax), opt(c.realzoffset));
+                    .arg(opt(c.observationset))
+                    .arg(c.automaticcrossbounds)
+                    .arg(opt(c.x1), opt(c.x2), opt(c.y1), opt(c.y2))
+                    .arg(c.yaxisautomatic)
+                    .arg(opt(c.ylow), opt(c.yhigh), opt(c.ytick0), opt(c.ytickinterval),
+                        opt(c.xmin), opt(c.xmax), opt(c.realzoffset))
+                + (c.zoomed || c.exaggeration != 1
+                        ? QStringLiteral(" view=%1 %2..%3 x%4")
+                              .arg(c.zoomed)
+                              .arg(num(c.viewmin), num(c.viewmax), num(c.exaggeration))
+                        : QString())
+                + kept(c.kept);
     }
     log(p.endlog, "> ");
     return d;
@@ -273,6 +319,159 @@ ProjectFile edgeRecords()
                             { 0.000123456789, 4.5e-5, 0, 1e-5, -0.5, 1500, 1.0 / 3 }),
         CrossSectionRecord() };
     return p;
+}
+
+BodyRecord oreBody()
+{
+    BodyRecord sphere = body(BodyKind::Sphere, QStringLiteral("Ore body"), true, true, "#12ab34");
+    sphere.density = 1500.5;
+    sphere.center = Point(100, -50, -120);
+    sphere.radius = 35.5;
+    return sphere;
+}
+
+// The records of the golden files with option lines, tests/data/project_option_*.gravproj.
+ProjectFile bestFitRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 2;
+    p.bodies = { oreBody() };
+    p.observationsets = { set("Line A", "line_a.txt", 1, 0), set("Line B", "line_b.txt", 0, 1) };
+    p.observationsets[0].useinbestfit = false;
+    p.crosssections = { section(1, true, { 0, 1, 0, 0 }, true, { 0, 1, 0, 0.001, 0, 1, 8 }) };
+    return p;
+}
+
+ProjectFile importRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 2;
+    ImportRecipe lines;
+    lines.delimiter = ImportRecipe::Blanks;
+    lines.headerLines = 1;
+    lines.xColumn = 1;
+    lines.yColumn = 2;
+    lines.zColumn = 3;
+    lines.valueColumn = 4;
+    lines.lineColumn = 0;
+    lines.gravityUnit = Units::MGAL;
+    lines.distanceUnit = Units::METRE;
+    lines.commentPrefixes = QStringList { QStringLiteral("#") };
+    lines.noDataMarkers = QStringList { QStringLiteral("*"), QStringLiteral("n/a") };
+    lines.lineValue = QStringLiteral("10");
+    ImportRecipe survey;
+    survey.delimiter = ImportRecipe::Semicolon;
+    survey.headerLines = 2;
+    survey.decimalComma = true;
+    survey.xColumn = 0;
+    survey.yColumn = 1;
+    survey.zColumn = -1;
+    survey.valueColumn = 3;
+    survey.lineColumn = -1;
+    survey.gravityUnit = Units::GU;
+    survey.distanceUnit = Units::FOOT;
+    survey.commentPrefixes = QStringList { QStringLiteral("#"), QStringLiteral("//") };
+    survey.noDataMarkers = QStringList { QStringLiteral("-99999"), QStringLiteral("NaN") };
+    p.observationsets
+        = { set("lines.dat L10", "lines.dat", 1, 0), set("survey.csv", "survey.csv", 0, 1) };
+    p.observationsets[0].recipe = lines;
+    p.observationsets[1].recipe = survey;
+    p.observationsets[1].useinbestfit = false;
+    return p;
+}
+
+ProjectFile strikeRecords()
+{
+    ProjectFile p;
+    p.header.formatversion = 2;
+    p.header.displayunits = { 0, 1, 0, 0 };
+    p.header.offset = { 0, 0, 0, 1.5e-05 };
+    BodyRecord lens = body(BodyKind::PolygonPrism, QStringLiteral("Lens"), true, true, "#808080");
+    lens.density = -250.25;
+    lens.center = Point(1800, 0, -30);
+    lens.azimuth = 15;
+    lens.vertices = { Point(-100, 0, 0), Point(100, 0, 0), Point(0, -300, 0) };
+    lens.strikefrom = -120.25;
+    BodyRecord wall
+        = body(BodyKind::PolygonPrism, QStringLiteral("Salt wall"), true, false, "#aa5500");
+    wall.density = -200;
+    wall.center = Point(0, 0, -10);
+    wall.vertices = { Point(1, 2, 0), Point(3, -4, 0) };
+    p.bodies = { lens, wall };
+    return p;
+}
+
+ProjectFile viewRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 2;
+    p.observationsets = { set("Line A", "line_a.txt", 1, 0) };
+    CrossSectionRecord zoomed
+        = section(0, false, { 0, 300, 0, 400 }, false, { -1e-5, 4.5e-5, 0, 1e-5, 0, 500, 25.5 });
+    zoomed.zoomed = true;
+    zoomed.viewmin = 120.25;
+    zoomed.viewmax = 300.5;
+    zoomed.exaggeration = 5;
+    CrossSectionRecord exaggerated
+        = section(0, true, { 10, 20, 0, 0 }, true, { 0, 1, 0, 0.001, 0, 10, 8 });
+    exaggerated.exaggeration = 20;
+    p.crosssections = { zoomed,
+        section(-1, true, { 0, 1, 0, 0 }, true, { 0, 1, 0, 0.001, 0, 1, 8 }), exaggerated };
+    return p;
+}
+
+// The records of tests/data/project_newer.gravproj, a file of format version 3, with the lines
+// this version does not take where they stand.
+ProjectFile newerRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 3;
+    p.header.kept = QStringList { QStringLiteral("GridSpacing\t25") };
+    p.header.unitskept = QStringList { QStringLiteral("MapProjection\tUTM 33N") };
+    p.masskept = QStringList { QStringLiteral("BodyGroup\tNorth") };
+    BodyRecord sphere = oreBody();
+    sphere.kept = QStringList { QStringLiteral("SphereTexture\tgranite") };
+    BodyRecord prism
+        = body(BodyKind::PolygonPrism, QStringLiteral("Salt wall"), true, true, "#808080");
+    prism.density = -250.25;
+    prism.center = Point(1800, 0, -30);
+    prism.vertices = { Point(-100, 0, 0), Point(100, 0, 0), Point(0, -300, 0) };
+    prism.strikefrom = -100;
+    prism.striketo = 300;
+    prism.kept = QStringList { QStringLiteral("Annotation\tsalt from the well logs") };
+    BodyRecord cylinder
+        = body(BodyKind::Cylinder, QStringLiteral("Channel"), true, true, "#0000ff");
+    cylinder.density = -400;
+    cylinder.center = Point(600, 500, -60);
+    cylinder.azimuth = 12.5;
+    cylinder.radius = 40;
+    p.bodies = { sphere, prism, cylinder };
+    p.observationsets = { set("Line A", "project_line_a.txt", 1, 0) };
+    p.observationsets[0].useinbestfit = false;
+    p.observationsets[0].kept = QStringList { QStringLiteral("ObservationSetColour\t#ff0000") };
+    CrossSectionRecord cs
+        = section(0, false, { 0, 300, 0, 400 }, false, { -1e-5, 4.5e-5, 0, 1e-5, 0, 500, 25.5 });
+    cs.zoomed = true;
+    cs.viewmin = 120.25;
+    cs.viewmax = 300.5;
+    cs.exaggeration = 5;
+    cs.kept = QStringList { QStringLiteral("CrossSectionLabel\tWest") };
+    p.crosssections = { cs };
+    return p;
+}
+
+// The text without the lines that start with one of these.
+QByteArray withoutLines(const QByteArray& text, const QStringList& starts)
+{
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n')) {
+        bool drop = false;
+        for (const QString& start : starts)
+            drop = drop || line.startsWith(start.toUtf8());
+        if (!drop && !line.isEmpty())
+            out += line + '\n';
+    }
+    return out;
 }
 
 }
@@ -894,7 +1093,8 @@ private slots:
         QCOMPARE(p.observationsets[0].log.first(), QStringLiteral("OBSERVATION SETS"));
     }
 
-    // The best-fit switch is written only for a set switched off, on the line after its record.
+    // The best-fit switch is written only for a set switched off, on the line after its record,
+    // and the header then gives the format version.
     void writerBestFitSwitch()
     {
         ProjectFile p = emptyRecords();
@@ -906,8 +1106,11 @@ private slots:
         QString expected = QString::fromUtf8(allon);
         expected.replace(QStringLiteral("b.txt\t0\t1\n"),
             QStringLiteral("b.txt\t0\t1\nObservationSetBestFit\tfalse\n"));
+        expected.replace(QStringLiteral("HEADER\n"), QStringLiteral("HEADER\nFormatVersion\t2\n"));
         QCOMPARE(QString::fromUtf8(text), expected);
         const ProjectFile back = readProject(text);
+        QCOMPARE(back.header.formatversion, 2);
+        p.header.formatversion = 2;
         QCOMPARE(describe(back, false), describe(p, false));
     }
 
@@ -926,12 +1129,17 @@ private slots:
         switched.observationsets[0].useinbestfit = true;
         QCOMPARE(describe(switched, false), describe(readProject(text), false));
         // The rule an older reader applies to the switch line, seen on a line this reader does
-        // not know either: skipped, every record kept.
+        // not know either: every record read as without it. Named after the set, it is the set's
+        // option line, which this reader keeps with the set.
         QByteArray unknown = text;
         unknown.replace("project_line_a.txt\t1\t0\n",
             "project_line_a.txt\t1\t0\nObservationSetColour\t#ff0000\n");
         QVERIFY(unknown != text);
-        QCOMPARE(describe(readProject(unknown), false), describe(readProject(text), false));
+        ProjectFile withunknown = readProject(unknown);
+        QCOMPARE(withunknown.observationsets[0].kept,
+            QStringList { QStringLiteral("ObservationSetColour\t#ff0000") });
+        withunknown.observationsets[0].kept.clear();
+        QCOMPARE(describe(withunknown, false), describe(readProject(text), false));
     }
 
     // A prism's strike limits: the line after its vertices, written only for a prism with a
@@ -998,6 +1206,7 @@ private slots:
         const QByteArray text = readAll(dataPath(QStringLiteral("project_full.gravproj")));
         QByteArray limited = text;
         limited.replace("endvertices\n", "endvertices\nPolygonPrismStrike\t-100\t300\n");
+        limited.replace("HEADER\n", "HEADER\nFormatVersion\t2\n");
         QVERIFY(limited != text);
         ProjectFile finite = readProject(limited);
         bool changed = false;
@@ -1011,6 +1220,8 @@ private slots:
             changed = true;
         }
         QVERIFY(changed);
+        QCOMPARE(finite.header.formatversion, 2);
+        finite.header.formatversion = 1;
         QCOMPARE(describe(finite, false), describe(readProject(text), false));
         QCOMPARE(writeProject(readProject(limited)), limited);
     }
@@ -1034,6 +1245,184 @@ private slots:
         const QByteArray text = readAll(file);
         QVERIFY(!text.isEmpty());
         QCOMPARE(QString::fromUtf8(writeProject(readProject(text))), QString::fromUtf8(text));
+    }
+
+    // Each option line on its golden file: the file gives the records written by hand, the
+    // records give the file, its header says "FormatVersion 2", and the file read and written
+    // comes back byte for byte. The same records without the option are written as before the
+    // option existed: without its lines and without the version.
+    void optionLines_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<ProjectFile>("records");
+        QTest::addColumn<ProjectFile>("without");
+        QTest::addColumn<QString>("keyword");
+        ProjectFile allon = bestFitRecords();
+        allon.observationsets[0].useinbestfit = true;
+        QTest::newRow("best-fit switch") << "project_option_bestfit.gravproj" << bestFitRecords()
+                                         << allon << "ObservationSetBestFit";
+        ProjectFile typed = importRecords();
+        for (ObservationSetRecord& s : typed.observationsets)
+            s.recipe.reset();
+        typed.observationsets[1].useinbestfit = true;
+        QTest::newRow("import recipe")
+            << "project_option_import.gravproj" << importRecords() << typed << "ObservationSet";
+        ProjectFile infinite = strikeRecords();
+        infinite.bodies[0].strikefrom = -std::numeric_limits<double>::infinity();
+        QTest::newRow("prism strike") << "project_option_strike.gravproj" << strikeRecords()
+                                      << infinite << "PolygonPrismStrike";
+        ProjectFile whole = viewRecords();
+        for (CrossSectionRecord& cs : whole.crosssections) {
+            cs.zoomed = false;
+            cs.viewmin = 0;
+            cs.viewmax = 1;
+            cs.exaggeration = 1;
+        }
+        QTest::newRow("section view")
+            << "project_option_view.gravproj" << viewRecords() << whole << "CrossSectionView";
+    }
+
+    void optionLines()
+    {
+        QFETCH(QString, golden);
+        QFETCH(ProjectFile, records);
+        QFETCH(ProjectFile, without);
+        QFETCH(QString, keyword);
+        const QByteArray text = readAll(dataPath(golden));
+        QVERIFY(!text.isEmpty());
+        QVERIFY(text.startsWith("HEADER\nFormatVersion\t2\n"));
+        const ProjectFile read = readProject(text);
+        QCOMPARE(describe(read, false), describe(records, false));
+        QVERIFY(!read.isFromNewerVersion());
+        QCOMPARE(QString::fromUtf8(writeProject(records)), QString::fromUtf8(text));
+        QCOMPARE(QString::fromUtf8(writeProject(read)), QString::fromUtf8(text));
+        // Every record's option line comes out: a set's import line and its switch both.
+        const QStringList dropped = keyword == QLatin1String("ObservationSet")
+            ? QStringList { QStringLiteral("ObservationSetImport"),
+                  QStringLiteral("ObservationSetBestFit"), QStringLiteral("FormatVersion") }
+            : QStringList { keyword, QStringLiteral("FormatVersion") };
+        const QByteArray plain = withoutLines(text, dropped);
+        QVERIFY(plain.size() < text.size());
+        QCOMPARE(QString::fromUtf8(writeProject(without)), QString::fromUtf8(plain));
+    }
+
+    // A file of a later format version: every line this version does not take is kept with the
+    // record, header line or section line it follows, and written back in its place; the log
+    // says so once.
+    void newerVersion()
+    {
+        const QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
+        QVERIFY(!text.isEmpty());
+        const ProjectFile p = readProject(text);
+        QVERIFY(p.isFromNewerVersion());
+        QCOMPARE(describe(p, false), describe(newerRecords(), false));
+        const QString message = QStringLiteral(
+            "\tFormatVersion 3: the project was written by a newer version; the lines this "
+            "version does not read are kept and written back.");
+        QCOMPARE(fullLog(p).count(message), 1);
+        QCOMPARE(p.header.log.mid(1, 2), (QStringList { "FormatVersion\t3", message }));
+        QCOMPARE(QString::fromUtf8(writeProject(p)), QString::fromUtf8(text));
+        QCOMPARE(QString::fromUtf8(writeProject(newerRecords())), QString::fromUtf8(text));
+    }
+
+    // The same file as this version's own, or as one without a version: the option lines named
+    // after their record are kept with it (and make the file say "FormatVersion 2"); the other
+    // lines this version does not know are logged and left out, as they always were.
+    void unknownOptionLines_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("version 2") << "FormatVersion\t2" << QStringList();
+        QTest::newRow("no version") << "" << QStringList();
+        QTest::newRow("unreadable version")
+            << "FormatVersion\tthree"
+            << QStringList { "\tFormatVersion: the version could not be read; the file is read "
+                             "as one of this version." };
+        QTest::newRow("version 1") << "FormatVersion\t1" << QStringList();
+    }
+
+    void unknownOptionLines()
+    {
+        QFETCH(QString, version);
+        QFETCH(QStringList, messages);
+        QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
+        text.replace("FormatVersion\t3\n", version.isEmpty() ? "" : (version + '\n').toUtf8());
+        const ProjectFile p = readProject(text);
+        QVERIFY(!p.isFromNewerVersion());
+        ProjectFile expected = newerRecords();
+        expected.header.formatversion = version == QLatin1String("FormatVersion\t2") ? 2 : 1;
+        expected.header.kept.clear();
+        expected.header.unitskept.clear();
+        expected.masskept.clear();
+        expected.bodies[1].kept.clear();
+        QCOMPARE(describe(p, false), describe(expected, false));
+        for (const QString& m : messages)
+            QVERIFY2(p.header.log.contains(m), qPrintable(p.header.log.join('|')));
+        QVERIFY(!fullLog(p).join('|').contains(QLatin1String("newer version")));
+        const QByteArray written
+            = withoutLines(readAll(dataPath(QStringLiteral("project_newer.gravproj"))),
+                { "GridSpacing", "MapProjection", "BodyGroup", "Annotation" })
+                  .replace("FormatVersion\t3", "FormatVersion\t2");
+        QCOMPARE(QString::fromUtf8(writeProject(p)), QString::fromUtf8(written));
+    }
+
+    // Lines of a later version in the middle of what this version reads: a record it cannot read
+    // and its option lines stay where they were; so do an option line that does not read and
+    // lines of no known kind.
+    void newerVersionLines_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("keptrecords");
+        const QString head = QStringLiteral(
+            "HEADER\nFormatVersion\t3\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n");
+        const QStringList header = { "version 3", "units 1 0 0 0", "offset 2 0 0 0" };
+        const QString section
+            = QStringLiteral("CrossSection\t-1\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t1\t0\t1\t8");
+        const QString sectiondesc = QStringLiteral(
+            "CrossSection set=-1 auto=1 x1=0 x2=1 y1=0 y2=0 yauto=1 ylow=0 yhigh=1 ytick0=0 "
+            "ytickinterval=1 xmin=0 xmax=1 realzoffset=8");
+        QTest::newRow("set record of another length") << head
+                + "OBSERVATION "
+                  "SETS\nObservationSet\tA\ta.txt\t1\t0\nObservationSet\tB\tb.txt\t1\t0\t"
+                  "blue\nObservationSetBestFit\tfalse\nObservationSet\tC\tc.txt\t0\t0\nCROSS "
+                  "SECTIONS\nEND\n"
+                                                      << header
+                + QStringList { "ObservationSet name=[A] source=[a.txt] units=1 0 "
+                                "kept=[ObservationSet\tB\tb.txt\t1\t0\tblue|ObservationSetBestFit\t"
+                                "false]",
+                      "ObservationSet name=[C] source=[c.txt] units=0 0" }
+                                                      << 1;
+        QTest::newRow("section record of another length, then its view") << head
+                + "OBSERVATION SETS\nCROSS SECTIONS\n" + section + "\n" + section
+                + "\t9\nCrossSectionView\ttrue\t0\t1\t2\nEND\n"
+                                                                         << header
+                + QStringList { sectiondesc + " kept=[" + section
+                      + "\t9|CrossSectionView\ttrue\t0\t1\t2]" } << 1;
+        QTest::newRow("view that does not read")
+            << head + "OBSERVATION SETS\nCROSS SECTIONS\n" + section
+                + "\nCrossSectionView\ttrue\t5\t5\t3\nEND\n"
+            << header + QStringList { sectiondesc + " kept=[CrossSectionView\ttrue\t5\t5\t3]" }
+            << 0;
+        QTest::newRow("empty lines and lines before any record")
+            << head + "\nOBSERVATION SETS\nSetGroup\tall\nCROSS SECTIONS\n\n" + section
+                + "\n\nEND\n"
+            << QStringList { "version 3", "units 1 0 0 0", "offset 2 0 0 0", "bodies kept=[]",
+                   "sets kept=[SetGroup\tall]", "sections kept=[]", sectiondesc + " kept=[]" }
+            << 0;
+    }
+
+    void newerVersionLines()
+    {
+        QFETCH(QString, content);
+        QFETCH(QStringList, expected);
+        QFETCH(int, keptrecords);
+        const ProjectFile p = readProject(content.toUtf8());
+        QCOMPARE(describe(p, false), expected);
+        QCOMPARE(fullLog(p).count(QStringLiteral("\tThe record is kept unread and written back "
+                                                 "unchanged when the project is saved.")),
+            keptrecords);
+        QCOMPARE(QString::fromUtf8(writeProject(p)), content);
     }
 };
 
