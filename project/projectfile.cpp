@@ -702,7 +702,7 @@ private:
         unread.push_back(line);
         const size_t i = unread.size() - 1;
         keep = [&unread, i](const QString& l) { unread[i] += QLatin1Char('\n') + l; };
-        option = [this, &format, &unread, i](const QStringList& f, const QString& l) {
+        option = [&format, &unread, i](const QStringList& f, const QString& l) {
             if (!format.isOption(f[0]))
                 return false;
             unread[i] += QLatin1Char('\n') + l;
@@ -797,8 +797,10 @@ private:
                 unreadvertices = kind == BodyKind::PolygonPrism;
                 return;
             case BodyFormat::Reading::Refused:
-                // Values no body can have; its vertex lines went with it.
+                // Values no body can have: the body is left out with its vertex lines, and the
+                // lines after it, which are its own, go with it.
                 option = nullptr;
+                keep = [](const QString&) {};
                 return;
             }
         }

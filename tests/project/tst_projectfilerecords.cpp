@@ -1374,6 +1374,8 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("keptrecords");
+        // What is written back, when not the same text.
+        QTest::addColumn<QString>("written");
         const QString head = QStringLiteral(
             "HEADER\nFormatVersion\t3\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n");
         const QStringList header = { "version 3", "units 1 0 0 0", "offset 2 0 0 0" };
@@ -1392,24 +1394,38 @@ private slots:
                                 "kept=[ObservationSet\tB\tb.txt\t1\t0\tblue|ObservationSetBestFit\t"
                                 "false]",
                       "ObservationSet name=[C] source=[c.txt] units=0 0" }
-                                                      << 1;
+                                                      << 1 << QString();
         QTest::newRow("section record of another length, then its view") << head
                 + "OBSERVATION SETS\nCROSS SECTIONS\n" + section + "\n" + section
                 + "\t9\nCrossSectionView\ttrue\t0\t1\t2\nEND\n"
                                                                          << header
                 + QStringList { sectiondesc + " kept=[" + section
-                      + "\t9|CrossSectionView\ttrue\t0\t1\t2]" } << 1;
+                      + "\t9|CrossSectionView\ttrue\t0\t1\t2]" } << 1 << QString();
         QTest::newRow("view that does not read")
             << head + "OBSERVATION SETS\nCROSS SECTIONS\n" + section
                 + "\nCrossSectionView\ttrue\t5\t5\t3\nEND\n"
-            << header + QStringList { sectiondesc + " kept=[CrossSectionView\ttrue\t5\t5\t3]" }
-            << 0;
+            << header + QStringList { sectiondesc + " kept=[CrossSectionView\ttrue\t5\t5\t3]" } << 0
+            << QString();
         QTest::newRow("empty lines and lines before any record")
             << head + "\nOBSERVATION SETS\nSetGroup\tall\nCROSS SECTIONS\n\n" + section
                 + "\n\nEND\n"
             << QStringList { "version 3", "units 1 0 0 0", "offset 2 0 0 0", "bodies kept=[]",
                    "sets kept=[SetGroup\tall]", "sections kept=[]", sectiondesc + " kept=[]" }
-            << 0;
+            << 0 << QString();
+        // A body no file may hold is left out, and so are the lines after it, which are its own:
+        // kept with the body before, a strike line would be read as that one's on the next
+        // opening.
+        const QString sphere
+            = QStringLiteral("SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\nSphereX\t1\n");
+        const QString tail = QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        QTest::newRow("lines after a body left out") << head + sphere
+                + "PolygonPrismItem\tP\ttrue\ttrue\t#808080\t1e308\t0\t0\t0\t0\nvertex\t1\t0\n"
+                  "vertex\t0\t-1\nendvertices\nPolygonPrismStrike\t-1\t1\nNote\tdense\n"
+                + tail
+                                                     << header
+                + QStringList { "SphereItem name=[S] active=1 visible=1 color=#102030 density=100 "
+                                "center=(1 2 -30) radius=5 kept=[SphereX\t1]" }
+                                                     << 0 << head + sphere + tail;
     }
 
     void newerVersionLines()
@@ -1417,12 +1433,16 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QStringList, expected);
         QFETCH(int, keptrecords);
+        QFETCH(QString, written);
         const ProjectFile p = readProject(content.toUtf8());
         QCOMPARE(describe(p, false), expected);
         QCOMPARE(fullLog(p).count(QStringLiteral("\tThe record is kept unread and written back "
                                                  "unchanged when the project is saved.")),
             keptrecords);
-        QCOMPARE(QString::fromUtf8(writeProject(p)), content);
+        const QString text = written.isEmpty() ? content : written;
+        QCOMPARE(QString::fromUtf8(writeProject(p)), text);
+        // Saved again, the same text.
+        QCOMPARE(QString::fromUtf8(writeProject(readProject(text.toUtf8()))), text);
     }
 };
 
