@@ -430,6 +430,7 @@ double Project::estimatePreviewOffset() const
 
 void Project::addMassItem(MassItem* item)
 {
+    keptlines.forget(item);
     const int n = int(massitems.size());
     emit bodyAboutToBeInserted(n);
     massitems.push_back(item);
@@ -536,6 +537,7 @@ void Project::duplicateBody(int i)
         return;
     MassItem* original = massitems[size_t(i)];
     MassItem* copy = original->clone();
+    keptlines.forget(copy);
     // Told apart from the original in every list; an unnamed body stays unnamed. Named inside a
     // scope of the step, which the history records, not as a change of its own.
     if (!copy->getName().isEmpty()) {
@@ -612,6 +614,7 @@ void Project::setFittedValues(const QList<MassItem*>& bodies, const std::vector<
 
 void Project::addObservationSet(ObservationSet* set)
 {
+    keptlines.forget(set);
     observationsets.push_back(set);
     emit observationSetInserted(set, int(observationsets.size()) - 1);
     // The new measurements enter the best fit; every view shows the new offset at once.
@@ -762,6 +765,7 @@ SectionDefinition* Project::addSection()
 {
     sectionlist.push_back(std::make_shared<SectionDefinition>());
     SectionDefinition* section = sectionlist.back().get();
+    keptlines.forget(section);
     emit sectionInserted(section);
     return section;
 }
@@ -1033,6 +1037,7 @@ void Project::clear()
     }
     unreadbodies.clear();
     unreadsets.clear();
+    keptlines.clear();
     showSaved(true);
     setPath(QString());
 }
@@ -1106,8 +1111,10 @@ bool Project::open(const QString& file, QString* error)
         QStringLiteral("Opening ") + QFileInfo(file).fileName(), false);
     const qint64 records = qint64(project.bodies.size() + project.observationsets.size());
     qint64 done = 0;
+    keptlines.setFileLines(project);
     for (const BodyRecord& record : project.bodies) {
         addMassItem(makeBody(record, this));
+        keptlines.setLines(massitems.back(), record.kept);
         ProgressSink::report(++done, records);
     }
     for (const ObservationSetRecord& record : project.observationsets) {
@@ -1121,6 +1128,7 @@ bool Project::open(const QString& file, QString* error)
         if (set->isValid()) {
             set->setUsedInBestFit(record.useinbestfit);
             addObservationSet(set);
+            keptlines.setLines(set, record.kept);
         } else {
             logline(QStringLiteral("\tObservation set could not be loaded from ") + record.source);
             delete set;
@@ -1133,6 +1141,7 @@ bool Project::open(const QString& file, QString* error)
             if (record.recipe)
                 placeholder->setImportRecipe(*record.recipe);
             addObservationSet(placeholder);
+            keptlines.setLines(placeholder, record.kept);
         }
     }
     unreadbodies = project.unreadbodies;
@@ -1144,6 +1153,7 @@ bool Project::open(const QString& file, QString* error)
         logLines(record.log);
         auto section = std::make_shared<SectionDefinition>();
         applyCrossSection(record, observationsets, *section);
+        keptlines.setLines(section.get(), record.kept);
         sectionlist.push_back(section);
         emit sectionInserted(section.get());
     }
