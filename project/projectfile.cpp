@@ -45,7 +45,7 @@ const HeaderFormat& versionFormat()
         HeaderFormat f;
         f.line = { QStringLiteral("FormatVersion"),
             { { 1,
-                [](const QString* t, ProjectHeader& h, HeaderFormat::Context&) {
+                [](const HeaderFormat::Texts& t, ProjectHeader& h, HeaderFormat::Context&) {
                     int v = 0;
                     if (!HeaderFormat::parseInteger(t[0], v) || v < 1)
                         return false;
@@ -68,7 +68,7 @@ const HeaderFormat& versionFormat()
 UnitsFormat::Field displayUnit(std::optional<int> DisplayUnitsRecord::*member, const char* name)
 {
     return { 1,
-        [member](const QString* t, DisplayUnitsRecord& u, UnitsFormat::Context&) {
+        [member](const UnitsFormat::Texts& t, DisplayUnitsRecord& u, UnitsFormat::Context&) {
             int v = 0;
             if (UnitsFormat::parseInteger(t[0], v) && v >= 0 && v <= 1) {
                 u.*member = v;
@@ -103,7 +103,7 @@ const OffsetFormat& offsetFormat()
     static const OffsetFormat format = [] {
         OffsetFormat f;
         const OffsetFormat::Field type = { 1,
-            [](const QString* t, OffsetRecord& o, OffsetFormat::Context& c) {
+            [](const OffsetFormat::Texts& t, OffsetRecord& o, OffsetFormat::Context& c) {
                 int v = 0;
                 if (!OffsetFormat::parseInteger(t[0], v))
                     return true;
@@ -186,7 +186,7 @@ void writeVertices(const BodyRecord& prism, QStringList& lines)
 BodyFormat::Field strikeLimit(double BodyRecord::*member)
 {
     return { 1,
-        [member](const QString* t, BodyRecord& b, BodyFormat::Context&) {
+        [member](const BodyFormat::Texts& t, BodyRecord& b, BodyFormat::Context&) {
             if (t[0] == QLatin1String("inf") || t[0] == QLatin1String("-inf")) {
                 b.*member = t[0].startsWith(QLatin1Char('-'))
                     ? -std::numeric_limits<double>::infinity()
@@ -219,7 +219,7 @@ BodyFormat::Option strikeOption()
 BodyFormat::Field nameField()
 {
     return { 1,
-        [](const QString* t, BodyRecord& b, BodyFormat::Context& c) {
+        [](const BodyFormat::Texts& t, BodyRecord& b, BodyFormat::Context& c) {
             // A name from a file may be megabytes long; every message about the record repeats
             // the subject, which shows only its beginning.
             b.name = DisplayName::capped(t[0]);
@@ -236,7 +236,7 @@ BodyFormat::Field nameField()
 BodyFormat::Field colorField()
 {
     return { 1,
-        [](const QString* t, BodyRecord& b, BodyFormat::Context&) {
+        [](const BodyFormat::Texts& t, BodyRecord& b, BodyFormat::Context&) {
             QColor color;
             color.setNamedColor(t[0]);
             b.color = color.isValid() ? t[0] : QStringLiteral("#aaaaaa");
@@ -375,7 +375,7 @@ const char* const delimiterwords[] = { "comma", "semicolon", "tab", "blanks" };
 RecipeFormat::Field column(int ImportRecipe::*member, int lowest)
 {
     return { 1,
-        [member, lowest](const QString* t, ImportRecipe& r, RecipeFormat::Context&) {
+        [member, lowest](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
             int v = 0;
             if (!RecipeFormat::parseInteger(t[0], v) || v < lowest)
                 return false;
@@ -390,7 +390,7 @@ RecipeFormat::Field column(int ImportRecipe::*member, int lowest)
 template <typename E> RecipeFormat::Field enumeration(E ImportRecipe::*member, int highest)
 {
     return { 1,
-        [member, highest](const QString* t, ImportRecipe& r, RecipeFormat::Context&) {
+        [member, highest](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
             int v = 0;
             if (!RecipeFormat::parseInteger(t[0], v) || v < 0 || v > highest)
                 return false;
@@ -406,7 +406,7 @@ template <typename E> RecipeFormat::Field enumeration(E ImportRecipe::*member, i
 RecipeFormat::Field words(QStringList ImportRecipe::*member)
 {
     return { 1,
-        [member](const QString* t, ImportRecipe& r, RecipeFormat::Context&) {
+        [member](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
             r.*member = t[0].split(QLatin1Char(' '), Qt::SkipEmptyParts);
             return true;
         },
@@ -420,7 +420,7 @@ const RecipeFormat::Line& recipeLine()
 {
     static const RecipeFormat::Line line = [] {
         const RecipeFormat::Field delimiter = { 1,
-            [](const QString* t, ImportRecipe& r, RecipeFormat::Context&) {
+            [](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
                 for (int k = 0; k < 4; ++k) {
                     if (t[0] == QLatin1String(delimiterwords[k])) {
                         r.delimiter = ImportRecipe::Delimiter(k);
@@ -434,7 +434,7 @@ const RecipeFormat::Line& recipeLine()
             },
             QString(), nullptr, true };
         const RecipeFormat::Field decimalcomma = { 1,
-            [](const QString* t, ImportRecipe& r, RecipeFormat::Context&) {
+            [](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
                 r.decimalComma = t[0] == QLatin1String("true");
                 return r.decimalComma || t[0] == QLatin1String("false");
             },
@@ -517,7 +517,7 @@ const SetFormat& setFormat()
 SectionFormat::Field sectionSet()
 {
     return { 1,
-        [](const QString* t, CrossSectionRecord& cs, SectionFormat::Context& c) {
+        [](const SectionFormat::Texts& t, CrossSectionRecord& cs, SectionFormat::Context& c) {
             int index = 0;
             const bool parsed = SectionFormat::parseInteger(t[0], index);
             if (parsed && index >= -1 && index < c.sets) {
@@ -587,6 +587,22 @@ const SectionFormat& sectionFormat()
         return f;
     }();
     return format;
+}
+
+// The format of a record read.
+const BodyFormat& formatOf(const BodyRecord& body)
+{
+    return bodyFormat(body.kind);
+}
+
+const SetFormat& formatOf(const ObservationSetRecord&)
+{
+    return setFormat();
+}
+
+const SectionFormat& formatOf(const CrossSectionRecord&)
+{
+    return sectionFormat();
 }
 
 // The message for an option line of one of these formats that follows no record of its kind.
@@ -672,12 +688,13 @@ private:
         keep = [&list](const QString& line) { list << line; };
     }
 
-    // The lines after records[last], just read, belong to it.
-    template <typename R> void follow(const RecordFormat<R>& format, std::vector<R>& records)
+    // The lines after the record just read, the last of records, belong to it. (The hooks hold
+    // no more than two pointers, which std::function keeps without an allocation of its own.)
+    template <typename R> void follow(std::vector<R>& records)
     {
-        const size_t i = records.size() - 1;
-        option = [this, &format, &records, i](const QStringList& f, const QString& line) {
-            R& record = records[i];
+        option = [this, &records](const QStringList& f, const QString& line) {
+            R& record = records.back();
+            const RecordFormat<R>& format = formatOf(record);
             if (const auto* o = format.option(f[0])) {
                 if (!o->read(f, record, pending) && newer())
                     record.kept << line;
@@ -689,7 +706,7 @@ private:
             record.kept << line;
             return true;
         };
-        keep = [&records, i](const QString& line) { records[i].kept << line; };
+        keep = [&records](const QString& line) { records.back().kept << line; };
     }
 
     // The lines after a record kept unread belong to it too; its option lines are kept with it,
@@ -700,12 +717,11 @@ private:
     {
         pending << keptunread;
         unread.push_back(line);
-        const size_t i = unread.size() - 1;
-        keep = [&unread, i](const QString& l) { unread[i] += QLatin1Char('\n') + l; };
-        option = [&format, &unread, i](const QStringList& f, const QString& l) {
+        keep = [&unread](const QString& l) { unread.back() += QLatin1Char('\n') + l; };
+        option = [&format, &unread](const QStringList& f, const QString& l) {
             if (!format.isOption(f[0]))
                 return false;
-            unread[i] += QLatin1Char('\n') + l;
+            unread.back() += QLatin1Char('\n') + l;
             return true;
         };
     }
@@ -789,7 +805,7 @@ private:
             case BodyFormat::Reading::Read:
                 body.log.swap(pending);
                 project.bodies.push_back(std::move(body));
-                follow(format, project.bodies);
+                follow(project.bodies);
                 return;
             case BodyFormat::Reading::WrongCount:
                 // A record of a later or a damaged version: lost at the next save if dropped.
@@ -826,7 +842,7 @@ private:
             case SetFormat::Reading::Read:
                 set.log.swap(pending);
                 project.observationsets.push_back(std::move(set));
-                follow(format, project.observationsets);
+                follow(project.observationsets);
                 return;
             case SetFormat::Reading::Refused:
                 // Units this version does not know: the record is kept as it was written.
@@ -852,7 +868,7 @@ private:
                 == SectionFormat::Reading::Read) {
                 cs.log.swap(pending);
                 project.crosssections.push_back(std::move(cs));
-                follow(format, project.crosssections);
+                follow(project.crosssections);
             } else {
                 refuse(line);
             }

@@ -34,9 +34,23 @@ template <typename R> struct RecordFormat
         }
     };
 
+    // The texts of a field, from where it starts on the line: a text the line does not have
+    // reads as an empty one.
+    struct Texts
+    {
+        const QStringList& f;
+        int at;
+
+        const QString& operator[](int k) const
+        {
+            static const QString none;
+            return at + k < f.size() ? f[at + k] : none;
+        }
+    };
+
     struct Field
     {
-        using Read = std::function<bool(const QString* text, R& record, Context& context)>;
+        using Read = std::function<bool(const Texts& text, R& record, Context& context)>;
         using Write = std::function<void(const R& record, QStringList& out)>;
 
         Field(int width, Read read, Write write, QString problem = QString(),
@@ -81,16 +95,12 @@ template <typename R> struct RecordFormat
             return n;
         }
 
-        // Reads f (the keyword first) into record; a text the line does not have reads as an
-        // empty one. False when a required field does not read.
+        // Reads f (the keyword first) into record. False when a required field does not read.
         bool read(const QStringList& f, R& record, Context& context) const
         {
             int at = 1;
-            // No field is wider than a point.
-            QString text[3];
             for (const Field& field : fields) {
-                for (int k = 0; k < field.width; ++k)
-                    text[k] = at + k < f.size() ? f[at + k] : QString();
+                const Texts text { f, at };
                 at += field.width;
                 if (field.read(text, record, context))
                     continue;
@@ -291,7 +301,7 @@ template <typename R> struct RecordFormat
     template <typename M> static Field flag(M member)
     {
         return { 1,
-            [member](const QString* t, R& r, Context&) {
+            [member](const Texts& t, R& r, Context&) {
                 r.*member = t[0] == QLatin1String("true");
                 return true;
             },
@@ -303,7 +313,7 @@ template <typename R> struct RecordFormat
     static Field number(M member, const QString& problem, QStringList R::*log = nullptr)
     {
         return { 1,
-            [member](const QString* t, R& r, Context&) {
+            [member](const Texts& t, R& r, Context&) {
                 double v = 0;
                 const bool ok = parseNumber(t[0], v);
                 r.*member = v;
@@ -317,7 +327,7 @@ template <typename R> struct RecordFormat
     template <typename M> static Field optionalNumber(M member, const QString& problem)
     {
         return { 1,
-            [member](const QString* t, R& r, Context&) {
+            [member](const Texts& t, R& r, Context&) {
                 double v = 0;
                 if (!parseNumber(t[0], v)) {
                     r.*member = std::nullopt;
@@ -337,7 +347,7 @@ template <typename R> struct RecordFormat
     static Field point(M member, const QString& problem, QStringList R::*log = nullptr)
     {
         return { 3,
-            [member](const QString* t, R& r, Context&) {
+            [member](const Texts& t, R& r, Context&) {
                 double x = 0, y = 0, z = 0;
                 const bool ok
                     = parseNumber(t[0], x) && parseNumber(t[1], y) && parseNumber(t[2], z);
@@ -357,7 +367,7 @@ template <typename R> struct RecordFormat
     template <typename M> static Field unit(M member, const QString& problem, bool required = false)
     {
         return { 1,
-            [member](const QString* t, R& r, Context&) {
+            [member](const Texts& t, R& r, Context&) {
                 int v = 0;
                 if (!parseInteger(t[0], v) || v < 0 || v > 1)
                     return false;
@@ -372,7 +382,7 @@ template <typename R> struct RecordFormat
     template <typename M> static Field text(M member)
     {
         return { 1,
-            [member](const QString* t, R& r, Context&) {
+            [member](const Texts& t, R& r, Context&) {
                 r.*member = t[0];
                 return true;
             },
@@ -383,7 +393,7 @@ template <typename R> struct RecordFormat
     template <typename M> static Field integer(M member)
     {
         return { 1,
-            [member](const QString* t, R& r, Context&) { return parseInteger(t[0], r.*member); },
+            [member](const Texts& t, R& r, Context&) { return parseInteger(t[0], r.*member); },
             [member](const R& r, QStringList& out) { out << QString::number(r.*member); } };
     }
 };
