@@ -347,10 +347,21 @@ BodyFormat makeBodyFormat(BodyKind kind)
 
 const BodyFormat& bodyFormat(BodyKind kind)
 {
-    static const BodyFormat formats[]
-        = { makeBodyFormat(BodyKind::Sphere), makeBodyFormat(BodyKind::Cylinder),
-              makeBodyFormat(BodyKind::PolygonPrism), makeBodyFormat(BodyKind::Cloud) };
-    return formats[int(kind)];
+    static const BodyFormat sphere = makeBodyFormat(BodyKind::Sphere);
+    static const BodyFormat cylinder = makeBodyFormat(BodyKind::Cylinder);
+    static const BodyFormat prism = makeBodyFormat(BodyKind::PolygonPrism);
+    static const BodyFormat cloud = makeBodyFormat(BodyKind::Cloud);
+    switch (kind) {
+    case BodyKind::Sphere:
+        return sphere;
+    case BodyKind::Cylinder:
+        return cylinder;
+    case BodyKind::PolygonPrism:
+        return prism;
+    case BodyKind::Cloud:
+        return cloud;
+    }
+    return sphere;
 }
 
 const BodyKind bodykinds[]
@@ -605,15 +616,22 @@ const SectionFormat& formatOf(const CrossSectionRecord&)
     return sectionFormat();
 }
 
-// The message for an option line of one of these formats that follows no record of its kind.
-template <typename R>
-QString orphanMessage(const QString& keyword, std::initializer_list<const RecordFormat<R>*> formats)
+// The message for an option line of the format that follows no record of its kind, or an empty
+// text.
+template <typename R> QString orphanMessage(const QString& keyword, const RecordFormat<R>& format)
 {
-    for (const RecordFormat<R>* format : formats) {
-        if (const auto* option = format->option(keyword))
-            return option->orphan;
+    const auto* option = format.option(keyword);
+    return option ? option->orphan : QString();
+}
+
+QString bodyOrphanMessage(const QString& keyword)
+{
+    QString message;
+    for (BodyKind kind : bodykinds) {
+        if (message.isEmpty())
+            message = orphanMessage(keyword, bodyFormat(kind));
     }
-    return QString();
+    return message;
 }
 
 // Reads the file line by line. Each record's line is read by its format; the lines after it are
@@ -822,10 +840,7 @@ private:
         }
         if (option && option(f, line))
             return;
-        notTaken(line,
-            orphanMessage<BodyRecord>(f[0],
-                { &bodyFormat(BodyKind::Sphere), &bodyFormat(BodyKind::Cylinder),
-                    &bodyFormat(BodyKind::PolygonPrism), &bodyFormat(BodyKind::Cloud) }));
+        notTaken(line, bodyOrphanMessage(f[0]));
     }
 
     void setLine(const QStringList& f, const QString& line)
@@ -855,7 +870,7 @@ private:
         }
         if (option && option(f, line))
             return;
-        notTaken(line, orphanMessage<ObservationSetRecord>(f[0], { &format }));
+        notTaken(line, orphanMessage(f[0], format));
     }
 
     void sectionLine(const QStringList& f, const QString& line)
@@ -876,7 +891,7 @@ private:
         }
         if (option && option(f, line))
             return;
-        notTaken(line, orphanMessage<CrossSectionRecord>(f[0], { &format }));
+        notTaken(line, orphanMessage(f[0], format));
     }
 
     LineReader in;

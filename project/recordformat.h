@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class LineReader;
@@ -191,6 +192,9 @@ template <typename R> struct RecordFormat
 
     enum class Reading { Read, WrongCount, Refused };
 
+    // Reads the record's line f (the keyword first) and the lines that are part of it: the
+    // count message and WrongCount for a line of another number of fields, Refused when a
+    // required field or the check keeps the record out. sets: those read before it.
     Reading read(const QStringList& f, LineReader& in, R& record, QStringList& log, int sets) const
     {
         if (exact && f.size() != line.width() + 1) {
