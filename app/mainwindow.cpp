@@ -29,8 +29,8 @@
 #include "model/massitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "project/projectfile.h"
 #include "project/projectmodel.h"
+#include "project/windowstatefile.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
@@ -783,6 +783,9 @@ bool MainWindow::openFromFile(QString file)
             QStringLiteral("The project %1 could not be opened: %2.").arg(file, error));
         return false;
     }
+    if (document.isFromNewerVersion())
+        statusBar()->showMessage(QStringLiteral(
+            "This project was written by a newer Tolvane; lines it does not know are kept."));
     // The window state is only a convenience: one that cannot be read leaves the windows where
     // they are, but the user hears why.
     const QString ini = windowStatePath(file);

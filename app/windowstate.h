@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/projectfile.h"
+#include "project/windowstatefile.h"
 #include <QStringList>
 
 class MainWindow;

@@ -414,6 +414,7 @@ double Project::estimatePreviewOffset() const
 
 void Project::addMassItem(MassItem* item)
 {
+    keptlines.forget(item);
     const int n = int(massitems.size());
     emit bodyAboutToBeInserted(n);
     massitems.push_back(item);
@@ -520,6 +521,7 @@ void Project::duplicateBody(int i)
         return;
     MassItem* original = massitems[size_t(i)];
     MassItem* copy = original->clone();
+    keptlines.forget(copy);
     // Told apart from the original in every list; an unnamed body stays unnamed. Named inside a
     // scope of the step, which the history records, not as a change of its own.
     if (!copy->getName().isEmpty()) {
@@ -597,6 +599,7 @@ void Project::setFittedValues(const QList<MassItem*>& bodies, const std::vector<
 
 void Project::addObservationSet(ObservationSet* set)
 {
+    keptlines.forget(set);
     observationsets.push_back(set);
     emit observationSetInserted(set, int(observationsets.size()) - 1);
     // The new measurements enter the best fit; every view shows the new offset at once.
@@ -755,6 +758,7 @@ SectionDefinition* Project::addSection(const SectionDefinition& settings)
     if (section->observationset && indexOfObservationSet(section->observationset) < 0)
         section->observationset = nullptr;
     updateSection(*section);
+    keptlines.forget(section);
     emit sectionInserted(section);
     return section;
 }
@@ -1223,6 +1227,7 @@ void Project::clear()
     }
     unreadbodies.clear();
     unreadsets.clear();
+    keptlines.clear();
     showSaved(true);
     setPath(QString());
 }
@@ -1298,8 +1303,10 @@ bool Project::open(const QString& file, QString* error)
         QStringLiteral("Opening ") + QFileInfo(file).fileName(), false);
     const qint64 records = qint64(project.bodies.size() + project.observationsets.size());
     qint64 done = 0;
+    keptlines.setFileLines(project);
     for (const BodyRecord& record : project.bodies) {
         addMassItem(makeBody(record, this));
+        keptlines.setLines(massitems.back(), record.kept);
         ProgressSink::report(++done, records);
     }
     for (const ObservationSetRecord& record : project.observationsets) {
@@ -1313,6 +1320,7 @@ bool Project::open(const QString& file, QString* error)
         if (set->isValid()) {
             set->setUsedInBestFit(record.useinbestfit);
             addObservationSet(set);
+            keptlines.setLines(set, record.kept);
         } else {
             logline(QStringLiteral("\tObservation set could not be loaded from ") + record.source);
             delete set;
@@ -1325,6 +1333,7 @@ bool Project::open(const QString& file, QString* error)
             if (record.recipe)
                 placeholder->setImportRecipe(*record.recipe);
             addObservationSet(placeholder);
+            keptlines.setLines(placeholder, record.kept);
         }
     }
     unreadbodies = project.unreadbodies;
@@ -1336,6 +1345,7 @@ bool Project::open(const QString& file, QString* error)
         logLines(record.log);
         auto section = std::make_shared<SectionDefinition>();
         applyCrossSection(record, observationsets, *section);
+        keptlines.setLines(section.get(), record.kept);
         sectionlist.push_back(section);
         updateSection(*section);
         emit sectionInserted(section.get());

@@ -2,6 +2,7 @@
 
 #include "model/modeldocument.h"
 #include "model/readresult.h"
+#include "project/keptlines.h"
 #include "project/offsetsettings.h"
 #include "project/profilerange.h"
 #include "project/sectiondefinition.h"
@@ -70,6 +71,10 @@ public:
     // writes them back unchanged.
     const std::vector<QString>& unreadBodyRecords() const { return unreadbodies; }
     const std::vector<QString>& unreadSetRecords() const { return unreadsets; }
+    // The lines of the file opened that this version does not take, kept where they were.
+    const KeptLines& keptLines() const { return keptlines; }
+    // Whether that file was written by a later version than this one.
+    bool isFromNewerVersion() const { return keptlines.isFromNewerVersion(); }
     // Empties the document: no body, set or section, no history, no file.
     void clear();
 
@@ -357,6 +362,7 @@ private:
     QString currentprojectfile;
     std::vector<QString> unreadbodies;
     std::vector<QString> unreadsets;
+    KeptLines keptlines;
     bool saved = true;
     Offsettype offsettype = BESTFIT;
     ObservationSet* offsetanchorset = nullptr;

@@ -2,53 +2,26 @@
 #include "model/bodylimits.h"
 #include "model/displayname.h"
 #include "model/linereader.h"
-#include "model/readresult.h"
+#include "model/units.h"
+#include "project/recordformat.h"
 #include <QBuffer>
 #include <QColor>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
-#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
 
-// A finite number in C-locale notation; "nan" and "inf" would poison every sum downstream.
-bool parseDouble(const QString& text, double& value)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
-
-bool parseInt(const QString& text, int& value)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (ok)
-        value = v;
-    return ok;
-}
-
-// A unit as the file stores it: one of the two values of its Units enum. Any other integer
-// would be read as a wrong conversion, or shown as no entry by the unit boxes.
-bool parseUnit(const QString& text, int& value)
-{
-    int v = 0;
-    if (!parseInt(text, v) || v < 0 || v > 1)
-        return false;
-    value = v;
-    return true;
-}
+using HeaderFormat = RecordFormat<ProjectHeader>;
+using UnitsFormat = RecordFormat<DisplayUnitsRecord>;
+using OffsetFormat = RecordFormat<OffsetRecord>;
+using BodyFormat = RecordFormat<BodyRecord>;
+using VertexFormat = RecordFormat<Point>;
+using SetFormat = RecordFormat<ObservationSetRecord>;
+using RecipeFormat = RecordFormat<ImportRecipe>;
+using SectionFormat = RecordFormat<CrossSectionRecord>;
 
 // The most fields a record has (a cross section: its keyword and 14 values) and one more: a line
 // is split no further, so that a line of a million tabs is known to be too long at once.
@@ -64,198 +37,217 @@ QString tooLongMessage(const LineReader& in)
 const QString keptunread = QStringLiteral(
     "\tThe record is kept unread and written back unchanged when the project is saved.");
 
-// The line after a set record that takes the set out of the best fit.
-const QString bestfitkeyword = QStringLiteral("ObservationSetBestFit");
-const QString sectionviewkeyword = QStringLiteral("CrossSectionView");
-const QString strikekeyword = QStringLiteral("PolygonPrismStrike");
-const QString importkeyword = QStringLiteral("ObservationSetImport");
-const char* const delimiterwords[] = { "comma", "semicolon", "tab", "blanks" };
+// The header.
 
-// The recipe line of an imported set; false when it does not read.
-bool readRecipe(const QStringList& f, ImportRecipe& r)
+const HeaderFormat& versionFormat()
 {
-    if (f.size() != 14)
-        return false;
-    int d = -1;
-    for (int k = 0; k < 4; ++k) {
-        if (f[1] == QLatin1String(delimiterwords[k]))
-            d = k;
-    }
-    int header = 0, columns[5] = { 0, 0, 0, 0, 0 }, gravity = 0, distance = 0;
-    bool ok = d >= 0 && parseInt(f[2], header) && header >= 0
-        && (f[3] == QLatin1String("true") || f[3] == QLatin1String("false"));
-    for (int k = 0; k < 5 && ok; ++k)
-        ok = parseInt(f[4 + k], columns[k]) && columns[k] >= (k == 2 || k == 4 ? -1 : 0);
-    ok = ok && parseInt(f[9], gravity) && gravity >= 0 && gravity <= Units::GU
-        && parseInt(f[10], distance) && distance >= 0 && distance <= Units::FOOT;
-    if (!ok)
-        return false;
-    r.delimiter = ImportRecipe::Delimiter(d);
-    r.headerLines = header;
-    r.decimalComma = f[3] == QLatin1String("true");
-    r.xColumn = columns[0];
-    r.yColumn = columns[1];
-    r.zColumn = columns[2];
-    r.valueColumn = columns[3];
-    r.lineColumn = columns[4];
-    r.gravityUnit = Units::GravityUnit(gravity);
-    r.distanceUnit = Units::DistanceUnit(distance);
-    r.commentPrefixes = f[11].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    r.noDataMarkers = f[12].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    r.lineValue = f[13];
-    return true;
+    static const HeaderFormat format = [] {
+        HeaderFormat f;
+        f.line = { QStringLiteral("FormatVersion"),
+            { { 1,
+                [](const HeaderFormat::Texts& t, ProjectHeader& h, HeaderFormat::Context&) {
+                    int v = 0;
+                    if (!HeaderFormat::parseInteger(t[0], v) || v < 1)
+                        return false;
+                    h.formatversion = v;
+                    return true;
+                },
+                [](const ProjectHeader& h, QStringList& out) {
+                    out << QString::number(h.formatversion);
+                },
+                QStringLiteral("\tFormatVersion: the version could not be read; the file is read "
+                               "as one of this version.") } } };
+        f.exact = false;
+        return f;
+    }();
+    return format;
 }
+
+// A short record sets the units it has; an empty field is a unit that was not written, and one
+// that does not read leaves the unit as it was.
+UnitsFormat::Field displayUnit(std::optional<int> DisplayUnitsRecord::*member, const char* name)
+{
+    return { 1,
+        [member](const UnitsFormat::Texts& t, DisplayUnitsRecord& u, UnitsFormat::Context&) {
+            int v = 0;
+            if (UnitsFormat::parseInteger(t[0], v) && v >= 0 && v <= 1) {
+                u.*member = v;
+                return true;
+            }
+            return t[0].isEmpty();
+        },
+        [member](const DisplayUnitsRecord& u, QStringList& out) {
+            out << ((u.*member) ? QString::number(*(u.*member)) : QString());
+        },
+        QStringLiteral("\tdisplayunits: %1 unit could not be parsed.").arg(QLatin1String(name)) };
+}
+
+const UnitsFormat& unitsFormat()
+{
+    static const UnitsFormat format = [] {
+        UnitsFormat f;
+        f.line = { QStringLiteral("displayunits"),
+            { displayUnit(&DisplayUnitsRecord::gravity, "Gravity"),
+                displayUnit(&DisplayUnitsRecord::distance, "Distance"),
+                displayUnit(&DisplayUnitsRecord::density, "Density"),
+                displayUnit(&DisplayUnitsRecord::mass, "Mass") } };
+        f.exact = false;
+        return f;
+    }();
+    return format;
+}
+
+// Read from the defaults: what a field does not give is the default, silently.
+const OffsetFormat& offsetFormat()
+{
+    static const OffsetFormat format = [] {
+        OffsetFormat f;
+        const OffsetFormat::Field type = { 1,
+            [](const OffsetFormat::Texts& t, OffsetRecord& o, OffsetFormat::Context& c) {
+                int v = 0;
+                if (!OffsetFormat::parseInteger(t[0], v))
+                    return true;
+                if (v >= 0 && v <= 2)
+                    o.type = v;
+                else
+                    c.log << QStringLiteral("\tWarning: unknown offset type %1; best fit is used.")
+                                 .arg(v);
+                return true;
+            },
+            [](const OffsetRecord& o, QStringList& out) { out << QString::number(o.type); } };
+        f.line = { QStringLiteral("offset"),
+            { type, OffsetFormat::integer(&OffsetRecord::anchorset),
+                OffsetFormat::integer(&OffsetRecord::anchorindex),
+                OffsetFormat::number(&OffsetRecord::manual, QString()) } };
+        f.exact = false;
+        return f;
+    }();
+    return format;
+}
+
+// The bodies.
 
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
                                          "single line that says \"endvertices\".");
 
-// How a kind's record is checked. The texts are the program's own, quirks included: the prism's
-// count message has no leading tab, the cylinder's density and centre messages no colon.
-struct BodyFormat
+// A vertex line of a prism: "vertex<tab>x<tab>y".
+const VertexFormat::Line& vertexLine()
 {
-    int parameters;
-    QString countmessage;
-    QString densitymessage;
-    QString centermessage;
-};
-
-BodyFormat bodyFormat(BodyKind kind)
-{
-    const QString density = QStringLiteral(": Density could not be converted to double.");
-    const QString center = QStringLiteral(": Center coordinate could not be converted to doubles.");
-    switch (kind) {
-    case BodyKind::Sphere:
-        return { 9,
-            QStringLiteral("\tSphereItem must have 9 parameters. This item could not be added."),
-            density, center };
-    case BodyKind::Cylinder:
-        return { 10,
-            QStringLiteral("\tCylinderItem must have 10 parameters. This item could not be added."),
-            QStringLiteral(" Density could not be converted to double."),
-            QStringLiteral("Center coordinate could not be converted to doubles.") };
-    case BodyKind::PolygonPrism:
-        return { 9,
-            QStringLiteral(
-                "PolygonPrismItem must have 9 parameters. This item could not be added."),
-            density, center };
-    case BodyKind::Cloud:
-        return { 10,
-            QStringLiteral("\tCloudItem must have 10 parameters. This item could not be added."),
-            density, center };
-    }
-    return {};
+    static const VertexFormat::Line line = { QStringLiteral("vertex"),
+        { VertexFormat::required(VertexFormat::number(&Point::x, QString())),
+            VertexFormat::required(VertexFormat::number(&Point::y, QString())) } };
+    return line;
 }
-
-bool bodyKindOf(const QString& keyword, BodyKind& kind)
-{
-    for (BodyKind k :
-        { BodyKind::Sphere, BodyKind::Cylinder, BodyKind::PolygonPrism, BodyKind::Cloud }) {
-        if (keyword == bodyKeyword(k)) {
-            kind = k;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The fields of one body record, each value checked with its message under the body's prefix.
-class BodyFields
-{
-public:
-    BodyFields(const QStringList& f, const QString& prefix)
-        : f(f)
-        , prefix(prefix)
-    {
-    }
-
-    double number(int i, const QString& message, QStringList& log) const
-    {
-        double v = 0;
-        if (parseDouble(f[i], v))
-            return v;
-        log << prefix + message;
-        return 0;
-    }
-
-    // The centre is set once, from all three coordinates, or to the origin when one fails.
-    Point center(int first, const QString& message, QStringList& log) const
-    {
-        double x = 0, y = 0, z = 0;
-        if (parseDouble(f[first], x) && parseDouble(f[first + 1], y)
-            && parseDouble(f[first + 2], z))
-            return Point(x, y, z);
-        log << prefix + message;
-        return Point(0, 0, 0);
-    }
-
-private:
-    const QStringList& f;
-    const QString prefix;
-};
 
 // The vertex lines after a prism record, up to "endvertices" or the end of the file. They are
 // read here, so they are not logged as lines.
-std::vector<Point> readVertices(LineReader& in, const QString& prefix, QStringList& log)
+void readVertices(LineReader& in, BodyRecord& prism, BodyFormat::Context& context)
 {
-    std::vector<Point> vertices;
+    const QString& prefix = context.subject;
+    QStringList& log = context.log;
     QByteArray bytes;
     while (in.next(bytes)) {
         if (in.isTooLong())
             log << tooLongMessage(in);
         const QString line = LineReader::localText(bytes);
         if (line == QLatin1String("endvertices"))
-            return vertices;
+            return;
         const QStringList f = LineReader::fieldList(line, QLatin1Char('\t'), 3);
-        if (f.size() != 3) {
+        Point v;
+        VertexFormat::Context vertex { log, QString(), 0 };
+        if (f.size() != vertexLine().width() + 1) {
             log << prefix
                     + QStringLiteral(":Vertex could not be read. Vertices must be formatted like "
                                      "this: \"vertex[tab]x[tab]z\".  ")
                     + forgotend;
-        } else if (f[0] != QLatin1String("vertex")) {
+        } else if (f[0] != vertexLine().keyword) {
             log << prefix + QStringLiteral(": vertex keyword expected. ") + forgotend;
+        } else if (vertexLine().read(f, v, vertex)) {
+            prism.vertices.emplace_back(v.x, v.y, 0);
         } else {
-            double x = 0, y = 0;
-            if (parseDouble(f[1], x) && parseDouble(f[2], y))
-                vertices.emplace_back(x, y, 0);
-            else
-                log << prefix + QStringLiteral(": Vertex could not be converted to doubles.");
+            log << prefix + QStringLiteral(": Vertex could not be converted to doubles.");
         }
     }
     // A file cut short still gives the prism the outline read so far.
     log << prefix
             + QStringLiteral(
                 ": the file ended before \"endvertices\"; the prism keeps the %1 vertices read.")
-                  .arg(vertices.size());
-    return vertices;
+                  .arg(prism.vertices.size());
+}
+
+void writeVertices(const BodyRecord& prism, QStringList& lines)
+{
+    for (const Point& v : prism.vertices)
+        lines << vertexLine().write(v);
+    lines << QStringLiteral("endvertices");
 }
 
 // A strike limit: a number, or "inf" / "-inf" for an end that is not there.
-bool parseLimit(const QString& text, double& value)
+BodyFormat::Field strikeLimit(double BodyRecord::*member)
 {
-    if (text == QLatin1String("inf") || text == QLatin1String("-inf")) {
-        value = text.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
-                                                  : std::numeric_limits<double>::infinity();
-        return true;
-    }
-    return parseDouble(text, value);
+    return { 1,
+        [member](const BodyFormat::Texts& t, BodyRecord& b, BodyFormat::Context&) {
+            if (t[0] == QLatin1String("inf") || t[0] == QLatin1String("-inf")) {
+                b.*member = t[0].startsWith(QLatin1Char('-'))
+                    ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+                return true;
+            }
+            return BodyFormat::parseNumber(t[0], b.*member);
+        },
+        [member](const BodyRecord& b, QStringList& out) {
+            out << BodyFormat::formatNumber(b.*member);
+        } };
 }
 
-// The strike line after a prism's vertices; unreadable limits leave the prism without ends.
-void readStrike(const QStringList& f, QStringList& log, BodyRecord& prism)
+// The prism's extent along its strike, after its vertices; a prism without ends has none.
+BodyFormat::Option strikeOption()
 {
-    double from = 0, to = 0;
-    if (f.size() == 3 && parseLimit(f[1], from) && parseLimit(f[2], to) && from < to) {
-        prism.strikefrom = from;
-        prism.striketo = to;
-        return;
-    }
-    log << QStringLiteral("\t%1 %2: the strike limits could not be read; the prism stays "
-                          "infinitely long.")
-               .arg(strikekeyword, prism.name);
+    const QString keyword = QStringLiteral("PolygonPrismStrike");
+    return BodyFormat::lineOption(
+        { keyword, { strikeLimit(&BodyRecord::strikefrom), strikeLimit(&BodyRecord::striketo) } },
+        true, [](const BodyRecord& b) { return b.strikefrom < b.striketo; },
+        [](const BodyRecord& b) { return !std::isinf(b.strikefrom) || !std::isinf(b.striketo); },
+        [keyword](const BodyRecord& b) {
+            return QStringLiteral("\t%1 %2: the strike limits could not be read; the prism stays "
+                                  "infinitely long.")
+                .arg(keyword, b.name);
+        },
+        QStringLiteral("\t%1: no polygon prism before this line; it is ignored.").arg(keyword));
+}
+
+BodyFormat::Field nameField()
+{
+    return { 1,
+        [](const BodyFormat::Texts& t, BodyRecord& b, BodyFormat::Context& c) {
+            // A name from a file may be megabytes long; every message about the record repeats
+            // the subject, which shows only its beginning.
+            b.name = DisplayName::capped(t[0]);
+            if (b.name.size() < t[0].size())
+                c.log << c.subject
+                        + QStringLiteral(": name cut to %1 characters (it had %2).")
+                              .arg(b.name.size())
+                              .arg(t[0].size());
+            return true;
+        },
+        [](const BodyRecord& b, QStringList& out) { out << BodyFormat::formatText(b.name); } };
+}
+
+BodyFormat::Field colorField()
+{
+    return { 1,
+        [](const BodyFormat::Texts& t, BodyRecord& b, BodyFormat::Context&) {
+            QColor color;
+            color.setNamedColor(t[0]);
+            b.color = color.isValid() ? t[0] : QStringLiteral("#aaaaaa");
+            return color.isValid();
+        },
+        [](const BodyRecord& b, QStringList& out) { out << b.color; },
+        QStringLiteral("%1: Color could not be parsed.") };
 }
 
 // Why the body's values are beyond the limits, or an empty text.
-QString outOfLimits(const BodyRecord& body)
+QString beyondLimits(const BodyRecord& body)
 {
     const auto beyond = [](double v, double limit) { return !(std::abs(v) <= limit); };
     const Point& c = body.center;
@@ -275,261 +267,657 @@ QString outOfLimits(const BodyRecord& body)
     return QString();
 }
 
-enum class BodyRead { Read, WrongCount, OutOfLimits };
-
-// Reads a body record; with the count message in log when its fields do not fit, with the reason
-// when its values are beyond the limits.
-BodyRead readBody(
-    BodyKind kind, const QStringList& f, LineReader& in, QStringList& log, BodyRecord& body)
+// The message about a body whose values are beyond the limits, or an empty text.
+QString outOfLimits(const BodyRecord& body)
 {
-    const BodyFormat format = bodyFormat(kind);
-    if (f.size() != format.parameters + 1) {
-        log << format.countmessage;
-        return BodyRead::WrongCount;
-    }
-    // A name from a file may be megabytes long; every message about the record repeats the prefix.
-    const QString prefix
-        = QLatin1Char('\t') + bodyKeyword(kind) + QLatin1Char(' ') + DisplayName::inLog(f[1]);
-    const BodyFields fields(f, prefix);
-    body.kind = kind;
-    body.name = DisplayName::capped(f[1]);
-    if (body.name.size() < f[1].size())
-        log << prefix
-                + QStringLiteral(": name cut to %1 characters (it had %2).")
-                      .arg(body.name.size())
-                      .arg(f[1].size());
-    body.active = f[2] == QLatin1String("true");
-    body.visible = f[3] == QLatin1String("true");
-    QColor color;
-    color.setNamedColor(f[4]);
-    if (color.isValid()) {
-        body.color = f[4];
-    } else {
-        body.color = QStringLiteral("#aaaaaa");
-        log << prefix + QStringLiteral(": Color could not be parsed.");
-    }
+    const QString problem = beyondLimits(body);
+    if (problem.isEmpty())
+        return problem;
+    return QStringLiteral("%1: ") + problem
+        + QStringLiteral(
+            ", where its effect would not be a finite number. This item could not be added.");
+}
 
-    const QString azimuth = QStringLiteral(": Azimuth could not be converted to double.");
-    const QString radius = QStringLiteral(": Radius could not be converted to double.");
-    auto solid = [&]() {
-        body.density = fields.number(5, format.densitymessage, log);
-        body.center = fields.center(6, format.centermessage, log);
+// A kind's record. The texts are the program's own, quirks included: the prism's count message
+// has no leading tab, the cylinder's density and centre messages no colon.
+BodyFormat makeBodyFormat(BodyKind kind)
+{
+    BodyFormat f;
+    const QString keyword = bodyKeyword(kind);
+    f.line.keyword = keyword;
+    f.subject = [keyword](const QStringList& t) {
+        return QLatin1Char('\t') + keyword + QLatin1Char(' ') + DisplayName::inLog(t[1]);
     };
+    f.check = outOfLimits;
+    f.countproblem = QStringLiteral("\t%1 must have %2 parameters. This item could not be added.");
+    const QString density = QStringLiteral("%1: Density could not be converted to double.");
+    const QString center
+        = QStringLiteral("%1: Center coordinate could not be converted to doubles.");
+    const QString azimuth = QStringLiteral("%1: Azimuth could not be converted to double.");
+    const QString radius = QStringLiteral("%1: Radius could not be converted to double.");
+    std::vector<BodyFormat::Field> fields = { nameField(), BodyFormat::flag(&BodyRecord::active),
+        BodyFormat::flag(&BodyRecord::visible), colorField() };
     switch (kind) {
     case BodyKind::Sphere:
-        solid();
-        body.radius = fields.number(9, radius, log);
+        fields.insert(fields.end(),
+            { BodyFormat::number(&BodyRecord::density, density),
+                BodyFormat::point(&BodyRecord::center, center),
+                BodyFormat::number(&BodyRecord::radius, radius) });
+        f.optionprefix = QStringLiteral("Sphere");
         break;
     case BodyKind::Cylinder:
-        solid();
-        body.azimuth = fields.number(9, azimuth, log);
-        body.radius = fields.number(10, radius, log);
+        fields.insert(fields.end(),
+            { BodyFormat::number(&BodyRecord::density,
+                  QStringLiteral("%1 Density could not be converted to double.")),
+                BodyFormat::point(&BodyRecord::center,
+                    QStringLiteral("%1Center coordinate could not be converted to doubles.")),
+                BodyFormat::number(&BodyRecord::azimuth, azimuth),
+                BodyFormat::number(&BodyRecord::radius, radius) });
+        f.optionprefix = QStringLiteral("Cylinder");
         break;
     case BodyKind::PolygonPrism:
-        solid();
-        body.azimuth = fields.number(9, azimuth, log);
-        body.vertices = readVertices(in, prefix, log);
+        fields.insert(fields.end(),
+            { BodyFormat::number(&BodyRecord::density, density),
+                BodyFormat::point(&BodyRecord::center, center),
+                BodyFormat::number(&BodyRecord::azimuth, azimuth) });
+        f.countproblem.remove(0, 1);
+        f.readtail = readVertices;
+        f.writetail = writeVertices;
+        f.options = { strikeOption() };
+        f.optionprefix = QStringLiteral("PolygonPrism");
         break;
     case BodyKind::Cloud:
-        // The point file is read in the cloud's unit, so the unit comes before the source; the
-        // messages about the later fields follow the point file's own.
-        if (!parseUnit(f[6], body.distanceunit))
-            log << prefix + QStringLiteral(": Distance unit could not be parsed.");
-        body.source = f[5];
-        body.pointmass = fields.number(
-            7, QStringLiteral(": Point mass could not be converted to double."), body.laterlog);
-        body.center = fields.center(8, format.centermessage, body.laterlog);
+        // The point file is read in the cloud's unit; the messages about the fields after the
+        // source follow the point file's own.
+        fields.insert(fields.end(),
+            { BodyFormat::text(&BodyRecord::source),
+                BodyFormat::unit(&BodyRecord::distanceunit,
+                    QStringLiteral("%1: Distance unit could not be parsed.")),
+                BodyFormat::number(&BodyRecord::pointmass,
+                    QStringLiteral("%1: Point mass could not be converted to double."),
+                    &BodyRecord::laterlog),
+                BodyFormat::point(&BodyRecord::center, center, &BodyRecord::laterlog) });
+        f.optionprefix = QStringLiteral("Cloud");
         break;
     }
-    const QString problem = outOfLimits(body);
-    if (!problem.isEmpty()) {
-        log << prefix
-                + QStringLiteral(": %1, where its effect would not be a finite number. This item "
-                                 "could not be added.")
-                      .arg(problem);
-        return BodyRead::OutOfLimits;
-    }
-    return BodyRead::Read;
+    f.line.fields = std::move(fields);
+    f.countproblem = f.countproblem.arg(keyword).arg(f.line.width());
+    return f;
 }
 
-bool readObservationSet(const QStringList& f, QStringList& log, ObservationSetRecord& set)
+const BodyFormat& bodyFormat(BodyKind kind)
 {
-    if (f.size() != 5) {
-        log << QStringLiteral(
-            "\tObservationSet must have 4 parameters. This Observation Set could not be added.");
-        return false;
-    }
-    if (!parseUnit(f[3], set.gravityunit) || !parseUnit(f[4], set.distanceunit)) {
-        log << QStringLiteral("\tImproper units in observation set ") + f[2];
-        return false;
-    }
-    set.name = f[1];
-    set.source = f[2];
-    return true;
-}
-
-// `sets` is the number of set records read; the sets section comes before this one.
-bool readCrossSection(const QStringList& f, int sets, QStringList& log, CrossSectionRecord& cs)
-{
-    if (f.size() != 15) {
-        log << QStringLiteral(
-            "CrossSection must have 14 parameters. This cross section could not be added.");
-        return false;
-    }
-    // A position outside the sets read cannot name one; the section then shows none.
-    int index = 0;
-    const bool parsed = parseInt(f[1], index);
-    if (parsed && index >= -1 && index < sets) {
-        cs.observationset = index;
-    } else {
-        log << QStringLiteral(
-            "CrossSection: The ObservationSet index could not be read as an int.");
-        if (parsed)
-            cs.observationset = -1;
-    }
-    cs.automaticcrossbounds = f[2] == QLatin1String("true");
-
-    // In the record's order; the message names the field.
-    auto number = [&f, &log](int field, const char* name) -> std::optional<double> {
-        double v = 0;
-        if (parseDouble(f[field], v))
-            return v;
-        log << QStringLiteral("CrossSection: %1 could not be converted to double.")
-                   .arg(QLatin1String(name));
-        return std::nullopt;
-    };
-    cs.x1 = number(3, "x1");
-    cs.x2 = number(4, "x2");
-    cs.y1 = number(5, "y1");
-    cs.y2 = number(6, "y2");
-    cs.yaxisautomatic = f[7] == QLatin1String("true");
-    cs.ylow = number(8, "ylow");
-    cs.yhigh = number(9, "yhigh");
-    cs.ytick0 = number(10, "ytick0");
-    cs.ytickinterval = number(11, "ytickinterval");
-    cs.xmin = number(12, "xmin");
-    cs.xmax = number(13, "xmax");
-    cs.realzoffset = number(14, "realzoffset");
-    return true;
-}
-
-// A view line that cannot be read leaves the section at its whole range and true scale.
-void readSectionView(const QStringList& f, QStringList& log, CrossSectionRecord& cs)
-{
-    double from = 0, to = 0, exaggeration = 0;
-    if (f.size() != 5 || !parseDouble(f[2], from) || !parseDouble(f[3], to)
-        || !parseDouble(f[4], exaggeration) || !(to > from) || !(exaggeration > 0)
-        || !std::isfinite(exaggeration)) {
-        log << QStringLiteral("\t%1: the view could not be read; the section shows its whole "
-                              "range at true scale.")
-                   .arg(sectionviewkeyword);
-        return;
-    }
-    cs.zoomed = f[1] == QLatin1String("true");
-    cs.viewmin = from;
-    cs.viewmax = to;
-    cs.exaggeration = exaggeration;
-}
-
-void readDisplayUnits(const QStringList& f, QStringList& log, DisplayUnitsRecord& units)
-{
-    // A short record sets the units it has; an empty field is a unit that was not written.
-    std::optional<int>* fields[] = { &units.gravity, &units.distance, &units.density, &units.mass };
-    const char* names[] = { "Gravity", "Distance", "Density", "Mass" };
-    for (int k = 0; k < 4 && k + 1 < f.size(); ++k) {
-        int v = 0;
-        if (parseUnit(f[k + 1], v))
-            *fields[k] = v;
-        else if (!f[k + 1].isEmpty())
-            log << QStringLiteral("\tdisplayunits: %1 unit could not be parsed.")
-                       .arg(QLatin1String(names[k]));
-    }
-}
-
-void readOffset(const QStringList& f, QStringList& log, OffsetRecord& offset)
-{
-    offset = OffsetRecord();
-    int type = 0;
-    if (f.size() > 1 && parseInt(f[1], type)) {
-        if (type >= 0 && type <= 2)
-            offset.type = type;
-        else
-            log << QStringLiteral("\tWarning: unknown offset type %1; best fit is used.").arg(type);
-    }
-    if (f.size() > 2)
-        parseInt(f[2], offset.anchorset);
-    if (f.size() > 3)
-        parseInt(f[3], offset.anchorindex);
-    if (f.size() > 4)
-        parseDouble(f[4], offset.manual);
-}
-
-// A tab or a line break inside a name or a path would split its record; a blank keeps it whole.
-QString field(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-    }
-    return text;
-}
-
-const char* boolText(bool b)
-{
-    return b ? "true" : "false";
-}
-
-// Values keep twelve significant digits: a UTM northing to the millimetre. A number of six
-// digits or fewer is written as the six-digit format of earlier versions wrote it.
-QString number12(double v)
-{
-    return QString::number(v, 'g', 12);
-}
-
-// An optional value that was not read is written as an empty field, which reads back as unread.
-template <typename T> void writeOptional(QTextStream& out, const std::optional<T>& value)
-{
-    out << '\t';
-    if (value)
-        out << *value;
-}
-
-void writeOptional(QTextStream& out, const std::optional<double>& value)
-{
-    out << '\t';
-    if (value)
-        out << number12(*value);
-}
-
-void writeBody(QTextStream& out, const BodyRecord& body)
-{
-    out << bodyKeyword(body.kind) << '\t' << field(body.name) << '\t' << boolText(body.active)
-        << '\t' << boolText(body.visible) << '\t' << body.color;
-    const Point& c = body.center;
-    const QString center = QLatin1Char('\t') + number12(c.x) + QLatin1Char('\t') + number12(c.y)
-        + QLatin1Char('\t') + number12(c.z);
-    switch (body.kind) {
+    static const BodyFormat sphere = makeBodyFormat(BodyKind::Sphere);
+    static const BodyFormat cylinder = makeBodyFormat(BodyKind::Cylinder);
+    static const BodyFormat prism = makeBodyFormat(BodyKind::PolygonPrism);
+    static const BodyFormat cloud = makeBodyFormat(BodyKind::Cloud);
+    switch (kind) {
     case BodyKind::Sphere:
-        out << '\t' << number12(body.density) << center << '\t' << number12(body.radius) << '\n';
-        break;
+        return sphere;
     case BodyKind::Cylinder:
-        out << '\t' << number12(body.density) << center << '\t' << number12(body.azimuth) << '\t'
-            << number12(body.radius) << '\n';
-        break;
+        return cylinder;
     case BodyKind::PolygonPrism:
-        out << '\t' << number12(body.density) << center << '\t' << number12(body.azimuth) << '\n';
-        for (const Point& v : body.vertices)
-            out << "vertex\t" << number12(v.x) << '\t' << number12(v.y) << '\n';
-        out << "endvertices\n";
-        if (!std::isinf(body.strikefrom) || !std::isinf(body.striketo))
-            out << strikekeyword << '\t' << number12(body.strikefrom) << '\t'
-                << number12(body.striketo) << '\n';
-        break;
+        return prism;
     case BodyKind::Cloud:
-        out << '\t' << field(body.source) << '\t' << body.distanceunit << '\t'
-            << number12(body.pointmass) << center << '\n';
-        break;
+        return cloud;
     }
+    return sphere;
+}
+
+const BodyKind bodykinds[]
+    = { BodyKind::Sphere, BodyKind::Cylinder, BodyKind::PolygonPrism, BodyKind::Cloud };
+
+bool bodyKindOf(const QString& keyword, BodyKind& kind)
+{
+    for (BodyKind k : bodykinds) {
+        if (keyword == bodyFormat(k).line.keyword) {
+            kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The observation sets.
+
+const char* const delimiterwords[] = { "comma", "semicolon", "tab", "blanks" };
+
+// A column of the file, from 0; lowest -1 for one that may be left out.
+RecipeFormat::Field column(int ImportRecipe::*member, int lowest)
+{
+    return { 1,
+        [member, lowest](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
+            int v = 0;
+            if (!RecipeFormat::parseInteger(t[0], v) || v < lowest)
+                return false;
+            r.*member = v;
+            return true;
+        },
+        [member](const ImportRecipe& r, QStringList& out) { out << QString::number(r.*member); },
+        QString(), nullptr, true };
+}
+
+// An enumeration stored as its value, from 0 to highest.
+template <typename E> RecipeFormat::Field enumeration(E ImportRecipe::*member, int highest)
+{
+    return { 1,
+        [member, highest](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
+            int v = 0;
+            if (!RecipeFormat::parseInteger(t[0], v) || v < 0 || v > highest)
+                return false;
+            r.*member = E(v);
+            return true;
+        },
+        [member](
+            const ImportRecipe& r, QStringList& out) { out << QString::number(int(r.*member)); },
+        QString(), nullptr, true };
+}
+
+// Words separated by blanks.
+RecipeFormat::Field words(QStringList ImportRecipe::*member)
+{
+    return { 1,
+        [member](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
+            r.*member = t[0].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            return true;
+        },
+        [member](const ImportRecipe& r, QStringList& out) {
+            out << RecipeFormat::formatText((r.*member).join(QLatin1Char(' ')));
+        } };
+}
+
+// The recipe of an imported set, on the line after its record; read whole or not at all.
+const RecipeFormat::Line& recipeLine()
+{
+    static const RecipeFormat::Line line = [] {
+        const RecipeFormat::Field delimiter = { 1,
+            [](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
+                for (int k = 0; k < 4; ++k) {
+                    if (t[0] == QLatin1String(delimiterwords[k])) {
+                        r.delimiter = ImportRecipe::Delimiter(k);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            [](const ImportRecipe& r, QStringList& out) {
+                out << QLatin1String(delimiterwords[r.delimiter]);
+            },
+            QString(), nullptr, true };
+        const RecipeFormat::Field decimalcomma = { 1,
+            [](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
+                r.decimalComma = t[0] == QLatin1String("true");
+                return r.decimalComma || t[0] == QLatin1String("false");
+            },
+            [](const ImportRecipe& r, QStringList& out) {
+                out << RecipeFormat::formatFlag(r.decimalComma);
+            },
+            QString(), nullptr, true };
+        return RecipeFormat::Line { QStringLiteral("ObservationSetImport"),
+            { delimiter, column(&ImportRecipe::headerLines, 0), decimalcomma,
+                column(&ImportRecipe::xColumn, 0), column(&ImportRecipe::yColumn, 0),
+                column(&ImportRecipe::zColumn, -1), column(&ImportRecipe::valueColumn, 0),
+                column(&ImportRecipe::lineColumn, -1),
+                enumeration(&ImportRecipe::gravityUnit, Units::GU),
+                enumeration(&ImportRecipe::distanceUnit, Units::FOOT),
+                words(&ImportRecipe::commentPrefixes), words(&ImportRecipe::noDataMarkers),
+                RecipeFormat::text(&ImportRecipe::lineValue) } };
+    }();
+    return line;
+}
+
+SetFormat::Option recipeOption()
+{
+    SetFormat::Option option;
+    option.keyword = recipeLine().keyword;
+    option.read = [](const QStringList& f, ObservationSetRecord& set, QStringList& log) {
+        ImportRecipe recipe;
+        RecipeFormat::Context context { log, QString(), 0 };
+        if (f.size() == recipeLine().width() + 1 && recipeLine().read(f, recipe, context)) {
+            set.recipe = recipe;
+            return true;
+        }
+        log << QStringLiteral("\t%1: the import recipe could not be read; the file is read as "
+                              "an observation file.")
+                   .arg(recipeLine().keyword);
+        return false;
+    };
+    option.write = [](const ObservationSetRecord& set) {
+        return set.recipe ? recipeLine().write(*set.recipe) : QString();
+    };
+    return option;
+}
+
+// A set left out of the best fit; anything but "true" is off.
+SetFormat::Option bestFitOption()
+{
+    const QString keyword = QStringLiteral("ObservationSetBestFit");
+    SetFormat::Option option = SetFormat::lineOption(
+        { keyword, { SetFormat::flag(&ObservationSetRecord::useinbestfit) } }, false, {},
+        [](const ObservationSetRecord& s) { return !s.useinbestfit; }, {},
+        QStringLiteral("\t%1: no observation set before this line; it is ignored.").arg(keyword));
+    return option;
+}
+
+const SetFormat& setFormat()
+{
+    static const SetFormat format = [] {
+        SetFormat f;
+        // Units this version does not know refuse the record, which is then kept as it was.
+        const QString units = QStringLiteral("\tImproper units in observation set %1");
+        f.line = { QStringLiteral("ObservationSet"),
+            { SetFormat::text(&ObservationSetRecord::name),
+                SetFormat::text(&ObservationSetRecord::source),
+                SetFormat::unit(&ObservationSetRecord::gravityunit, units, true),
+                SetFormat::unit(&ObservationSetRecord::distanceunit, units, true) } };
+        f.countproblem = QStringLiteral(
+            "\tObservationSet must have 4 parameters. This Observation Set could not be added.");
+        f.subject = [](const QStringList& t) { return t[2]; };
+        // The recipe before the switch, as they have always been written.
+        f.options = { recipeOption(), bestFitOption() };
+        f.optionprefix = f.line.keyword;
+        return f;
+    }();
+    return format;
+}
+
+// The cross sections.
+
+// The section's set, by its position among the sets read before it; a position that names none
+// of them is none, and one that is not a number is not read.
+SectionFormat::Field sectionSet()
+{
+    return { 1,
+        [](const SectionFormat::Texts& t, CrossSectionRecord& cs, SectionFormat::Context& c) {
+            int index = 0;
+            const bool parsed = SectionFormat::parseInteger(t[0], index);
+            if (parsed && index >= -1 && index < c.sets) {
+                cs.observationset = index;
+                return true;
+            }
+            cs.observationset = parsed ? std::optional<int>(-1) : std::nullopt;
+            return false;
+        },
+        [](const CrossSectionRecord& cs, QStringList& out) {
+            out << (cs.observationset ? QString::number(*cs.observationset) : QString());
+        },
+        QStringLiteral("CrossSection: The ObservationSet index could not be read as an int.") };
+}
+
+SectionFormat::Field sectionValue(
+    std::optional<double> CrossSectionRecord::*member, const char* name)
+{
+    return SectionFormat::optionalNumber(member,
+        QStringLiteral("CrossSection: %1 could not be converted to double.")
+            .arg(QLatin1String(name)));
+}
+
+// How the section is looked at, when it is zoomed or exaggerated.
+SectionFormat::Option viewOption()
+{
+    const QString keyword = QStringLiteral("CrossSectionView");
+    return SectionFormat::lineOption(
+        { keyword,
+            { SectionFormat::flag(&CrossSectionRecord::zoomed),
+                SectionFormat::number(&CrossSectionRecord::viewmin, QString()),
+                SectionFormat::number(&CrossSectionRecord::viewmax, QString()),
+                SectionFormat::number(&CrossSectionRecord::exaggeration, QString()) } },
+        true,
+        [](const CrossSectionRecord& cs) { return cs.viewmax > cs.viewmin && cs.exaggeration > 0; },
+        [](const CrossSectionRecord& cs) { return cs.zoomed || cs.exaggeration != 1; },
+        [keyword](const CrossSectionRecord&) {
+            return QStringLiteral("\t%1: the view could not be read; the section shows its whole "
+                                  "range at true scale.")
+                .arg(keyword);
+        },
+        QStringLiteral("\t%1: no cross section before this line; it is ignored.").arg(keyword));
+}
+
+const SectionFormat& sectionFormat()
+{
+    static const SectionFormat format = [] {
+        SectionFormat f;
+        f.line = { QStringLiteral("CrossSection"),
+            { sectionSet(), SectionFormat::flag(&CrossSectionRecord::automaticcrossbounds),
+                sectionValue(&CrossSectionRecord::x1, "x1"),
+                sectionValue(&CrossSectionRecord::x2, "x2"),
+                sectionValue(&CrossSectionRecord::y1, "y1"),
+                sectionValue(&CrossSectionRecord::y2, "y2"),
+                SectionFormat::flag(&CrossSectionRecord::yaxisautomatic),
+                sectionValue(&CrossSectionRecord::ylow, "ylow"),
+                sectionValue(&CrossSectionRecord::yhigh, "yhigh"),
+                sectionValue(&CrossSectionRecord::ytick0, "ytick0"),
+                sectionValue(&CrossSectionRecord::ytickinterval, "ytickinterval"),
+                sectionValue(&CrossSectionRecord::xmin, "xmin"),
+                sectionValue(&CrossSectionRecord::xmax, "xmax"),
+                sectionValue(&CrossSectionRecord::realzoffset, "realzoffset") } };
+        f.countproblem = QStringLiteral(
+            "CrossSection must have 14 parameters. This cross section could not be added.");
+        f.options = { viewOption() };
+        f.optionprefix = f.line.keyword;
+        return f;
+    }();
+    return format;
+}
+
+// The format of a record read.
+const BodyFormat& formatOf(const BodyRecord& body)
+{
+    return bodyFormat(body.kind);
+}
+
+const SetFormat& formatOf(const ObservationSetRecord&)
+{
+    return setFormat();
+}
+
+const SectionFormat& formatOf(const CrossSectionRecord&)
+{
+    return sectionFormat();
+}
+
+// The message for an option line of the format that follows no record of its kind, or an empty
+// text.
+template <typename R> QString orphanMessage(const QString& keyword, const RecordFormat<R>& format)
+{
+    const auto* option = format.option(keyword);
+    return option ? option->orphan : QString();
+}
+
+QString bodyOrphanMessage(const QString& keyword)
+{
+    QString message;
+    for (BodyKind kind : bodykinds) {
+        if (message.isEmpty())
+            message = orphanMessage(keyword, bodyFormat(kind));
+    }
+    return message;
+}
+
+// Reads the file line by line. Each record's line is read by its format; the lines after it are
+// offered to the record first, as its option lines, and a line that no record takes is logged
+// and left, or, in a file of a later version, kept with what it follows.
+class ProjectReader
+{
+public:
+    explicit ProjectReader(QIODevice& device)
+        : in(device)
+    {
+    }
+
+    ProjectFile read()
+    {
+        project.empty = in.atEnd();
+        QByteArray bytes;
+        while (in.next(bytes)) {
+            toolong = in.isTooLong();
+            // A line too long to hold is read as an empty one: it reads as no record.
+            const QString line = LineReader::localText(bytes);
+            pending << (toolong ? tooLongMessage(in) : line);
+            if (section == Sections && line == QLatin1String("END"))
+                break;
+            const QStringList f = LineReader::fieldList(line, QLatin1Char('\t'), mostfields);
+            if (unreadvertices && section == Mass && !toolong
+                && (f[0] == QLatin1String("vertex") || line == QLatin1String("endvertices"))) {
+                keep(line);
+                unreadvertices = line != QLatin1String("endvertices");
+                continue;
+            }
+            unreadvertices = false;
+            switch (section) {
+            case ExpectHeader:
+                if (line != QLatin1String("HEADER"))
+                    pending << QStringLiteral("\tWarning: missing HEADER section");
+                section = Header;
+                keepIn(project.header.kept);
+                break;
+            case Header:
+                headerLine(f, line);
+                break;
+            case Mass:
+                bodyLine(f, line);
+                break;
+            case Sets:
+                setLine(f, line);
+                break;
+            case Sections:
+                sectionLine(f, line);
+                break;
+            }
+        }
+        if (section == Header) {
+            endHeader();
+            project.header.log.swap(pending);
+        } else {
+            project.endlog.swap(pending);
+        }
+        return std::move(project);
+    }
+
+private:
+    enum Section { ExpectHeader, Header, Mass, Sets, Sections };
+
+    bool newer() const { return project.isFromNewerVersion(); }
+
+    // What follows is kept in list, the lines of no record.
+    void keepIn(QStringList& list)
+    {
+        option = nullptr;
+        keep = [&list](const QString& line) { list << line; };
+    }
+
+    // The lines after the record just read, the last of records, belong to it. (The hooks hold
+    // no more than two pointers, which std::function keeps without an allocation of its own.)
+    template <typename R> void follow(std::vector<R>& records)
+    {
+        option = [this, &records](const QStringList& f, const QString& line) {
+            R& record = records.back();
+            const RecordFormat<R>& format = formatOf(record);
+            if (const auto* o = format.option(f[0])) {
+                if (!o->read(f, record, pending) && newer())
+                    record.kept << line;
+                return true;
+            }
+            if (!format.isOption(f[0]))
+                return false;
+            // An option of a later version.
+            record.kept << line;
+            return true;
+        };
+        keep = [&records](const QString& line) { records.back().kept << line; };
+    }
+
+    // The lines after a record kept unread belong to it too; its option lines are kept with it,
+    // unread like the record.
+    template <typename R>
+    void followUnread(
+        const RecordFormat<R>& format, std::vector<QString>& unread, const QString& line)
+    {
+        pending << keptunread;
+        unread.push_back(line);
+        keep = [&unread](const QString& l) { unread.back() += QLatin1Char('\n') + l; };
+        option = [&format, &unread](const QStringList& f, const QString& l) {
+            if (!format.isOption(f[0]))
+                return false;
+            unread.back() += QLatin1Char('\n') + l;
+            return true;
+        };
+    }
+
+    // A record that cannot be read: no line after it is its option line. A file of a later
+    // version keeps it where it stands, with what it follows.
+    void refuse(const QString& line)
+    {
+        option = nullptr;
+        if (newer() && !toolong) {
+            pending << keptunread;
+            keep(line);
+        }
+    }
+
+    // A line that no record takes: an option line after a record of another kind says so.
+    void notTaken(const QString& line, const QString& orphan)
+    {
+        if (!orphan.isEmpty())
+            pending << orphan;
+        if (!newer())
+            option = nullptr;
+        else if (!toolong)
+            keep(line);
+    }
+
+    // Until the version is known, what the header does not take is kept; only a file of a later
+    // version keeps it.
+    void endHeader()
+    {
+        if (newer())
+            return;
+        project.header.kept.clear();
+        project.header.unitskept.clear();
+        project.header.offsetkept.clear();
+    }
+
+    void headerLine(const QStringList& f, const QString& line)
+    {
+        ProjectHeader& header = project.header;
+        if (line == QLatin1String("MASS")) {
+            pending.removeLast();
+            header.log = pending;
+            pending = QStringList { line };
+            endHeader();
+            section = Mass;
+            keepIn(project.masskept);
+        } else if (f[0] == versionFormat().line.keyword) {
+            versionFormat().read(f, in, header, pending, 0);
+            if (newer())
+                pending << QStringLiteral("\tFormatVersion %1: the project was written by a newer "
+                                          "version; the lines this version does not read are kept "
+                                          "and written back.")
+                               .arg(header.formatversion);
+            keepIn(header.kept);
+        } else if (f[0] == unitsFormat().line.keyword) {
+            unitsFormat().read(f, in, header.displayunits, pending, 0);
+            keepIn(header.unitskept);
+        } else if (f[0] == offsetFormat().line.keyword) {
+            header.offset = OffsetRecord();
+            offsetFormat().read(f, in, header.offset, pending, 0);
+            keepIn(header.offsetkept);
+        } else if (!toolong) {
+            keep(line);
+        }
+    }
+
+    void bodyLine(const QStringList& f, const QString& line)
+    {
+        if (line == QLatin1String("OBSERVATION SETS")) {
+            section = Sets;
+            keepIn(project.setskept);
+            return;
+        }
+        BodyKind kind = BodyKind::Sphere;
+        if (bodyKindOf(f[0], kind)) {
+            const BodyFormat& format = bodyFormat(kind);
+            BodyRecord body;
+            body.kind = kind;
+            switch (format.read(f, in, body, pending, 0)) {
+            case BodyFormat::Reading::Read:
+                body.log.swap(pending);
+                project.bodies.push_back(std::move(body));
+                follow(project.bodies);
+                return;
+            case BodyFormat::Reading::WrongCount:
+                // A record of a later or a damaged version: lost at the next save if dropped.
+                followUnread(format, project.unreadbodies, line);
+                unreadvertices = kind == BodyKind::PolygonPrism;
+                return;
+            case BodyFormat::Reading::Refused:
+                // Values no body can have: the body is left out with its vertex lines, and the
+                // lines after it, which are its own, go with it.
+                option = nullptr;
+                keep = [](const QString&) {};
+                return;
+            }
+        }
+        if (option && option(f, line))
+            return;
+        notTaken(line, bodyOrphanMessage(f[0]));
+    }
+
+    void setLine(const QStringList& f, const QString& line)
+    {
+        if (line == QLatin1String("CROSS SECTIONS")) {
+            section = Sections;
+            keepIn(project.sectionskept);
+            return;
+        }
+        const SetFormat& format = setFormat();
+        if (f[0] == format.line.keyword) {
+            ObservationSetRecord set;
+            switch (format.read(f, in, set, pending, 0)) {
+            case SetFormat::Reading::Read:
+                set.log.swap(pending);
+                project.observationsets.push_back(std::move(set));
+                follow(project.observationsets);
+                return;
+            case SetFormat::Reading::Refused:
+                // Units this version does not know: the record is kept as it was written.
+                followUnread(format, project.unreadsets, line);
+                return;
+            case SetFormat::Reading::WrongCount:
+                refuse(line);
+                return;
+            }
+        }
+        if (option && option(f, line))
+            return;
+        notTaken(line, orphanMessage(f[0], format));
+    }
+
+    void sectionLine(const QStringList& f, const QString& line)
+    {
+        const SectionFormat& format = sectionFormat();
+        if (f[0] == format.line.keyword) {
+            CrossSectionRecord cs;
+            // The sets section comes before this one.
+            if (format.read(f, in, cs, pending, int(project.observationsets.size()))
+                == SectionFormat::Reading::Read) {
+                cs.log.swap(pending);
+                project.crosssections.push_back(std::move(cs));
+                follow(project.crosssections);
+            } else {
+                refuse(line);
+            }
+            return;
+        }
+        if (option && option(f, line))
+            return;
+        notTaken(line, orphanMessage(f[0], format));
+    }
+
+    LineReader in;
+    ProjectFile project;
+    Section section = ExpectHeader;
+    // Every line read is logged, with its messages; they wait for the next record.
+    QStringList pending;
+    // Takes a line as an option line of the record before it; none after a line that ends them.
+    std::function<bool(const QStringList& f, const QString& line)> option;
+    // Keeps a line with what it follows.
+    std::function<void(const QString& line)> keep;
+    bool toolong = false;
+    // Whether the vertex lines of a prism kept unread may follow.
+    bool unreadvertices = false;
+};
+
+// Whether a record kept unread holds a line after its own besides a prism's vertices.
+bool hasOptionLine(const QString& unread)
+{
+    const QStringList lines = unread.split(QLatin1Char('\n'));
+    for (int i = 1; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QLatin1String("vertex"))
+            && lines[i] != QLatin1String("endvertices"))
+            return true;
+    }
+    return false;
 }
 
 }
@@ -541,164 +929,7 @@ QString bodyKeyword(BodyKind kind)
 
 ProjectFile readProject(QIODevice& device)
 {
-    ProjectFile project;
-    LineReader in(device);
-    project.empty = in.atEnd();
-    enum State { EXPECTHEADER, HEADER, MASS, SETS, SECTIONS };
-    // The line before was a cross section read: its view line may follow.
-    bool aftersection = false;
-    State state = EXPECTHEADER;
-    // Every line the loop reads is logged, with its messages; they wait for the next record.
-    QStringList pending;
-    // Whether the line before was a set record that was kept: a set's own option lines follow it.
-    bool afterset = false;
-    // Whether the last record was kept unread: a prism's vertex lines and a set's option line
-    // belong to it.
-    bool keptprism = false;
-    bool keptset = false;
-    // Whether the last record was a prism read, or one kept unread whose vertices just ended:
-    // the strike line that may follow belongs to it.
-    bool afterprism = false;
-    bool keptstrike = false;
-
-    QByteArray bytes;
-    while (in.next(bytes)) {
-        // A line too long to hold is read as an empty one: it reads as no record.
-        const QString line = LineReader::localText(bytes);
-        pending << (in.isTooLong() ? tooLongMessage(in) : line);
-        if (state == SECTIONS && line == QLatin1String("END"))
-            break;
-        const QStringList f = LineReader::fieldList(line, QLatin1Char('\t'), mostfields);
-        if (keptprism && state == MASS && !in.isTooLong()
-            && (f[0] == QLatin1String("vertex") || line == QLatin1String("endvertices"))) {
-            project.unreadbodies.back() += QLatin1Char('\n') + line;
-            keptprism = line != QLatin1String("endvertices");
-            keptstrike = !keptprism;
-            continue;
-        }
-        keptprism = false;
-        if (keptstrike && state == MASS && f[0] == strikekeyword) {
-            project.unreadbodies.back() += QLatin1Char('\n') + line;
-            keptstrike = false;
-            continue;
-        }
-        keptstrike = false;
-        if (keptset && state == SETS && (f[0] == bestfitkeyword || f[0] == importkeyword)) {
-            project.unreadsets.back() += QLatin1Char('\n') + line;
-            continue;
-        }
-        keptset = false;
-        switch (state) {
-        case EXPECTHEADER:
-            if (line != QLatin1String("HEADER"))
-                pending << QStringLiteral("\tWarning: missing HEADER section");
-            state = HEADER;
-            break;
-        case HEADER:
-            if (line == QLatin1String("MASS")) {
-                pending.removeLast();
-                project.header.log = pending;
-                pending = QStringList { line };
-                state = MASS;
-            } else if (f[0] == QLatin1String("displayunits")) {
-                readDisplayUnits(f, pending, project.header.displayunits);
-            } else if (f[0] == QLatin1String("offset")) {
-                readOffset(f, pending, project.header.offset);
-            }
-            break;
-        case MASS: {
-            BodyKind kind = BodyKind::Sphere;
-            BodyRecord body;
-            const bool strike = f[0] == strikekeyword;
-            if (line == QLatin1String("OBSERVATION SETS")) {
-                state = SETS;
-            } else if (bodyKindOf(f[0], kind)) {
-                const BodyRead read = readBody(kind, f, in, pending, body);
-                if (read == BodyRead::Read) {
-                    body.log.swap(pending);
-                    project.bodies.push_back(std::move(body));
-                    afterprism = kind == BodyKind::PolygonPrism;
-                    break;
-                } else if (read == BodyRead::WrongCount) {
-                    // A record of a later or a damaged version: lost at the next save if dropped.
-                    pending << keptunread;
-                    project.unreadbodies.push_back(line);
-                    keptprism = kind == BodyKind::PolygonPrism;
-                }
-            } else if (strike && afterprism) {
-                readStrike(f, pending, project.bodies.back());
-            } else if (strike) {
-                pending << QStringLiteral("\t%1: no polygon prism before this line; it is ignored.")
-                               .arg(strikekeyword);
-            }
-            afterprism = false;
-            break;
-        }
-        case SETS: {
-            ObservationSetRecord set;
-            const bool option = f[0] == bestfitkeyword;
-            if (line == QLatin1String("CROSS SECTIONS")) {
-                state = SECTIONS;
-            } else if (f[0] == QLatin1String("ObservationSet")
-                && readObservationSet(f, pending, set)) {
-                set.log.swap(pending);
-                project.observationsets.push_back(std::move(set));
-                afterset = true;
-                break;
-            } else if (f[0] == QLatin1String("ObservationSet") && f.size() == 5) {
-                // Units this version does not know: the record is kept as it was written.
-                pending << keptunread;
-                project.unreadsets.push_back(line);
-                keptset = true;
-            } else if (option && afterset) {
-                project.observationsets.back().useinbestfit
-                    = f.size() > 1 && f[1] == QLatin1String("true");
-                break;
-            } else if (f[0] == importkeyword && afterset) {
-                ImportRecipe recipe;
-                if (readRecipe(f, recipe))
-                    project.observationsets.back().recipe = recipe;
-                else
-                    pending << QStringLiteral("\t%1: the import recipe could not be read; the "
-                                              "file is read as an observation file.")
-                                   .arg(importkeyword);
-                break;
-            } else if (option) {
-                pending << QStringLiteral("\t%1: no observation set before this line; it is "
-                                          "ignored.")
-                               .arg(bestfitkeyword);
-            }
-            afterset = false;
-            break;
-        }
-        case SECTIONS: {
-            if (f[0] == sectionviewkeyword) {
-                if (aftersection)
-                    readSectionView(f, pending, project.crosssections.back());
-                else
-                    pending << QStringLiteral("\t%1: no cross section before this line; it is "
-                                              "ignored.")
-                                   .arg(sectionviewkeyword);
-                aftersection = false;
-                break;
-            }
-            aftersection = false;
-            CrossSectionRecord cs;
-            if (f[0] == QLatin1String("CrossSection")
-                && readCrossSection(f, int(project.observationsets.size()), pending, cs)) {
-                cs.log.swap(pending);
-                project.crosssections.push_back(std::move(cs));
-                aftersection = true;
-            }
-            break;
-        }
-        }
-    }
-    if (state == HEADER)
-        project.header.log.swap(pending);
-    else
-        project.endlog.swap(pending);
-    return project;
+    return ProjectReader(device).read();
 }
 
 ProjectFile readProject(const QByteArray& text)
@@ -711,456 +942,67 @@ ProjectFile readProject(const QByteArray& text)
 
 QByteArray writeProject(const ProjectFile& project)
 {
+    // The sections first: whether the header gives a version depends on what they hold.
+    QStringList lines;
+    // Whether a line after a record is written; whether lines of the file are kept.
+    bool options = false;
+    bool kept = false;
+    const auto keptLines = [&](const QStringList& more, bool afterrecord) {
+        lines << more;
+        kept = kept || !more.isEmpty();
+        options = options || (afterrecord && !more.isEmpty());
+    };
+    const auto unreadRecords = [&](const std::vector<QString>& records) {
+        for (const QString& record : records) {
+            lines << record;
+            options = options || hasOptionLine(record);
+        }
+        kept = kept || !records.empty();
+    };
+    lines << QStringLiteral("MASS");
+    keptLines(project.masskept, false);
+    for (const BodyRecord& body : project.bodies) {
+        options = bodyFormat(body.kind).write(body, lines) || options;
+        keptLines(body.kept, true);
+    }
+    unreadRecords(project.unreadbodies);
+    lines << QStringLiteral("OBSERVATION SETS");
+    keptLines(project.setskept, false);
+    for (const ObservationSetRecord& set : project.observationsets) {
+        options = setFormat().write(set, lines) || options;
+        keptLines(set.kept, true);
+    }
+    unreadRecords(project.unreadsets);
+    lines << QStringLiteral("CROSS SECTIONS");
+    keptLines(project.sectionskept, false);
+    for (const CrossSectionRecord& cs : project.crosssections) {
+        options = sectionFormat().write(cs, lines) || options;
+        keptLines(cs.kept, true);
+    }
+    lines << QStringLiteral("END");
+
+    const ProjectHeader& header = project.header;
+    kept = kept || !header.kept.isEmpty() || !header.unitskept.isEmpty()
+        || !header.offsetkept.isEmpty();
+    // A file without option lines is written as before the version existed; lines kept from a
+    // later version's file are written in that file's version.
+    ProjectHeader version;
+    version.formatversion = options ? projectFormatVersion : 1;
+    if (kept && header.formatversion > projectFormatVersion)
+        version.formatversion = header.formatversion;
+    QStringList head { QStringLiteral("HEADER") };
+    if (version.formatversion > 1)
+        head << versionFormat().line.write(version);
+    head << header.kept << unitsFormat().line.write(header.displayunits) << header.unitskept
+         << offsetFormat().line.write(header.offset) << header.offsetkept;
+
     QByteArray text;
     QTextStream out(&text, QIODevice::WriteOnly);
     out.setLocale(QLocale::c());
-    out << "HEADER\n";
-    const DisplayUnitsRecord& units = project.header.displayunits;
-    out << "displayunits";
-    for (const std::optional<int>& unit :
-        { units.gravity, units.distance, units.density, units.mass })
-        writeOptional(out, unit);
-    const OffsetRecord& offset = project.header.offset;
-    out << "\noffset\t" << offset.type << '\t' << offset.anchorset << '\t' << offset.anchorindex
-        << '\t' << number12(offset.manual) << '\n';
-    out << "MASS\n";
-    for (const BodyRecord& body : project.bodies)
-        writeBody(out, body);
-    for (const QString& lines : project.unreadbodies)
-        out << lines << '\n';
-    out << "OBSERVATION SETS\n";
-    for (const ObservationSetRecord& set : project.observationsets) {
-        out << "ObservationSet\t" << field(set.name) << '\t' << field(set.source) << '\t'
-            << set.gravityunit << '\t' << set.distanceunit << '\n';
-        if (const std::optional<ImportRecipe>& r = set.recipe) {
-            out << importkeyword << '\t' << delimiterwords[r->delimiter] << '\t' << r->headerLines
-                << '\t' << boolText(r->decimalComma) << '\t' << r->xColumn << '\t' << r->yColumn
-                << '\t' << r->zColumn << '\t' << r->valueColumn << '\t' << r->lineColumn << '\t'
-                << int(r->gravityUnit) << '\t' << int(r->distanceUnit) << '\t'
-                << field(r->commentPrefixes.join(QLatin1Char(' '))) << '\t'
-                << field(r->noDataMarkers.join(QLatin1Char(' '))) << '\t' << field(r->lineValue)
-                << '\n';
-        }
-        if (!set.useinbestfit)
-            out << bestfitkeyword << "\tfalse\n";
+    for (const QStringList* part : { &head, &lines }) {
+        for (const QString& line : *part)
+            out << line << '\n';
     }
-    for (const QString& lines : project.unreadsets)
-        out << lines << '\n';
-    out << "CROSS SECTIONS\n";
-    for (const CrossSectionRecord& cs : project.crosssections) {
-        out << "CrossSection";
-        writeOptional(out, cs.observationset);
-        out << '\t' << boolText(cs.automaticcrossbounds);
-        for (const std::optional<double>& v : { cs.x1, cs.x2, cs.y1, cs.y2 })
-            writeOptional(out, v);
-        out << '\t' << boolText(cs.yaxisautomatic);
-        for (const std::optional<double>& v :
-            { cs.ylow, cs.yhigh, cs.ytick0, cs.ytickinterval, cs.xmin, cs.xmax, cs.realzoffset })
-            writeOptional(out, v);
-        out << '\n';
-        if (cs.zoomed || cs.exaggeration != 1)
-            out << sectionviewkeyword << '\t' << boolText(cs.zoomed) << '\t' << number12(cs.viewmin)
-                << '\t' << number12(cs.viewmax) << '\t' << number12(cs.exaggeration) << '\n';
-    }
-    out << "END\n";
     out.flush();
     return text;
-}
-
-QString windowStatePath(const QString& projectfile)
-{
-    const QFileInfo info(projectfile);
-    return info.absoluteDir().filePath(info.baseName() + QStringLiteral(".ini"));
-}
-
-namespace {
-
-// Far more than any window state this program writes; a larger file is not one.
-constexpr qint64 windowstatelimit = 1 << 20;
-// Qt's largest widget size (QWIDGETSIZE_MAX); nothing on a screen is bigger.
-constexpr int largestsize = (1 << 24) - 1;
-
-// The keys that older versions wrote: binary states of Qt's own, which are no longer read, and
-// dropped when the file is written again.
-bool isOldBinaryKey(const QString& key)
-{
-    static const QRegularExpression old(
-        QStringLiteral("^(mwstate|mwstatechecksum|crosssection\\d+(geometry|splitterstate|"
-                       "splitterstatechecksum))$"));
-    return old.match(key).hasMatch();
-}
-
-QString sectionKey(int i, const char* what)
-{
-    return QStringLiteral("crosssection%1%2").arg(i).arg(QLatin1String(what));
-}
-
-QString tableKey(int i, const char* what)
-{
-    return QStringLiteral("table%1%2").arg(i).arg(QLatin1String(what));
-}
-
-// The keys of the [General] section with their text as written; the values stay undecoded.
-struct IniLines
-{
-    QStringList lines; // the whole file, one entry a line
-    QHash<QString, int> general; // key -> line
-};
-
-IniLines splitIni(const QByteArray& text)
-{
-    IniLines ini;
-    bool general = false;
-    bool any = false;
-    for (const QByteArray& raw : text.split('\n')) {
-        QString line = QString::fromUtf8(raw);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        ini.lines << line;
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1Char('['))) {
-            general = t == QLatin1String("[General]");
-            any = true;
-            continue;
-        }
-        // Keys before any section header belong to [General] too.
-        if (!general && any)
-            continue;
-        const int eq = t.indexOf(QLatin1Char('='));
-        if (eq <= 0 || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
-            continue;
-        ini.general.insert(t.left(eq).trimmed(), ini.lines.size() - 1);
-    }
-    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
-        ini.lines.removeLast();
-    return ini;
-}
-
-std::optional<QString> rawValue(const IniLines& ini, const QString& key)
-{
-    const auto it = ini.general.constFind(key);
-    if (it == ini.general.constEnd())
-        return std::nullopt;
-    const QString& line = ini.lines[*it];
-    QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-    if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-        v = v.mid(1, v.size() - 2);
-    return v;
-}
-
-// Whole numbers separated by blanks, or by the commas of QSettings' lists, in the given range.
-std::optional<QList<int>> parseNumbers(QString text, int count, int low, int high)
-{
-    text.replace(QLatin1Char(','), QLatin1Char(' '));
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != count && count >= 0)
-        return std::nullopt;
-    if (parts.isEmpty() || parts.size() > 64)
-        return std::nullopt;
-    QList<int> numbers;
-    for (const QString& p : parts) {
-        bool ok = false;
-        const int v = p.toInt(&ok);
-        if (!ok || v < low || v > high)
-            return std::nullopt;
-        numbers << v;
-    }
-    return numbers;
-}
-
-// "@Size(w h)" and "@Point(x y)", as QSettings writes them, or the two numbers alone.
-std::optional<QList<int>> parsePair(QString text, const QString& tag, int low, int high)
-{
-    const QString open = QLatin1Char('@') + tag + QLatin1Char('(');
-    if (text.startsWith(open) && text.endsWith(QLatin1Char(')')))
-        text = text.mid(open.size(), text.size() - open.size() - 1);
-    return parseNumbers(text, 2, low, high);
-}
-
-template <typename T, typename Parse>
-void readKey(
-    const IniLines& ini, const QString& key, std::optional<T>& value, QStringList& log, Parse parse)
-{
-    const std::optional<QString> raw = rawValue(ini, key);
-    if (!raw)
-        return;
-    value = parse(*raw);
-    if (!value)
-        log << QStringLiteral("Window state: \"%1\" is not a value this program writes and is not "
-                              "restored.")
-                   .arg(key);
-}
-
-std::optional<QRect> parseRect(const QString& text)
-{
-    const auto n = parseNumbers(text, 4, -largestsize, largestsize);
-    if (!n || (*n)[2] <= 0 || (*n)[3] <= 0)
-        return std::nullopt;
-    return QRect((*n)[0], (*n)[1], (*n)[2], (*n)[3]);
-}
-
-std::optional<bool> parseBool(const QString& text)
-{
-    if (text == QLatin1String("true"))
-        return true;
-    if (text == QLatin1String("false"))
-        return false;
-    return std::nullopt;
-}
-
-std::optional<int> parseArea(const QString& text)
-{
-    static const QStringList names = { QStringLiteral("left"), QStringLiteral("right"),
-        QStringLiteral("top"), QStringLiteral("bottom") };
-    const int i = names.indexOf(text);
-    if (i < 0)
-        return std::nullopt;
-    return 1 << i;
-}
-
-QString areaName(int area)
-{
-    switch (area) {
-    case 1:
-        return QStringLiteral("left");
-    case 2:
-        return QStringLiteral("right");
-    case 4:
-        return QStringLiteral("top");
-    default:
-        return QStringLiteral("bottom");
-    }
-}
-
-// The map's view: its middle's x and y (m, within the range a coordinate may have) and its
-// pixels per metre (positive).
-std::optional<std::array<double, 3>> parseMapView(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 3)
-        return std::nullopt;
-    std::array<double, 3> v {};
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        v[size_t(i)] = parts[i].toDouble(&ok);
-        if (!ok || !std::isfinite(v[size_t(i)]))
-            return std::nullopt;
-    }
-    if (std::abs(v[0]) > 1e12 || std::abs(v[1]) > 1e12 || !(v[2] > 0) || v[2] > 1e9)
-        return std::nullopt;
-    return v;
-}
-
-QString joinNumbers(const QList<int>& numbers)
-{
-    QStringList parts;
-    for (int n : numbers)
-        parts << QString::number(n);
-    return parts.join(QLatin1Char(' '));
-}
-
-QString rectText(const QRect& r)
-{
-    return joinNumbers({ r.x(), r.y(), r.width(), r.height() });
-}
-
-}
-
-WindowState parseWindowState(const QByteArray& text, int sections, const QStringList& docks)
-{
-    WindowState state;
-    state.sections.resize(size_t(std::max(sections, 0)));
-    const IniLines ini = splitIni(text);
-    QStringList& log = state.log;
-    const auto size = [](const QString& t, const QString& tag) -> std::optional<QSize> {
-        const auto n = parsePair(t, tag, 1, largestsize);
-        return n ? std::optional<QSize>(QSize((*n)[0], (*n)[1])) : std::nullopt;
-    };
-    readKey(ini, QStringLiteral("mwsize"), state.size, log,
-        [&](const QString& t) { return size(t, QStringLiteral("Size")); });
-    readKey(ini, QStringLiteral("mwpos"), state.pos, log, [](const QString& t) {
-        const auto n = parsePair(t, QStringLiteral("Point"), -largestsize, largestsize);
-        return n ? std::optional<QPoint>(QPoint((*n)[0], (*n)[1])) : std::nullopt;
-    });
-    for (const QString& name : docks) {
-        DockWindowState dock;
-        dock.name = name;
-        readKey(ini, name + QStringLiteral("area"), dock.area, log, parseArea);
-        readKey(ini, name + QStringLiteral("visible"), dock.visible, log, parseBool);
-        readKey(ini, name + QStringLiteral("size"), dock.size, log,
-            [&](const QString& t) { return size(t, QStringLiteral("Size")); });
-        state.docks.push_back(dock);
-    }
-    for (int i = 0; i < int(state.sections.size()); ++i) {
-        SectionWindowState& section = state.sections[size_t(i)];
-        readKey(ini, sectionKey(i, "rect"), section.geometry, log, parseRect);
-        readKey(ini, sectionKey(i, "splitter"), section.splitter, log,
-            [](const QString& t) { return parseNumbers(t, -1, 0, largestsize); });
-    }
-    std::optional<int> tables;
-    readKey(ini, QStringLiteral("tablecount"), tables, log, [](const QString& t) {
-        const auto n = parseNumbers(t, 1, 0, 1000);
-        return n ? std::optional<int>(n->first()) : std::nullopt;
-    });
-    if (tables) {
-        state.tables.emplace();
-        for (int i = 0; i < *tables; ++i) {
-            std::optional<int> set;
-            std::optional<QRect> geometry;
-            readKey(ini, tableKey(i, "set"), set, log, [](const QString& t) {
-                const auto n = parseNumbers(t, 1, 0, std::numeric_limits<int>::max());
-                return n ? std::optional<int>(n->first()) : std::nullopt;
-            });
-            readKey(ini, tableKey(i, "rect"), geometry, log, parseRect);
-            if (set && geometry)
-                state.tables->push_back({ *set, *geometry });
-        }
-    }
-    MapWindowState map;
-    readKey(ini, QStringLiteral("maprect"), map.geometry, log, parseRect);
-    readKey(ini, QStringLiteral("mapview"), map.view, log, parseMapView);
-    if (map.geometry)
-        state.map = map;
-    QStringList old;
-    for (auto it = ini.general.constBegin(); it != ini.general.constEnd(); ++it) {
-        if (isOldBinaryKey(it.key()) && !it.key().endsWith(QLatin1String("checksum")))
-            old << it.key();
-    }
-    std::sort(old.begin(), old.end());
-    for (const QString& key : old)
-        log << QStringLiteral("Window state: \"%1\" is a binary state of an older version and is "
-                              "not restored.")
-                   .arg(key);
-    return state;
-}
-
-WindowState readWindowState(const QString& path, int sections, const QStringList& docks)
-{
-    WindowState none;
-    none.sections.resize(size_t(std::max(sections, 0)));
-    if (!QFileInfo::exists(path))
-        return none;
-    const ReadResult check = ReadResult::checkFile(path);
-    if (check.refused) {
-        none.log << QStringLiteral("Window state: %1 is not read: %2.").arg(path, check.reason);
-        return none;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        none.log
-            << QStringLiteral("Window state: %1 is not read: %2.").arg(path, file.errorString());
-        return none;
-    }
-    if (file.size() > windowstatelimit) {
-        none.log << QStringLiteral("Window state: %1 is not read: at %2 bytes it is too large for "
-                                   "a window state.")
-                        .arg(path)
-                        .arg(file.size());
-        return none;
-    }
-    return parseWindowState(file.read(windowstatelimit), sections, docks);
-}
-
-bool writeWindowState(const QString& path, const WindowState& state)
-{
-    // The keys already in the file are kept as written, without decoding them; a file that is not
-    // a regular one, or too large to be ours, is replaced.
-    IniLines ini;
-    if (!ReadResult::checkFile(path).refused) {
-        QFile old(path);
-        if (old.size() <= windowstatelimit && old.open(QIODevice::ReadOnly))
-            ini = splitIni(old.readAll());
-    }
-    QList<QPair<QString, QString>> values;
-    if (state.size)
-        values.append({ QStringLiteral("mwsize"),
-            QStringLiteral("@Size(%1 %2)").arg(state.size->width()).arg(state.size->height()) });
-    if (state.pos)
-        values.append({ QStringLiteral("mwpos"),
-            QStringLiteral("@Point(%1 %2)").arg(state.pos->x()).arg(state.pos->y()) });
-    for (const DockWindowState& dock : state.docks) {
-        if (dock.area)
-            values.append({ dock.name + QStringLiteral("area"), areaName(*dock.area) });
-        if (dock.visible)
-            values.append({ dock.name + QStringLiteral("visible"),
-                *dock.visible ? QStringLiteral("true") : QStringLiteral("false") });
-        if (dock.size)
-            values.append({ dock.name + QStringLiteral("size"),
-                QStringLiteral("@Size(%1 %2)").arg(dock.size->width()).arg(dock.size->height()) });
-    }
-    for (int i = 0; i < int(state.sections.size()); ++i) {
-        const SectionWindowState& section = state.sections[size_t(i)];
-        if (section.geometry)
-            values.append({ sectionKey(i, "rect"), rectText(*section.geometry) });
-        if (section.splitter)
-            values.append({ sectionKey(i, "splitter"), joinNumbers(*section.splitter) });
-    }
-    if (state.tables) {
-        values.append({ QStringLiteral("tablecount"), QString::number(state.tables->size()) });
-        for (int i = 0; i < int(state.tables->size()); ++i) {
-            const TableWindowState& table = (*state.tables)[size_t(i)];
-            values.append({ tableKey(i, "set"), QString::number(table.set) });
-            values.append({ tableKey(i, "rect"), rectText(table.geometry) });
-        }
-    }
-
-    if (state.map && state.map->geometry) {
-        values.append({ QStringLiteral("maprect"), rectText(*state.map->geometry) });
-        if (state.map->view) {
-            const std::array<double, 3>& v = *state.map->view;
-            values.append({ QStringLiteral("mapview"),
-                QStringLiteral("%1 %2 %3")
-                    .arg(QString::number(v[0], 'g', 17), QString::number(v[1], 'g', 17),
-                        QString::number(v[2], 'g', 17)) });
-        }
-    }
-    const bool dropview = !state.map || !state.map->geometry || !state.map->view;
-
-    // Lines of [General] are replaced in place; new keys go at the end of that section.
-    QStringList lines = ini.lines;
-    std::vector<bool> dropped(size_t(lines.size()), false);
-    for (auto it = ini.general.constBegin(); it != ini.general.constEnd(); ++it) {
-        // A map closed since, or one back to showing everything, leaves no place behind.
-        const bool mapgone
-            = (!state.map || !state.map->geometry) && it.key() == QLatin1String("maprect");
-        const bool viewgone = dropview && it.key() == QLatin1String("mapview");
-        if (isOldBinaryKey(it.key()) || mapgone || viewgone)
-            dropped[size_t(*it)] = true;
-    }
-    QStringList added;
-    for (const auto& kv : values) {
-        const QString line = kv.first + QLatin1Char('=') + kv.second;
-        const auto it = ini.general.constFind(kv.first);
-        if (it != ini.general.constEnd())
-            lines[*it] = line;
-        else
-            added << line;
-    }
-    int general = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].trimmed() == QLatin1String("[General]"))
-            general = i;
-    }
-    QStringList out;
-    if (general < 0)
-        out << QStringLiteral("[General]") << added;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!dropped[size_t(i)])
-            out << lines[i];
-        if (i == general) {
-            // After the section's last key, before the next header.
-            int end = i + 1;
-            while (end < lines.size() && !lines[end].trimmed().startsWith(QLatin1Char('[')))
-                ++end;
-            for (int j = i + 1; j < end; ++j) {
-                if (!dropped[size_t(j)])
-                    out << lines[j];
-            }
-            out << added;
-            i = end - 1;
-        }
-    }
-    QSaveFile file(path);
-    const QByteArray text = (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }

@@ -4,13 +4,8 @@
 #include "model/point.h"
 #include "observation/delimitedimport.h"
 #include <QByteArray>
-#include <QList>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -26,6 +21,19 @@ class QIODevice;
 // records that were skipped, each followed by its message), then its own line and the messages
 // about its fields. Logging each record's lines just before applying it gives the log the order
 // of the file.
+//
+// The option lines after a record belong to it: a line that gives a record more than its own
+// fields follows it, named after it ("ObservationSetBestFit" after "ObservationSet"), and is
+// written only for a record that needs it, so that a project without them is written as before
+// and older readers, which skip the lines they do not know, read the rest as they always did. A
+// file with any option line says so in its header ("FormatVersion<tab>2", after "HEADER", where
+// older readers skip it); one without says nothing. An option line this version does not know is
+// kept with its record and written back after it; in a file of a later format version, so is
+// every line this version does not take, with the record (or the header line, or the section
+// line) it follows.
+
+// The format version this program reads and writes.
+constexpr int projectFormatVersion = 2;
 
 // The four display units (Units::displaygravunit, displaydistanceunit, displaydensityunit,
 // displaymassunit); a unit that is missing, unreadable or not one of its unit's values leaves the
@@ -52,6 +60,13 @@ struct OffsetRecord
 struct ProjectHeader
 {
     QStringList log;
+    // The file's "FormatVersion", 1 for a file without one. Writing: the version of the lines
+    // kept from the file, which a file that keeps any says it is written in.
+    int formatversion = 1;
+    // Lines kept after "HEADER" and the version, after "displayunits" and after "offset".
+    QStringList kept;
+    QStringList unitskept;
+    QStringList offsetkept;
     DisplayUnitsRecord displayunits;
     OffsetRecord offset;
 };
@@ -83,6 +98,8 @@ struct BodyRecord
     // written as before.
     double strikefrom = -std::numeric_limits<double>::infinity();
     double striketo = std::numeric_limits<double>::infinity();
+    // The lines after it that this version does not take, in order.
+    QStringList kept;
 };
 
 // One observation set, by reference to its file. The set takes its name from the file; the name
@@ -104,6 +121,8 @@ struct ObservationSetRecord
     // gravity unit<tab>distance unit<tab>comment prefixes<tab>no-data markers<tab>line value" after
     // the record (lists separated by blanks), which older readers skip like the best-fit line.
     std::optional<ImportRecipe> recipe;
+    // The lines after it that this version does not take, in order.
+    QStringList kept;
 };
 
 // One cross section; a value that is missing or unreadable keeps the new section's own.
@@ -126,10 +145,15 @@ struct CrossSectionRecord
     double viewmin = 0;
     double viewmax = 1;
     double exaggeration = 1;
+    // The lines after it that this version does not take, in order.
+    QStringList kept;
 };
 
 struct ProjectFile
 {
+    // Whether the file says it is of a later format than this version's.
+    bool isFromNewerVersion() const { return header.formatversion > projectFormatVersion; }
+
     // A file without a single line leaves even the offset settings as they were.
     bool empty = false;
     ProjectHeader header;
@@ -141,6 +165,10 @@ struct ProjectFile
     // vertex lines), a set record with a unit this version does not know (with its option line).
     std::vector<QString> unreadbodies;
     std::vector<QString> unreadsets;
+    // Lines kept after "MASS", "OBSERVATION SETS" and "CROSS SECTIONS", before the first record.
+    QStringList masskept;
+    QStringList setskept;
+    QStringList sectionskept;
     // The lines after the last record, "END" included.
     QStringList endlog;
 };
@@ -153,67 +181,3 @@ ProjectFile readProject(const QByteArray& text);
 QByteArray writeProject(const ProjectFile& project);
 // The keyword of a body record, which is also the type name of its kind.
 QString bodyKeyword(BodyKind kind);
-
-// The window state kept beside a project; each value only if its key is in the file.
-//
-// The file comes with the project from whoever sent it, so none of it is handed to Qt's own state
-// decoding (QMainWindow::restoreState, QSplitter::restoreState, restoreGeometry trust what they
-// read and a crafted state crashes or hangs them). Every value is a plain number or word in a key
-// of its own, read here by a reader of our own without QSettings, which would decode "@Variant"
-// values with QDataStream. The reader only checks the syntax and that sizes are sizes; whether a
-// value fits the screen and the widgets is for the window that applies it to decide.
-struct DockWindowState
-{
-    QString name; // the dock's object name
-    std::optional<int> area; // a Qt::DockWidgetArea: 1 left, 2 right, 4 top, 8 bottom
-    std::optional<bool> visible;
-    std::optional<QSize> size;
-};
-
-struct SectionWindowState
-{
-    std::optional<QRect> geometry; // the sub-window in the work area
-    std::optional<QList<int>> splitter; // the pane sizes, top to bottom
-};
-
-// An open data table window: the position of its set in the set list and the sub-window.
-struct TableWindowState
-{
-    int set = 0;
-    QRect geometry;
-};
-
-// The map window: the sub-window and, once the user zoomed or panned, the view: the map point at
-// the middle (m) and the pixels per metre.
-struct MapWindowState
-{
-    std::optional<QRect> geometry;
-    std::optional<std::array<double, 3>> view;
-};
-
-struct WindowState
-{
-    std::optional<QSize> size;
-    std::optional<QPoint> pos;
-    std::vector<DockWindowState> docks; // reading: those asked for, in that order
-    std::vector<SectionWindowState> sections; // by position in the section list
-    // Reading: none unless the file holds a count of them.
-    std::optional<std::vector<TableWindowState>> tables;
-    // Reading: only when the file holds the map window. Writing: none takes the map's keys out.
-    std::optional<MapWindowState> map;
-    // Reading: one line for each value or key left out.
-    QStringList log;
-};
-
-// Beside the project: same folder, the name up to its first dot, ".ini".
-QString windowStatePath(const QString& projectfile);
-// The main window's values, those of the docks named and those of the first `sections` cross
-// sections. A file that is not there gives no values; one that is not a regular file, or is too
-// large to be a window state, gives none and a log line.
-WindowState readWindowState(
-    const QString& path, int sections, const QStringList& docks = QStringList());
-WindowState parseWindowState(
-    const QByteArray& text, int sections, const QStringList& docks = QStringList());
-// Sets the values that are there; keys already in the file stay, except the binary states that
-// older versions wrote and this one no longer reads. False when it cannot be written.
-bool writeWindowState(const QString& path, const WindowState& state);

@@ -127,8 +127,12 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
     const auto anchor = std::find(sets.begin(), sets.end(), p.getOffsetAnchorSet());
     project.header.offset = { int(p.getOffsetType()), int(anchor - sets.begin()),
         p.getOffsetAnchorIndex(), p.getManualOffset() };
-    for (MassItem* item : p.bodies())
+    const KeptLines& kept = p.keptLines();
+    kept.putFileLines(project);
+    for (MassItem* item : p.bodies()) {
         project.bodies.push_back(bodyRecord(item, target));
+        project.bodies.back().kept = kept.lines(item);
+    }
     for (ObservationSet* set : sets) {
         ObservationSetRecord record;
         record.name = set->getName();
@@ -138,13 +142,16 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         record.useinbestfit = set->isUsedInBestFit();
         if (const ImportRecipe* recipe = set->importRecipe())
             record.recipe = *recipe;
+        record.kept = kept.lines(set);
         project.observationsets.push_back(record);
     }
     project.unreadbodies = p.unreadBodyRecords();
     project.unreadsets = p.unreadSetRecords();
-    for (const auto& cs : p.sections())
+    for (const auto& cs : p.sections()) {
         project.crosssections.push_back(crossSectionRecord(
             *cs, cs->observationset ? p.indexOfObservationSet(cs->observationset) : -1));
+        project.crosssections.back().kept = kept.lines(cs.get());
+    }
     return project;
 }
 

@@ -7,7 +7,7 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
-#include "project/projectfile.h"
+#include "project/windowstatefile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/projectfixtures.h"
 #include "tests/support/roundtrip.h"
@@ -529,6 +529,36 @@ private slots:
         QCOMPARE(w.statusBar()->currentMessage(),
             QStringLiteral("moved.gravproj: 2 data files missing, see Log"));
         QVERIFY(w.project()->isSaved());
+    }
+
+    // A project of a later format version says so in the status bar once it is open; one of
+    // this version's format says nothing there.
+    void newerVersionIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("later version")
+            << QByteArray("FormatVersion\t3")
+            << "This project was written by a newer Tolvane; lines it does not know are kept.";
+        QTest::newRow("this version") << QByteArray("FormatVersion\t2") << QString();
+    }
+
+    void newerVersionIsReported()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("newer.gravproj"));
+        QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
+        QVERIFY(text.contains("FormatVersion\t3\n"));
+        writeAll(file, text.replace("FormatVersion\t3", version));
+        QVERIFY(QFile::copy(dataPath(QStringLiteral("project_line_a.txt")),
+            dir.filePath(QStringLiteral("project_line_a.txt"))));
+        MainWindow w;
+        QVERIFY(w.openFromFile(file));
+        QCOMPARE(int(w.project()->observationSets().size()), 1);
+        QCOMPARE(w.statusBar()->currentMessage(), message);
+        QCOMPARE(w.project()->isFromNewerVersion(), !message.isEmpty());
     }
 
     // The status bar's note counts the files still missing, and goes once all are located.

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -44,6 +45,20 @@ using testsupport::writeAll;
 QString examplesPath(const QString& name)
 {
     return QDir(QStringLiteral(TOLVANE_TEST_DATA "/../../examples")).absoluteFilePath(name);
+}
+
+// The text without the lines that start with one of these.
+QByteArray withoutLines(const QByteArray& text, const QStringList& starts)
+{
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n')) {
+        bool drop = false;
+        for (const QString& start : starts)
+            drop = drop || line.startsWith(start.toUtf8());
+        if (!drop && !line.isEmpty())
+            out += line + '\n';
+    }
+    return out;
 }
 
 // A model with every body kind, two observation sets and two cross sections, in a folder that
@@ -929,6 +944,87 @@ private slots:
         again.clear();
         QVERIFY(again.unreadBodyRecords().empty());
         QVERIFY(again.unreadSetRecords().empty());
+    }
+
+    // The lines of the file that this version does not take stay on the document, each with
+    // the body, set or section it follows: saved, the project is the file it was. A body taken
+    // out takes its lines out of the file and an undo brings both back; a moved body takes them
+    // along; a duplicate has none of them, nor has an emptied project. In a file of this
+    // version's format only the option lines named after their record are kept.
+    void keptLinesStayWithTheirRecords_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QStringList>("dropped");
+        QTest::newRow("later version") << QByteArray("FormatVersion\t3") << QStringList();
+        QTest::newRow("this version")
+            << QByteArray("FormatVersion\t2")
+            << QStringList { "GridSpacing", "MapProjection", "BodyGroup", "Annotation" };
+    }
+
+    void keptLinesStayWithTheirRecords()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QStringList, dropped);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("newer.gravproj"));
+        QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
+        QVERIFY(text.contains("FormatVersion\t3\n"));
+        text.replace("FormatVersion\t3", version);
+        writeAll(file, text);
+        QVERIFY(QFile::copy(dataPath(QStringLiteral("project_line_a.txt")),
+            dir.filePath(QStringLiteral("project_line_a.txt"))));
+        testsupport::TextLog log;
+        Project p;
+        QVERIFY(p.open(file));
+        QCOMPARE(p.isFromNewerVersion(), dropped.isEmpty());
+        QCOMPARE(log.count(QStringLiteral("\tFormatVersion 3: the project was written by a newer "
+                                          "version; the lines this version does not read are "
+                                          "kept and written back.")),
+            dropped.isEmpty() ? 1 : 0);
+        QCOMPARE(int(p.bodies().size()), 3);
+        QCOMPARE(int(p.observationSets().size()), 1);
+        QVERIFY(p.observationSets()[0]->isValid());
+        const QByteArray saved = withoutLines(text, dropped);
+        const QString copy = dir.filePath(QStringLiteral("saved.gravproj"));
+        QVERIFY(p.save(copy));
+        QCOMPARE(QString::fromUtf8(readAll(copy)), QString::fromUtf8(saved));
+
+        p.removeBody(0);
+        QVERIFY(p.save(copy));
+        QCOMPARE(QString::fromUtf8(readAll(copy)),
+            QString::fromUtf8(withoutLines(
+                saved, { QStringLiteral("SphereItem"), QStringLiteral("SphereTexture") })));
+        p.undoStack()->undo();
+        QVERIFY(p.save(copy));
+        QCOMPARE(QString::fromUtf8(readAll(copy)), QString::fromUtf8(saved));
+
+        // The sphere after the prism, its line still right after it.
+        p.moveBodyDown(0);
+        QVERIFY(p.save(copy));
+        const QStringList moved = QString::fromUtf8(readAll(copy)).split(QLatin1Char('\n'));
+        const int sphere = moved.indexOf(QRegularExpression(QStringLiteral("^SphereItem\t.*")));
+        QVERIFY(sphere > moved.indexOf(QStringLiteral("endvertices")));
+        QCOMPARE(moved.value(sphere + 1), QStringLiteral("SphereTexture\tgranite"));
+        p.undoStack()->undo();
+
+        p.duplicateBody(1);
+        QCOMPARE(p.bodies()[2]->getName(), QStringLiteral("Salt wall copy"));
+        QVERIFY(p.save(copy));
+        const QString duplicated = QString::fromUtf8(readAll(copy));
+        QCOMPARE(duplicated.count(QStringLiteral("PolygonPrismStrike\t-100\t300\n")), 2);
+        QCOMPARE(duplicated.count(QStringLiteral("Annotation")), dropped.isEmpty() ? 1 : 0);
+        QCOMPARE(duplicated.count(QStringLiteral("SphereTexture")), 1);
+        p.undoStack()->undo();
+        QVERIFY(p.save(copy));
+        QCOMPARE(QString::fromUtf8(readAll(copy)), QString::fromUtf8(saved));
+
+        p.clear();
+        QVERIFY(!p.isFromNewerVersion());
+        QVERIFY(p.save(copy));
+        const QByteArray empty = readAll(copy);
+        QVERIFY2(!empty.contains("FormatVersion") && !empty.contains("GridSpacing")
+                && !empty.contains("BodyGroup"),
+            empty.constData());
     }
 
     // A file without a single line leaves the offset settings of the project as they were.

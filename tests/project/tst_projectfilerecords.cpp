@@ -2,12 +2,9 @@
 #include "tests/support/fixtures.h"
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <limits>
-#include <sys/stat.h>
 
 // The project file on its own: text in, records and log lines out; records in, text out. No
 // main window is built here; tests/project/tst_projectfile.cpp checks how the project applies
@@ -54,6 +51,31 @@ QStringList marked(const QStringList& lines, const char* mark)
     return result;
 }
 
+// The lines kept after something, when there are any.
+QString kept(const QStringList& lines)
+{
+    return lines.isEmpty() ? QString()
+                           : QStringLiteral(" kept=[%1]").arg(lines.join(QLatin1Char('|')));
+}
+
+QString describeRecipe(const ImportRecipe& r)
+{
+    return QStringLiteral(" recipe=[%1 %2 %3 %4 %5 %6 %7 %8 %9 ")
+               .arg(int(r.delimiter))
+               .arg(r.headerLines)
+               .arg(r.decimalComma)
+               .arg(r.xColumn)
+               .arg(r.yColumn)
+               .arg(r.zColumn)
+               .arg(r.valueColumn)
+               .arg(r.lineColumn)
+               .arg(int(r.gravityUnit))
+        + QStringLiteral("%1 {%2} {%3} {%4}]")
+              .arg(int(r.distanceUnit))
+              .arg(r.commentPrefixes.join(QLatin1Char(',')), r.noDataMarkers.join(QLatin1Char(',')),
+                  r.lineValue);
+}
+
 QString describeBody(const BodyRecord& b)
 {
     QString s = QStringLiteral("%1 name=[%2] active=%3 visible=%4 color=%5")
@@ -83,7 +105,10 @@ QString describeBody(const BodyRecord& b)
                  .arg(num(b.pointmass), point(b.center));
         break;
     }
-    return s;
+    // The option lines' values, only where they are not the defaults.
+    if (!std::isinf(b.strikefrom) || !std::isinf(b.striketo))
+        s += QStringLiteral(" strike=%1..%2").arg(num(b.strikefrom), num(b.striketo));
+    return s + kept(b.kept);
 }
 
 // Every record as one line, each preceded by its log lines ("> ") and, for a cloud, followed by
@@ -98,14 +123,20 @@ QStringList describe(const ProjectFile& p, bool logs = true)
     if (p.empty)
         d << QStringLiteral("empty");
     log(p.header.log, "> ");
+    if (p.header.formatversion != 1)
+        d << QStringLiteral("version %1").arg(p.header.formatversion) + kept(p.header.kept);
     const DisplayUnitsRecord& u = p.header.displayunits;
     d << QStringLiteral("units %1 %2 %3 %4")
-             .arg(opt(u.gravity), opt(u.distance), opt(u.density), opt(u.mass));
+                .arg(opt(u.gravity), opt(u.distance), opt(u.density), opt(u.mass))
+            + kept(p.header.unitskept);
     d << QStringLiteral("offset %1 %2 %3 %4")
-             .arg(p.header.offset.type)
-             .arg(p.header.offset.anchorset)
-             .arg(p.header.offset.anchorindex)
-             .arg(num(p.header.offset.manual));
+                .arg(p.header.offset.type)
+                .arg(p.header.offset.anchorset)
+                .arg(p.header.offset.anchorindex)
+                .arg(num(p.header.offset.manual))
+            + kept(p.header.offsetkept);
+    if (!p.masskept.isEmpty())
+        d << QStringLiteral("bodies") + kept(p.masskept);
     for (const BodyRecord& b : p.bodies) {
         log(b.log, "> ");
         d << describeBody(b);
@@ -113,27 +144,38 @@ QStringList describe(const ProjectFile& p, bool logs = true)
     }
     for (const QString& lines : p.unreadbodies)
         d << QStringLiteral("unread body [%1]").arg(lines);
+    if (!p.setskept.isEmpty())
+        d << QStringLiteral("sets") + kept(p.setskept);
     for (const ObservationSetRecord& s : p.observationsets) {
         log(s.log, "> ");
         d << QStringLiteral("ObservationSet name=[%1] source=[%2] units=%3 %4%5")
-                 .arg(s.name, s.source)
-                 .arg(s.gravityunit)
-                 .arg(s.distanceunit)
-                 .arg(s.useinbestfit ? QString() : QStringLiteral(" bestfit=off"));
+                    .arg(s.name, s.source)
+                    .arg(s.gravityunit)
+                    .arg(s.distanceunit)
+                    .arg(s.useinbestfit ? QString() : QStringLiteral(" bestfit=off"))
+                + (s.recipe ? describeRecipe(*s.recipe) : QString()) + kept(s.kept);
     }
     for (const QString& lines : p.unreadsets)
         d << QStringLiteral("unread set [%1]").arg(lines);
+    if (!p.sectionskept.isEmpty())
+        d << QStringLiteral("sections") + kept(p.sectionskept);
     for (const CrossSectionRecord& c : p.crosssections) {
         log(c.log, "> ");
         d << QStringLiteral("CrossSection set=%1 auto=%2 x1=%3 x2=%4 y1=%5 y2=%6 yauto=%7 ylow=%8 "
                             "yhigh=%9 ytick0=%10 ytickinterval=%11 xmin=%12 xmax=%13 "
                             "realzoffset=%14")
-                 .arg(opt(c.observationset))
-                 .arg(c.automaticcrossbounds)
-                 .arg(opt(c.x1), opt(c.x2), opt(c.y1), opt(c.y2))
-                 .arg(c.yaxisautomatic)
-                 .arg(opt(c.ylow), opt(c.yhigh), opt(c.ytick0), opt(c.ytickinterval), opt(c.xmin),
-                     opt(c.xmax), opt(c.realzoffset));
+                    .arg(opt(c.observationset))
+                    .arg(c.automaticcrossbounds)
+                    .arg(opt(c.x1), opt(c.x2), opt(c.y1), opt(c.y2))
+                    .arg(c.yaxisautomatic)
+                    .arg(opt(c.ylow), opt(c.yhigh), opt(c.ytick0), opt(c.ytickinterval),
+                        opt(c.xmin), opt(c.xmax), opt(c.realzoffset))
+                + (c.zoomed || c.exaggeration != 1
+                        ? QStringLiteral(" view=%1 %2..%3 x%4")
+                              .arg(c.zoomed)
+                              .arg(num(c.viewmin), num(c.viewmax), num(c.exaggeration))
+                        : QString())
+                + kept(c.kept);
     }
     log(p.endlog, "> ");
     return d;
@@ -270,41 +312,157 @@ ProjectFile edgeRecords()
     return p;
 }
 
-QString describeWindow(const WindowState& s)
+BodyRecord oreBody()
 {
-    auto rect = [](const std::optional<QRect>& r) {
-        return r
-            ? QStringLiteral("%1,%2,%3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height())
-            : QStringLiteral("-");
-    };
-    auto size = [](const std::optional<QSize>& z) {
-        return z ? QStringLiteral("%1x%2").arg(z->width()).arg(z->height()) : QStringLiteral("-");
-    };
-    QString d = QStringLiteral("size=%1 pos=%2")
-                    .arg(size(s.size),
-                        s.pos ? QStringLiteral("%1,%2").arg(s.pos->x()).arg(s.pos->y())
-                              : QStringLiteral("-"));
-    for (const DockWindowState& dock : s.docks)
-        d += QStringLiteral(" %1{%2 %3 %4}")
-                 .arg(dock.name, dock.area ? QString::number(*dock.area) : QStringLiteral("-"),
-                     dock.visible ? QString::number(*dock.visible) : QStringLiteral("-"),
-                     size(dock.size));
-    for (const SectionWindowState& section : s.sections) {
-        QStringList sizes;
-        if (section.splitter) {
-            for (int v : *section.splitter)
-                sizes << QString::number(v);
-        }
-        d += QStringLiteral(" [%1 %2]")
-                 .arg(rect(section.geometry),
-                     section.splitter ? sizes.join(QLatin1Char('/')) : QStringLiteral("-"));
+    BodyRecord sphere = body(BodyKind::Sphere, QStringLiteral("Ore body"), true, true, "#12ab34");
+    sphere.density = 1500.5;
+    sphere.center = Point(100, -50, -120);
+    sphere.radius = 35.5;
+    return sphere;
+}
+
+// The records of the golden files with option lines, tests/data/project_option_*.gravproj.
+ProjectFile bestFitRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 2;
+    p.bodies = { oreBody() };
+    p.observationsets = { set("Line A", "line_a.txt", 1, 0), set("Line B", "line_b.txt", 0, 1) };
+    p.observationsets[0].useinbestfit = false;
+    p.crosssections = { section(1, true, { 0, 1, 0, 0 }, true, { 0, 1, 0, 0.001, 0, 1, 8 }) };
+    return p;
+}
+
+ProjectFile importRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 2;
+    ImportRecipe lines;
+    lines.delimiter = ImportRecipe::Blanks;
+    lines.headerLines = 1;
+    lines.xColumn = 1;
+    lines.yColumn = 2;
+    lines.zColumn = 3;
+    lines.valueColumn = 4;
+    lines.lineColumn = 0;
+    lines.gravityUnit = Units::MGAL;
+    lines.distanceUnit = Units::METRE;
+    lines.commentPrefixes = QStringList { QStringLiteral("#") };
+    lines.noDataMarkers = QStringList { QStringLiteral("*"), QStringLiteral("n/a") };
+    lines.lineValue = QStringLiteral("10");
+    ImportRecipe survey;
+    survey.delimiter = ImportRecipe::Semicolon;
+    survey.headerLines = 2;
+    survey.decimalComma = true;
+    survey.xColumn = 0;
+    survey.yColumn = 1;
+    survey.zColumn = -1;
+    survey.valueColumn = 3;
+    survey.lineColumn = -1;
+    survey.gravityUnit = Units::GU;
+    survey.distanceUnit = Units::FOOT;
+    survey.commentPrefixes = QStringList { QStringLiteral("#"), QStringLiteral("//") };
+    survey.noDataMarkers = QStringList { QStringLiteral("-99999"), QStringLiteral("NaN") };
+    p.observationsets
+        = { set("lines.dat L10", "lines.dat", 1, 0), set("survey.csv", "survey.csv", 0, 1) };
+    p.observationsets[0].recipe = lines;
+    p.observationsets[1].recipe = survey;
+    p.observationsets[1].useinbestfit = false;
+    return p;
+}
+
+ProjectFile strikeRecords()
+{
+    ProjectFile p;
+    p.header.formatversion = 2;
+    p.header.displayunits = { 0, 1, 0, 0 };
+    p.header.offset = { 0, 0, 0, 1.5e-05 };
+    BodyRecord lens = body(BodyKind::PolygonPrism, QStringLiteral("Lens"), true, true, "#808080");
+    lens.density = -250.25;
+    lens.center = Point(1800, 0, -30);
+    lens.azimuth = 15;
+    lens.vertices = { Point(-100, 0, 0), Point(100, 0, 0), Point(0, -300, 0) };
+    lens.strikefrom = -120.25;
+    BodyRecord wall
+        = body(BodyKind::PolygonPrism, QStringLiteral("Salt wall"), true, false, "#aa5500");
+    wall.density = -200;
+    wall.center = Point(0, 0, -10);
+    wall.vertices = { Point(1, 2, 0), Point(3, -4, 0) };
+    p.bodies = { lens, wall };
+    return p;
+}
+
+ProjectFile viewRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 2;
+    p.observationsets = { set("Line A", "line_a.txt", 1, 0) };
+    CrossSectionRecord zoomed
+        = section(0, false, { 0, 300, 0, 400 }, false, { -1e-5, 4.5e-5, 0, 1e-5, 0, 500, 25.5 });
+    zoomed.zoomed = true;
+    zoomed.viewmin = 120.25;
+    zoomed.viewmax = 300.5;
+    zoomed.exaggeration = 5;
+    CrossSectionRecord exaggerated
+        = section(0, true, { 10, 20, 0, 0 }, true, { 0, 1, 0, 0.001, 0, 10, 8 });
+    exaggerated.exaggeration = 20;
+    p.crosssections = { zoomed,
+        section(-1, true, { 0, 1, 0, 0 }, true, { 0, 1, 0, 0.001, 0, 1, 8 }), exaggerated };
+    return p;
+}
+
+// The records of tests/data/project_newer.gravproj, a file of format version 3, with the lines
+// this version does not take where they stand.
+ProjectFile newerRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 3;
+    p.header.kept = QStringList { QStringLiteral("GridSpacing\t25") };
+    p.header.unitskept = QStringList { QStringLiteral("MapProjection\tUTM 33N") };
+    p.masskept = QStringList { QStringLiteral("BodyGroup\tNorth") };
+    BodyRecord sphere = oreBody();
+    sphere.kept = QStringList { QStringLiteral("SphereTexture\tgranite") };
+    BodyRecord prism
+        = body(BodyKind::PolygonPrism, QStringLiteral("Salt wall"), true, true, "#808080");
+    prism.density = -250.25;
+    prism.center = Point(1800, 0, -30);
+    prism.vertices = { Point(-100, 0, 0), Point(100, 0, 0), Point(0, -300, 0) };
+    prism.strikefrom = -100;
+    prism.striketo = 300;
+    prism.kept = QStringList { QStringLiteral("Annotation\tsalt from the well logs") };
+    BodyRecord cylinder
+        = body(BodyKind::Cylinder, QStringLiteral("Channel"), true, true, "#0000ff");
+    cylinder.density = -400;
+    cylinder.center = Point(600, 500, -60);
+    cylinder.azimuth = 12.5;
+    cylinder.radius = 40;
+    p.bodies = { sphere, prism, cylinder };
+    p.observationsets = { set("Line A", "project_line_a.txt", 1, 0) };
+    p.observationsets[0].useinbestfit = false;
+    p.observationsets[0].kept = QStringList { QStringLiteral("ObservationSetColour\t#ff0000") };
+    CrossSectionRecord cs
+        = section(0, false, { 0, 300, 0, 400 }, false, { -1e-5, 4.5e-5, 0, 1e-5, 0, 500, 25.5 });
+    cs.zoomed = true;
+    cs.viewmin = 120.25;
+    cs.viewmax = 300.5;
+    cs.exaggeration = 5;
+    cs.kept = QStringList { QStringLiteral("CrossSectionLabel\tWest") };
+    p.crosssections = { cs };
+    return p;
+}
+
+// The text without the lines that start with one of these.
+QByteArray withoutLines(const QByteArray& text, const QStringList& starts)
+{
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n')) {
+        bool drop = false;
+        for (const QString& start : starts)
+            drop = drop || line.startsWith(start.toUtf8());
+        if (!drop && !line.isEmpty())
+            out += line + '\n';
     }
-    if (s.tables) {
-        d += QStringLiteral(" tables");
-        for (const TableWindowState& t : *s.tables)
-            d += QStringLiteral(" %1:%2").arg(t.set).arg(rect(t.geometry));
-    }
-    return d;
+    return out;
 }
 
 }
@@ -926,7 +1084,8 @@ private slots:
         QCOMPARE(p.observationsets[0].log.first(), QStringLiteral("OBSERVATION SETS"));
     }
 
-    // The best-fit switch is written only for a set switched off, on the line after its record.
+    // The best-fit switch is written only for a set switched off, on the line after its record,
+    // and the header then gives the format version.
     void writerBestFitSwitch()
     {
         ProjectFile p = emptyRecords();
@@ -938,8 +1097,11 @@ private slots:
         QString expected = QString::fromUtf8(allon);
         expected.replace(QStringLiteral("b.txt\t0\t1\n"),
             QStringLiteral("b.txt\t0\t1\nObservationSetBestFit\tfalse\n"));
+        expected.replace(QStringLiteral("HEADER\n"), QStringLiteral("HEADER\nFormatVersion\t2\n"));
         QCOMPARE(QString::fromUtf8(text), expected);
         const ProjectFile back = readProject(text);
+        QCOMPARE(back.header.formatversion, 2);
+        p.header.formatversion = 2;
         QCOMPARE(describe(back, false), describe(p, false));
     }
 
@@ -958,12 +1120,17 @@ private slots:
         switched.observationsets[0].useinbestfit = true;
         QCOMPARE(describe(switched, false), describe(readProject(text), false));
         // The rule an older reader applies to the switch line, seen on a line this reader does
-        // not know either: skipped, every record kept.
+        // not know either: every record read as without it. Named after the set, it is the set's
+        // option line, which this reader keeps with the set.
         QByteArray unknown = text;
         unknown.replace("project_line_a.txt\t1\t0\n",
             "project_line_a.txt\t1\t0\nObservationSetColour\t#ff0000\n");
         QVERIFY(unknown != text);
-        QCOMPARE(describe(readProject(unknown), false), describe(readProject(text), false));
+        ProjectFile withunknown = readProject(unknown);
+        QCOMPARE(withunknown.observationsets[0].kept,
+            QStringList { QStringLiteral("ObservationSetColour\t#ff0000") });
+        withunknown.observationsets[0].kept.clear();
+        QCOMPARE(describe(withunknown, false), describe(readProject(text), false));
     }
 
     // A prism's strike limits: the line after its vertices, written only for a prism with a
@@ -1030,6 +1197,7 @@ private slots:
         const QByteArray text = readAll(dataPath(QStringLiteral("project_full.gravproj")));
         QByteArray limited = text;
         limited.replace("endvertices\n", "endvertices\nPolygonPrismStrike\t-100\t300\n");
+        limited.replace("HEADER\n", "HEADER\nFormatVersion\t2\n");
         QVERIFY(limited != text);
         ProjectFile finite = readProject(limited);
         bool changed = false;
@@ -1043,6 +1211,8 @@ private slots:
             changed = true;
         }
         QVERIFY(changed);
+        QCOMPARE(finite.header.formatversion, 2);
+        finite.header.formatversion = 1;
         QCOMPARE(describe(finite, false), describe(readProject(text), false));
         QCOMPARE(writeProject(readProject(limited)), limited);
     }
@@ -1068,202 +1238,202 @@ private slots:
         QCOMPARE(QString::fromUtf8(writeProject(readProject(text))), QString::fromUtf8(text));
     }
 
-    // The companion file's name: the project's folder, its name up to the first dot, ".ini".
-    void windowStatePath_data()
+    // Each option line on its golden file: the file gives the records written by hand, the
+    // records give the file, its header says "FormatVersion 2", and the file read and written
+    // comes back byte for byte. The same records without the option are written as before the
+    // option existed: without its lines and without the version.
+    void optionLines_data()
     {
-        QTest::addColumn<QString>("project");
-        QTest::addColumn<QString>("settings");
-        QTest::newRow("no extension") << "/p/q/model"
-                                      << "/p/q/model.ini";
-        QTest::newRow("two dots") << "/p/q/a.b.gravproj"
-                                  << "/p/q/a.ini";
-        QTest::newRow("extension in capitals") << "/p/q/M.GRAVPROJ.gravproj"
-                                               << "/p/q/M.ini";
-    }
-
-    void windowStatePath()
-    {
-        QFETCH(QString, project);
-        QFETCH(QString, settings);
-        QCOMPARE(::windowStatePath(project), settings);
-    }
-
-    void windowState()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.ini"));
-        WindowState state;
-        state.size = QSize(700, 500);
-        state.pos = QPoint(30, -40);
-        state.docks = { { QStringLiteral("dockA"), 2, false, QSize(150, 300) },
-            { QStringLiteral("dockB"), 8, true, std::nullopt } };
-        state.sections = { { QRect(0, 0, 400, 300), QList<int> { 120, 300 } },
-            { std::nullopt, QList<int> { 1, 2 } } };
-        state.tables = std::vector<TableWindowState> { { 1, QRect(5, 6, 300, 200) } };
-        QVERIFY(writeWindowState(path, state));
-        const QStringList docks = { QStringLiteral("dockA"), QStringLiteral("dockB") };
-        const QString docktext = QStringLiteral(" dockA{2 0 150x300} dockB{8 1 -}");
-        QCOMPARE(describeWindow(readWindowState(path, 2, docks)),
-            QStringLiteral("size=700x500 pos=30,-40") + docktext
-                + " [0,0,400x300 120/300] [- 1/2] tables 1:5,6,300x200");
-        // Only the sections asked for; one beyond the file's has no values.
-        QCOMPARE(describeWindow(readWindowState(path, 3)),
-            QStringLiteral("size=700x500 pos=30,-40 [0,0,400x300 120/300] [- 1/2] [- -] tables "
-                           "1:5,6,300x200"));
-        // Older versions read the main window's size and position from the same keys.
-        {
-            const QSettings settings(path, QSettings::IniFormat);
-            QCOMPARE(settings.value(QStringLiteral("mwsize")).toSize(), QSize(700, 500));
-            QCOMPARE(settings.value(QStringLiteral("mwpos")).toPoint(), QPoint(30, -40));
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<ProjectFile>("records");
+        QTest::addColumn<ProjectFile>("without");
+        QTest::addColumn<QString>("keyword");
+        ProjectFile allon = bestFitRecords();
+        allon.observationsets[0].useinbestfit = true;
+        QTest::newRow("best-fit switch") << "project_option_bestfit.gravproj" << bestFitRecords()
+                                         << allon << "ObservationSetBestFit";
+        ProjectFile typed = importRecords();
+        for (ObservationSetRecord& s : typed.observationsets)
+            s.recipe.reset();
+        typed.observationsets[1].useinbestfit = true;
+        QTest::newRow("import recipe")
+            << "project_option_import.gravproj" << importRecords() << typed << "ObservationSet";
+        ProjectFile infinite = strikeRecords();
+        infinite.bodies[0].strikefrom = -std::numeric_limits<double>::infinity();
+        QTest::newRow("prism strike") << "project_option_strike.gravproj" << strikeRecords()
+                                      << infinite << "PolygonPrismStrike";
+        ProjectFile whole = viewRecords();
+        for (CrossSectionRecord& cs : whole.crosssections) {
+            cs.zoomed = false;
+            cs.viewmin = 0;
+            cs.viewmax = 1;
+            cs.exaggeration = 1;
         }
-
-        // A later save with fewer sections leaves the keys of the others in the file; the count
-        // of tables says how many are open now.
-        WindowState later;
-        later.size = QSize(800, 600);
-        later.sections = { { QRect(1, 2, 30, 40), QList<int> { 7, 8 } } };
-        later.tables = std::vector<TableWindowState>();
-        QVERIFY(writeWindowState(path, later));
-        QCOMPARE(describeWindow(readWindowState(path, 2)),
-            QStringLiteral("size=800x600 pos=30,-40 [1,2,30x40 7/8] [- 1/2] tables"));
-        QVERIFY(readWindowState(path, 2, docks).log.isEmpty());
+        QTest::newRow("section view")
+            << "project_option_view.gravproj" << viewRecords() << whole << "CrossSectionView";
     }
 
-    // Every value is checked for its form and range before anyone uses it; the binary states
-    // of older versions are not read at all, checksum or not.
-    void windowStateValues_data()
+    void optionLines()
     {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("expected");
+        QFETCH(QString, golden);
+        QFETCH(ProjectFile, records);
+        QFETCH(ProjectFile, without);
+        QFETCH(QString, keyword);
+        const QByteArray text = readAll(dataPath(golden));
+        QVERIFY(!text.isEmpty());
+        QVERIFY(text.startsWith("HEADER\nFormatVersion\t2\n"));
+        const ProjectFile read = readProject(text);
+        QCOMPARE(describe(read, false), describe(records, false));
+        QVERIFY(!read.isFromNewerVersion());
+        QCOMPARE(QString::fromUtf8(writeProject(records)), QString::fromUtf8(text));
+        QCOMPARE(QString::fromUtf8(writeProject(read)), QString::fromUtf8(text));
+        // Every record's option line comes out: a set's import line and its switch both.
+        const QStringList dropped = keyword == QLatin1String("ObservationSet")
+            ? QStringList { QStringLiteral("ObservationSetImport"),
+                  QStringLiteral("ObservationSetBestFit"), QStringLiteral("FormatVersion") }
+            : QStringList { keyword, QStringLiteral("FormatVersion") };
+        const QByteArray plain = withoutLines(text, dropped);
+        QVERIFY(plain.size() < text.size());
+        QCOMPARE(QString::fromUtf8(writeProject(without)), QString::fromUtf8(plain));
+    }
+
+    // A file of a later format version: every line this version does not take is kept with the
+    // record, header line or section line it follows, and written back in its place; the log
+    // says so once.
+    void newerVersion()
+    {
+        const QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
+        QVERIFY(!text.isEmpty());
+        const ProjectFile p = readProject(text);
+        QVERIFY(p.isFromNewerVersion());
+        QCOMPARE(describe(p, false), describe(newerRecords(), false));
+        const QString message = QStringLiteral(
+            "\tFormatVersion 3: the project was written by a newer version; the lines this "
+            "version does not read are kept and written back.");
+        QCOMPARE(fullLog(p).count(message), 1);
+        QCOMPARE(p.header.log.mid(1, 2), (QStringList { "FormatVersion\t3", message }));
+        QCOMPARE(QString::fromUtf8(writeProject(p)), QString::fromUtf8(text));
+        QCOMPARE(QString::fromUtf8(writeProject(newerRecords())), QString::fromUtf8(text));
+    }
+
+    // The same file as this version's own, or as one without a version: the option lines named
+    // after their record are kept with it (and make the file say "FormatVersion 2"); the other
+    // lines this version does not know are logged and left out, as they always were.
+    void unknownOptionLines_data()
+    {
+        QTest::addColumn<QString>("version");
         QTest::addColumn<QStringList>("messages");
-        const QString bad = QStringLiteral(
-            "Window state: \"%1\" is not a value this program writes and is not restored.");
-        QTest::newRow("plain") << QByteArray(
-            "[General]\nmwsize=@Size(640 480)\nmwpos=@Point(-10 20)\n"
-            "crosssection0rect=0 0 300 200\ncrosssection0splitter=1, 2\n")
-                               << "size=640x480 pos=-10,20 [0,0,300x200 1/2]" << QStringList();
-        QTest::newRow("no section header")
-            << QByteArray("mwsize=640 480\r\n") << "size=640x480 pos=- [- -]" << QStringList();
-        QTest::newRow("other section") << QByteArray("[Other]\nmwsize=@Size(640 480)\n")
-                                       << "size=- pos=- [- -]" << QStringList();
-        QTest::newRow("size beyond any widget")
-            << QByteArray("[General]\nmwsize=@Size(16777216 16777216)\n") << "size=- pos=- [- -]"
-            << QStringList { bad.arg("mwsize") };
-        QTest::newRow("largest widget")
-            << QByteArray("[General]\nmwsize=@Size(16777215 16777215)\n")
-            << "size=16777215x16777215 pos=- [- -]" << QStringList();
-        QTest::newRow("variant") << QByteArray(
-            "[General]\nmwsize=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x2)\n")
-                                 << "size=- pos=- [- -]" << QStringList { bad.arg("mwsize") };
-        QTest::newRow("zero width rect")
-            << QByteArray("[General]\ncrosssection0rect=0 0 0 10\n") << "size=- pos=- [- -]"
-            << QStringList { bad.arg("crosssection0rect") };
-        QTest::newRow("negative splitter size")
-            << QByteArray("[General]\ncrosssection0splitter=-5 10\n") << "size=- pos=- [- -]"
-            << QStringList { bad.arg("crosssection0splitter") };
-        QTest::newRow("splitter overflow")
-            << QByteArray("[General]\ncrosssection0splitter=99999999999 1\n")
-            << "size=- pos=- [- -]" << QStringList { bad.arg("crosssection0splitter") };
-        QTest::newRow("table count absurd")
-            << QByteArray("[General]\ntablecount=100000000\n") << "size=- pos=- [- -]"
-            << QStringList { bad.arg("tablecount") };
-        QTest::newRow("table without geometry")
-            << QByteArray("[General]\ntablecount=2\ntable0set=3\ntable1set=0\n"
-                          "table1rect=1 2 3 4\n")
-            << "size=- pos=- [- -] tables 0:1,2,3x4" << QStringList();
-        QTest::newRow("older binary states, checksums matching")
-            << QByteArray("[General]\nmwsize=@Size(640 480)\nmwstate=@ByteArray(\\0\\0\\0\\xff)\n"
-                          "mwstatechecksum=59d2b4f0\ncrosssection0geometry=@ByteArray(x)\n"
-                          "crosssection0splitterstate=@ByteArray(y)\n")
-            << "size=640x480 pos=- [- -]"
-            << QStringList {
-                   "Window state: \"crosssection0geometry\" is a binary state of an older version "
-                   "and is not restored.",
-                   "Window state: \"crosssection0splitterstate\" is a binary state of an older "
-                   "version and is not restored.",
-                   "Window state: \"mwstate\" is a binary state of an older version and is not "
-                   "restored."
-               };
+        QTest::newRow("version 2") << "FormatVersion\t2" << QStringList();
+        QTest::newRow("no version") << "" << QStringList();
+        QTest::newRow("unreadable version")
+            << "FormatVersion\tthree"
+            << QStringList { "\tFormatVersion: the version could not be read; the file is read "
+                             "as one of this version." };
+        QTest::newRow("version 1") << "FormatVersion\t1" << QStringList();
     }
 
-    void windowStateValues()
+    void unknownOptionLines()
     {
-        QFETCH(QByteArray, text);
-        QFETCH(QString, expected);
+        QFETCH(QString, version);
         QFETCH(QStringList, messages);
-        const WindowState state = parseWindowState(text, 1);
-        QCOMPARE(describeWindow(state), expected);
-        QCOMPARE(state.log, messages);
+        QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
+        text.replace("FormatVersion\t3\n", version.isEmpty() ? "" : (version + '\n').toUtf8());
+        const ProjectFile p = readProject(text);
+        QVERIFY(!p.isFromNewerVersion());
+        ProjectFile expected = newerRecords();
+        expected.header.formatversion = version == QLatin1String("FormatVersion\t2") ? 2 : 1;
+        expected.header.kept.clear();
+        expected.header.unitskept.clear();
+        expected.masskept.clear();
+        expected.bodies[1].kept.clear();
+        QCOMPARE(describe(p, false), describe(expected, false));
+        for (const QString& m : messages)
+            QVERIFY2(p.header.log.contains(m), qPrintable(p.header.log.join('|')));
+        QVERIFY(!fullLog(p).join('|').contains(QLatin1String("newer version")));
+        const QByteArray written
+            = withoutLines(readAll(dataPath(QStringLiteral("project_newer.gravproj"))),
+                { "GridSpacing", "MapProjection", "BodyGroup", "Annotation" })
+                  .replace("FormatVersion\t3", "FormatVersion\t2");
+        QCOMPARE(QString::fromUtf8(writeProject(p)), QString::fromUtf8(written));
     }
 
-    // Writing keeps the keys it does not know as they were, and drops the binary states of
-    // older versions, which nothing reads any more.
-    void windowStateKeepsOtherKeys()
+    // Lines of a later version in the middle of what this version reads: a record it cannot read
+    // and its option lines stay where they were; so do an option line that does not read and
+    // lines of no known kind.
+    void newerVersionLines_data()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.ini"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[General]\nmwsize=@Size(1 1)\nmwstate=@ByteArray(abc)\nmwstatechecksum=00\n"
-                "someone=else\n\n[Other]\nkey=value\n");
-        f.close();
-        WindowState state;
-        state.size = QSize(300, 200);
-        state.tables = std::vector<TableWindowState>();
-        QVERIFY(writeWindowState(path, state));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(),
-            QByteArray("[General]\nmwsize=@Size(300 200)\nsomeone=else\n\ntablecount=0\n"
-                       "[Other]\nkey=value\n"));
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("keptrecords");
+        // What is written back, when not the same text.
+        QTest::addColumn<QString>("written");
+        const QString head = QStringLiteral(
+            "HEADER\nFormatVersion\t3\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n");
+        const QStringList header = { "version 3", "units 1 0 0 0", "offset 2 0 0 0" };
+        const QString section
+            = QStringLiteral("CrossSection\t-1\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t1\t0\t1\t8");
+        const QString sectiondesc = QStringLiteral(
+            "CrossSection set=-1 auto=1 x1=0 x2=1 y1=0 y2=0 yauto=1 ylow=0 yhigh=1 ytick0=0 "
+            "ytickinterval=1 xmin=0 xmax=1 realzoffset=8");
+        QTest::newRow("set record of another length") << head
+                + "OBSERVATION "
+                  "SETS\nObservationSet\tA\ta.txt\t1\t0\nObservationSet\tB\tb.txt\t1\t0\t"
+                  "blue\nObservationSetBestFit\tfalse\nObservationSet\tC\tc.txt\t0\t0\nCROSS "
+                  "SECTIONS\nEND\n"
+                                                      << header
+                + QStringList { "ObservationSet name=[A] source=[a.txt] units=1 0 "
+                                "kept=[ObservationSet\tB\tb.txt\t1\t0\tblue|ObservationSetBestFit\t"
+                                "false]",
+                      "ObservationSet name=[C] source=[c.txt] units=0 0" }
+                                                      << 1 << QString();
+        QTest::newRow("section record of another length, then its view") << head
+                + "OBSERVATION SETS\nCROSS SECTIONS\n" + section + "\n" + section
+                + "\t9\nCrossSectionView\ttrue\t0\t1\t2\nEND\n"
+                                                                         << header
+                + QStringList { sectiondesc + " kept=[" + section
+                      + "\t9|CrossSectionView\ttrue\t0\t1\t2]" } << 1 << QString();
+        QTest::newRow("view that does not read")
+            << head + "OBSERVATION SETS\nCROSS SECTIONS\n" + section
+                + "\nCrossSectionView\ttrue\t5\t5\t3\nEND\n"
+            << header + QStringList { sectiondesc + " kept=[CrossSectionView\ttrue\t5\t5\t3]" } << 0
+            << QString();
+        QTest::newRow("empty lines and lines before any record")
+            << head + "\nOBSERVATION SETS\nSetGroup\tall\nCROSS SECTIONS\n\n" + section
+                + "\n\nEND\n"
+            << QStringList { "version 3", "units 1 0 0 0", "offset 2 0 0 0", "bodies kept=[]",
+                   "sets kept=[SetGroup\tall]", "sections kept=[]", sectiondesc + " kept=[]" }
+            << 0 << QString();
+        // A body no file may hold is left out, and so are the lines after it, which are its own:
+        // kept with the body before, a strike line would be read as that one's on the next
+        // opening.
+        const QString sphere
+            = QStringLiteral("SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\nSphereX\t1\n");
+        const QString tail = QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        QTest::newRow("lines after a body left out") << head + sphere
+                + "PolygonPrismItem\tP\ttrue\ttrue\t#808080\t1e308\t0\t0\t0\t0\nvertex\t1\t0\n"
+                  "vertex\t0\t-1\nendvertices\nPolygonPrismStrike\t-1\t1\nNote\tdense\n"
+                + tail
+                                                     << header
+                + QStringList { "SphereItem name=[S] active=1 visible=1 color=#102030 density=100 "
+                                "center=(1 2 -30) radius=5 kept=[SphereX\t1]" }
+                                                     << 0 << head + sphere + tail;
     }
 
-    // The file comes from outside: a named pipe, a folder or a file far too large for a window
-    // state is not read, and reading it neither blocks nor fails.
-    void windowStateFileKinds_data()
+    void newerVersionLines()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("named pipe") << "fifo"
-                                    << "it is a named pipe, not a regular file";
-        QTest::newRow("folder") << "folder"
-                                << "it is a folder, not a file";
-        QTest::newRow("too large") << "large"
-                                   << "at 2097152 bytes it is too large for a window state";
-    }
-
-    void windowStateFileKinds()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, reason);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.ini"));
-        if (kind == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("p.ini")));
-        } else {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QByteArray line("[General]\nmwsize=@Size(640 480)\n");
-            f.write(line + QByteArray(2 * 1024 * 1024 - line.size(), '#'));
-        }
-        const WindowState state = readWindowState(path, 1);
-        QCOMPARE(describeWindow(state), QStringLiteral("size=- pos=- [- -]"));
-        QCOMPARE(state.log,
-            QStringList { QStringLiteral("Window state: %1 is not read: %2.").arg(path, reason) });
-    }
-
-    void windowStateWithoutFile()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("none.ini"));
-        QCOMPARE(describeWindow(readWindowState(path, 1)), QStringLiteral("size=- pos=- [- -]"));
-        QVERIFY(!QFileInfo::exists(path));
-        // A folder in the file's place cannot be written.
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
-        WindowState state;
-        state.size = QSize(1, 1);
-        QVERIFY(!writeWindowState(dir.filePath(QStringLiteral("folder.ini")), state));
+        QFETCH(QString, content);
+        QFETCH(QStringList, expected);
+        QFETCH(int, keptrecords);
+        QFETCH(QString, written);
+        const ProjectFile p = readProject(content.toUtf8());
+        QCOMPARE(describe(p, false), expected);
+        QCOMPARE(fullLog(p).count(QStringLiteral("\tThe record is kept unread and written back "
+                                                 "unchanged when the project is saved.")),
+            keptrecords);
+        const QString text = written.isEmpty() ? content : written;
+        QCOMPARE(QString::fromUtf8(writeProject(p)), text);
+        // Saved again, the same text.
+        QCOMPARE(QString::fromUtf8(writeProject(readProject(text.toUtf8()))), text);
     }
 };
 
