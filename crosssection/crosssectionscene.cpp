@@ -242,14 +242,7 @@ void CrossSectionScene::drawObservations(QPainter& painter)
     StationDrawing key;
     key.set = set;
     key.version = set->pointsVersion();
-    key.x1 = definition->x1;
-    key.y1 = definition->y1;
-    key.x2 = definition->x2;
-    key.y2 = definition->y2;
-    key.xmin = definition->shownMin();
-    key.xmax = definition->shownMax();
-    key.zoffset = definition->realzoffset;
-    key.exaggeration = definition->exaggeration;
+    key.mapping = mapping();
     key.size = size();
     key.reduce = reducedDrawing(size_t(count));
     if (!stationsvalid || !(key == stationsdrawn)) {
@@ -465,14 +458,9 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(PolygonPr
     PrismOutline key;
     key.version = prism->verticesVersion();
     key.az = prism->getAzimuthrad();
-    key.x1 = definition->x1;
-    key.y1 = definition->y1;
-    key.x2 = definition->x2;
-    key.y2 = definition->y2;
-    key.xmin = definition->shownMin();
-    key.xmax = definition->shownMax();
-    key.width = width();
-    key.exaggeration = definition->exaggeration;
+    key.mapping = mapping();
+    // Offsets from the prism's centre pixel do not move with the view's vertical placement.
+    key.mapping.zoffset = 0;
     key.reduce = reducedDrawing(vertices.size());
     outlinesused.insert(prism, true);
     auto it = outlines.find(prism);

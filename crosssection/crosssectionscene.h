@@ -183,15 +183,13 @@ private:
     {
         const ObservationSet* set = nullptr;
         std::uint64_t version = 0;
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        double xmin = 0, xmax = 0, zoffset = 0, exaggeration = 1;
+        SectionMapping mapping;
         QSize size;
         bool reduce = false;
         bool operator==(const StationDrawing& o) const
         {
-            return set == o.set && version == o.version && x1 == o.x1 && y1 == o.y1 && x2 == o.x2
-                && y2 == o.y2 && xmin == o.xmin && xmax == o.xmax && zoffset == o.zoffset
-                && exaggeration == o.exaggeration && size == o.size && reduce == o.reduce;
+            return set == o.set && version == o.version && mapping == o.mapping && size == o.size
+                && reduce == o.reduce;
         }
     };
     StationDrawing stationsdrawn;
@@ -206,9 +204,7 @@ private:
     {
         std::uint64_t version = 0;
         double az = 0;
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        double xmin = 0, xmax = 0, exaggeration = 1;
-        int width = 0;
+        SectionMapping mapping;
         bool reduce = false;
         // Reduced to what the pane shows when reduce is on, else every vertex.
         QVector<QPoint> outline;
@@ -219,9 +215,7 @@ private:
         double umin = 1e308, umax = -1e308, vmin = 1e308, vmax = -1e308;
         bool sameKey(const PrismOutline& o) const
         {
-            return version == o.version && az == o.az && x1 == o.x1 && y1 == o.y1 && x2 == o.x2
-                && y2 == o.y2 && xmin == o.xmin && xmax == o.xmax && width == o.width
-                && exaggeration == o.exaggeration && reduce == o.reduce;
+            return version == o.version && az == o.az && mapping == o.mapping && reduce == o.reduce;
         }
     };
     const PrismOutline& prismOutline(PolygonPrismItem* prism);

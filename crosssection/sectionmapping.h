@@ -22,6 +22,13 @@ struct SectionMapping
 
     static SectionMapping of(const SectionDefinition& section, int width);
 
+    bool operator==(const SectionMapping& o) const
+    {
+        return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && from == o.from && to == o.to
+            && xmin == o.xmin && xmax == o.xmax && zoffset == o.zoffset
+            && exaggeration == o.exaggeration && width == o.width;
+    }
+
     // Pixels per metre along the section; always finite and positive.
     double pixelsPerMetre() const;
     QPointF toPixel(double distance, double elevation) const;

@@ -798,7 +798,9 @@ void Project::changeSection(const SectionDefinition* section, int kind, const QS
         return;
     const SectionDefinition before = *s;
     change(*s);
-    updateSection(*s);
+    // The automatic axis follows the set's values alone: a new line, bounds or view leave it,
+    // and a section end dragged over a long survey need not sum its values at every move.
+    updateSection(*s, kind == SectionCommand::Set || kind == SectionCommand::YAxis);
     if (*s == before)
         return;
     // Only a section of the file is part of the history and of the saved state.
@@ -916,7 +918,7 @@ const std::vector<double>& Project::sectionDistances(const SectionDefinition* se
     return d.distances;
 }
 
-void Project::updateSection(SectionDefinition& s) const
+void Project::updateSection(SectionDefinition& s, bool yaxis) const
 {
     const ObservationSet* set = s.observationset;
     if (s.automaticcrossbounds) {
@@ -933,8 +935,10 @@ void Project::updateSection(SectionDefinition& s) const
         distances, s.automaticcrossbounds, sectiongeometry::length(s));
     s.xmin = range.first;
     s.xmax = range.second;
-    if (data && s.yaxisautomatic) {
-        std::vector<double> modelled;
+    if (yaxis && data && s.yaxisautomatic) {
+        // Into a list kept between updates: a long line's fresh list costs more in mapping
+        // memory than in filling it.
+        std::vector<double>& modelled = modelledscratch;
         set->offsetGravityEffects(modelled);
         modelled.resize(size_t(set->getSize()));
         const ProfileYAxis axis = profilerange::automaticYAxis(set->empGravityList(), modelled);

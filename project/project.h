@@ -325,8 +325,8 @@ private:
     // Changes a section as one step named text ("%1" the section's label).
     void changeSection(const SectionDefinition* section, int kind, const QString& text,
         const std::function<void(SectionDefinition&)>& change);
-    // Works out a section's values that follow the data.
-    void updateSection(SectionDefinition& section) const;
+    // Works out a section's values that follow the data; the automatic y axis only with yaxis.
+    void updateSection(SectionDefinition& section, bool yaxis = true) const;
     // The same for every section of the list and every detached one, before the views redraw.
     void updateSections();
     void pushPendingSections();
@@ -350,6 +350,7 @@ private:
         std::vector<double> distances;
     };
     mutable std::unordered_map<const SectionDefinition*, SectionDistances> sectiondistances;
+    mutable std::vector<double> modelledscratch;
     // Sections changed during the interactive edit, as they were at its start.
     struct PendingSection
     {

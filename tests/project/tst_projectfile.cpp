@@ -47,20 +47,6 @@ QString examplesPath(const QString& name)
     return QDir(QStringLiteral(TOLVANE_TEST_DATA "/../../examples")).absoluteFilePath(name);
 }
 
-// The text without the lines that start with one of these.
-QByteArray withoutLines(const QByteArray& text, const QStringList& starts)
-{
-    QByteArray out;
-    for (const QByteArray& line : text.split('\n')) {
-        bool drop = false;
-        for (const QString& start : starts)
-            drop = drop || line.startsWith(start.toUtf8());
-        if (!drop && !line.isEmpty())
-            out += line + '\n';
-    }
-    return out;
-}
-
 // A model with every body kind, two observation sets and two cross sections, in a folder that
 // holds the files it refers to (by relative paths). Every stored value has at most six
 // significant digits, so that even the section values come back exactly.
@@ -984,7 +970,7 @@ private slots:
         QCOMPARE(int(p.bodies().size()), 3);
         QCOMPARE(int(p.observationSets().size()), 1);
         QVERIFY(p.observationSets()[0]->isValid());
-        const QByteArray saved = withoutLines(text, dropped);
+        const QByteArray saved = testsupport::withoutLines(text, dropped);
         const QString copy = dir.filePath(QStringLiteral("saved.gravproj"));
         QVERIFY(p.save(copy));
         QCOMPARE(QString::fromUtf8(readAll(copy)), QString::fromUtf8(saved));
@@ -992,7 +978,7 @@ private slots:
         p.removeBody(0);
         QVERIFY(p.save(copy));
         QCOMPARE(QString::fromUtf8(readAll(copy)),
-            QString::fromUtf8(withoutLines(
+            QString::fromUtf8(testsupport::withoutLines(
                 saved, { QStringLiteral("SphereItem"), QStringLiteral("SphereTexture") })));
         p.undoStack()->undo();
         QVERIFY(p.save(copy));

@@ -451,20 +451,6 @@ ProjectFile newerRecords()
     return p;
 }
 
-// The text without the lines that start with one of these.
-QByteArray withoutLines(const QByteArray& text, const QStringList& starts)
-{
-    QByteArray out;
-    for (const QByteArray& line : text.split('\n')) {
-        bool drop = false;
-        for (const QString& start : starts)
-            drop = drop || line.startsWith(start.toUtf8());
-        if (!drop && !line.isEmpty())
-            out += line + '\n';
-    }
-    return out;
-}
-
 }
 
 class TestProjectFileRecords : public QObject
@@ -1292,7 +1278,7 @@ private slots:
             ? QStringList { QStringLiteral("ObservationSetImport"),
                   QStringLiteral("ObservationSetBestFit"), QStringLiteral("FormatVersion") }
             : QStringList { keyword, QStringLiteral("FormatVersion") };
-        const QByteArray plain = withoutLines(text, dropped);
+        const QByteArray plain = testsupport::withoutLines(text, dropped);
         QVERIFY(plain.size() < text.size());
         QCOMPARE(QString::fromUtf8(writeProject(without)), QString::fromUtf8(plain));
     }
@@ -1351,7 +1337,7 @@ private slots:
             QVERIFY2(p.header.log.contains(m), qPrintable(p.header.log.join('|')));
         QVERIFY(!fullLog(p).join('|').contains(QLatin1String("newer version")));
         const QByteArray written
-            = withoutLines(readAll(dataPath(QStringLiteral("project_newer.gravproj"))),
+            = testsupport::withoutLines(readAll(dataPath(QStringLiteral("project_newer.gravproj"))),
                 { "GridSpacing", "MapProjection", "BodyGroup", "Annotation" })
                   .replace("FormatVersion\t3", "FormatVersion\t2");
         QCOMPARE(QString::fromUtf8(writeProject(p)), QString::fromUtf8(written));

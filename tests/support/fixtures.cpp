@@ -78,4 +78,17 @@ QString makeNamedPipe(const QString& dir, const QString& filename)
     return path;
 }
 
+QByteArray withoutLines(const QByteArray& text, const QStringList& starts)
+{
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n')) {
+        bool drop = false;
+        for (const QString& start : starts)
+            drop = drop || line.startsWith(start.toUtf8());
+        if (!drop && !line.isEmpty())
+            out += line + '\n';
+    }
+    return out;
+}
+
 }

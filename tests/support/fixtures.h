@@ -44,6 +44,8 @@ QString dataPath(const QString& name);
 QByteArray readAll(const QString& path);
 // Replaces the file's content with these bytes; fails the test when it cannot.
 void writeAll(const QString& path, const QByteArray& content);
+// The text without its empty lines and those that start with one of starts.
+QByteArray withoutLines(const QByteArray& text, const QStringList& starts);
 // The first line of a tab-separated file (a project file's records) that starts with keyword,
 // split into its fields; empty when there is none.
 QStringList recordOf(const QString& path, const QString& keyword);
