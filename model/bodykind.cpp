@@ -29,26 +29,32 @@ const KindNames* namesOf(BodyKind kind)
 
 }
 
-QString bodyKindKeyword(BodyKind kind)
+namespace {
+
+QString nameOf(BodyKind kind, const char* KindNames::*field)
 {
     const KindNames* n = namesOf(kind);
-    return n ? QString::fromLatin1(n->keyword) : QString();
+    return n ? QString::fromLatin1(n->*field) : QString();
+}
+
+}
+
+QString bodyKindKeyword(BodyKind kind)
+{
+    return nameOf(kind, &KindNames::keyword);
 }
 
 QString bodyKindLabel(BodyKind kind)
 {
-    const KindNames* n = namesOf(kind);
-    return n ? QString::fromLatin1(n->label) : QString();
+    return nameOf(kind, &KindNames::label);
 }
 
 QString bodyKindNoun(BodyKind kind)
 {
-    const KindNames* n = namesOf(kind);
-    return n ? QString::fromLatin1(n->noun) : QString();
+    return nameOf(kind, &KindNames::noun);
 }
 
 QString bodyKindDataFileNoun(BodyKind kind)
 {
-    const KindNames* n = namesOf(kind);
-    return n ? QString::fromLatin1(n->datafile) : QString();
+    return nameOf(kind, &KindNames::datafile);
 }

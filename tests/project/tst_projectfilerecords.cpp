@@ -392,17 +392,24 @@ ProjectFile strikeRecords()
     return p;
 }
 
-ProjectFile viewRecords()
+// A section set up by hand along x = 0 to 300, y = 0 to 400, zoomed and exaggerated 5 times.
+CrossSectionRecord zoomedSection()
 {
-    ProjectFile p = emptyRecords();
-    p.header.formatversion = 2;
-    p.observationsets = { set("Line A", "line_a.txt", 1, 0) };
     CrossSectionRecord zoomed
         = section(0, false, { 0, 300, 0, 400 }, false, { -1e-5, 4.5e-5, 0, 1e-5, 0, 500, 25.5 });
     zoomed.zoomed = true;
     zoomed.viewmin = 120.25;
     zoomed.viewmax = 300.5;
     zoomed.exaggeration = 5;
+    return zoomed;
+}
+
+ProjectFile viewRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 2;
+    p.observationsets = { set("Line A", "line_a.txt", 1, 0) };
+    const CrossSectionRecord zoomed = zoomedSection();
     CrossSectionRecord exaggerated
         = section(0, true, { 10, 20, 0, 0 }, true, { 0, 1, 0, 0.001, 0, 10, 8 });
     exaggerated.exaggeration = 20;
@@ -440,12 +447,7 @@ ProjectFile newerRecords()
     p.observationsets = { set("Line A", "project_line_a.txt", 1, 0) };
     p.observationsets[0].useinbestfit = false;
     p.observationsets[0].kept = QStringList { QStringLiteral("ObservationSetColour\t#ff0000") };
-    CrossSectionRecord cs
-        = section(0, false, { 0, 300, 0, 400 }, false, { -1e-5, 4.5e-5, 0, 1e-5, 0, 500, 25.5 });
-    cs.zoomed = true;
-    cs.viewmin = 120.25;
-    cs.viewmax = 300.5;
-    cs.exaggeration = 5;
+    CrossSectionRecord cs = zoomedSection();
     cs.kept = QStringList { QStringLiteral("CrossSectionLabel\tWest") };
     p.crosssections = { cs };
     return p;
