@@ -1,4 +1,5 @@
 #include "crosssection/crosssection.h"
+#include "canvas/picturewriter.h"
 #include "crosssection/panemargins.h"
 #include "crosssection/pictureexportui.h"
 #include "crosssection/profilegraph.h"
@@ -22,7 +23,6 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QSvgGenerator>
 #include <QVector2D>
 #include <algorithm>
 #include <cfloat>
@@ -689,26 +689,10 @@ void CrossSection::paintPicture(QPainter& painter, bool bothpanes, QSize size)
 
 bool CrossSection::writePicture(const QString& file, bool bothpanes, QSize size)
 {
-    const QString format = PictureExportUI::formatFor(file);
-    if (format == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setFileName(file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(
-            getObservationSet() ? getObservationSet()->getName() : QStringLiteral("Section"));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        paintPicture(painter, bothpanes, size);
-        return painter.end();
-    }
-    QImage image(size, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        paintPicture(painter, bothpanes, size);
-    }
-    return image.save(file, nullptr, PictureExportUI::qualityFor(format));
+    const QString title
+        = getObservationSet() ? getObservationSet()->getName() : QStringLiteral("Section");
+    return picturewriter::write(
+        file, size, title, [&](QPainter& painter) { paintPicture(painter, bothpanes, size); });
 }
 
 void CrossSection::savePictureSlot()

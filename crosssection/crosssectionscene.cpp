@@ -104,7 +104,7 @@ QPixmap sharedPixmap(const QString& resource)
 
 CrossSectionScene::CrossSectionScene(
     QWidget* parent, const SectionDefinition* section, Project* project)
-    : QWidget(parent)
+    : CanvasWidget(parent)
     , definition(section)
     , project(project)
     , scalearrows(sharedPixmap(QStringLiteral(":/scalearrows")))
@@ -230,6 +230,8 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), margin);
     drawScale(painter);
     drawDistanceAxis(painter);
+    if (!picturemode)
+        paintTool(painter);
 }
 
 void CrossSectionScene::drawObservations(QPainter& painter)
@@ -798,9 +800,8 @@ void CrossSectionScene::hoverCheck(QPoint p)
         repaint();
 }
 
-std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
+std::pair<int, int> CrossSectionScene::handleAt(QPoint p) const
 {
-    onhandle = false;
     std::pair<int, int> result(-1, 0);
     if (!definition || !project)
         return result;
@@ -819,15 +820,20 @@ std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
             && scenegeometry::scaleHandle(handlerects[i], mapping().horizontalPixels(radius))
                    .contains(q))
             kind = 2;
-        if (kind) {
+        if (kind)
             result = { i, kind };
-            onhandle = true;
-        }
     }
     return result;
 }
 
-int CrossSectionScene::closestVertex(QPoint p, PolygonPrismItem*& prism, int& vertex)
+std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
+{
+    const std::pair<int, int> handle = handleAt(p);
+    onhandle = handle.first >= 0;
+    return handle;
+}
+
+int CrossSectionScene::closestVertex(QPoint p, PolygonPrismItem*& prism, int& vertex) const
 {
     std::vector<PolygonPrismItem*> prisms;
     std::vector<int> vertices;
@@ -845,7 +851,7 @@ int CrossSectionScene::closestVertex(QPoint p, PolygonPrismItem*& prism, int& ve
 }
 
 std::vector<int> CrossSectionScene::checkForVertex(
-    QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices)
+    QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices) const
 {
     return nearestParts(eligiblePrisms(), prisms, vertices, [&](PolygonPrismItem* prism, int k) {
         return double(scenegeometry::vertexDistance(p, vertexPixel(prism, k, true)));
@@ -853,7 +859,7 @@ std::vector<int> CrossSectionScene::checkForVertex(
 }
 
 std::vector<int> CrossSectionScene::checkForEdge(
-    QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices)
+    QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices) const
 {
     return nearestParts(eligiblePrisms(), prisms, vertices, [&](PolygonPrismItem* prism, int k) {
         const int n = prism->vertexCount();
@@ -866,92 +872,110 @@ std::vector<int> CrossSectionScene::checkForEdge(
 
 void CrossSectionScene::cancelPress()
 {
-    if (definition)
-        endCanvasEdit();
-    pressed = false;
-    vertexdrag = false;
-    scrolling = false;
-    panning = false;
+    endCanvasEdit();
+    cancelPan();
+    mode = Idle;
     grabbedindex = -1;
-    grabbedkind = 0;
 }
 
-void CrossSectionScene::mousePressEvent(QMouseEvent* event)
+bool CrossSectionScene::isEmptyAt(QPointF p) const
 {
-    QWidget::mousePressEvent(event);
-    const QPoint p = event->localPos().toPoint();
-    if (definition
-        && (event->button() == Qt::MiddleButton
-            || (event->button() == Qt::LeftButton && spaceheld))) {
-        // Looking around edits nothing.
-        panning = true;
-        panlast = event->localPos();
-        setCursor(Qt::ClosedHandCursor);
-        return;
-    }
-    pressed = true;
     if (!definition || !project)
+        return true;
+    const QPoint q = p.toPoint();
+    PolygonPrismItem* prism = nullptr;
+    int vertex = 0;
+    return handleAt(q).first < 0 && !(closestVertex(q, prism, vertex) <= 6 && prism)
+        && q.x() >= panemargins::left;
+}
+
+void CrossSectionScene::panPixels(QPointF delta)
+{
+    if (definition && project)
+        project->setSectionView(definition, sectionview::pannedView(*definition, width(), delta));
+}
+
+void CrossSectionScene::zoomAtPixel(QPointF pixel, double factor)
+{
+    if (definition && project)
+        project->setSectionView(
+            definition, sectionview::zoomedView(*definition, width(), pixel, factor));
+}
+
+void CrossSectionScene::panChanged(bool on)
+{
+    if (on)
+        setCursor(Qt::ClosedHandCursor);
+    else
+        setCursor(
+            onhandle || lastmouse.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+void CrossSectionScene::viewPressed(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !definition || !project || mode != Idle)
         return;
-    beginCanvasEdit();
+    const QPoint p = event->localPos().toPoint();
     const std::pair<int, int> handle = handleCheck(p);
+    PolygonPrismItem* prism = nullptr;
+    int vertex = 0;
     if (handle.first >= 0) {
+        mode = handle.second == 1 ? MoveBody : ResizeBody;
         grabbedindex = handle.first;
-        grabbedkind = handle.second;
         // The offset between the handle and the body's centre is fixed for the whole drag, so
         // that moves arriving before the next paint do not push the body away from the pointer.
         MassItem* item = project->bodies()[size_t(grabbedindex)];
         grabbedoffset = centerPixel(item) - handlerects[grabbedindex].center();
-    } else {
-        PolygonPrismItem* prism = nullptr;
-        int vertex = 0;
-        if (closestVertex(p, prism, vertex) <= 6 && prism) {
-            vertexdrag = true;
-            dragprism = prism;
-            dragvertex = vertex;
-        } else if (p.x() < panemargins::left) {
-            scrolling = true;
-        }
+    } else if (closestVertex(p, prism, vertex) <= 6 && prism) {
+        mode = MoveVertex;
+        dragprism = prism;
+        dragvertex = vertex;
+    } else if (p.x() < panemargins::left) {
+        mode = ScrollDepth;
     }
-    if (onhandle || p.x() < panemargins::left)
+    // Every change of the model between this press and its release is one step.
+    if (mode == MoveBody || mode == ResizeBody || mode == MoveVertex)
+        beginCanvasEdit(project);
+    if (mode != Idle)
         setCursor(Qt::ClosedHandCursor);
 }
 
-void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
+void CrossSectionScene::viewMoved(QMouseEvent* event)
 {
-    QWidget::mouseMoveEvent(event);
     const QPoint p = event->localPos().toPoint();
     setUiFlag(true);
-    if (definition && panning) {
-        if (project)
-            project->setSectionView(definition,
-                sectionview::pannedView(*definition, width(), event->localPos() - panlast));
-        panlast = event->localPos();
-    }
     if (!definition || !project)
         return;
-    if (pressed) {
-        const int n = int(project->bodies().size());
-        const bool grabbed
-            = grabbedindex >= 0 && grabbedindex < n && grabbedindex < handlerects.size();
-        const std::vector<MassItem*>& items = project->bodies();
-        if (vertexdrag) {
-            // The prism may have left the model since the press.
-            if (std::find(items.begin(), items.end(), dragprism) != items.end())
-                updateVertexFromPostion(dragprism, dragvertex, p);
-        } else if (grabbed && grabbedkind == 2) {
+    const std::vector<MassItem*>& items = project->bodies();
+    const bool grabbed = grabbedindex >= 0 && grabbedindex < int(items.size())
+        && grabbedindex < handlerects.size();
+    switch (mode) {
+    case Idle:
+        break;
+    case MoveVertex:
+        // The prism may have left the model since the press.
+        if (std::find(items.begin(), items.end(), dragprism) != items.end())
+            updateVertexFromPostion(dragprism, dragvertex, p);
+        break;
+    case ResizeBody:
+        if (grabbed) {
             const QRectF& area = handlerects[grabbedindex];
             updateMassItemFromRadius(grabbedindex, p.x() - (area.x() + area.width() / 2));
-        } else if (grabbed && grabbedkind == 1) {
-            updateMassItemFromPosition(grabbedindex, QPointF(p) + grabbedoffset);
         }
-    }
-    if (scrolling)
+        break;
+    case MoveBody:
+        if (grabbed)
+            updateMassItemFromPosition(grabbedindex, QPointF(p) + grabbedoffset);
+        break;
+    case ScrollDepth:
         project->setSectionView(
             definition, sectionview::scrolledView(*definition, width(), p.y() - lastmouse.y()));
+        break;
+    }
 
     const bool wasonhandle = onhandle;
     handleCheck(p);
-    if (!pressed) {
+    if (mode == Idle) {
         if ((p.x() < panemargins::left && lastmouse.x() >= panemargins::left) || onhandle)
             setCursor(Qt::OpenHandCursor);
         else if ((p.x() >= panemargins::left && lastmouse.x() < panemargins::left)
@@ -960,74 +984,23 @@ void CrossSectionScene::mouseMoveEvent(QMouseEvent* event)
     }
     lastmouse = p;
     hoverCheck(p);
-    showPointer(p);
 }
 
-void CrossSectionScene::leaveEvent(QEvent* event)
+void CrossSectionScene::viewReleased(QMouseEvent* event)
 {
-    QWidget::leaveEvent(event);
-    if (definition)
-        showPointer(QPoint(-1, -1));
-}
-
-void CrossSectionScene::wheelEvent(QWheelEvent* event)
-{
-    const int delta = event->angleDelta().y();
-    if (!definition || !project || delta == 0) {
-        QWidget::wheelEvent(event);
-        return;
-    }
-    project->setSectionView(definition,
-        sectionview::zoomedView(
-            *definition, width(), event->position(), sectionview::wheelFactor(delta)));
-    event->accept();
-}
-
-void CrossSectionScene::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space) {
-        if (!event->isAutoRepeat())
-            spaceheld = true;
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void CrossSectionScene::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space) {
-        if (!event->isAutoRepeat())
-            spaceheld = false;
-        event->accept();
-        return;
-    }
-    QWidget::keyReleaseEvent(event);
-}
-
-void CrossSectionScene::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
     const QPoint p = event->localPos().toPoint();
-    if (panning) {
-        panning = false;
-        setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        return;
-    }
     cancelPress();
     setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
-void CrossSectionScene::showPointer(QPoint p)
+QString CrossSectionScene::pointerTextAt(QPointF p) const
 {
-    if (!definition || !rect().contains(p)) {
-        emit pointerTextChanged(QString());
-        return;
-    }
+    if (!definition || !rect().contains(p.toPoint()))
+        return QString();
     const SectionMapping m = mapping();
-    const QPointF s = m.toSection(QPointF(p));
+    const QPointF s = m.toSection(p);
     const QPointF at = m.mapPoint(s.x());
-    emit pointerTextChanged(CrossSection::pointerText(s.x(), s.y(), at.x(), at.y()));
+    return CrossSection::pointerText(s.x(), s.y(), at.x(), at.y());
 }
 
 // Editing from the mouse. Each change is an undoable step of the project; a press and its
@@ -1084,23 +1057,6 @@ void CrossSectionScene::updateVertexFromPostion(PolygonPrismItem* prism, int k, 
     Project::BodyEdit step(project, prism, QStringLiteral("Move Vertex of %1"));
     const QPointF uv = vertexAtPixel(prism, p);
     prism->setVertex(k, uv.x(), uv.y());
-}
-
-void CrossSectionScene::beginCanvasEdit()
-{
-    if (canvasedit || !project)
-        return;
-    canvasedit = true;
-    project->beginInteractiveEdit();
-}
-
-void CrossSectionScene::endCanvasEdit()
-{
-    if (!canvasedit)
-        return;
-    canvasedit = false;
-    if (project)
-        project->endInteractiveEdit();
 }
 
 double CrossSectionScene::acrossStrikeSign(const PolygonPrismItem* prism) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/canvaswidget.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/sectionmapping.h"
 #include "model/polylinereduction.h"
@@ -28,7 +29,7 @@ class QPainter;
 // The lower pane of a cross-section window: the bodies and observation points in the section's
 // vertical plane, with handles for moving and resizing them with the mouse. It draws from the
 // section and the model alone, through the pixel mapping it makes from the section and its width.
-class CrossSectionScene : public QWidget
+class CrossSectionScene : public CanvasWidget
 {
     Q_OBJECT
 public:
@@ -56,18 +57,17 @@ public:
     // Drawing projects a vertex's across-strike offset onto the section, which mirrors it in the
     // second case; editing applies the same sign so that a vertex lands under the pointer.
     double acrossStrikeSign(const PolygonPrismItem* prism) const;
-    // A press opens an interactive edit of the model and its end closes it; at most one is open
-    // per canvas, whatever order presses and releases come in.
-    void beginCanvasEdit();
-    void endCanvasEdit();
 
     void hoverCheck(QPoint p);
+    // The body whose handle is under p and the handle (1 move, 2 scale); -1 for none. The check
+    // also remembers whether the pointer is on a handle, for the cursor.
+    std::pair<int, int> handleAt(QPoint p) const;
     std::pair<int, int> handleCheck(QPoint p);
-    int closestVertex(QPoint p, PolygonPrismItem*& prism, int& vertex);
+    int closestVertex(QPoint p, PolygonPrismItem*& prism, int& vertex) const;
     std::vector<int> checkForVertex(
-        QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices);
+        QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices) const;
     std::vector<int> checkForEdge(
-        QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices);
+        QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices) const;
 
     // The pixel of a prism's vertex k, with its offset from the centre truncated as drawn or
     // not (the edge test); held within the pixel limit.
@@ -99,26 +99,22 @@ public:
         return reduceddrawing && polylinereduction::worthReducing(count, width());
     }
 
-signals:
-    // The read-out of the pointer: distance along the section, elevation and map position;
-    // empty when it left the canvas.
-    void pointerTextChanged(const QString& text);
-
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    // The wheel zooms about the pointer; the middle button, or the left one with Space held,
-    // drags the view.
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
+    // The pointer reads distance along the section, elevation and map position. The wheel and
+    // the drags that pan move the section's view; a left press on a handle, a vertex or the
+    // elevation scale edits.
+    QString pointerTextAt(QPointF p) const override;
+    bool isEmptyAt(QPointF p) const override;
+    void panPixels(QPointF delta) override;
+    void zoomAtPixel(QPointF pixel, double factor) override;
+    void panChanged(bool on) override;
+    void viewPressed(QMouseEvent* event) override;
+    void viewMoved(QMouseEvent* event) override;
+    void viewReleased(QMouseEvent* event) override;
 
 private:
     double sectionAngle() const;
-    void showPointer(QPoint p);
     // The body at position i of the project's list; logs and gives null when there is none.
     MassItem* editedBody(int i) const;
     // Whether the prism's vertices can be edited in this section.
@@ -149,22 +145,17 @@ private:
     const SectionDefinition* definition;
     Project* project;
     double ztickinterval = 1;
-    bool canvasedit = false;
     bool uiflag = true;
     QVector<QRectF> handlerects;
     QVector<bool> hovered;
 
+    // What a left drag is doing.
+    enum Mode { Idle, MoveBody, ResizeBody, MoveVertex, ScrollDepth };
+    Mode mode = Idle;
     QPoint lastmouse;
-    bool pressed = false;
     int grabbedindex = -1;
-    int grabbedkind = 0;
-    bool vertexdrag = false;
     PolygonPrismItem* dragprism = nullptr;
     int dragvertex = 0;
-    bool scrolling = false;
-    bool panning = false;
-    bool spaceheld = false;
-    QPointF panlast;
     bool onhandle = false;
     QPointF grabbedoffset;
 

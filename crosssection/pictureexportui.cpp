@@ -1,4 +1,5 @@
 #include "crosssection/pictureexportui.h"
+#include "canvas/picturewriter.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -97,36 +98,17 @@ QString PictureExportUI::fileName() const
     return file->text().trimmed();
 }
 
-QString PictureExportUI::formatFor(const QString& name)
-{
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg"))
-        return suffix;
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        return QStringLiteral("jpg");
-    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
-        return QStringLiteral("tif");
-    return QString();
-}
-
-int PictureExportUI::qualityFor(const QString& format)
-{
-    return format == QLatin1String("png") ? -1 : 100;
-}
-
 void PictureExportUI::browseSlot()
 {
-    const QString chosen
-        = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"), fileName(),
-            QStringLiteral("PNG picture (*.png);;JPEG picture (*.jpg *.jpeg);;TIFF picture (*.tif "
-                           "*.tiff);;SVG drawing (*.svg)"));
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Picture"), fileName(), picturewriter::nameFilters());
     if (!chosen.isEmpty())
         file->setText(chosen);
 }
 
 void PictureExportUI::acceptSlot()
 {
-    if (formatFor(fileName()).isEmpty()) {
+    if (picturewriter::formatFor(fileName()).isEmpty()) {
         message->setText(QStringLiteral(
             "Name a file ending in .png, .jpg, .tif or .svg; the ending chooses the format."));
         message->show();

@@ -22,12 +22,6 @@ public:
     QSize pictureSize() const;
     QString fileName() const;
 
-    // The format a file name asks for ("png", "jpg", "tif" or "svg"); empty for any other.
-    static QString formatFor(const QString& file);
-    // The quality argument of QImage::save for a format: PNG compressed as zlib does by default
-    // (for PNG the number is a compression level, and 100 means none), the others at their best.
-    static int qualityFor(const QString& format);
-
 public slots:
     void browseSlot();
     void acceptSlot();

@@ -19,11 +19,6 @@ std::pair<double, double> zoomAbout(double min, double max, double anchor, doubl
     return { anchor - (anchor - min) / factor, anchor + (max - anchor) / factor };
 }
 
-double wheelFactor(int angledelta)
-{
-    return std::pow(1.25, angledelta / 120.0);
-}
-
 std::pair<double, double> panned(double min, double max, double pixels, double pixelspermetre)
 {
     if (!(pixelspermetre > 0) || !std::isfinite(pixels))

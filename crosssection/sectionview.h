@@ -20,10 +20,6 @@ constexpr double widest = 1e12;
 // finite and positive, leaves the range as it was.
 std::pair<double, double> zoomAbout(double min, double max, double anchor, double factor);
 
-// The zoom factor of a wheel turn of angledelta eighths of a degree: one notch (120) shows the
-// section 1.25 times closer, turning back undoes it exactly.
-double wheelFactor(int angledelta);
-
 // The range after the pointer dragged it pixels to the right at pixelspermetre: what lay under
 // the pointer stays under it, so the range moves left.
 std::pair<double, double> panned(double min, double max, double pixels, double pixelspermetre);

@@ -1,4 +1,5 @@
 #include "map/mapview.h"
+#include "canvas/picturewriter.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/logsink.h"
@@ -18,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgGenerator>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -85,7 +85,7 @@ QString distanceText(double metres)
 }
 
 MapView::MapView(Project* p, QWidget* parent)
-    : QWidget(parent)
+    : CanvasWidget(parent)
     , project(p)
 {
     setObjectName(QStringLiteral("mapview"));
@@ -323,10 +323,25 @@ int MapView::selectedBody() const
 
 void MapView::setNewSectionTool(bool on)
 {
-    newsectiontool = on;
+    if (on)
+        endDrag();
+    setTool(on ? &newsection : nullptr);
     if (newsectionaction->isChecked() != on)
         newsectionaction->setChecked(on);
     setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+bool MapView::isNewSectionTool() const
+{
+    return tool() == &newsection;
+}
+
+void MapView::holdView()
+{
+    if (!viewset) {
+        const Frame f = frameFor(size());
+        setView(QPointF(f.cx, f.cy), f.scale);
+    }
 }
 
 MassItem* MapView::bodyAt(int index) const
@@ -506,11 +521,8 @@ void MapView::paintMap(QPainter& painter, QSize size, bool picture)
         // Stations over the section lines, which often run along them.
         drawSections(painter, f, picture);
         drawStations(painter, f);
-        if (drag == DrawSection) {
-            painter.setPen(QPen(QColor(0, 90, 200), 2, Qt::DashLine));
-            painter.drawLine(safePixel(mapgeometry::toPixel(f, drawfrom.x(), drawfrom.y())),
-                safePixel(mapgeometry::toPixel(f, drawto.x(), drawto.y())));
-        }
+        if (!picture)
+            paintTool(painter);
         drawScaleBar(painter, f);
         drawNorthArrow(painter, f);
         painter.restore();
@@ -941,34 +953,18 @@ void MapView::drawColourBar(QPainter& painter, QSize size)
 
 bool MapView::writePicture(const QString& file, QSize size)
 {
-    if (QFileInfo(file).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        QSvgGenerator svg;
-        svg.setFileName(file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QStringLiteral("Map"));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        paintMap(painter, size, true);
-        return painter.end();
-    }
-    QImage image(size, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        paintMap(painter, size, true);
-    }
-    return image.save(file);
+    return picturewriter::write(file, size, QStringLiteral("Map"),
+        [&](QPainter& painter) { paintMap(painter, size, true); });
 }
 
 void MapView::savePictureSlot()
 {
     endDrag();
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"), QString(),
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
+    QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Picture"), QString(), picturewriter::nameFilters());
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
+    if (picturewriter::formatFor(file).isEmpty())
         file += QStringLiteral(".png");
     if (!writePicture(file, size()))
         logline(QStringLiteral("Unable to save the picture to ") + file);
@@ -984,37 +980,57 @@ QString MapView::pointerText(double x, double y)
 
 // The mouse.
 
-void MapView::mousePressEvent(QMouseEvent* event)
+QString MapView::pointerTextAt(QPointF p) const
+{
+    if (!plotArea(size()).contains(p))
+        return QString();
+    const QPointF m = pixelToMap(p);
+    return pointerText(m.x(), m.y());
+}
+
+bool MapView::isEmptyAt(QPointF p) const
+{
+    if (!project)
+        return true;
+    int end = 0;
+    return !sectionHandleAt(p, &end) && azimuthHandleAt(p) < 0 && bodyHandleAt(p) < 0
+        && footprintAt(p) < 0;
+}
+
+void MapView::panPixels(QPointF delta)
+{
+    panBy(delta);
+}
+
+void MapView::zoomAtPixel(QPointF pixel, double factor)
+{
+    zoomAt(pixel, factor);
+}
+
+void MapView::panChanged(bool on)
+{
+    if (on)
+        setCursor(Qt::ClosedHandCursor);
+    else if (isNewSectionTool())
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
+}
+
+void MapView::viewPressed(QMouseEvent* event)
 {
     const QPointF p = event->localPos();
-    last = p;
-    if (drag != None)
-        return;
-    if (event->button() == Qt::MiddleButton) {
-        drag = Pan;
-        setCursor(Qt::ClosedHandCursor);
-        return;
-    }
-    if (event->button() != Qt::LeftButton || !project)
+    if (drag != None || event->button() != Qt::LeftButton || !project)
         return;
     // A view that frames everything would follow what is dragged; it stays where it is.
-    if (!viewset) {
-        const Frame f = frameFor(size());
-        setView(QPointF(f.cx, f.cy), f.scale);
-    }
-    if (newsectiontool) {
-        drag = DrawSection;
-        drawfrom = drawto = pixelToMap(p);
-        return;
-    }
+    holdView();
     int end = 0;
     if (const SectionDefinition* section = sectionHandleAt(p, &end)) {
         drag = MoveEnd;
         dragsection = project->sectionShared(section);
         dragend = end;
         // From press to release, one step.
-        project->beginInteractiveEdit();
-        editing = true;
+        beginCanvasEdit(project);
         return;
     }
     int index = azimuthHandleAt(p);
@@ -1030,8 +1046,7 @@ void MapView::mousePressEvent(QMouseEvent* event)
         const Point c = dragbody->getCenter();
         grabbed = QPointF(c.x, c.y) - pixelToMap(p);
         // The drag is previewed and, from press to release, one step.
-        project->beginInteractiveEdit();
-        editing = true;
+        beginCanvasEdit(project);
         selected = dragbody;
         emit bodyClicked(index);
         update();
@@ -1042,25 +1057,14 @@ void MapView::mousePressEvent(QMouseEvent* event)
         selected = bodyAt(index);
         emit bodyClicked(index);
         update();
-        return;
     }
-    drag = Pan;
-    setCursor(Qt::ClosedHandCursor);
 }
 
-void MapView::mouseMoveEvent(QMouseEvent* event)
+void MapView::viewMoved(QMouseEvent* event)
 {
-    const QPointF p = event->localPos();
-    const QPointF m = pixelToMap(p);
-    if (plotArea(size()).contains(p))
-        emit pointerTextChanged(pointerText(m.x(), m.y()));
-    else
-        emit pointerTextChanged(QString());
+    const QPointF m = pixelToMap(event->localPos());
     switch (drag) {
     case None:
-        break;
-    case Pan:
-        panBy(p - last);
         break;
     case MoveBody:
         if (project && project->indexOfBody(dragbody) >= 0) {
@@ -1073,8 +1077,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event)
         if (project && project->indexOfBody(dragbody) >= 0) {
             Project::BodyEdit step(project, dragbody, QStringLiteral("Turn %1"));
             const Point c = dragbody->getCenter();
-            const double a = mapgeometry::azimuthTowards(m.x() - c.x, m.y() - c.y);
-            dragbody->setAzimuth(a);
+            dragbody->setAzimuth(mapgeometry::azimuthTowards(m.x() - c.x, m.y() - c.y));
         }
         break;
     case MoveEnd:
@@ -1089,45 +1092,25 @@ void MapView::mouseMoveEvent(QMouseEvent* event)
                 project->setSectionLine(&s, s.x1, s.y1, m.x(), m.y());
         }
         break;
-    case DrawSection:
-        drawto = m;
-        update();
-        break;
     }
-    last = p;
 }
 
-void MapView::mouseReleaseEvent(QMouseEvent* event)
+void MapView::viewReleased(QMouseEvent*)
 {
-    if (drag == DrawSection && event->button() == Qt::LeftButton) {
-        drawto = pixelToMap(event->localPos());
-        const QPointF a = mapToPixel(drawfrom.x(), drawfrom.y());
-        const QPointF b = event->localPos();
-        drag = None;
-        setNewSectionTool(false);
-        update();
-        // A click is no line.
-        if (std::hypot(a.x() - b.x(), a.y() - b.y()) >= 3)
-            emit newSectionDrawn(drawfrom, drawto);
-        return;
-    }
     endDrag();
 }
 
 void MapView::endDrag()
 {
-    const bool wasediting = editing;
-    editing = false;
     drag = None;
     dragbody = nullptr;
     dragsection.reset();
-    if (wasediting && project)
-        project->endInteractiveEdit();
-    if (!newsectiontool)
+    endCanvasEdit();
+    if (!isNewSectionTool())
         unsetCursor();
 }
 
-void MapView::mouseDoubleClickEvent(QMouseEvent* event)
+void MapView::viewDoubleClicked(QMouseEvent* event)
 {
     endDrag();
     const QPointF p = event->localPos();
@@ -1142,24 +1125,10 @@ void MapView::mouseDoubleClickEvent(QMouseEvent* event)
         emit sectionDoubleClicked(section);
 }
 
-void MapView::wheelEvent(QWheelEvent* event)
-{
-    const double steps = event->angleDelta().y() / 120.0;
-    if (steps == 0)
-        return;
-    zoomAt(event->position(), std::pow(1.25, steps));
-    event->accept();
-}
-
-void MapView::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    emit pointerTextChanged(QString());
-}
-
 void MapView::contextMenuEvent(QContextMenuEvent* event)
 {
     endDrag();
+    cancelPan();
     QMenu menu(this);
     menu.addAction(fitallaction);
     menu.addAction(newsectionaction);

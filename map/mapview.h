@@ -1,6 +1,8 @@
 #pragma once
 
+#include "canvas/canvaswidget.h"
 #include "map/mapgeometry.h"
+#include "map/newsectiontool.h"
 #include <QPointF>
 #include <QPointer>
 #include <QSize>
@@ -22,7 +24,7 @@ struct SectionDefinition;
 // handles and every body's footprint on a map, x east and y north at equal scales. It observes
 // the project like the section windows do; bodies are moved and turned, and section ends moved,
 // with the mouse.
-class MapView : public QWidget
+class MapView : public CanvasWidget
 {
     Q_OBJECT
 public:
@@ -55,9 +57,13 @@ public:
     // The body highlighted (the one selected in the Mass Index); -1 for none.
     void setSelectedBody(int index);
     int selectedBody() const;
-    // While on, a press and release on the map draw a new section instead.
+    // While on, a press and release on the map draw a new section instead (the "New Section"
+    // tool).
     void setNewSectionTool(bool on);
-    bool isNewSectionTool() const { return newsectiontool; }
+    bool isNewSectionTool() const;
+    // A view that frames everything becomes a fixed one where it is, so that what is dragged or
+    // drawn next does not move it.
+    void holdView();
 
     // Where the handles are drawn, in pixels: a body's centre, the end of its strike axis (only
     // cylinders and prisms have one), a section's end (1 or 2).
@@ -98,20 +104,25 @@ signals:
     void sectionDoubleClicked(const SectionDefinition* section);
     // The "New Section" tool drew a line from one map point to another.
     void newSectionDrawn(QPointF from, QPointF to);
-    void pointerTextChanged(const QString& text);
     // The view's centre or scale changed.
     void viewChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The pointer reads the map position. The wheel and the drags that pan move the view; a left
+    // press on a handle moves or turns a body or moves a section's end, one on a footprint
+    // selects its body.
+    QString pointerTextAt(QPointF p) const override;
+    bool isEmptyAt(QPointF p) const override;
+    void panPixels(QPointF delta) override;
+    void zoomAtPixel(QPointF pixel, double factor) override;
+    void panChanged(bool on) override;
+    void viewPressed(QMouseEvent* event) override;
+    void viewMoved(QMouseEvent* event) override;
+    void viewReleased(QMouseEvent* event) override;
+    void viewDoubleClicked(QMouseEvent* event) override;
 
 private:
     // The model changed: the box of everything is computed again when next needed.
@@ -175,19 +186,15 @@ private:
     std::function<QString(const SectionDefinition*)> titles;
     const SectionDefinition* activesection = nullptr;
     MassItem* selected = nullptr;
-    bool newsectiontool = false;
+    NewSectionTool newsection { this };
 
-    // The drag under way.
-    enum Drag { None, Pan, MoveBody, TurnBody, MoveEnd, DrawSection };
+    // The drag under way (panning and the chosen tool are the canvas's).
+    enum Drag { None, MoveBody, TurnBody, MoveEnd };
     Drag drag = None;
-    QPointF last;
     MassItem* dragbody = nullptr;
     QPointF grabbed; // map offset from the pointer to the body's centre
     std::shared_ptr<const SectionDefinition> dragsection;
     int dragend = 0;
-    QPointF drawfrom;
-    QPointF drawto;
-    bool editing = false;
 
     QAction* fitallaction = nullptr;
     QAction* newsectionaction = nullptr;

@@ -301,9 +301,10 @@ void TestInteractiveEdit::rightClickEndsTheEdit()
     QTest::mouseRelease(m.scene, Qt::RightButton, Qt::NoModifier, at);
     m.release(at);
     QVERIFY(!m.mw.project()->isInteractiveEdit());
-    m.press(start);
+    // On the vertex where the drag left it.
+    m.press(at);
     QVERIFY(m.mw.project()->isInteractiveEdit());
-    m.release(start);
+    m.release(at);
     QVERIFY(!m.mw.project()->isInteractiveEdit());
 }
 

@@ -318,27 +318,30 @@ void TestCrossSectionEditing::vertexDrag()
 void TestCrossSectionEditing::marginScroll_data()
 {
     QTest::addColumn<int>("x");
-    QTest::addColumn<double>("offset");
-    // 10 pixels down at 2 m per pixel raises the top elevation by 20 m.
-    QTest::newRow("in the margin") << 99 << 28.0;
-    QTest::newRow("on the plot edge") << 100 << 8.0;
+    QTest::addColumn<double>("from");
+    // 10 pixels down at 2 m per pixel raises the top elevation by 20 m: in the margin the drag
+    // scrolls the elevations alone, on the plot's empty space it pans, 20 pixels right too.
+    QTest::newRow("in the margin") << 99 << 0.0;
+    QTest::newRow("on the plot edge") << 100 << -40.0;
 }
 
 void TestCrossSectionEditing::marginScroll()
 {
     QFETCH(int, x);
-    QFETCH(double, offset);
+    QFETCH(double, from);
     Canvas c;
     c.paint();
     QCOMPARE(c.cs->getRealZOffset(), 8.0);
     c.move(QPoint(x, 200), Qt::NoButton);
     c.press(QPoint(x, 200));
-    c.move(QPoint(x, 204));
-    c.move(QPoint(x, 210));
-    c.release(QPoint(x, 210));
-    TOLVANE_COMPARE(c.cs->getRealZOffset(), offset, 1e-12);
+    c.move(QPoint(x + 10, 204));
+    c.move(QPoint(x + 20, 210));
+    c.release(QPoint(x + 20, 210));
+    TOLVANE_COMPARE(c.cs->getRealZOffset(), 28.0, 1e-12);
+    TOLVANE_COMPARE_ABS(c.cs->shownMin(), from, 1e-9);
+    // Released, a move changes nothing.
     c.move(QPoint(x, 230), Qt::NoButton);
-    TOLVANE_COMPARE(c.cs->getRealZOffset(), offset, 1e-12);
+    TOLVANE_COMPARE(c.cs->getRealZOffset(), 28.0, 1e-12);
 }
 
 void TestCrossSectionEditing::cursors()
@@ -476,7 +479,8 @@ void TestCrossSectionEditing::menuEndsPress()
     SphereItem* s = c.sphere(Point(500, 0, -300), 100);
     c.paint();
     c.press(QPoint(350, 179), Qt::RightButton);
-    QCOMPARE(c.scene->cursor().shape(), Qt::ClosedHandCursor);
+    // Only the left button edits: the right one opens no edit.
+    QVERIFY(!c.mw.project()->isInteractiveEdit());
     c.contextMenu(QPoint(350, 179), [](const QStringList&) { return QString(); });
     // No press is held: leaving the handle gives the arrow again, which a held press would
     // leave closed.

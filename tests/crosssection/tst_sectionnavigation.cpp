@@ -176,11 +176,14 @@ private slots:
         QCOMPARE(c.sphere->getCenter().x, 500.0);
         QCOMPARE(c.sphere->getCenter().z, -300.0);
 
-        // Space let go: a left drag over empty canvas no longer moves the view.
+        // Without Space, a left drag from empty canvas pans too: 50 pixels further right is
+        // another 100 m, and the body stays.
         c.mouse(QEvent::MouseButtonPress, QPointF(200, 300), Qt::LeftButton, Qt::LeftButton);
         c.mouse(QEvent::MouseMove, QPointF(250, 300), Qt::NoButton, Qt::LeftButton);
         c.mouse(QEvent::MouseButtonRelease, QPointF(250, 300), Qt::LeftButton, Qt::NoButton);
-        TOLVANE_COMPARE_ABS(c.cs->shownMin(), -100.0, 1e-9);
+        TOLVANE_COMPARE_ABS(c.cs->shownMin(), -200.0, 1e-9);
+        QCOMPARE(c.sphere->getCenter().x, 500.0);
+        QVERIFY(!c.mw.project()->isInteractiveEdit());
     }
 
     void fitAll()

@@ -1,3 +1,4 @@
+#include "canvas/canvaswidget.h"
 #include "crosssection/sectionview.h"
 #include "tests/support/testsupport.h"
 #include <cmath>
@@ -59,12 +60,12 @@ private slots:
     {
         QFETCH(int, delta);
         QFETCH(double, factor);
-        TOLVANE_COMPARE_ABS(sectionview::wheelFactor(delta), factor, 1e-12);
+        TOLVANE_COMPARE_ABS(CanvasWidget::wheelFactor(delta), factor, 1e-12);
         // Turning back returns to the same range.
         const std::pair<double, double> in
-            = sectionview::zoomAbout(0, 1000, 300, sectionview::wheelFactor(delta));
+            = sectionview::zoomAbout(0, 1000, 300, CanvasWidget::wheelFactor(delta));
         const std::pair<double, double> back
-            = sectionview::zoomAbout(in.first, in.second, 300, sectionview::wheelFactor(-delta));
+            = sectionview::zoomAbout(in.first, in.second, 300, CanvasWidget::wheelFactor(-delta));
         TOLVANE_COMPARE_ABS(back.first, 0.0, 1e-9);
         TOLVANE_COMPARE_ABS(back.second, 1000.0, 1e-9);
     }
