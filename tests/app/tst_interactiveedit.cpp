@@ -11,6 +11,7 @@
 #include "observation/misfit.h"
 #include "observation/observationset.h"
 #include "tests/crosssection/sectionparts.h"
+#include "tests/support/mainwindowparts.h"
 #include "tests/support/surveybodies.h"
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -55,7 +56,7 @@ struct Model : testsupport::BodyOfEachKind
             mw.project()->setOffsetAnchor(set, 2998);
         mw.project()->setOffsetType(offset);
 
-        cs = sectionparts::openEastSection(mw);
+        cs = testsupport::openEastSection(mw);
         scene = sectionparts::canvas(cs);
         graph = sectionparts::graph(cs);
         cs->updateObservationSetCombo();
@@ -411,7 +412,7 @@ void TestInteractiveEdit::previewMisfitStandsForTheWholeLine()
     project->addObservationSet(set);
     project->setOffsetType(MainWindow::Offsettype(offset));
 
-    CrossSection* cs = sectionparts::openEastSection(mw, 0, 10000);
+    CrossSection* cs = testsupport::openEastSection(mw, 0, 10000);
     cs->updateObservationSetCombo();
     cs->setObservationSet(1);
     if (automaticbounds) {

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -370,12 +371,15 @@ private slots:
     {
         MainWindow mw;
         CrossSection* cs = mw.addCrossSectionSlot();
+        QPointer<CrossSection> guard(cs);
         QCOMPARE(mw.crossSections(), (std::vector<CrossSection*> { cs }));
         // The window opens no smaller than its content needs.
         QVERIFY(cs->getWindow()->height() >= cs->minimumSizeHint().height());
         mw.project()->setSaved(true);
         cs->getWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The closed window is gone, not only out of the list.
+        QVERIFY(guard.isNull());
         QVERIFY(mw.crossSections().empty());
         QVERIFY(!mw.project()->isSaved());
     }

@@ -98,7 +98,7 @@ struct Model : testsupport::BodyOfEachKind
         Units::setDistanceDisplayUnit(Units::METRE);
         mw.resize(1400, 1000);
         mw.show();
-        cs = sectionparts::openEastSection(mw);
+        cs = testsupport::openEastSection(mw);
         scene = sectionparts::canvas(cs);
         // The sphere's centre at pixel (200, 179), its radius 50 pixels; the prism's corners at
         // columns 300 and 400, rows 179 and 229.

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
 #include "crosssection/scenegeometry.h"
 #include "project/profilerange.h"
+#include "project/project.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSplitter>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 // The parts of a cross-section window, found by the object names of its form (the canvas,
@@ -146,18 +146,26 @@ inline bool moveHandleAt(const QImage& image, QPointF h)
     return compared > 0;
 }
 
-// A new section window of mw due east from (x1, 0) to (x2, 0), with fixed bounds, on a canvas
-// fixed at 620 x 400 pixels: from 0 to 1000 that is 0.5 pixel per metre, column 100 at distance 0
-// and row 25 at elevation 8.
-inline CrossSection* openEastSection(MainWindow& mw, double x1 = 0, double x2 = 1000)
+// Sets the section of a window due east from (x1, 0) to (x2, 0), with fixed bounds, on a canvas
+// fixed at 620 x 400 pixels inside frame (the window, or the sub-window around it) of 700 x 800:
+// from 0 to 1000 that is 0.5 pixel per metre, column 100 at distance 0 and row 25 at elevation 8.
+template <class Window> void setUpEast(const Window& cs, QWidget* frame, double x1, double x2)
 {
-    CrossSection* cs = mw.addCrossSectionSlot();
     canvas(cs)->setFixedSize(620, 400);
-    cs->getWindow()->resize(700, 800);
+    frame->resize(700, 800);
     boundsBox(cs)->setChecked(false);
     cs->automaticCheck();
     cs->setX1(x1);
     cs->setX2(x2);
+}
+
+// A window on a new section of project, set up as above and shown on its own.
+inline std::unique_ptr<CrossSection> openEastSection(
+    Project& project, double x1 = 0, double x2 = 1000)
+{
+    auto cs = std::make_unique<CrossSection>(&project, project.addSection());
+    setUpEast(cs, cs.get(), x1, x2);
+    cs->show();
     return cs;
 }
 

@@ -1,5 +1,3 @@
-#include "app/logconsole.h"
-#include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/panemargins.h"
@@ -7,10 +5,11 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/project.h"
 #include "tests/crosssection/sectionparts.h"
-#include "tests/support/mainwindowparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/textlog.h"
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
@@ -18,9 +17,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -28,6 +25,7 @@
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
+#include <QUndoStack>
 #include <cmath>
 #include <memory>
 
@@ -93,19 +91,25 @@ class TestCrossSection : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<MainWindow> mw;
+    std::unique_ptr<Project> project;
 
-    // A section owned by the test, outside the main window's list.
+    // A window with a section of its own, outside the project's list.
     std::unique_ptr<CrossSection> makeSection()
     {
-        return std::unique_ptr<CrossSection>(new CrossSection(mw->project(), nullptr));
+        return std::make_unique<CrossSection>(project.get(), nullptr);
+    }
+
+    // A window on a new section of the project.
+    std::unique_ptr<CrossSection> addSection()
+    {
+        return std::make_unique<CrossSection>(project.get(), project->addSection());
     }
 
     ObservationSet* addSet(const QString& name, const std::vector<Row>& rows)
     {
         ObservationSet* set = new ObservationSet(testsupport::writeObservationRows(dir, name, rows),
-            Units::MPS2, Units::METER, mw->project());
-        mw->project()->addObservationSet(set);
+            Units::MPS2, Units::METER, project.get());
+        project->addObservationSet(set);
         return set;
     }
 
@@ -116,12 +120,12 @@ private slots:
     {
         Units::displaygravunit = 0;
         Units::displaydistanceunit = 0;
-        mw.reset(new MainWindow);
+        project = std::make_unique<Project>();
     }
 
     void cleanup()
     {
-        mw.reset();
+        project.reset();
         Units::displaygravunit = 0;
         Units::displaydistanceunit = 0;
     }
@@ -376,7 +380,7 @@ private slots:
 
     void chooserRefill()
     {
-        CrossSection* cs = mw->addCrossSectionSlot();
+        auto cs = addSection();
         QAbstractItemModelTester tester(sectionparts::chooser(cs)->model());
         ObservationSet* a = addSet(QStringLiteral("A"), { { 0, 0, 0, 1e-5 }, { 100, 0, 0, 2e-5 } });
         ObservationSet* b = addSet(QStringLiteral("B"), { { 0, 0, 0, 1e-5 }, { 200, 0, 0, 2e-5 } });
@@ -397,16 +401,14 @@ private slots:
         QCOMPARE(sectionparts::chooser(cs)->currentText(), QStringLiteral("B"));
 
         // Removing another set moves B up one entry.
-        testsupport::obsIndexList(*mw)->setCurrentItem(mw->listEntryOf(a));
-        mw->removeObservationSetSlot();
+        project->removeObservationSet(a);
         QCOMPARE(sectionparts::chooser(cs)->count(), 3);
         QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 1);
         QCOMPARE(sectionparts::chooser(cs)->currentText(), QStringLiteral("B"));
         QCOMPARE(cs->getObservationSetIndex(), 0);
 
         // Removing the shown set empties the window.
-        testsupport::obsIndexList(*mw)->setCurrentItem(mw->listEntryOf(b));
-        mw->removeObservationSetSlot();
+        project->removeObservationSet(b);
         QCOMPARE(cs->getObservationSet(), static_cast<ObservationSet*>(nullptr));
         QCOMPARE(sectionparts::chooser(cs)->currentIndex(), 0);
         QCOMPARE(sectionparts::chooser(cs)->count(), 2);
@@ -533,15 +535,15 @@ private slots:
     // resize and a change of the window's size; a change of the section is a change to save.
     void redrawLeavesTheProjectSaved()
     {
-        CrossSection* cs = mw->addCrossSectionSlot();
-        mw->project()->setSaved(true);
+        auto cs = addSection();
+        project->setSaved(true);
         cs->updateCrossSection();
         sectionparts::canvas(cs)->resize(500, 260);
         cs->repaint();
-        QVERIFY(mw->project()->isSaved());
+        QVERIFY(project->isSaved());
         sectionparts::boundsBox(cs)->click();
         cs->setX2(750);
-        QVERIFY(!mw->project()->isSaved());
+        QVERIFY(!project->isSaved());
     }
 
     void degenerateSections()
@@ -596,18 +598,20 @@ private slots:
         QCOMPARE(sectionparts::splitter(cs)->sizes(), sizes);
     }
 
+    // The user closes the window: its section leaves the project as a step, a change to save.
     void closingRemovesSection()
     {
-        CrossSection* cs = mw->addCrossSectionSlot();
-        QPointer<CrossSection> guard(cs);
-        QCOMPARE(int(mw->crossSections().size()), 1);
-        QVERIFY(cs->getWindow());
-        QVERIFY(cs->getWindow()->height() >= cs->minimumSizeHint().height());
-        mw->project()->setSaved(true);
-        cs->getWindow()->close();
-        QTRY_VERIFY(guard.isNull());
-        QCOMPARE(int(mw->crossSections().size()), 0);
-        QVERIFY(!mw->project()->isSaved());
+        auto cs = addSection();
+        cs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
+        QCOMPARE(int(project->sections().size()), 1);
+        project->setSaved(true);
+        const int steps = project->undoStack()->count();
+        QVERIFY(cs->close());
+        QCOMPARE(int(project->sections().size()), 0);
+        QVERIFY(!project->isSaved());
+        QCOMPARE(project->undoStack()->count(), steps + 1);
+        QCOMPARE(project->undoStack()->text(steps), QStringLiteral("Close Section (no set)"));
     }
 
     void saveImages_data()
@@ -647,11 +651,11 @@ private slots:
         cs->show();
         QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
         // A named body, so that the canvas's editing aids show in its picture.
-        auto* sphere = new SphereItem(mw->project());
+        auto* sphere = new SphereItem(project.get());
         sphere->setName(QStringLiteral("Named"));
         sphere->setCenter(Point(0.5, 0, 7.9));
         sphere->setRadius(0.05);
-        mw->project()->addMassItem(sphere);
+        project->addMassItem(sphere);
         QString caption;
         testsupport::answerModal([&](QWidget* w) {
             QFileDialog* fd = qobject_cast<QFileDialog*>(w);
@@ -754,11 +758,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(cs.get()));
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
-        auto* sphere = new SphereItem(mw->project());
+        auto* sphere = new SphereItem(project.get());
         sphere->setName(QStringLiteral("Named body"));
         sphere->setCenter(Point(250, 0, -50));
         sphere->setRadius(20);
-        mw->project()->addMassItem(sphere);
+        project->addMassItem(sphere);
         const QString file = out.filePath(name);
         testsupport::answerModal([&](QWidget* w) {
             if (!w->findChild<QLineEdit*>(QStringLiteral("file")))
@@ -852,9 +856,9 @@ private slots:
             fd->selectFile(out.filePath(QStringLiteral("taken")));
             static_cast<QDialog*>(fd)->accept();
         });
+        testsupport::TextLog log;
         cs->saveProfileImage();
-        QVERIFY(LogConsole::globalconsole);
-        QVERIFY(LogConsole::text().contains(QStringLiteral("Unable to save Profile to ")
+        QVERIFY(log.text().contains(QStringLiteral("Unable to save Profile to ")
             + out.filePath(QStringLiteral("taken.png"))));
     }
 
@@ -879,11 +883,11 @@ private slots:
         QCOMPARE(texts, (QStringList { "Anchor profile here", "---", "Save..." }));
         // The menu remembered that point for its anchor action.
         cs->anchorProfileHere();
-        QCOMPARE(mw->project()->getOffsetType(), MainWindow::ANCHOR);
-        QCOMPARE(mw->project()->getOffsetAnchorSet(), set);
-        QCOMPARE(mw->project()->getOffsetAnchorIndex(), 2);
-        mw->project()->setOffsetAnchor(set, 0);
-        mw->project()->setOffsetType(MainWindow::MANUAL);
+        QCOMPARE(project->getOffsetType(), Project::ANCHOR);
+        QCOMPARE(project->getOffsetAnchorSet(), set);
+        QCOMPARE(project->getOffsetAnchorIndex(), 2);
+        project->setOffsetAnchor(set, 0);
+        project->setOffsetType(Project::MANUAL);
 
         // Choosing the entry anchors the offset to that point.
         answerPopup([](QMenu* menu) {
@@ -892,9 +896,9 @@ private slots:
                 menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(anchor).center());
         });
         cs->customProfileMenuSlot(QPoint(int(third.x()) + 3, int(third.y())));
-        QCOMPARE(mw->project()->getOffsetType(), MainWindow::ANCHOR);
-        QCOMPARE(mw->project()->getOffsetAnchorSet(), set);
-        QCOMPARE(mw->project()->getOffsetAnchorIndex(), 2);
+        QCOMPARE(project->getOffsetType(), Project::ANCHOR);
+        QCOMPARE(project->getOffsetAnchorSet(), set);
+        QCOMPARE(project->getOffsetAnchorIndex(), 2);
 
         // 6 px and more from every measured point: no anchor entry. The point without data
         // (250 m) is not offered either.

@@ -1,4 +1,3 @@
-#include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "model/cylinderitem.h"
@@ -6,17 +5,18 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/project.h"
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/testsupport.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -24,38 +24,36 @@ namespace {
 // per metre, column 100 at distance 0, row 25 at elevation 8.
 struct Canvas
 {
-    MainWindow mw;
-    CrossSection* cs = nullptr;
+    Project project;
+    std::unique_ptr<CrossSection> cs;
     CrossSectionScene* scene = nullptr;
 
     explicit Canvas(double x1 = 0, double x2 = 1000)
+        : cs(sectionparts::openEastSection(project, x1, x2))
+        , scene(sectionparts::canvas(cs))
     {
-        mw.resize(1400, 1000);
-        mw.show();
-        cs = sectionparts::openEastSection(mw, x1, x2);
-        scene = sectionparts::canvas(cs);
         QApplication::processEvents();
     }
     SphereItem* sphere(Point c, double r)
     {
-        auto* s = new SphereItem(mw.project());
+        auto* s = new SphereItem(&project);
         s->setCenter(c);
         s->setRadius(r);
         s->setDensity(1000);
-        mw.project()->addMassItem(s);
+        project.addMassItem(s);
         return s;
     }
     // A square 200 m wide and 100 m high hanging below (500, 0, -300): corners at columns 300
     // and 400, rows 179 and 229 on the east section.
     PolygonPrismItem* prism(double azimuth, const QString& name = QStringLiteral("P"))
     {
-        auto* p = new PolygonPrismItem(mw.project());
+        auto* p = new PolygonPrismItem(&project);
         p->setName(name);
         p->setCenter(Point(500, 0, -300));
         p->setAzimuth(azimuth);
         p->setVertices(
             { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
-        mw.project()->addMassItem(p);
+        project.addMassItem(p);
         return p;
     }
     void paint() { scene->repaint(); }
@@ -109,15 +107,15 @@ double sphereEffect(Point c, double r, double density, Point p)
     return 6.67408e-11 * mass * dz / std::pow(dx * dx + dy * dy + dz * dz, 1.5);
 }
 
-ObservationSet* addSet(MainWindow& mw, const QTemporaryDir& dir, const QByteArray& lines)
+ObservationSet* addSet(Project& project, const QTemporaryDir& dir, const QByteArray& lines)
 {
     QFile f(dir.filePath("obs.txt"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return nullptr;
     f.write("obs\n" + lines);
     f.close();
-    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, mw.project());
-    mw.project()->addObservationSet(set);
+    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, &project);
+    project.addObservationSet(set);
     return set;
 }
 
@@ -153,7 +151,7 @@ void TestCrossSectionEditing::moveHandleMovesCentreAndRecalculates()
 {
     Canvas c;
     QTemporaryDir dir;
-    ObservationSet* set = addSet(c.mw, dir, "300\t50\t0\t0\n700\t50\t0\t0\n");
+    ObservationSet* set = addSet(c.project, dir, "300\t50\t0\t0\n700\t50\t0\t0\n");
     QVERIFY(set);
     SphereItem* s = c.sphere(Point(500, 50, -300), 100);
     c.paint();
@@ -198,7 +196,7 @@ void TestCrossSectionEditing::moveFollowsPointerOnFoldedRange()
     // the body must still land under the pointer (1/3 pixel per metre).
     Canvas c;
     QTemporaryDir dir;
-    QVERIFY(addSet(c.mw, dir, "0\t0\t0\t0\n1500\t0\t0\t0\n1000\t0\t0\t0\n"));
+    QVERIFY(addSet(c.project, dir, "0\t0\t0\t0\n1500\t0\t0\t0\n1000\t0\t0\t0\n"));
     c.cs->updateObservationSetCombo();
     sectionparts::boundsBox(c.cs)->click();
     c.cs->setObservationSet(1);
@@ -247,10 +245,10 @@ void TestCrossSectionEditing::scaleHandle()
     Canvas c;
     MassItem* body = nullptr;
     if (cylinder) {
-        auto* cyl = new CylinderItem(c.mw.project());
+        auto* cyl = new CylinderItem(&c.project);
         cyl->setCenter(Point(500, 0, -300));
         cyl->setRadius(100);
-        c.mw.project()->addMassItem(cyl);
+        c.project.addMassItem(cyl);
         body = cyl;
     } else {
         body = c.sphere(Point(500, 0, -300), 100);
@@ -480,7 +478,7 @@ void TestCrossSectionEditing::menuEndsPress()
     c.paint();
     c.press(QPoint(350, 179), Qt::RightButton);
     // Only the left button edits: the right one opens no edit.
-    QVERIFY(!c.mw.project()->isInteractiveEdit());
+    QVERIFY(!c.project.isInteractiveEdit());
     c.contextMenu(QPoint(350, 179), [](const QStringList&) { return QString(); });
     // No press is held: leaving the handle gives the arrow again, which a held press would
     // leave closed.
@@ -498,7 +496,7 @@ void TestCrossSectionEditing::logsUnknownBody()
     c.scene->updateMassItemFromPosition(5, QPointF(300, 100));
     c.scene->updateMassItemFromRadius(-1, 20);
     c.scene->updateVertexFromPostion(nullptr, 0, QPointF(300, 100));
-    auto* s = static_cast<SphereItem*>(c.mw.project()->bodies().at(0));
+    auto* s = static_cast<SphereItem*>(c.project.bodies().at(0));
     QCOMPARE(s->getCenter().x, 500.0);
     QCOMPARE(s->getRadius(), 100.0);
 }

@@ -1,4 +1,3 @@
-#include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/scenegeometry.h"
@@ -8,17 +7,18 @@
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/project.h"
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
-#include <QMdiSubWindow>
-#include <QStatusBar>
+#include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 Q_DECLARE_METATYPE(Point)
 
@@ -61,23 +61,23 @@ struct PaintCounter : QObject
 // 0.5 pixel per metre, column 100 at distance 0, row 25 at elevation 8.
 struct Canvas
 {
-    MainWindow mw;
-    CrossSection* cs = nullptr;
+    Project document;
+    std::unique_ptr<CrossSection> cs;
     CrossSectionScene* scene = nullptr;
 
     explicit Canvas(int height = 400)
+        : cs(new CrossSection(&document, document.addSection()))
+        , scene(sectionparts::canvas(cs))
     {
-        mw.resize(1400, 1000);
-        mw.show();
-        cs = mw.addCrossSectionSlot();
-        scene = sectionparts::canvas(cs);
         scene->setFixedSize(620, height);
-        cs->getWindow()->resize(700, height + 400);
+        cs->resize(700, height + 400);
+        cs->show();
         sectionparts::boundsBox(cs)->setChecked(false);
         cs->automaticCheck();
         cs->setX2(1000);
         QApplication::processEvents();
     }
+    Project* project() { return &document; }
     // Pixel of section coordinates, from the numbers above.
     static QPointF pixel(double x, double z) { return QPointF(100 + x * 0.5, 25 - (z - 8) * 0.5); }
     QImage grab() { return scene->grab().toImage(); }
@@ -95,12 +95,12 @@ struct Canvas
 
     template <class T> T* add(T* item)
     {
-        mw.project()->addMassItem(item);
+        project()->addMassItem(item);
         return item;
     }
     SphereItem* sphere(Point c, double r, QColor color)
     {
-        auto* s = new SphereItem(mw.project());
+        auto* s = new SphereItem(project());
         s->setCenter(c);
         s->setRadius(r);
         s->setColor(color);
@@ -275,7 +275,7 @@ void TestCrossSectionScene::cylinderByAzimuth()
     Canvas c;
     c.scene->setUiFlag(false);
     const QColor green(30, 160, 60);
-    auto* cyl = new CylinderItem(c.mw.project());
+    auto* cyl = new CylinderItem(c.project());
     cyl->setCenter(Point(500, 0, -300));
     cyl->setRadius(100);
     cyl->setAzimuth(azimuth);
@@ -312,7 +312,7 @@ void TestCrossSectionScene::prismVertexMarks()
     QFETCH(bool, marks);
     Canvas c;
     const QColor blue(40, 60, 200);
-    auto* prism = new PolygonPrismItem(c.mw.project());
+    auto* prism = new PolygonPrismItem(c.project());
     prism->setCenter(Point(500, 0, -300));
     prism->setAzimuth(azimuth);
     // A square 200 m wide and 100 m high hanging below the axis point.
@@ -355,7 +355,7 @@ void TestCrossSectionScene::prismCutBySection()
     Canvas c;
     c.scene->setUiFlag(false);
     const QColor blue(40, 60, 200);
-    auto* prism = new PolygonPrismItem(c.mw.project());
+    auto* prism = new PolygonPrismItem(c.project());
     prism->setCenter(Point(500, 0, -300));
     prism->setAzimuth(azimuth);
     prism->setVertices(
@@ -381,7 +381,7 @@ void TestCrossSectionScene::cloudAsDots()
 {
     Canvas c;
     c.scene->setUiFlag(false);
-    auto* cloud = new CloudItem(c.mw.project());
+    auto* cloud = new CloudItem(c.project());
     cloud->setCenter(Point(500, 0, -300));
     cloud->setPoints({ Point(-200, 30, 0), Point(200, -30, -100), Point(0, 0, 60) });
     cloud->setColor(QColor(200, 120, 0));
@@ -401,9 +401,9 @@ void TestCrossSectionScene::emptyBodiesStoreEmptyAreas()
     // Nothing to bound: an empty area at the centre pixel, so the hover and move handle sit
     // where the body is, not in a rectangle of negative size.
     Canvas c;
-    auto* prism = c.add(new PolygonPrismItem(c.mw.project()));
+    auto* prism = c.add(new PolygonPrismItem(c.project()));
     prism->setCenter(Point(500, 0, -300));
-    auto* cloud = c.add(new CloudItem(c.mw.project()));
+    auto* cloud = c.add(new CloudItem(c.project()));
     cloud->setCenter(Point(200, 0, -100));
     c.grab();
     c.checkArea(QRectF(350, 179, 0, 0));
@@ -505,8 +505,8 @@ void TestCrossSectionScene::observationPoints()
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
     f.write("line\n0\t0\t0\t1\n400\t30\t-40\t2\n800\t0\t0\t3\n");
     f.close();
-    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, c.mw.project());
-    c.mw.project()->addObservationSet(set);
+    auto* set = new ObservationSet(f.fileName(), Units::MGAL, Units::METRE, c.project());
+    c.project()->addObservationSet(set);
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
     sectionparts::boundsBox(c.cs)->setChecked(false);
@@ -580,14 +580,14 @@ void TestCrossSectionScene::longLineReduced()
     }
     const QString path = testsupport::writeObservationRows(dir, QStringLiteral("long"), rows);
     QVERIFY(!path.isEmpty());
-    c.mw.project()->addObservationSet(
-        new ObservationSet(path, Units::MGAL, Units::METRE, c.mw.project()));
+    c.project()->addObservationSet(
+        new ObservationSet(path, Units::MGAL, Units::METRE, c.project()));
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
     sectionparts::boundsBox(c.cs)->setChecked(false);
     c.cs->automaticCheck();
     c.cs->setX2(1000);
-    auto* cloud = new CloudItem(c.mw.project());
+    auto* cloud = new CloudItem(c.project());
     cloud->setCenter(Point(500, 0, -400));
     std::vector<Point> points;
     for (int i = 0; i < n; ++i)
@@ -626,7 +626,7 @@ void TestCrossSectionScene::denseprismReduced()
     QFETCH(double, azimuth);
     QFETCH(bool, active);
     Canvas c;
-    auto* prism = new PolygonPrismItem(c.mw.project());
+    auto* prism = new PolygonPrismItem(c.project());
     prism->setCenter(Point(500, 0, -300));
     prism->setAzimuth(azimuth);
     const int n = 60000;
@@ -639,7 +639,7 @@ void TestCrossSectionScene::denseprismReduced()
     prism->setVertices(vertices);
     prism->setColor(QColor(200, 120, 40));
     c.add(prism);
-    c.mw.project()->setBodyActive(prism, active);
+    c.project()->setBodyActive(prism, active);
     c.scene->setReducedDrawing(false);
     const QImage full = c.grab();
     c.scene->setReducedDrawing(true);
@@ -699,14 +699,14 @@ void TestCrossSectionScene::bodiesBesideThePlane()
     if (kind == 0) {
         body = c.sphere(Point(500, y, -300), 100, colour);
     } else if (kind == 1) {
-        auto* cylinder = new CylinderItem(c.mw.project());
+        auto* cylinder = new CylinderItem(c.project());
         cylinder->setCenter(Point(500, y, -300));
         cylinder->setRadius(60);
         cylinder->setAzimuth(azimuth);
         cylinder->setColor(colour);
         body = c.add(cylinder);
     } else {
-        auto* prism = new PolygonPrismItem(c.mw.project());
+        auto* prism = new PolygonPrismItem(c.project());
         prism->setCenter(Point(500, y, -300));
         prism->setAzimuth(azimuth);
         prism->setVertices(
@@ -765,7 +765,7 @@ void TestCrossSectionScene::projectedOnHover()
         c.grab();
         const std::vector<int>& bodies = c.scene->labelBodies();
         for (size_t k = 0; k < bodies.size(); ++k)
-            if (c.mw.project()->bodies()[size_t(bodies[k])]->getName() == name)
+            if (c.project()->bodies()[size_t(bodies[k])]->getName() == name)
                 return c.scene->labelPlaces()[k].width();
         return -1.0;
     };
@@ -834,7 +834,7 @@ void TestCrossSectionScene::finitePrism()
     QFETCH(QRect, outline);
     Canvas c;
     const QColor colour(40, 150, 60);
-    auto* prism = new PolygonPrismItem(c.mw.project());
+    auto* prism = new PolygonPrismItem(c.project());
     prism->setCenter(Point(500, cy, -300));
     prism->setAzimuth(azimuth);
     prism->setVertices(
@@ -887,7 +887,7 @@ void TestCrossSectionScene::finitePrismHoverText()
     QFETCH(QString, name);
     QFETCH(QString, text);
     Canvas c;
-    auto* prism = new PolygonPrismItem(c.mw.project());
+    auto* prism = new PolygonPrismItem(c.project());
     prism->setCenter(Point(500, 0, -300));
     prism->setVertices(
         { Point(-50, 0, 0), Point(50, 0, 0), Point(50, -100, 0), Point(-50, -100, 0) });
@@ -992,22 +992,28 @@ void TestCrossSectionScene::inactiveBodyFaded()
     QVERIFY(pale > 1000);
 }
 
-// The pointer over the canvas is read out in the status bar, in display units.
+// The window reads out the pointer over the canvas (for the status bar), in display units.
 void TestCrossSectionScene::pointerReadout()
 {
     Canvas c;
+    QSignalSpy readout(c.cs.get(), &CrossSection::pointerTextChanged);
     // Pixel (350, 179): 500 m along the line, 8 - (179 - 25) * 2 = -300 m, at map (500, 0).
     QTest::mouseMove(c.scene, QPoint(350, 179));
-    QCOMPARE(c.mw.statusBar()->currentMessage(),
+    QVERIFY(!readout.isEmpty());
+    QCOMPARE(readout.last().at(0).toString(),
         QStringLiteral("Distance 500.0 m, elevation -300.0 m, map x 500.0 m, y 0.0 m"));
     Units::setDistanceDisplayUnit(Units::FOOT);
+    readout.clear();
     QTest::mouseMove(c.scene, QPoint(351, 179));
-    QCOMPARE(c.mw.statusBar()->currentMessage(),
+    QVERIFY(!readout.isEmpty());
+    QCOMPARE(readout.last().at(0).toString(),
         QStringLiteral("Distance 1647.0 ft, elevation -984.3 ft, map x 1647.0 ft, y 0.0 ft"));
     Units::setDistanceDisplayUnit(Units::METRE);
+    readout.clear();
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(c.scene, &leave);
-    QVERIFY(c.mw.statusBar()->currentMessage().isEmpty());
+    QVERIFY(!readout.isEmpty());
+    QVERIFY(readout.last().at(0).toString().isEmpty());
     // On a line running 3-4-5, 10 m along it is 6 m east and 8 m north of its start.
     c.cs->setX1(100);
     c.cs->setY1(200);
@@ -1109,8 +1115,8 @@ void TestCrossSectionScene::hostileNumbers()
         rows.push_back({ q.x(), 0, q.y(), double(rows.size() + 1) });
     const QString path = testsupport::writeObservationRows(dir, QStringLiteral("line"), rows);
     QVERIFY(!path.isEmpty());
-    c.mw.project()->addObservationSet(
-        new ObservationSet(path, Units::MGAL, Units::METRE, c.mw.project()));
+    c.project()->addObservationSet(
+        new ObservationSet(path, Units::MGAL, Units::METRE, c.project()));
     c.cs->updateObservationSetCombo();
     c.cs->setObservationSet(1);
     c.cs->setX2(x2);
@@ -1120,14 +1126,14 @@ void TestCrossSectionScene::hostileNumbers()
     if (kind == "sphere") {
         c.sphere(centre, radius, body);
     } else if (kind.startsWith("cylinder")) {
-        auto* cyl = new CylinderItem(c.mw.project());
+        auto* cyl = new CylinderItem(c.project());
         cyl->setCenter(centre);
         cyl->setRadius(radius);
         cyl->setAzimuth(kind.endsWith("90") ? 90 : 0);
         cyl->setColor(body);
         c.add(cyl);
     } else if (kind == "cloud") {
-        auto* cloud = new CloudItem(c.mw.project());
+        auto* cloud = new CloudItem(c.project());
         cloud->setCenter(centre);
         std::vector<Point> points;
         for (const QPointF& q : shape)
@@ -1136,7 +1142,7 @@ void TestCrossSectionScene::hostileNumbers()
         cloud->setColor(body);
         c.add(cloud);
     } else if (kind == "prism") {
-        auto* prism = new PolygonPrismItem(c.mw.project());
+        auto* prism = new PolygonPrismItem(c.project());
         prism->setCenter(centre);
         std::vector<Point> vertices;
         for (const QPointF& q : shape)

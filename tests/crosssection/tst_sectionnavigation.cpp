@@ -1,4 +1,3 @@
-#include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
@@ -7,11 +6,10 @@
 #include "model/units.h"
 #include "project/project.h"
 #include "tests/crosssection/sectionparts.h"
-#include "tests/support/roundtrip.h"
+#include "tests/support/projectfixtures.h"
 #include "tests/support/testsupport.h"
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,6 +17,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -29,27 +28,20 @@ const QColor red(200, 30, 30);
 // distance 500, elevation -300, that is at pixel (350, 179) with a radius of 50 pixels.
 struct Canvas
 {
-    MainWindow mw;
-    CrossSection* cs = nullptr;
+    Project project;
+    std::unique_ptr<CrossSection> cs;
     CrossSectionScene* scene = nullptr;
     SphereItem* sphere = nullptr;
 
     Canvas()
+        : cs(sectionparts::openEastSection(project))
+        , scene(sectionparts::canvas(cs))
     {
-        mw.resize(1400, 1000);
-        mw.show();
-        cs = mw.addCrossSectionSlot();
-        scene = sectionparts::canvas(cs);
-        scene->setFixedSize(620, 400);
-        cs->getWindow()->resize(700, 800);
-        sectionparts::boundsBox(cs)->setChecked(false);
-        cs->automaticCheck();
-        cs->setX2(1000);
-        sphere = new SphereItem(mw.project());
+        sphere = new SphereItem(&project);
         sphere->setCenter(Point(500, 0, -300));
         sphere->setRadius(100);
         sphere->setColor(red);
-        mw.project()->addMassItem(sphere);
+        project.addMassItem(sphere);
         QApplication::processEvents();
     }
     QImage grab() { return scene->grab().toImage(); }
@@ -108,7 +100,7 @@ private slots:
         QFETCH(int, delta);
         Canvas c;
         QVERIFY(c.redAt(QPointF(350, 179)));
-        const int steps = c.mw.project()->undoStack()->count();
+        const int steps = c.project.undoStack()->count();
         const QPointF under = c.cs->mapping().toSection(pointer);
         c.wheel(pointer, delta);
         const double f = std::pow(1.25, delta / 120.0);
@@ -131,7 +123,7 @@ private slots:
         // Looking closer changes nothing of the bodies; the view is one step of its own, and
         // its undo shows the whole range again.
         QCOMPARE(c.sphere->getCenter().x, 500.0);
-        QUndoStack* stack = c.mw.project()->undoStack();
+        QUndoStack* stack = c.project.undoStack();
         QCOMPARE(stack->count(), steps + 1);
         QCOMPARE(stack->text(steps), QStringLiteral("View Section (no set)"));
         stack->undo();
@@ -150,7 +142,7 @@ private slots:
     {
         QFETCH(bool, space);
         Canvas c;
-        const int steps = c.mw.project()->undoStack()->count();
+        const int steps = c.project.undoStack()->count();
         const Qt::MouseButton button = space ? Qt::LeftButton : Qt::MiddleButton;
         if (space)
             c.key(QEvent::KeyPress, Qt::Key_Space);
@@ -172,7 +164,7 @@ private slots:
         QVERIFY(c.redAt(QPointF(400, 209 - 45)));
         QVERIFY(!c.redAt(QPointF(400, 209 - 55)));
         // The whole drag is one step of the view.
-        QCOMPARE(c.mw.project()->undoStack()->count(), steps + 1);
+        QCOMPARE(c.project.undoStack()->count(), steps + 1);
         QCOMPARE(c.sphere->getCenter().x, 500.0);
         QCOMPARE(c.sphere->getCenter().z, -300.0);
 
@@ -183,7 +175,7 @@ private slots:
         c.mouse(QEvent::MouseButtonRelease, QPointF(250, 300), Qt::LeftButton, Qt::NoButton);
         TOLVANE_COMPARE_ABS(c.cs->shownMin(), -200.0, 1e-9);
         QCOMPARE(c.sphere->getCenter().x, 500.0);
-        QVERIFY(!c.mw.project()->isInteractiveEdit());
+        QVERIFY(!c.project.isInteractiveEdit());
     }
 
     void fitAll()
@@ -243,7 +235,7 @@ private slots:
         Canvas c;
         // New sections show true scale.
         QCOMPARE(c.cs->getExaggeration(), 1.0);
-        const int steps = c.mw.project()->undoStack()->count();
+        const int steps = c.project.undoStack()->count();
         const double middle = c.cs->mapping().toSection(QPointF(0, 200)).y();
         bool found = false;
         QTimer::singleShot(0, [&found, choice]() {
@@ -288,10 +280,11 @@ private slots:
             QVERIFY(c.redAt(QPointF(350, 2)));
         }
         // A new exaggeration is a step of the view; the one in use is none.
-        QCOMPARE(c.mw.project()->undoStack()->count(), steps + (e == 1 ? 0 : 1));
+        QCOMPARE(c.project.undoStack()->count(), steps + (e == 1 ? 0 : 1));
     }
 
-    // A zoomed and exaggerated window comes back as it was left.
+    // A zoomed and exaggerated window comes back as it was left: a window on the section of the
+    // project read back shows the same view.
     void viewSavedWithTheProject()
     {
         QTemporaryDir dir;
@@ -301,16 +294,18 @@ private slots:
         const double lo = c.cs->shownMin();
         const double hi = c.cs->shownMax();
         const double offset = c.cs->getRealZOffset();
-        std::unique_ptr<MainWindow> back
-            = testsupport::saveAndReopen(c.mw, dir.filePath(QStringLiteral("v.gravproj")));
+        std::unique_ptr<Project> back
+            = testsupport::saveAndReopen(c.project, dir.filePath(QStringLiteral("v.gravproj")));
         QVERIFY(back);
-        QCOMPARE(back->crossSections().size(), size_t(1));
-        CrossSection* cs = back->crossSections()[0];
-        QVERIFY(cs->isZoomed());
-        QCOMPARE(cs->shownMin(), lo);
-        QCOMPARE(cs->shownMax(), hi);
-        QCOMPARE(cs->getExaggeration(), 5.0);
-        TOLVANE_COMPARE_ABS(cs->getRealZOffset(), offset, 1e-6);
+        QCOMPARE(back->sections().size(), size_t(1));
+        CrossSection cs(back.get(), back->sections()[0].get());
+        cs.resize(700, 800);
+        cs.show();
+        QVERIFY(cs.isZoomed());
+        QCOMPARE(cs.shownMin(), lo);
+        QCOMPARE(cs.shownMax(), hi);
+        QCOMPARE(cs.getExaggeration(), 5.0);
+        TOLVANE_COMPARE_ABS(cs.getRealZOffset(), offset, 1e-6);
     }
 };
 

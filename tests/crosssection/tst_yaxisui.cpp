@@ -1,9 +1,9 @@
-#include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "crosssection/profilegraph.h"
 #include "crosssection/yaxisui.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/project.h"
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/testsupport.h"
 #include <QLabel>
@@ -34,7 +34,7 @@ class TestYAxisUI : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> mw;
+    std::unique_ptr<Project> project;
     std::unique_ptr<CrossSection> cs;
 
     // Fills the dialog's fields and presses Apply (or Cancel).
@@ -58,8 +58,8 @@ private slots:
     {
         Units::setGravityDisplayUnit(Units::MGAL);
         Units::setDistanceDisplayUnit(Units::METER);
-        mw.reset(new MainWindow);
-        cs.reset(new CrossSection(mw->project(), nullptr));
+        project = std::make_unique<Project>();
+        cs.reset(new CrossSection(project.get(), nullptr));
         // 0 to 100 mGal with ticks every 10 mGal, still automatic.
         cs->setYLow(0);
         cs->setYHigh(1e-3);
@@ -70,7 +70,7 @@ private slots:
     void cleanup()
     {
         cs.reset();
-        mw.reset();
+        project.reset();
         Units::displaygravunit = 0;
         Units::displaydistanceunit = 0;
     }
@@ -212,8 +212,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
         file.write("set\n0\t0\t0\t1e-5\n100\t0\t0\t2e-5\n");
         file.close();
-        ObservationSet* set = new ObservationSet(path, Units::MPS2, Units::METER, mw->project());
-        mw->project()->addObservationSet(set);
+        ObservationSet* set = new ObservationSet(path, Units::MPS2, Units::METER, project.get());
+        project->addObservationSet(set);
         cs->updateObservationSetCombo();
         cs->setObservationSet(1);
         cs->resize(800, 700);
@@ -302,7 +302,7 @@ private slots:
 
     void cancel()
     {
-        mw->project()->setSaved(true);
+        project->setSaved(true);
         answer(true, { "5", "7", "1", "1" }, false);
         cs->openYAxisDialog();
         QVERIFY(cs->isYAxisAutomatic());
@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(cs->getYHigh(), 1e-3);
         QCOMPARE(cs->getYTickInterval(), 1e-4);
         // No update ran: the project is still saved.
-        QVERIFY(mw->project()->isSaved());
+        QVERIFY(project->isSaved());
     }
 
     void fieldsPutBack_data()

@@ -1,140 +1,51 @@
-#include "app/mainwindow.h"
-#include "crosssection/crosssection.h"
 #include "map/mapview.h"
-#include "model/clouditem.h"
-#include "model/cylinderitem.h"
-#include "model/polygonprismitem.h"
-#include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/project.h"
+#include "project/sectiondefinition.h"
 #include "project/windowstatefile.h"
+#include "tests/map/mapparts.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QListView>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QStatusBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolBar>
 #include <QUndoStack>
 #include <QtTest>
 #include <cmath>
 
+Q_DECLARE_METATYPE(const SectionDefinition*)
+
 namespace {
 
-const QColor spherecolour(200, 30, 30);
-const QColor cylindercolour(30, 160, 30);
-const QColor prismcolour(30, 60, 200);
-const QColor cloudcolour(150, 0, 150);
+using namespace mapparts;
 
-// The map shown at 700 by 560 pixels: the plot runs from (64, 10) over 626 by 510 pixels, so its
-// middle is pixel (377, 265).
-const QSize mapsize(700, 560);
-const QPointF plotcentre(64 + 626 / 2.0, 10 + 510 / 2.0);
-
-// A main window with four bodies apart from each other and its map open, centred on the origin
-// at half a pixel per metre.
-struct Model
+// The four bodies on a map of their own, shown at mapsize and centred on the origin at half a
+// pixel per metre.
+struct Model : Bodies
 {
-    MainWindow mw;
-    SphereItem* sphere = nullptr;
-    CylinderItem* cylinder = nullptr;
-    PolygonPrismItem* prism = nullptr;
-    CloudItem* cloud = nullptr;
-    MapView* map = nullptr;
+    Project project;
+    MapView view;
+    MapView* map = &view;
 
     Model()
+        : view(&project)
     {
-        mw.resize(1400, 1000);
-        mw.show();
-        Project* p = mw.project();
-        // A disc of radius 80 m about (-300, 200).
-        sphere = new SphereItem(p);
-        sphere->setCenter(Point(-300, 200, -100));
-        sphere->setRadius(80);
-        sphere->setColor(spherecolour);
-        sphere->setName(QStringLiteral("Ball"));
-        p->addMassItem(sphere);
-        // A band from x 360 to 440 m, due north.
-        cylinder = new CylinderItem(p);
-        cylinder->setCenter(Point(400, -100, -100));
-        cylinder->setRadius(40);
-        cylinder->setAzimuth(0);
-        cylinder->setColor(cylindercolour);
-        p->addMassItem(cylinder);
-        // Striking east, 30 m north to 50 m south of y = -400, from x -250 to 150 m.
-        prism = new PolygonPrismItem(p);
-        prism->setCenter(Point(-100, -400, -100));
-        prism->setAzimuth(90);
-        prism->setVertices(
-            { Point(-30, 0, 0), Point(50, 0, 0), Point(50, -40, 0), Point(-30, -40, 0) });
-        prism->setStrikeLimits(-150, 250);
-        prism->setColor(prismcolour);
-        p->addMassItem(prism);
-        // Nine points 20 m apart about (100, 300).
-        cloud = new CloudItem(p);
-        cloud->setCenter(Point(100, 300, -50));
-        std::vector<Point> points;
-        for (int i = -1; i <= 1; ++i) {
-            for (int j = -1; j <= 1; ++j)
-                points.push_back(Point(20 * i, 20 * j, 0));
-        }
-        cloud->setPoints(points);
-        cloud->setPointmass(1e6);
-        cloud->setColor(cloudcolour);
-        p->addMassItem(cloud);
-        p->undoStack()->clear();
-        mw.openMapView();
-        map = mw.mapView();
-        QMdiSubWindow* window = mw.mapWindow();
-        window->showNormal();
-        window->resize(window->size() - map->size() + mapsize);
-        map->setView(QPointF(0, 0), 0.5);
+        static_cast<Bodies&>(*this) = addBodies(project);
+        view.resize(mapsize);
+        view.show();
+        view.setView(QPointF(0, 0), 0.5);
         QCoreApplication::processEvents();
     }
 };
-
-void mouse(
-    QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, p, w->mapToGlobal(p.toPoint()), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-// A press at from, moves in steps to to and a release there.
-void drag(QWidget* w, QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton)
-{
-    mouse(w, QEvent::MouseButtonPress, from, button, button);
-    constexpr int steps = 5;
-    for (int k = 1; k <= steps; ++k)
-        mouse(w, QEvent::MouseMove, from + (to - from) * k / steps, Qt::NoButton, button);
-    mouse(w, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
-}
-
-void click(QWidget* w, QPointF p)
-{
-    mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
-void doubleClick(QWidget* w, QPointF p)
-{
-    click(w, p);
-    mouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
 
 // A body's colour as a footprint shows it over white paper.
 QColor overWhite(const QColor& c)
@@ -154,11 +65,6 @@ QString colourText(const QColor& c)
     return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
-QColor pixelAt(const QImage& image, QPointF p)
-{
-    return image.pixelColor(int(std::floor(p.x())), int(std::floor(p.y())));
-}
-
 }
 
 class TestMapView : public QObject
@@ -166,30 +72,8 @@ class TestMapView : public QObject
     Q_OBJECT
 
 private slots:
-    void windowMenuAndToolBarOpenOneMap()
-    {
-        MainWindow mw;
-        mw.show();
-        QVERIFY(!mw.mapWindow());
-        QAction* action = mw.findChild<QAction*>(QStringLiteral("mapaction"));
-        QVERIFY(action);
-        QCOMPARE(action->text(), QStringLiteral("&Map"));
-        auto* windowmenu = mw.findChild<QMenu*>(QStringLiteral("windowmenu"));
-        QVERIFY(windowmenu);
-        QVERIFY(windowmenu->actions().contains(action));
-        auto* toolbar = mw.findChild<QToolBar*>(QStringLiteral("toolbar"));
-        QVERIFY(toolbar->actions().contains(action));
-        action->trigger();
-        QVERIFY(mw.mapWindow());
-        QVERIFY(mw.mapView());
-        QMdiSubWindow* first = mw.mapWindow();
-        const int windows = testsupport::workspace(mw)->subWindowList().size();
-        // Once per project: asking again brings the same window forward.
-        mw.openMapView();
-        QCOMPARE(mw.mapWindow(), first);
-        QCOMPARE(testsupport::workspace(mw)->subWindowList().size(), windows);
-        QCOMPARE(testsupport::workspace(mw)->activeSubWindow(), first);
-    }
+    // For the spy on the signal that names a section.
+    void initTestCase() { qRegisterMetaType<const SectionDefinition*>(); }
 
     void mappingHasEqualScales_data()
     {
@@ -258,11 +142,11 @@ private slots:
     {
         Model m;
         const QPointF inside = m.map->mapToPixel(-240, 200);
-        m.mw.project()->setBodyVisible(m.sphere, false);
+        m.project.setBodyVisible(m.sphere, false);
         QImage image = m.map->grab().toImage();
         QCOMPARE(pixelAt(image, inside), QColor(Qt::white));
-        m.mw.project()->setBodyVisible(m.sphere, true);
-        m.mw.project()->setBodyActive(m.sphere, false);
+        m.project.setBodyVisible(m.sphere, true);
+        m.project.setBodyActive(m.sphere, false);
         image = m.map->grab().toImage();
         // Hatched on a pale ground: neither paper nor the full colour.
         const QColor seen = pixelAt(image, inside);
@@ -285,14 +169,14 @@ private slots:
         QFETCH(int, index);
         QFETCH(QPointF, move);
         Model m;
-        MassItem* body = m.mw.project()->bodies()[size_t(index)];
+        MassItem* body = m.project.bodies()[size_t(index)];
         const Point before = body->getCenter();
         const QPointF handle = m.map->bodyHandle(index);
         // Between press and release the change is a preview, as on the canvas.
         mouse(m.map, QEvent::MouseButtonPress, handle, Qt::LeftButton, Qt::LeftButton);
         mouse(m.map, QEvent::MouseMove, handle + move / 2, Qt::NoButton, Qt::LeftButton);
-        QVERIFY(m.mw.project()->isInteractiveEdit());
-        QCOMPARE(m.mw.project()->previewedBodies(), std::vector<MassItem*> { body });
+        QVERIFY(m.project.isInteractiveEdit());
+        QCOMPARE(m.project.previewedBodies(), std::vector<MassItem*> { body });
         mouse(m.map, QEvent::MouseMove, handle + move, Qt::NoButton, Qt::LeftButton);
         mouse(m.map, QEvent::MouseButtonRelease, handle + move, Qt::LeftButton, Qt::NoButton);
         const Point after = body->getCenter();
@@ -300,8 +184,8 @@ private slots:
         TOLVANE_COMPARE_ABS(after.x, before.x + 2 * move.x(), 1e-6);
         TOLVANE_COMPARE_ABS(after.y, before.y - 2 * move.y(), 1e-6);
         QCOMPARE(after.z, before.z);
-        QVERIFY(!m.mw.project()->isInteractiveEdit());
-        QUndoStack* stack = m.mw.project()->undoStack();
+        QVERIFY(!m.project.isInteractiveEdit());
+        QUndoStack* stack = m.project.undoStack();
         QCOMPARE(stack->count(), 1);
         stack->undo();
         QCOMPARE(body->getCenter().x, before.x);
@@ -327,7 +211,7 @@ private slots:
         QFETCH(double, towards);
         QFETCH(double, azimuth);
         Model m;
-        MassItem* body = m.mw.project()->bodies()[size_t(index)];
+        MassItem* body = m.project.bodies()[size_t(index)];
         const Point centre = body->getCenter();
         const QPointF handle = m.map->azimuthHandle(index);
         // 60 pixels from the centre in the direction asked, north up.
@@ -338,13 +222,13 @@ private slots:
         TOLVANE_COMPARE_ABS(got, azimuth, 1e-6);
         QCOMPARE(body->getCenter().x, centre.x);
         QCOMPARE(body->getCenter().y, centre.y);
-        QCOMPARE(m.mw.project()->undoStack()->count(), 1);
-        m.mw.project()->undoStack()->undo();
+        QCOMPARE(m.project.undoStack()->count(), 1);
+        m.project.undoStack()->undo();
         const double undone = index == 1 ? m.cylinder->getAzimuth() : m.prism->getAzimuth();
         QCOMPARE(undone, index == 1 ? 0.0 : 90.0);
     }
 
-    void sectionEndDragMovesTheEndAndTheWindowFields_data()
+    void sectionEndDragMovesTheEnd_data()
     {
         QTest::addColumn<int>("end");
         QTest::addColumn<QPointF>("move");
@@ -352,19 +236,19 @@ private slots:
         QTest::newRow("second end") << 2 << QPointF(45, -25);
     }
 
-    void sectionEndDragMovesTheEndAndTheWindowFields()
+    // A section's end follows the pointer; its bounds are the user's from then on. The window on
+    // the section follows the document, as tests/app/tst_viewwiring checks.
+    void sectionEndDragMovesTheEnd()
     {
         QFETCH(int, end);
         QFETCH(QPointF, move);
         Model m;
-        CrossSection* cs = m.mw.addCrossSectionSlot();
-        QVERIFY(cs);
-        const SectionDefinition* section = cs->definition();
-        Project* project = m.mw.project();
-        project->setSectionLine(section, -200, 0, 200, 100);
-        project->setSectionRange(section, true);
-        QVERIFY(cs->getAutomaticCrossBounds());
-        const int steps = project->undoStack()->count();
+        const SectionDefinition* section = m.project.addSection();
+        m.project.setSectionLine(section, -200, 0, 200, 100);
+        m.project.setSectionRange(section, true);
+        QVERIFY(section->automaticcrossbounds);
+        QUndoStack* stack = m.project.undoStack();
+        const int steps = stack->count();
         m.map->update();
         const QPointF handle = m.map->sectionHandle(section, end);
         const QPointF expected = m.map->pixelToMap(handle + move);
@@ -375,29 +259,15 @@ private slots:
         TOLVANE_COMPARE_ABS(y, expected.y(), 1e-6);
         // The other end stays.
         QCOMPARE(end == 1 ? section->x2 : section->x1, end == 1 ? 200.0 : -200.0);
-        QVERIFY(!cs->getAutomaticCrossBounds());
-        auto* automatic = cs->findChild<QCheckBox*>(QStringLiteral("automaticcrossbounds"));
-        QVERIFY(automatic);
-        QVERIFY(!automatic->isChecked());
-        const char* xname = end == 1 ? "x1" : "x2";
-        const char* yname = end == 1 ? "y1" : "y2";
-        auto* xfield = cs->findChild<QDoubleSpinBox*>(QString::fromLatin1(xname));
-        auto* yfield = cs->findChild<QDoubleSpinBox*>(QString::fromLatin1(yname));
-        QVERIFY(xfield && yfield);
-        TOLVANE_COMPARE_ABS(xfield->value(), expected.x(), 0.01);
-        TOLVANE_COMPARE_ABS(yfield->value(), expected.y(), 0.01);
-        QVERIFY(xfield->isEnabled());
+        QVERIFY(!section->automaticcrossbounds);
 
-        // The whole drag is one step; its undo puts the line and its bounds back, in the window
-        // too.
-        QCOMPARE(project->undoStack()->count(), steps + 1);
-        QCOMPARE(project->undoStack()->text(steps), QStringLiteral("Move Section (no set)"));
-        project->undoStack()->undo();
+        // The whole drag is one step; its undo puts the line and its bounds back.
+        QCOMPARE(stack->count(), steps + 1);
+        QCOMPARE(stack->text(steps), QStringLiteral("Move Section (no set)"));
+        stack->undo();
         QCOMPARE(section->x1, -200.0);
         QCOMPARE(section->y2, 100.0);
-        QVERIFY(cs->getAutomaticCrossBounds());
-        QVERIFY(automatic->isChecked());
-        QCOMPARE(xfield->value(), end == 1 ? -200.0 : 200.0);
+        QVERIFY(section->automaticcrossbounds);
     }
 
     void wheelKeepsThePointUnderThePointer_data()
@@ -449,7 +319,7 @@ private slots:
         TOLVANE_COMPARE_ABS(now.x(), start.x() + 80, 1e-6);
         TOLVANE_COMPARE_ABS(now.y(), start.y() - 40, 1e-6);
         QCOMPARE(m.sphere->getCenter().x, sphere.x);
-        QCOMPARE(m.mw.project()->undoStack()->count(), 0);
+        QCOMPARE(m.project.undoStack()->count(), 0);
     }
 
     void fitAllFramesEverything()
@@ -467,68 +337,78 @@ private slots:
         QVERIFY(plot.contains(m.map->mapToPixel(-300 - 80, 200)));
     }
 
-    void statusBarReadsOutThePointer()
+    // The map position under the pointer is read out (for the status bar); off the plot, none.
+    void readsOutThePointer()
     {
         Model m;
+        QSignalSpy readout(m.map, &MapView::pointerTextChanged);
         const QPointF p = m.map->mapToPixel(123.4, -56.7);
         mouse(m.map, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
         const QPointF at = m.map->pixelToMap(p);
         const QString expected = QStringLiteral("Map x %1 %3, y %2 %3")
                                      .arg(QString::number(at.x(), 'f', 1),
                                          QString::number(at.y(), 'f', 1), Units::distanceSuffix());
-        QCOMPARE(m.mw.statusBar()->currentMessage(), expected);
+        QVERIFY(!readout.isEmpty());
+        QCOMPARE(readout.last().at(0).toString(), expected);
         QVERIFY(expected.contains(QStringLiteral("123.")));
+        readout.clear();
+        mouse(m.map, QEvent::MouseMove, QPointF(20, 20), Qt::NoButton, Qt::NoButton);
+        QVERIFY(!readout.isEmpty());
+        QVERIFY(readout.last().at(0).toString().isEmpty());
     }
 
-    void selectionFollowsTheMassIndex()
+    // A click on a body selects it and says so (the Mass Index follows, as tests/app checks); a
+    // body selected from outside has its handle highlighted.
+    void clickSelectsABody()
     {
         Model m;
-        QListView* list = testsupport::massIndexView(m.mw);
-        // A click on the sphere's disc (not its handle) selects it in the list.
+        QSignalSpy clicked(m.map, &MapView::bodyClicked);
+        // On the sphere's disc, not its handle.
         click(m.map, m.map->mapToPixel(-300 + 50, 200 - 30));
-        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.last().at(0).toInt(), 0);
         QCOMPARE(m.map->selectedBody(), 0);
-        // A selection in the list highlights the body's handle here.
-        list->setCurrentIndex(list->model()->index(2, 0));
+        m.map->setSelectedBody(2);
         QCOMPARE(m.map->selectedBody(), 2);
         const QImage image = m.map->grab().toImage();
         QCOMPARE(pixelAt(image, m.map->bodyHandle(2)), m.map->palette().color(QPalette::Highlight));
         QCOMPARE(pixelAt(image, m.map->bodyHandle(0)), QColor(Qt::white));
     }
 
-    void doubleClickOnABodyOpensItsEditor()
+    // A double click on a body asks for its editor (which the main window opens).
+    void doubleClickOnABodyAsksForItsEditor()
     {
         Model m;
-        QString opened;
-        testsupport::answerModal([&opened](QWidget* w) {
-            opened = w->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                dialog->reject();
-        });
+        QSignalSpy asked(m.map, &MapView::bodyDoubleClicked);
         doubleClick(m.map, m.map->mapToPixel(-300 + 40, 200 + 40));
-        QCOMPARE(opened, QStringLiteral("EditSphereItemUI"));
-        QCOMPARE(testsupport::massIndexView(m.mw)->currentIndex().row(), 0);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.last().at(0).toInt(), 0);
     }
 
-    void doubleClickOnASectionActivatesItsWindow()
+    // A double click on a section's line names that section (whose window the main window
+    // brings forward).
+    void doubleClickOnASectionNamesIt()
     {
         Model m;
-        CrossSection* first = m.mw.addCrossSectionSlot();
-        CrossSection* second = m.mw.addCrossSectionSlot();
-        for (auto [cs, y] : { std::pair { first, 150.0 }, std::pair { second, -200.0 } })
-            m.mw.project()->setSectionLine(cs->definition(), -500, y, -100, y);
-        QMdiArea* area = testsupport::workspace(m.mw);
-        area->setActiveSubWindow(m.mw.mapWindow());
+        const SectionDefinition* first = m.project.addSection();
+        const SectionDefinition* second = m.project.addSection();
+        for (auto [section, y] : { std::pair { first, 150.0 }, std::pair { second, -200.0 } })
+            m.project.setSectionLine(section, -500, y, -100, y);
+        QSignalSpy named(m.map, &MapView::sectionDoubleClicked);
         doubleClick(m.map, m.map->mapToPixel(-150, 150));
-        QCOMPARE(area->activeSubWindow(), first->getWindow());
+        QCOMPARE(named.count(), 1);
+        QCOMPARE(named.last().at(0).value<const SectionDefinition*>(), first);
         doubleClick(m.map, m.map->mapToPixel(-400, -200));
-        QCOMPARE(area->activeSubWindow(), second->getWindow());
+        QCOMPARE(named.count(), 2);
+        QCOMPARE(named.last().at(0).value<const SectionDefinition*>(), second);
     }
 
-    void newSectionToolDrawsASection()
+    // The "New Section" tool draws a line from press to release, hands its ends on (the main
+    // window makes the section) and is done.
+    void newSectionToolDrawsALine()
     {
         Model m;
-        const size_t before = m.mw.project()->sections().size();
+        QSignalSpy drawn(m.map, &MapView::newSectionDrawn);
         m.map->newSectionAction()->trigger();
         QVERIFY(m.map->isNewSectionTool());
         const QPointF from(150, 120);
@@ -536,29 +416,24 @@ private slots:
         const QPointF a = m.map->pixelToMap(from);
         const QPointF b = m.map->pixelToMap(to);
         drag(m.map, from, to);
-        QCOMPARE(m.mw.project()->sections().size(), before + 1);
-        const SectionDefinition* s = m.mw.project()->sections().back().get();
-        TOLVANE_COMPARE_ABS(s->x1, a.x(), 1e-6);
-        TOLVANE_COMPARE_ABS(s->y1, a.y(), 1e-6);
-        TOLVANE_COMPARE_ABS(s->x2, b.x(), 1e-6);
-        TOLVANE_COMPARE_ABS(s->y2, b.y(), 1e-6);
-        QVERIFY(!s->automaticcrossbounds);
+        QCOMPARE(drawn.count(), 1);
+        const QPointF start = drawn.last().at(0).toPointF();
+        const QPointF finish = drawn.last().at(1).toPointF();
+        TOLVANE_COMPARE_ABS(start.x(), a.x(), 1e-6);
+        TOLVANE_COMPARE_ABS(start.y(), a.y(), 1e-6);
+        TOLVANE_COMPARE_ABS(finish.x(), b.x(), 1e-6);
+        TOLVANE_COMPARE_ABS(finish.y(), b.y(), 1e-6);
         QVERIFY(!m.map->isNewSectionTool());
-        CrossSection* cs = m.mw.crossSectionOf(s);
-        QVERIFY(cs);
-        TOLVANE_COMPARE_ABS(
-            cs->findChild<QDoubleSpinBox*>(QStringLiteral("x2"))->value(), b.x(), 0.01);
     }
 
     void activeSectionIsEmphasised()
     {
         Model m;
-        CrossSection* cs = m.mw.addCrossSectionSlot();
-        m.mw.project()->setSectionLine(cs->definition(), -500, -100, -100, -100);
-        QMdiArea* area = testsupport::workspace(m.mw);
+        const SectionDefinition* section = m.project.addSection();
+        m.project.setSectionLine(section, -500, -100, -100, -100);
         // Two pixels off the line: covered by the wide line of the active section only.
         const QPointF off = m.map->mapToPixel(-300, -100) + QPointF(0, 1.5);
-        area->setActiveSubWindow(cs->getWindow());
+        m.map->setActiveSection(section);
         QImage image = m.map->grab().toImage();
         QVERIFY(pixelAt(image, off) != QColor(Qt::white));
         m.map->setActiveSection(nullptr);
@@ -574,8 +449,8 @@ private slots:
             QStringLiteral("Line"),
             { QStringLiteral("-500\t-150\t0\t5"), QStringLiteral("-100\t-150\t0\t-5") });
         Model m;
-        m.mw.project()->addObservationSetStep(
-            new ObservationSet(file, Units::MGAL, Units::METER, m.mw.project()));
+        m.project.addObservationSetStep(
+            new ObservationSet(file, Units::MGAL, Units::METER, &m.project));
         m.map->setColouring(MapView::ByResidual);
         m.map->setView(QPointF(0, 0), 0.5);
         const QImage image = m.map->grab().toImage();
@@ -594,8 +469,8 @@ private slots:
             QStringLiteral("Line"),
             { QStringLiteral("-500\t-150\t0\t1"), QStringLiteral("-100\t-150\t0\t1") });
         Model m;
-        m.mw.project()->addObservationSetStep(
-            new ObservationSet(file, Units::MGAL, Units::METER, m.mw.project()));
+        m.project.addObservationSetStep(
+            new ObservationSet(file, Units::MGAL, Units::METER, &m.project));
         const QPointF before = m.map->mapToPixel(-500, -150);
         QImage image = m.map->grab().toImage();
         QCOMPARE(pixelAt(image, before), QColor(Qt::black));
@@ -694,60 +569,6 @@ private slots:
             QCOMPARE(image.size(), mapsize);
             QVERIFY(near(pixelAt(image, m.map->mapToPixel(-240, 200)), overWhite(spherecolour)));
         }
-    }
-
-    void windowStateKeepsTheMap()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
-        QRect geometry;
-        {
-            Model m;
-            // Within the work area of a main window on the offscreen platform's 800 by 600 screen.
-            m.mw.mapWindow()->setGeometry(QRect(30, 40, 400, 300));
-            geometry = m.mw.mapWindow()->geometry();
-            m.map->setView(QPointF(123.5, -45.25), 0.75);
-            QVERIFY(m.mw.saveToFile(file));
-        }
-        const QString ini = windowStatePath(file);
-        QFile state(ini);
-        QVERIFY(state.open(QIODevice::ReadOnly));
-        const QByteArray text = state.readAll();
-        QVERIFY(text.contains("maprect=30 40 400 300"));
-        QVERIFY(text.contains("mapview=123.5 -45.25 0.75"));
-        state.close();
-        MainWindow mw;
-        mw.resize(1400, 1000);
-        mw.show();
-        QVERIFY(mw.openFromFile(file));
-        QVERIFY(mw.mapWindow());
-        QCOMPARE(mw.mapWindow()->geometry(), geometry);
-        QCOMPARE(mw.mapView()->getViewCentre(), QPointF(123.5, -45.25));
-        QCOMPARE(mw.mapView()->getScale(), 0.75);
-    }
-
-    void noMapNoKeys()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
-        MainWindow mw;
-        mw.show();
-        QVERIFY(mw.saveToFile(file));
-        QFile state(windowStatePath(file));
-        QVERIFY(state.open(QIODevice::ReadOnly));
-        QVERIFY(!state.readAll().contains("map"));
-        state.close();
-        // A map closed since leaves nothing behind either.
-        mw.openMapView();
-        QVERIFY(mw.saveToFile(file));
-        QVERIFY(state.open(QIODevice::ReadOnly));
-        QVERIFY(state.readAll().contains("maprect"));
-        state.close();
-        mw.mapWindow()->close();
-        QTRY_VERIFY(!mw.mapWindow());
-        QVERIFY(mw.saveToFile(file));
-        QVERIFY(state.open(QIODevice::ReadOnly));
-        QVERIFY(!state.readAll().contains("map"));
     }
 
     void windowStateRefusesBadViews_data()

@@ -2,10 +2,13 @@
 #include "app/mainwindow.h"
 #include "app/massindexitemdelegate.h"
 #include "app/massindexmodel.h"
+#include "crosssection/crosssection.h"
+#include "tests/crosssection/sectionparts.h"
 #include <QAction>
 #include <QListView>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -100,6 +103,13 @@ bool doubleClickBody(const MainWindow& mw, int row)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     return true;
+}
+
+CrossSection* openEastSection(MainWindow& mw, double x1, double x2)
+{
+    CrossSection* cs = mw.addCrossSectionSlot();
+    sectionparts::setUpEast(cs, cs->getWindow(), x1, x2);
+    return cs;
 }
 
 }

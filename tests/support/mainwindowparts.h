@@ -1,5 +1,6 @@
 #pragma once
 
+class CrossSection;
 class MainWindow;
 class MassIndexModel;
 class QAction;
@@ -30,5 +31,9 @@ QAction* massIndexAction(const MainWindow& mw, const QString& text);
 // Double-clicks the name of the body in this row of the Mass Index, as a user opens its
 // editor; the window must be shown. False when the row is not on screen.
 bool doubleClickBody(const MainWindow& mw, int row);
+
+// A new section window of the work area, set up as sectionparts::setUpEast does: due east from
+// (x1, 0) to (x2, 0) with fixed bounds, its canvas 620 x 400 pixels, its sub-window 700 x 800.
+CrossSection* openEastSection(MainWindow& mw, double x1 = 0, double x2 = 1000);
 
 }
