@@ -87,11 +87,23 @@ std::vector<int> nearestParts(const std::vector<PolygonPrismItem*>& eligible,
 
 }
 
+// The pictures are compiled into this static library; a resource there is registered only when
+// asked for, or the linker drops it.
+static void initHandlePictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(crosssection);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace {
 
 // A handle's picture, decoded once for every canvas: a project of many sections makes many.
 QPixmap sharedPixmap(const QString& resource)
 {
+    initHandlePictures();
     QPixmap pixmap;
     if (!QPixmapCache::find(resource, &pixmap)) {
         pixmap.load(resource);

@@ -134,11 +134,12 @@ private slots:
             ":/cloud24.1" };
         for (const char* path : images)
             QCOMPARE(QImage(path).size(), QSize(24, 24));
-        const char* small[]
-            = { ":/SphereItem", ":/CylinderItem", ":/PolygonPrismItem", ":/CloudItem", ":/check",
-                  ":/uncheck", ":/eye", ":/dimeye", ":/scalearrows", ":/movearrows" };
+        const char* small[] = { ":/SphereItem", ":/CylinderItem", ":/PolygonPrismItem",
+            ":/CloudItem", ":/check", ":/uncheck", ":/eye", ":/dimeye" };
         for (const char* path : small)
             QCOMPARE(QImage(path).size(), QSize(16, 16));
+        // The canvas's handle pictures come with the section library, where its tests see them
+        // drawn.
     }
 
     void logConsole()
