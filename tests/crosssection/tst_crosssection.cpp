@@ -546,6 +546,33 @@ private slots:
         QVERIFY(!project->isSaved());
     }
 
+    // The end-point fields are steps of the project: a number typed key by key is one step, its
+    // undo shows the number before in the field, and the bounds box is a step of its own.
+    void typedEndPointsAreOneStep()
+    {
+        auto cs = addSection();
+        cs->show();
+        QUndoStack* stack = project->undoStack();
+        sectionparts::boundsBox(cs)->click();
+        QCOMPARE(stack->count(), 1);
+        QDoubleSpinBox* x2 = sectionparts::endPoint(cs, "x2");
+        QVERIFY(x2->isEnabled());
+        x2->setFocus();
+        x2->selectAll();
+        QTest::keyClicks(x2, QStringLiteral("503000"));
+        QCOMPARE(cs->getX2(), 503000.0);
+        QCOMPARE(stack->count(), 2);
+        QCOMPARE(stack->text(1), QStringLiteral("Move Section (no set)"));
+        stack->undo();
+        QCOMPARE(cs->getX2(), 1.0);
+        QCOMPARE(x2->value(), 1.0);
+        QVERIFY(x2->isEnabled());
+        stack->undo();
+        QVERIFY(cs->getAutomaticCrossBounds());
+        QVERIFY(sectionparts::boundsBox(cs)->isChecked());
+        QVERIFY(!x2->isEnabled());
+    }
+
     void degenerateSections()
     {
         auto cs = makeSection();
