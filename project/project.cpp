@@ -663,21 +663,29 @@ void Project::takeObservationSet(ObservationSet* set)
     observationsets.erase(std::find(observationsets.begin(), observationsets.end(), set));
     if (set == offsetanchorset)
         offsetanchorset = nullptr;
+    releaseSet(set);
     emit observationSetTaken(set);
-    // Sections without a window, and closed ones, let go of the set here.
-    for (const auto& section : sectionlist) {
-        if (section->observationset == set)
-            section->observationset = nullptr;
-    }
-    for (const auto& section : closedsections) {
-        if (section->observationset == set)
-            section->observationset = nullptr;
-    }
     // Without the set's measurements the best fit changes; nothing may show the old one.
     calculateGravityOffset();
     updateSections();
     emit viewsChanged();
     markUnsaved();
+}
+
+void Project::releaseSet(const ObservationSet* set)
+{
+    // Every section lets go of the set: those of the list, the closed ones and the windows' own.
+    auto release = [set](SectionDefinition& s) {
+        if (s.observationset == set)
+            s.observationset = nullptr;
+    };
+    for (const auto& section : sectionlist)
+        release(*section);
+    for (const auto& section : closedsections)
+        release(*section);
+    for (const auto& w : detachedsections)
+        if (auto section = w.lock())
+            release(*section);
 }
 
 void Project::reloadObservationSet(ObservationSet* set)
@@ -1216,6 +1224,7 @@ void Project::clear()
         ObservationSet* set = observationsets.back();
         emit observationSetAboutToBeRemoved(set);
         observationsets.pop_back();
+        releaseSet(set);
         emit observationSetTaken(set);
         delete set;
     }

@@ -329,6 +329,8 @@ private:
     void updateSection(SectionDefinition& section, bool yaxis = true) const;
     // The same for every section of the list and every detached one, before the views redraw.
     void updateSections();
+    // No section shows the set any more.
+    void releaseSet(const ObservationSet* set);
     void pushPendingSections();
 
     std::vector<MassItem*> massitems;

@@ -241,6 +241,15 @@ private slots:
         QCOMPARE(project.undoStack()->count(), 0);
         QVERIFY(project.isSaved());
         QVERIFY(project.sections().empty());
+        // The set leaves the model and, with the history emptied, is deleted: the section lets
+        // go of it first (the sanitizer run sees any later read of it).
+        project.removeObservationSet(set);
+        QCOMPARE(own->observationset, nullptr);
+        // Automatic bounds without data: a metre.
+        QCOMPARE(own->xmax, 1.0);
+        project.undoStack()->clear();
+        project.refreshViews();
+        QCOMPARE(own->observationset, nullptr);
     }
 };
 
