@@ -1,11 +1,10 @@
 #include "app/logview.h"
 #include "app/logmodel.h"
+#include "model/filewriting.h"
 #include "model/logsink.h"
 #include <QAction>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QScrollBar>
 
 LogView::LogView(QWidget* parent)
@@ -76,9 +75,8 @@ void LogView::saveLogSlot()
         this, QStringLiteral("Save Log"), QString(), QStringLiteral("Text files (*.txt *.log)"));
     if (file.isEmpty())
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)
-        || out.write(logmodel->text().toUtf8() + '\n') < 0 || !out.commit())
+    QString reason;
+    if (!writeWholeFile(file, logmodel->text().toUtf8() + '\n', &reason))
         QMessageBox::warning(this, QStringLiteral("Save Log"),
-            QStringLiteral("The log could not be written to %1: %2").arg(file, out.errorString()));
+            QStringLiteral("The log could not be written to %1: %2").arg(file, reason));
 }

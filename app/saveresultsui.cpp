@@ -1,9 +1,9 @@
 #include "app/saveresultsui.h"
+#include "model/filewriting.h"
 #include "model/logsink.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "observation/resultstext.h"
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTextStream>
@@ -91,20 +91,8 @@ void SaveResultsUI::saveSlot()
     if (!file.endsWith(QStringLiteral(".txt")))
         file += QStringLiteral(".txt");
 
-    QFile f(file);
-    bool written = false;
     QString reason;
-    if (f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        QTextStream out(&f);
-        out << results;
-        out.flush();
-        written = out.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
-        reason = f.errorString();
-        f.close();
-        written = written && f.error() == QFileDevice::NoError;
-    } else {
-        reason = f.errorString();
-    }
+    const bool written = writeWholeFile(file, results.toUtf8(), &reason);
     if (!written) {
         // The user must never believe the results are on disk when they are not.
         logline(QStringLiteral("Results could not be written to ") + file + QStringLiteral(": ")

@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 #include "cli/pointcolumns.h"
 #include "model/bodykind.h"
+#include "model/filewriting.h"
 #include "model/fittedquantity.h"
 #include "model/massitem.h"
 #include "model/readresult.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -62,13 +62,10 @@ namespace {
             return ok ? Success
                       : fail(Unreadable, QStringLiteral("cannot write to standard output"));
         }
-        QSaveFile out(file);
-        const bool written = out.open(QIODevice::WriteOnly)
-            && out.write(text.data(), qint64(text.size())) == qint64(text.size()) && out.flush()
-            && out.commit();
-        if (!written)
-            return fail(Unreadable,
-                QStringLiteral("cannot write %1: %2").arg(quoted(file), out.errorString()));
+        QString reason;
+        if (!writeWholeFile(file, QByteArray::fromStdString(text), &reason))
+            return fail(
+                Unreadable, QStringLiteral("cannot write %1: %2").arg(quoted(file), reason));
         return Success;
     }
 

@@ -1,5 +1,6 @@
 #include "project/project.h"
 #include "model/displayname.h"
+#include "model/filewriting.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/progresssink.h"
@@ -20,7 +21,6 @@
 #include "project/sectionlistcommand.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -1257,16 +1257,11 @@ bool Project::save(const QString& file, QString* error)
     updateSections();
     const ProjectFile project = records(target);
     const QByteArray text = writeProject(project);
-    // Written beside the old file and renamed over it only when complete, so a failed save
-    // leaves the previous version intact. The explicit flush reports what the device buffered
-    // and could not write; commit alone would not.
-    QSaveFile out(file);
-    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Text)
-        && out.write(text) == text.size() && out.flush() && out.commit();
-    if (!written) {
+    QString reason;
+    if (!writeWholeFile(file, text, &reason)) {
         logline(QStringLiteral("Could not save project file to %1").arg(file));
         if (error)
-            *error = out.errorString();
+            *error = reason;
         return false;
     }
 

@@ -1,4 +1,5 @@
 #include "project/windowstatefile.h"
+#include "model/filewriting.h"
 #include "model/readresult.h"
 #include <QDir>
 #include <QFile>
@@ -6,7 +7,6 @@
 #include <QHash>
 #include <QPair>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -404,7 +404,5 @@ bool writeWindowState(const QString& path, const WindowState& state)
             i = end - 1;
         }
     }
-    QSaveFile file(path);
-    const QByteArray text = (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    return writeWholeFile(path, (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }

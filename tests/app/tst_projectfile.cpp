@@ -489,6 +489,36 @@ private slots:
         QCOMPARE(QDir::currentPath(), cwd);
     }
 
+    // Saving goes only to a regular file or a new one: a named pipe given as the project is
+    // refused with the reason, and one in the window state's place is left a pipe while the
+    // project itself is saved.
+    void saveLeavesPipesAlone()
+    {
+        QTemporaryDir dir;
+        MainWindow w;
+        const QString pipe = testsupport::makeNamedPipe(dir.path(), QStringLiteral("p.gravproj"));
+        QString message;
+        testsupport::answerModal([&message](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        QVERIFY(!w.saveToFile(pipe));
+        QCOMPARE(message,
+            QStringLiteral(
+                "The project could not be saved to %1.\nit is a named pipe, not a regular file")
+                .arg(pipe));
+        QVERIFY(testsupport::isNamedPipe(pipe));
+
+        const QString file = dir.filePath(QStringLiteral("q.gravproj"));
+        const QString ini = windowStatePath(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        QVERIFY(w.saveToFile(file));
+        QVERIFY(testsupport::readAll(file).startsWith("HEADER"));
+        QVERIFY(testsupport::isNamedPipe(ini));
+    }
+
     // The window state beside a project that is a named pipe is refused with a message; the
     // project itself opens.
     void windowStateIsPipe()

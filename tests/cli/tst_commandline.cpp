@@ -318,6 +318,52 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("old content\n"));
     }
 
+    // Results and fitted projects go to regular files or new ones: a named pipe or a folder
+    // given as the output is refused with the reason and left as it was.
+    void outputOnlyToFiles_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        const QString pipe = QStringLiteral("it is a named pipe, not a regular file");
+        const QString folder = QStringLiteral("it is a folder, not a file");
+        QTest::newRow("compute to a named pipe") << "compute"
+                                                 << "-o"
+                                                 << "pipe" << pipe;
+        QTest::newRow("compute to a folder") << "compute"
+                                             << "-o"
+                                             << "folder" << folder;
+        QTest::newRow("fit to a named pipe") << "fit"
+                                             << "--save"
+                                             << "pipe" << pipe;
+        QTest::newRow("fit to a folder") << "fit"
+                                         << "--save"
+                                         << "folder" << folder;
+    }
+
+    void outputOnlyToFiles()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, option);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        const QString file = syntheticProject(30, QStringLiteral("target"));
+        QTemporaryDir out;
+        QString path = out.filePath(QStringLiteral("result"));
+        if (target == QLatin1String("pipe"))
+            QVERIFY(!testsupport::makeNamedPipe(out.path(), QStringLiteral("result")).isEmpty());
+        else
+            QVERIFY(QDir(out.path()).mkdir(QStringLiteral("result")));
+        const Run r = run({ command, file, option, path });
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(QStringLiteral("cannot write '%1': %2").arg(path, reason)),
+            qPrintable(r.err));
+        QCOMPARE(testsupport::isNamedPipe(path), target == QLatin1String("pipe"));
+        QCOMPARE(QFileInfo(path).isDir(), target == QLatin1String("folder"));
+    }
+
     // Fewer measured points than values to fit: refused with its own status.
     void fitRefused()
     {

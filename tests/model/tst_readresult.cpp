@@ -1,11 +1,13 @@
 #include "model/displayname.h"
+#include "model/filewriting.h"
 #include "model/readresult.h"
 #include "tests/support/fixtures.h"
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The tally of a reading, the check that only regular files are opened, and the cutting of
-// names for display.
+// The tally of a reading, the checks that only regular files are opened and written, and the
+// cutting of names for display.
 class TestReadResult : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,47 @@ private slots:
         QCOMPARE(r.reason, reason);
         QCOMPARE(r.linesread, 0);
         QCOMPARE(r.linesskipped, 0);
+    }
+
+    // Saving goes to a regular file or a new one; anything else keeps what it is.
+    void saveTarget_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason"); // empty: it may be written
+        const QString regular = testsupport::writeBytes(dir.path(), "old.txt", "old\n");
+        QTest::newRow("regular file") << regular << "";
+        QTest::newRow("new name") << dir.filePath("new.txt") << "";
+        QVERIFY(QFile::link(regular, dir.filePath("link.txt")));
+        QTest::newRow("link to a regular file") << dir.filePath("link.txt") << "";
+        QTest::newRow("no path") << ""
+                                 << "no file was given";
+        QTest::newRow("folder") << dir.path() << "it is a folder, not a file";
+        QVERIFY(QFile::link(dir.path(), dir.filePath("folderlink")));
+        QTest::newRow("link to a folder")
+            << dir.filePath("folderlink") << "it is a folder, not a file";
+        QTest::newRow("named pipe") << testsupport::makeNamedPipe(dir.path(), "savepipe")
+                                    << "it is a named pipe, not a regular file";
+        QTest::newRow("device") << "/dev/null"
+                                << "it is a device, not a regular file";
+    }
+
+    void saveTarget()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QCOMPARE(saveTargetProblem(file), reason);
+        const bool pipe = testsupport::isNamedPipe(file);
+        const bool link = QFileInfo(file).isSymLink();
+        QString error;
+        QCOMPARE(writeWholeFile(file, "new\n", &error), reason.isEmpty());
+        QCOMPARE(error, reason);
+        // Refused targets are left as they were: a pipe stays a pipe, /dev/null a device.
+        QCOMPARE(testsupport::isNamedPipe(file), pipe);
+        QCOMPARE(QFileInfo(file).isSymLink(), link);
+        if (reason.isEmpty())
+            QCOMPARE(testsupport::readAll(file), QByteArray("new\n"));
+        if (file == QLatin1String("/dev/null"))
+            QVERIFY(!QFileInfo(file).isFile());
     }
 
     void summary_data()

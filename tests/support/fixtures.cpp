@@ -78,6 +78,12 @@ QString makeNamedPipe(const QString& dir, const QString& filename)
     return path;
 }
 
+bool isNamedPipe(const QString& path)
+{
+    struct stat s;
+    return ::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISFIFO(s.st_mode);
+}
+
 QByteArray withoutLines(const QByteArray& text, const QStringList& starts)
 {
     QByteArray out;

@@ -60,5 +60,7 @@ QString writeObservationFile(
 QString writeBytes(const QString& dir, const QString& filename, const QByteArray& bytes);
 // Makes a named pipe dir/filename (that nobody writes to); returns the path, empty on failure.
 QString makeNamedPipe(const QString& dir, const QString& filename);
+// Whether path is (still) a named pipe, not a file that replaced it.
+bool isNamedPipe(const QString& path);
 
 }
