@@ -29,6 +29,7 @@
 #include "model/massitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "project/projectfile.h"
 #include "project/projectmodel.h"
 #include "project/windowstatefile.h"
 #include <QAction>
@@ -668,6 +669,24 @@ namespace {
 
 const QString projectfilter = QStringLiteral("Project files (*.gravproj)");
 
+void warnNotOpened(QWidget* parent, const QString& file, const QString& reason)
+{
+    QMessageBox::warning(parent, QStringLiteral("Open Project"),
+        QStringLiteral("The project %1 could not be opened: %2.").arg(file, reason));
+}
+
+// Read before the current project is cleared: a file that is not a project (or does not fit in
+// memory) is refused with the reason, and the current project stays as it was.
+bool isProjectFile(QWidget* parent, const QString& file)
+{
+    ProjectFile records;
+    QString reason;
+    if (Project::readFile(file, records, &reason))
+        return true;
+    warnNotOpened(parent, file, reason);
+    return false;
+}
+
 QString missingFilesText(const QString& project, int missing)
 {
     return QStringLiteral("%1: %2 data file%3 missing, see Log")
@@ -722,13 +741,17 @@ void MainWindow::openSlot()
 {
     if (!maybeSave(QStringLiteral("Do you want to save your work before opening another project?")))
         return;
-    clearApplication();
+    // The current project stays until another is chosen and known to be a project.
     QFileDialog dialog(this, QStringLiteral("Open Project"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(projectfilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    openChosenProject(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+    const QString file = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+    if (!isProjectFile(this, file))
+        return;
+    clearApplication();
+    openChosenProject(file);
 }
 
 void MainWindow::openChosenProject(const QString& file)
@@ -744,6 +767,8 @@ void MainWindow::openChosenProject(const QString& file)
 void MainWindow::openRecentSlot(const QString& file)
 {
     if (!maybeSave(QStringLiteral("Do you want to save your work before opening another project?")))
+        return;
+    if (!isProjectFile(this, file))
         return;
     clearApplication();
     openChosenProject(file);
@@ -779,8 +804,7 @@ bool MainWindow::openFromFile(QString file)
     const bool opened = document.open(file, &error);
     sectionwindows.endOpening();
     if (!opened) {
-        QMessageBox::warning(this, QStringLiteral("Open Project"),
-            QStringLiteral("The project %1 could not be opened: %2.").arg(file, error));
+        warnNotOpened(this, file, error);
         return false;
     }
     if (document.isFromNewerVersion())

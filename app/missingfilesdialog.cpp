@@ -160,7 +160,8 @@ QList<MissingFilesDialog::Entry> MissingFilesDialog::missingEntries(const Projec
 {
     QList<MissingFilesDialog::Entry> missing;
     for (ObservationSet* set : document->observationSets())
-        if (set->isMissing())
+        // A set kept unread is not missing a file: its record is what could not be read.
+        if (set->isMissing() && !document->isUnread(set))
             missing.append({ set->label(), set->getSourceFile(), set, nullptr });
     for (MassItem* item : document->bodies())
         if (item->isDataFileMissing())

@@ -108,8 +108,16 @@ namespace {
         Units::setDistanceDisplayUnit(Units::METRE);
         Units::setDensityDisplayUnit(Units::KGPM3);
         Units::setMassDisplayUnit(Units::KILOGRAM);
-        if (!project.open(file))
-            return fail(Unreadable, QStringLiteral("cannot open project %1").arg(quoted(file)));
+        QString reason;
+        if (!project.open(file, &reason))
+            return fail(
+                Unreadable, QStringLiteral("cannot open project %1: %2").arg(quoted(file), reason));
+        // Saved again, they are written back unchanged; computed, they are not there.
+        if (const int unread = project.unreadRecordCount())
+            message(QStringLiteral("warning: %1: %2 record%3 kept unread")
+                        .arg(quoted(file))
+                        .arg(unread)
+                        .arg(unread == 1 ? QString() : QStringLiteral("s")));
         int missing = 0;
         auto problem = [&](const QString& source, const ReadResult& read, const QString& what) {
             if (read.refused) {
@@ -124,7 +132,8 @@ namespace {
             }
         };
         for (ObservationSet* set : project.observationSets())
-            problem(set->getSourceFile(), set->lastRead(), QStringLiteral("observation file"));
+            if (!project.isUnread(set))
+                problem(set->getSourceFile(), set->lastRead(), QStringLiteral("observation file"));
         for (MassItem* body : project.bodies())
             if (body->hasDataFile() && !body->getDataFile().isEmpty())
                 problem(body->getDataFile(), body->getDataFileRead(),
@@ -303,7 +312,9 @@ namespace {
                        .arg(set->getName(), set->getSourceFile())
                        .arg(set->getSize())
                        .arg(measured)
-                       .arg(set->isMissing() ? QStringLiteral(", missing") : QString());
+                       .arg(project.isUnread(set) ? QStringLiteral(", kept unread")
+                               : set->isMissing() ? QStringLiteral(", missing")
+                                                  : QString());
         }
         out += QStringLiteral("Offset: %1, %2\n")
                    .arg(offsetMode(project.getOffsetType()), gravText(project.gravityOffset()));

@@ -74,6 +74,52 @@ QStringList KeptLines::lines(const SectionDefinition* section) const
     return find(sections, section);
 }
 
+const QString* KeptLines::unreadRecord(const ObservationSet* set) const
+{
+    const auto it = unreadsets.find(set);
+    return it == unreadsets.end() ? nullptr : &it->second;
+}
+
+template <typename T>
+KeptLines::Order<T> KeptLines::Unread<T>::order(const std::vector<const T*>& model) const
+{
+    // A record kept unread comes before the first item placed after it. Items placed out of the
+    // file's order (moved, or new, which have no place) go where the list puts them, so every
+    // record is written once and the list keeps its order.
+    Order<T> result;
+    size_t written = 0;
+    const auto unreadUpTo = [&](size_t n) {
+        for (; written < n && written < records.size(); ++written) {
+            result.items.push_back(nullptr);
+            result.unread.push_back(records[written]);
+        }
+    };
+    for (const T* item : model) {
+        const auto it = places.find(item);
+        if (it != places.end())
+            unreadUpTo(size_t(it->second));
+        result.items.push_back(item);
+    }
+    unreadUpTo(records.size());
+    return result;
+}
+
+KeptLines::Order<MassItem> KeptLines::bodyOrder(const std::vector<MassItem*>& model) const
+{
+    return unreadbodies.order(std::vector<const MassItem*>(model.begin(), model.end()));
+}
+
+KeptLines::Order<SectionDefinition> KeptLines::sectionOrder(
+    const std::vector<const SectionDefinition*>& model) const
+{
+    return unreadsections.order(model);
+}
+
+int KeptLines::unreadCount() const
+{
+    return int(unreadbodies.records.size() + unreadsections.records.size() + unreadsets.size());
+}
+
 bool KeptLines::isFromNewerVersion() const
 {
     return version > projectFormatVersion;

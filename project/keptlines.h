@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <unordered_map>
+#include <vector>
 
 class MassItem;
 class ObservationSet;
@@ -30,15 +31,65 @@ public:
     QStringList lines(const MassItem* body) const;
     QStringList lines(const ObservationSet* set) const;
     QStringList lines(const SectionDefinition* section) const;
-    void forget(const MassItem* body) { bodies.erase(body); }
-    void forget(const ObservationSet* set) { sets.erase(set); }
-    void forget(const SectionDefinition* section) { sections.erase(section); }
+    void forget(const MassItem* body)
+    {
+        bodies.erase(body);
+        unreadbodies.places.erase(body);
+    }
+    void forget(const ObservationSet* set)
+    {
+        sets.erase(set);
+        unreadsets.erase(set);
+    }
+    void forget(const SectionDefinition* section)
+    {
+        sections.erase(section);
+        unreadsections.places.erase(section);
+    }
+
+    // The records of the file that this version could not read. Those of bodies and sections
+    // are kept in file order, with the number of them that came before each body and section
+    // read: a body that leaves the model and comes back by an undo finds its place among them
+    // again, and one that leaves for good leaves them where they were.
+    void addUnreadBody(const QString& lines) { unreadbodies.records.push_back(lines); }
+    void addUnreadSection(const QString& lines) { unreadsections.records.push_back(lines); }
+    // Places the body or section read last after every record kept unread so far.
+    void placeAfterUnread(const MassItem* body) { unreadbodies.placeLast(body); }
+    void placeAfterUnread(const SectionDefinition* section) { unreadsections.placeLast(section); }
+    // A set kept unread is a placeholder in the set list (so that the positions that sections
+    // and the anchor give stay right) with its lines.
+    void setUnreadRecord(const ObservationSet* set, const QString& lines)
+    {
+        unreadsets[set] = lines;
+    }
+    // The lines of a set kept unread, or null.
+    const QString* unreadRecord(const ObservationSet* set) const;
+    // The records of a list in the order they are written: those read (as given by the model,
+    // null for a place of one kept unread) and those kept unread.
+    template <typename T> struct Order
+    {
+        std::vector<const T*> items;
+        std::vector<QString> unread;
+    };
+    Order<MassItem> bodyOrder(const std::vector<MassItem*>& model) const;
+    Order<SectionDefinition> sectionOrder(const std::vector<const SectionDefinition*>& model) const;
+    int unreadCount() const;
 
     // Whether the file opened was written in a later format version than this program's.
     bool isFromNewerVersion() const;
     void clear();
 
 private:
+    template <typename T> struct Unread
+    {
+        std::vector<QString> records;
+        // How many of them come before each one read.
+        std::unordered_map<const T*, int> places;
+
+        void placeLast(const T* item) { places[item] = int(records.size()); }
+        Order<T> order(const std::vector<const T*>& model) const;
+    };
+
     int version = 1;
     QStringList header;
     QStringList units;
@@ -49,4 +100,7 @@ private:
     std::unordered_map<const MassItem*, QStringList> bodies;
     std::unordered_map<const ObservationSet*, QStringList> sets;
     std::unordered_map<const SectionDefinition*, QStringList> sections;
+    Unread<MassItem> unreadbodies;
+    Unread<SectionDefinition> unreadsections;
+    std::unordered_map<const ObservationSet*, QString> unreadsets;
 };

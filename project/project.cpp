@@ -3,6 +3,7 @@
 #include "model/filewriting.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
+#include "model/memorybudget.h"
 #include "model/progresssink.h"
 #include "model/readresult.h"
 #include "model/units.h"
@@ -1238,8 +1239,6 @@ void Project::clear()
         emit bodyRemoved(i);
         delete item;
     }
-    unreadbodies.clear();
-    unreadsets.clear();
     keptlines.clear();
     showSaved(true);
     setPath(QString());
@@ -1267,31 +1266,54 @@ bool Project::save(const QString& file, QString* error)
 
     // The current directory is about to follow the project; keep every relative path pointing
     // at the same file, as the records just written give them.
-    for (size_t i = 0; i < observationsets.size(); ++i)
-        observationsets[i]->setSourceFile(project.observationsets[i].source);
-    for (size_t i = 0; i < massitems.size(); ++i)
-        massitems[i]->renameDataFile(project.bodies[i].source);
+    for (size_t k = 0; k < observationsets.size(); ++k) {
+        if (!project.observationsets[k].isUnread())
+            observationsets[k]->setSourceFile(project.observationsets[k].source);
+    }
+    size_t i = 0;
+    for (const BodyRecord& record : project.bodies) {
+        if (!record.isUnread())
+            massitems[i++]->renameDataFile(record.source);
+    }
     setSaved(true);
     setPath(file);
     return true;
 }
 
-bool Project::open(const QString& file, QString* error)
+bool Project::readFile(const QString& file, ProjectFile& records, QString* error)
 {
     // A named pipe would block in open() for ever, and a device such as /dev/zero would read as
     // an empty project and move the current folder to /dev.
-    const ReadResult check = ReadResult::checkFile(file);
+    ReadResult check = ReadResult::checkFile(file);
     QFile in(file);
-    if (check.refused || !in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QString reason = check.refused ? check.reason : in.errorString();
-        logline(QStringLiteral("Could not open project file %1: %2").arg(file, reason));
-        if (error)
-            *error = reason;
+    // A project is held as text several times over while it is read (its lines, their log, the
+    // records): a file of gigabytes, or a sparse one, is refused by its size at once.
+    if (!check.refused)
+        check = MemoryBudget::check(MemoryBudget::estimate(in.size(), 16 * 8));
+    QString reason;
+    if (check.refused)
+        reason = check.reason;
+    else if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        reason = in.errorString();
+    else
+        records = readProject(in);
+    if (reason.isEmpty())
+        reason = records.refusal;
+    if (reason.isEmpty())
+        return true;
+    logline(QStringLiteral("Could not open project file %1: %2").arg(file, reason));
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool Project::open(const QString& file, QString* error)
+{
+    // Reading the text changes nothing yet; the records are applied below, in file order. A
+    // file that is not a project leaves the document as it was.
+    ProjectFile project;
+    if (!readFile(file, project, error))
         return false;
-    }
-    // Reading the text changes nothing yet; the records are applied below, in file order.
-    const ProjectFile project = readProject(in);
-    in.close();
     // The opened project starts a new history.
     undostack.clear();
 
@@ -1313,13 +1335,28 @@ bool Project::open(const QString& file, QString* error)
     qint64 done = 0;
     keptlines.setFileLines(project);
     for (const BodyRecord& record : project.bodies) {
+        if (record.isUnread()) {
+            logLines(record.log);
+            keptlines.addUnreadBody(record.unread);
+            continue;
+        }
         addMassItem(makeBody(record, this));
         keptlines.setLines(massitems.back(), record.kept);
+        keptlines.placeAfterUnread(massitems.back());
         ProgressSink::report(++done, records);
     }
     for (const ObservationSetRecord& record : project.observationsets) {
         ProgressSink::report(done++, records);
         logLines(record.log);
+        if (record.isUnread()) {
+            // A placeholder holds its place, so that the positions sections and the anchor
+            // give still name the sets they named.
+            ObservationSet* placeholder = ObservationSet::placeholder(
+                record.name, record.source, Units::MPS2, Units::METER, this);
+            addObservationSet(placeholder);
+            keptlines.setUnreadRecord(placeholder, record.unread);
+            continue;
+        }
         // Read from its file and computed against every body already loaded.
         auto* set = record.recipe
             ? new ObservationSet(record.source, *record.recipe, this)
@@ -1344,21 +1381,29 @@ bool Project::open(const QString& file, QString* error)
             keptlines.setLines(placeholder, record.kept);
         }
     }
-    unreadbodies = project.unreadbodies;
-    unreadsets = project.unreadsets;
     // The anchor can only be placed once its set exists.
     if (!project.empty)
         applyOffsetRecord(project.header.offset);
     for (const CrossSectionRecord& record : project.crosssections) {
         logLines(record.log);
+        if (record.isUnread()) {
+            keptlines.addUnreadSection(record.unread);
+            continue;
+        }
         auto section = std::make_shared<SectionDefinition>();
         applyCrossSection(record, observationsets, *section);
         keptlines.setLines(section.get(), record.kept);
+        keptlines.placeAfterUnread(section.get());
         sectionlist.push_back(section);
         updateSection(*section);
         emit sectionInserted(section.get());
     }
     logLines(project.endlog);
+    if (const int unread = project.unreadCount())
+        logline(QStringLiteral("%1 record%2 kept unread; saving writes %3 back unchanged.")
+                    .arg(unread)
+                    .arg(unread == 1 ? QString() : QStringLiteral("s"))
+                    .arg(unread == 1 ? QStringLiteral("it") : QStringLiteral("them")));
 
     calculateGravityOffset();
     updateSections();

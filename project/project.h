@@ -58,19 +58,22 @@ public:
     void setSaved(bool saved);
     void markUnsaved() { setSaved(false); }
     // Reads a project file into this document (which is normally empty) without any window: a
-    // data file that cannot be read becomes a placeholder. False when the file cannot be opened.
-    // A file that is not a regular file this process may read is refused before it is opened,
-    // with the reason in *error.
+    // data file that cannot be read becomes a placeholder. False, with the reason in *error and
+    // the document unchanged, when the file cannot be opened or is not a project (readFile).
     bool open(const QString& file, QString* error = nullptr);
     // Writes the project; relative paths are rewritten for the file's folder. On failure, error
     // says why and nothing changed.
     bool save(const QString& file, QString* error = nullptr);
     // The model as the records of a project file, relative paths as seen from target.
     ProjectFile records(const QDir& target) const;
-    // The records of the file opened that this version could not read, as their lines; saving
-    // writes them back unchanged.
-    const std::vector<QString>& unreadBodyRecords() const { return unreadbodies; }
-    const std::vector<QString>& unreadSetRecords() const { return unreadsets; }
+    // Reads a project file's records without changing any document: false, with the reason in
+    // *error and the log, for a file that is not a project (or too large for the memory).
+    static bool readFile(const QString& file, ProjectFile& records, QString* error = nullptr);
+    // The records of the file opened that this version could not read, which saving writes back
+    // unchanged in their places.
+    int unreadRecordCount() const { return keptlines.unreadCount(); }
+    // Whether the set is the placeholder of a record kept unread.
+    bool isUnread(const ObservationSet* set) const { return keptlines.unreadRecord(set); }
     // The lines of the file opened that this version does not take, kept where they were.
     const KeptLines& keptLines() const { return keptlines; }
     // Whether that file was written by a later version than this one.
@@ -363,8 +366,6 @@ private:
     };
     std::vector<PendingSection> pendingsections;
     QString currentprojectfile;
-    std::vector<QString> unreadbodies;
-    std::vector<QString> unreadsets;
     KeptLines keptlines;
     bool saved = true;
     Offsettype offsettype = BESTFIT;

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QLocale>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -29,7 +30,7 @@ constexpr int mostfields = 16;
 
 QString tooLongMessage(const LineReader& in)
 {
-    return QStringLiteral("\tLine %1 is longer than %2 bytes; it is skipped.")
+    return QStringLiteral("\tLine %1 is longer than %2 bytes; the project is not opened.")
         .arg(in.lineNumber())
         .arg(in.limit());
 }
@@ -140,18 +141,24 @@ const VertexFormat::Line& vertexLine()
 }
 
 // The vertex lines after a prism record, up to "endvertices" or the end of the file. They are
-// read here, so they are not logged as lines.
-void readVertices(LineReader& in, BodyRecord& prism, BodyFormat::Context& context)
+// read here, so they are not logged as lines, and kept as read: a prism with a vertex that does
+// not read is not taken, and its lines are written back as they were.
+bool readVertices(LineReader& in, BodyRecord& prism, BodyFormat::Context& context)
 {
     const QString& prefix = context.subject;
     QStringList& log = context.log;
     QByteArray bytes;
+    bool taken = true;
     while (in.next(bytes)) {
-        if (in.isTooLong())
+        if (in.isTooLong()) {
+            // The reader refuses the file at this line.
             log << tooLongMessage(in);
+            return false;
+        }
         const QString line = LineReader::localText(bytes);
+        prism.tail << line;
         if (line == QLatin1String("endvertices"))
-            return;
+            return taken;
         const QStringList f = LineReader::fieldList(line, QLatin1Char('\t'), 3);
         Point v;
         VertexFormat::Context vertex { log, QString(), 0 };
@@ -160,19 +167,20 @@ void readVertices(LineReader& in, BodyRecord& prism, BodyFormat::Context& contex
                     + QStringLiteral(":Vertex could not be read. Vertices must be formatted like "
                                      "this: \"vertex[tab]x[tab]z\".  ")
                     + forgotend;
+            taken = false;
         } else if (f[0] != vertexLine().keyword) {
             log << prefix + QStringLiteral(": vertex keyword expected. ") + forgotend;
+            taken = false;
         } else if (vertexLine().read(f, v, vertex)) {
             prism.vertices.emplace_back(v.x, v.y, 0);
         } else {
             log << prefix + QStringLiteral(": Vertex could not be converted to doubles.");
+            taken = false;
         }
     }
-    // A file cut short still gives the prism the outline read so far.
-    log << prefix
-            + QStringLiteral(
-                ": the file ended before \"endvertices\"; the prism keeps the %1 vertices read.")
-                  .arg(prism.vertices.size());
+    // The file is refused: it ends before "END".
+    log << prefix + QStringLiteral(": the file ended before \"endvertices\".");
+    return false;
 }
 
 void writeVertices(const BodyRecord& prism, QStringList& lines)
@@ -209,11 +217,10 @@ BodyFormat::Option strikeOption()
         true, [](const BodyRecord& b) { return b.strikefrom < b.striketo; },
         [](const BodyRecord& b) { return !std::isinf(b.strikefrom) || !std::isinf(b.striketo); },
         [keyword](const BodyRecord& b) {
-            return QStringLiteral("\t%1 %2: the strike limits could not be read; the prism stays "
-                                  "infinitely long.")
+            return QStringLiteral("\t%1 %2: the strike limits could not be read.")
                 .arg(keyword, b.name);
         },
-        QStringLiteral("\t%1: no polygon prism before this line; it is ignored.").arg(keyword));
+        QStringLiteral("\t%1: no polygon prism before this line.").arg(keyword));
 }
 
 BodyFormat::Field nameField()
@@ -289,6 +296,7 @@ BodyFormat makeBodyFormat(BodyKind kind)
         return QLatin1Char('\t') + keyword + QLatin1Char(' ') + DisplayName::inLog(t[1]);
     };
     f.check = outOfLimits;
+    f.strict = true;
     f.countproblem = QStringLiteral("\t%1 must have %2 parameters. This item could not be added.");
     const QString density = QStringLiteral("%1: Density could not be converted to double.");
     const QString center
@@ -477,8 +485,7 @@ SetFormat::Option recipeOption()
             set.recipe = recipe;
             return true;
         }
-        log << QStringLiteral("\t%1: the import recipe could not be read; the file is read as "
-                              "an observation file.")
+        log << QStringLiteral("\t%1: the import recipe could not be read.")
                    .arg(recipeLine().keyword);
         return false;
     };
@@ -495,7 +502,7 @@ SetFormat::Option bestFitOption()
     SetFormat::Option option = SetFormat::lineOption(
         { keyword, { SetFormat::flag(&ObservationSetRecord::useinbestfit) } }, false, {},
         [](const ObservationSetRecord& s) { return !s.useinbestfit; }, {},
-        QStringLiteral("\t%1: no observation set before this line; it is ignored.").arg(keyword));
+        QStringLiteral("\t%1: no observation set before this line.").arg(keyword));
     return option;
 }
 
@@ -512,6 +519,7 @@ const SetFormat& setFormat()
                 SetFormat::unit(&ObservationSetRecord::distanceunit, units, true) } };
         f.countproblem = QStringLiteral(
             "\tObservationSet must have 4 parameters. This Observation Set could not be added.");
+        f.strict = true;
         f.subject = [](const QStringList& t) { return t[2]; };
         // The recipe before the switch, as they have always been written.
         f.options = { recipeOption(), bestFitOption() };
@@ -523,20 +531,23 @@ const SetFormat& setFormat()
 
 // The cross sections.
 
-// The section's set, by its position among the sets read before it; a position that names none
-// of them is none, and one that is not a number is not read.
+// The section's set, by its position among the sets read before it (those kept unread
+// included); a position that names none of them is none, and one that is not a number keeps the
+// section unread.
 SectionFormat::Field sectionSet()
 {
     return { 1,
         [](const SectionFormat::Texts& t, CrossSectionRecord& cs, SectionFormat::Context& c) {
             int index = 0;
-            const bool parsed = SectionFormat::parseInteger(t[0], index);
-            if (parsed && index >= -1 && index < c.sets) {
-                cs.observationset = index;
-                return true;
+            if (!SectionFormat::parseInteger(t[0], index))
+                return false;
+            if (index < -1 || index >= c.sets) {
+                c.log << QStringLiteral(
+                    "CrossSection: The ObservationSet index could not be read as an int.");
+                index = -1;
             }
-            cs.observationset = parsed ? std::optional<int>(-1) : std::nullopt;
-            return false;
+            cs.observationset = index;
+            return true;
         },
         [](const CrossSectionRecord& cs, QStringList& out) {
             out << (cs.observationset ? QString::number(*cs.observationset) : QString());
@@ -566,11 +577,9 @@ SectionFormat::Option viewOption()
         [](const CrossSectionRecord& cs) { return cs.viewmax > cs.viewmin && cs.exaggeration > 0; },
         [](const CrossSectionRecord& cs) { return cs.zoomed || cs.exaggeration != 1; },
         [keyword](const CrossSectionRecord&) {
-            return QStringLiteral("\t%1: the view could not be read; the section shows its whole "
-                                  "range at true scale.")
-                .arg(keyword);
+            return QStringLiteral("\t%1: the view could not be read.").arg(keyword);
         },
-        QStringLiteral("\t%1: no cross section before this line; it is ignored.").arg(keyword));
+        QStringLiteral("\t%1: no cross section before this line.").arg(keyword));
 }
 
 const SectionFormat& sectionFormat()
@@ -593,6 +602,7 @@ const SectionFormat& sectionFormat()
                 sectionValue(&CrossSectionRecord::realzoffset, "realzoffset") } };
         f.countproblem = QStringLiteral(
             "CrossSection must have 14 parameters. This cross section could not be added.");
+        f.strict = true;
         f.options = { viewOption() };
         f.optionprefix = f.line.keyword;
         return f;
@@ -634,9 +644,26 @@ QString bodyOrphanMessage(const QString& keyword)
     return message;
 }
 
+// What a record kept unread still shows of itself: a body its kind and name, a set its name and
+// path (a placeholder stands in its place in the list).
+void keepIdentity(const BodyRecord& from, BodyRecord& to)
+{
+    to.kind = from.kind;
+    to.name = from.name;
+}
+
+void keepIdentity(const ObservationSetRecord& from, ObservationSetRecord& to)
+{
+    to.name = from.name;
+    to.source = from.source;
+}
+
+void keepIdentity(const CrossSectionRecord&, CrossSectionRecord&) { }
+
 // Reads the file line by line. Each record's line is read by its format; the lines after it are
-// offered to the record first, as its option lines, and a line that no record takes is logged
-// and left, or, in a file of a later version, kept with what it follows.
+// offered to the record first, as its option lines. A line that no record takes is kept unread
+// in its place, or, in a file of a later version, kept with what it follows. A text that is not
+// a project file at all is refused.
 class ProjectReader
 {
 public:
@@ -648,16 +675,27 @@ public:
     ProjectFile read()
     {
         project.empty = in.atEnd();
+        if (project.empty) {
+            project.refusal = QStringLiteral("the file is empty");
+            return std::move(project);
+        }
         QByteArray bytes;
-        while (in.next(bytes)) {
-            toolong = in.isTooLong();
-            // A line too long to hold is read as an empty one: it reads as no record.
+        bool ended = false;
+        while (!ended && in.next(bytes)) {
+            if (in.isTooLong())
+                return refused(tooLong());
+            if (section == ExpectHeader && bytes != "HEADER")
+                return refused(notAProject(bytes));
+            if (bytes.contains('\0'))
+                return refused(QStringLiteral("line %1 holds binary data").arg(in.lineNumber()));
             const QString line = LineReader::localText(bytes);
-            pending << (toolong ? tooLongMessage(in) : line);
-            if (section == Sections && line == QLatin1String("END"))
+            pending << line;
+            if (section == Sections && line == QLatin1String("END")) {
+                ended = true;
                 break;
+            }
             const QStringList f = LineReader::fieldList(line, QLatin1Char('\t'), mostfields);
-            if (unreadvertices && section == Mass && !toolong
+            if (unreadvertices && section == Mass
                 && (f[0] == QLatin1String("vertex") || line == QLatin1String("endvertices"))) {
                 keep(line);
                 unreadvertices = line != QLatin1String("endvertices");
@@ -666,8 +704,6 @@ public:
             unreadvertices = false;
             switch (section) {
             case ExpectHeader:
-                if (line != QLatin1String("HEADER"))
-                    pending << QStringLiteral("\tWarning: missing HEADER section");
                 section = Header;
                 keepIn(project.header.kept);
                 break;
@@ -684,13 +720,14 @@ public:
                 sectionLine(f, line);
                 break;
             }
+            // A line of a prism's vertex list was too long.
+            if (in.isTooLong())
+                return refused(tooLong());
         }
-        if (section == Header) {
-            endHeader();
-            project.header.log.swap(pending);
-        } else {
-            project.endlog.swap(pending);
-        }
+        if (!ended)
+            return refused(
+                QStringLiteral("it ends before its line \"END\": the file is cut short"));
+        project.endlog.swap(pending);
         return std::move(project);
     }
 
@@ -698,6 +735,30 @@ private:
     enum Section { ExpectHeader, Header, Mass, Sets, Sections };
 
     bool newer() const { return project.isFromNewerVersion(); }
+
+    ProjectFile refused(const QString& reason)
+    {
+        ProjectFile none;
+        none.refusal = reason;
+        return none;
+    }
+
+    QString tooLong() const
+    {
+        return QStringLiteral("line %1 is longer than %2 bytes")
+            .arg(in.lineNumber())
+            .arg(in.limit());
+    }
+
+    // Why a file whose first line is not "HEADER" is not a project.
+    static QString notAProject(const QByteArray& first)
+    {
+        if (first.startsWith("\xff\xfe") || first.startsWith("\xfe\xff"))
+            return QStringLiteral("it is UTF-16 text, not a project file");
+        if (first.contains('\0'))
+            return QStringLiteral("it holds binary data, not a project file");
+        return QStringLiteral("it is not a project file: its first line is not \"HEADER\"");
+    }
 
     // What follows is kept in list, the lines of no record.
     void keepIn(QStringList& list)
@@ -708,73 +769,107 @@ private:
 
     // The lines after the record just read, the last of records, belong to it. (The hooks hold
     // no more than two pointers, which std::function keeps without an allocation of its own.)
-    template <typename R> void follow(std::vector<R>& records)
+    // The record's lines are remembered as read (text), so that an option line that does not
+    // read keeps the whole record unread instead of leaving it a default it did not have.
+    template <typename R> void follow(std::vector<R>& records, const QString& text)
     {
+        raw = text;
         option = [this, &records](const QStringList& f, const QString& line) {
             R& record = records.back();
             const RecordFormat<R>& format = formatOf(record);
             if (const auto* o = format.option(f[0])) {
-                if (!o->read(f, record, pending) && newer())
+                if (o->read(f, record, pending)) {
+                    raw += QLatin1Char('\n') + line;
+                    return true;
+                }
+                if (newer()) {
                     record.kept << line;
+                    raw += QLatin1Char('\n') + line;
+                    return true;
+                }
+                // Its lines and messages so far become the log of the record kept unread.
+                QStringList lines = std::move(record.log);
+                lines << pending;
+                pending = std::move(lines);
+                pending << keptunread;
+                R unread;
+                keepIdentity(record, unread);
+                unread.unread = raw + QLatin1Char('\n') + line;
+                unread.log.swap(pending);
+                record = std::move(unread);
+                // The hooks are not replaced while this one runs: offer() does it.
+                becameunread = [this, &records, &format] { followUnread(records, &format); };
                 return true;
             }
             if (!format.isOption(f[0]))
                 return false;
             // An option of a later version.
             record.kept << line;
+            raw += QLatin1Char('\n') + line;
             return true;
         };
-        keep = [&records](const QString& line) { records.back().kept << line; };
+        keep = [this, &records](const QString& line) {
+            records.back().kept << line;
+            raw += QLatin1Char('\n') + line;
+        };
     }
 
-    // The lines after a record kept unread belong to it too; its option lines are kept with it,
-    // unread like the record.
+    // Appends record, kept unread as text, to its list, in its place; the lines after it that
+    // belong to it (a prism's vertex lines, its option lines, known or not) are kept with it.
     template <typename R>
-    void followUnread(
-        const RecordFormat<R>& format, std::vector<QString>& unread, const QString& line)
+    void keepUnread(
+        std::vector<R>& records, R record, const QString& text, const RecordFormat<R>* format)
     {
         pending << keptunread;
-        unread.push_back(line);
-        keep = [&unread](const QString& l) { unread.back() += QLatin1Char('\n') + l; };
-        option = [&format, &unread](const QStringList& f, const QString& l) {
-            if (!format.isOption(f[0]))
+        record.unread = text;
+        record.log.swap(pending);
+        records.push_back(std::move(record));
+        followUnread(records, format);
+    }
+
+    template <typename R> void followUnread(std::vector<R>& records, const RecordFormat<R>* format)
+    {
+        keep = [&records](const QString& l) { records.back().unread += QLatin1Char('\n') + l; };
+        if (!format) {
+            option = nullptr;
+            return;
+        }
+        option = [format, &records](const QStringList& f, const QString& l) {
+            if (!format->isOption(f[0]))
                 return false;
-            unread.back() += QLatin1Char('\n') + l;
+            records.back().unread += QLatin1Char('\n') + l;
             return true;
         };
     }
 
-    // A record that cannot be read: no line after it is its option line. A file of a later
-    // version keeps it where it stands, with what it follows.
-    void refuse(const QString& line)
+    // Offers the line to the record before it as its option line.
+    bool offer(const QStringList& f, const QString& line)
     {
-        option = nullptr;
-        if (newer() && !toolong) {
-            pending << keptunread;
-            keep(line);
+        if (!option || !option(f, line))
+            return false;
+        if (becameunread) {
+            const std::function<void()> hooks = std::move(becameunread);
+            becameunread = nullptr;
+            hooks();
         }
+        return true;
     }
 
-    // A line that no record takes: an option line after a record of another kind says so.
-    void notTaken(const QString& line, const QString& orphan)
+    // A line that no record takes: an option line after a record of another kind says so. It is
+    // kept unread in its place; in a file of a later version it belongs to what it follows. An
+    // empty line holds nothing to keep.
+    template <typename R>
+    void notTaken(std::vector<R>& records, const QString& line, const QString& orphan)
     {
         if (!orphan.isEmpty())
             pending << orphan;
-        if (!newer())
-            option = nullptr;
-        else if (!toolong)
+        if (newer()) {
             keep(line);
-    }
-
-    // Until the version is known, what the header does not take is kept; only a file of a later
-    // version keeps it.
-    void endHeader()
-    {
-        if (newer())
-            return;
-        project.header.kept.clear();
-        project.header.unitskept.clear();
-        project.header.offsetkept.clear();
+        } else if (line.isEmpty()) {
+            option = nullptr;
+        } else {
+            keepUnread(records, R(), line, static_cast<const RecordFormat<R>*>(nullptr));
+        }
     }
 
     void headerLine(const QStringList& f, const QString& line)
@@ -784,7 +879,6 @@ private:
             pending.removeLast();
             header.log = pending;
             pending = QStringList { line };
-            endHeader();
             section = Mass;
             keepIn(project.masskept);
         } else if (f[0] == versionFormat().line.keyword) {
@@ -802,7 +896,8 @@ private:
             header.offset = OffsetRecord();
             offsetFormat().read(f, in, header.offset, pending, 0);
             keepIn(header.offsetkept);
-        } else if (!toolong) {
+        } else if (newer() || !line.isEmpty()) {
+            // A line the header does not know stays where it was.
             keep(line);
         }
     }
@@ -823,24 +918,30 @@ private:
             case BodyFormat::Reading::Read:
                 body.log.swap(pending);
                 project.bodies.push_back(std::move(body));
-                follow(project.bodies);
+                follow(project.bodies,
+                    (QStringList { line } << project.bodies.back().tail).join(QLatin1Char('\n')));
                 return;
             case BodyFormat::Reading::WrongCount:
                 // A record of a later or a damaged version: lost at the next save if dropped.
-                followUnread(format, project.unreadbodies, line);
+                keepUnread(project.bodies, BodyRecord(), line, &format);
                 unreadvertices = kind == BodyKind::PolygonPrism;
                 return;
-            case BodyFormat::Reading::Refused:
-                // Values no body can have: the body is left out with its vertex lines, and the
-                // lines after it, which are its own, go with it.
-                option = nullptr;
-                keep = [](const QString&) {};
+            case BodyFormat::Reading::Refused: {
+                // Values no body can have, or that do not read: the record is kept as it was,
+                // with the vertex lines read with it.
+                pending << body.laterlog;
+                QStringList lines { line };
+                lines << body.tail;
+                BodyRecord unread;
+                unread.kind = kind;
+                keepUnread(project.bodies, unread, lines.join(QLatin1Char('\n')), &format);
                 return;
             }
+            }
         }
-        if (option && option(f, line))
+        if (offer(f, line))
             return;
-        notTaken(line, bodyOrphanMessage(f[0]));
+        notTaken(project.bodies, line, bodyOrphanMessage(f[0]));
     }
 
     void setLine(const QStringList& f, const QString& line)
@@ -853,24 +954,23 @@ private:
         const SetFormat& format = setFormat();
         if (f[0] == format.line.keyword) {
             ObservationSetRecord set;
-            switch (format.read(f, in, set, pending, 0)) {
-            case SetFormat::Reading::Read:
+            if (format.read(f, in, set, pending, 0) == SetFormat::Reading::Read) {
                 set.log.swap(pending);
                 project.observationsets.push_back(std::move(set));
-                follow(project.observationsets);
-                return;
-            case SetFormat::Reading::Refused:
-                // Units this version does not know: the record is kept as it was written.
-                followUnread(format, project.unreadsets, line);
-                return;
-            case SetFormat::Reading::WrongCount:
-                refuse(line);
-                return;
+                follow(project.observationsets, line);
+            } else {
+                // Units this version does not know, or another number of fields: the record
+                // keeps its place in the list, which sections and the anchor count.
+                ObservationSetRecord unread;
+                unread.name = f.value(1);
+                unread.source = f.value(2);
+                keepUnread(project.observationsets, unread, line, &format);
             }
-        }
-        if (option && option(f, line))
             return;
-        notTaken(line, orphanMessage(f[0], format));
+        }
+        if (offer(f, line))
+            return;
+        notTaken(project.observationsets, line, orphanMessage(f[0], format));
     }
 
     void sectionLine(const QStringList& f, const QString& line)
@@ -883,15 +983,15 @@ private:
                 == SectionFormat::Reading::Read) {
                 cs.log.swap(pending);
                 project.crosssections.push_back(std::move(cs));
-                follow(project.crosssections);
+                follow(project.crosssections, line);
             } else {
-                refuse(line);
+                keepUnread(project.crosssections, CrossSectionRecord(), line, &format);
             }
             return;
         }
-        if (option && option(f, line))
+        if (offer(f, line))
             return;
-        notTaken(line, orphanMessage(f[0], format));
+        notTaken(project.crosssections, line, orphanMessage(f[0], format));
     }
 
     LineReader in;
@@ -903,9 +1003,12 @@ private:
     std::function<bool(const QStringList& f, const QString& line)> option;
     // Keeps a line with what it follows.
     std::function<void(const QString& line)> keep;
-    bool toolong = false;
     // Whether the vertex lines of a prism kept unread may follow.
     bool unreadvertices = false;
+    // The lines of the last record read, as they were.
+    QString raw;
+    // Set when an option line that does not read made the last record one kept unread.
+    std::function<void()> becameunread;
 };
 
 // Whether a record kept unread holds a line after its own besides a prism's vertices.
@@ -925,6 +1028,15 @@ bool hasOptionLine(const QString& unread)
 QString bodyKeyword(BodyKind kind)
 {
     return bodyKindKeyword(kind);
+}
+
+int ProjectFile::unreadCount() const
+{
+    const auto count = [](const auto& list) {
+        return int(std::count_if(
+            list.begin(), list.end(), [](const auto& record) { return record.isUnread(); }));
+    };
+    return count(bodies) + count(observationsets) + count(crosssections);
 }
 
 ProjectFile readProject(QIODevice& device)
@@ -952,33 +1064,31 @@ QByteArray writeProject(const ProjectFile& project)
         kept = kept || !more.isEmpty();
         options = options || (afterrecord && !more.isEmpty());
     };
-    const auto unreadRecords = [&](const std::vector<QString>& records) {
-        for (const QString& record : records) {
-            lines << record;
-            options = options || hasOptionLine(record);
+    // Each record in its place: one kept unread as it was read, the others from their values.
+    const auto records = [&](const auto& list, const auto& write) {
+        for (const auto& record : list) {
+            if (record.isUnread()) {
+                lines << record.unread;
+                options = options || hasOptionLine(record.unread);
+                kept = true;
+            } else {
+                options = write(record) || options;
+                keptLines(record.kept, true);
+            }
         }
-        kept = kept || !records.empty();
     };
     lines << QStringLiteral("MASS");
     keptLines(project.masskept, false);
-    for (const BodyRecord& body : project.bodies) {
-        options = bodyFormat(body.kind).write(body, lines) || options;
-        keptLines(body.kept, true);
-    }
-    unreadRecords(project.unreadbodies);
+    records(project.bodies,
+        [&](const BodyRecord& body) { return bodyFormat(body.kind).write(body, lines); });
     lines << QStringLiteral("OBSERVATION SETS");
     keptLines(project.setskept, false);
-    for (const ObservationSetRecord& set : project.observationsets) {
-        options = setFormat().write(set, lines) || options;
-        keptLines(set.kept, true);
-    }
-    unreadRecords(project.unreadsets);
+    records(project.observationsets,
+        [&](const ObservationSetRecord& set) { return setFormat().write(set, lines); });
     lines << QStringLiteral("CROSS SECTIONS");
     keptLines(project.sectionskept, false);
-    for (const CrossSectionRecord& cs : project.crosssections) {
-        options = sectionFormat().write(cs, lines) || options;
-        keptLines(cs.kept, true);
-    }
+    records(project.crosssections,
+        [&](const CrossSectionRecord& cs) { return sectionFormat().write(cs, lines); });
     lines << QStringLiteral("END");
 
     const ProjectHeader& header = project.header;

@@ -71,11 +71,19 @@ struct ProjectHeader
     OffsetRecord offset;
 };
 
+// A record this version cannot take (a line of another number of fields, a value that does not
+// read or lies beyond the limits, a kind or a record it does not know) is kept unread: its lines
+// as they were in the file (a prism's with its vertex lines, a record's with its option lines),
+// in its place in its list, and written back unchanged. Its other members mean nothing.
+
 // One body. Every kind has the common fields; the others belong to the kinds named beside them.
-// Values that did not parse already hold their stated defaults.
 struct BodyRecord
 {
+    bool isUnread() const { return !unread.isEmpty(); }
+
     QStringList log;
+    // The lines of a record kept unread, joined by line breaks; empty for a record read.
+    QString unread;
     // Cloud: the messages about the fields after its source, which follow the point file's own.
     QStringList laterlog;
     BodyKind kind = BodyKind::Sphere;
@@ -92,6 +100,8 @@ struct BodyRecord
     int distanceunit = 0; // cloud: the unit its point file is written in
     double pointmass = 0; // cloud; kg
     std::vector<Point> vertices; // prism: x across, y up; z unused
+    // Prism: its vertex lines and "endvertices" as read, for a record kept unread.
+    QStringList tail;
     // Prism: its extent along the strike (m), infinite at an end without a limit. A prism with a
     // limit is followed by the line "PolygonPrismStrike<tab>from<tab>to" after its vertices,
     // which readers that do not know it skip like any other unknown line; one without limits is
@@ -106,7 +116,12 @@ struct BodyRecord
 // here is only what was written.
 struct ObservationSetRecord
 {
+    bool isUnread() const { return !unread.isEmpty(); }
+
     QStringList log;
+    // As a body's; a set kept unread still has its place in the list, which sections and the
+    // offset anchor count, and the name and path its line gives, if any.
+    QString unread;
     QString name;
     QString source; // absolute, or relative to the project's folder
     int gravityunit = 0;
@@ -125,10 +140,14 @@ struct ObservationSetRecord
     QStringList kept;
 };
 
-// One cross section; a value that is missing or unreadable keeps the new section's own.
+// One cross section; a set position that names no set of the file is none.
 struct CrossSectionRecord
 {
+    bool isUnread() const { return !unread.isEmpty(); }
+
     QStringList log;
+    // As a body's.
+    QString unread;
     // Position in the set list, -1 for none; a position outside the sets read is none.
     std::optional<int> observationset;
     bool automaticcrossbounds = false;
@@ -154,17 +173,19 @@ struct ProjectFile
     // Whether the file says it is of a later format than this version's.
     bool isFromNewerVersion() const { return header.formatversion > projectFormatVersion; }
 
+    // Records kept unread, of every list.
+    int unreadCount() const;
+
+    // Why the text is not a project file (empty, not starting with "HEADER", binary, a line
+    // longer than the reader holds, cut short before "END"), or empty: a text refused is not
+    // opened at all, so that a save cannot overwrite it with an empty project.
+    QString refusal;
     // A file without a single line leaves even the offset settings as they were.
     bool empty = false;
     ProjectHeader header;
     std::vector<BodyRecord> bodies;
     std::vector<ObservationSetRecord> observationsets;
     std::vector<CrossSectionRecord> crosssections;
-    // Records this version cannot read, kept as their lines to be written back unchanged at the
-    // end of their section: a body record with another number of fields (a prism's with its
-    // vertex lines), a set record with a unit this version does not know (with its option line).
-    std::vector<QString> unreadbodies;
-    std::vector<QString> unreadsets;
     // Lines kept after "MASS", "OBSERVATION SETS" and "CROSS SECTIONS", before the first record.
     QStringList masskept;
     QStringList setskept;

@@ -129,11 +129,28 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         p.getOffsetAnchorIndex(), p.getManualOffset() };
     const KeptLines& kept = p.keptLines();
     kept.putFileLines(project);
-    for (MassItem* item : p.bodies()) {
+    // Records kept unread are written back in their places.
+    const KeptLines::Order<MassItem> bodies = kept.bodyOrder(p.bodies());
+    size_t unread = 0;
+    for (size_t i = 0, read = 0; i < bodies.items.size(); ++i) {
+        if (!bodies.items[i]) {
+            BodyRecord record;
+            record.unread = bodies.unread[unread++];
+            project.bodies.push_back(record);
+            continue;
+        }
+        MassItem* item = p.bodies()[read++];
         project.bodies.push_back(bodyRecord(item, target));
         project.bodies.back().kept = kept.lines(item);
     }
     for (ObservationSet* set : sets) {
+        // Until it is located or read again, a set kept unread is its lines.
+        if (const QString* lines = kept.unreadRecord(set); lines && set->isMissing()) {
+            ObservationSetRecord record;
+            record.unread = *lines;
+            project.observationsets.push_back(record);
+            continue;
+        }
         ObservationSetRecord record;
         record.name = set->getName();
         record.source = rebasePath(set->getSourceFile(), target);
@@ -145,12 +162,21 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         record.kept = kept.lines(set);
         project.observationsets.push_back(record);
     }
-    project.unreadbodies = p.unreadBodyRecords();
-    project.unreadsets = p.unreadSetRecords();
-    for (const auto& cs : p.sections()) {
+    std::vector<const SectionDefinition*> list;
+    for (const auto& cs : p.sections())
+        list.push_back(cs.get());
+    const KeptLines::Order<SectionDefinition> sections = kept.sectionOrder(list);
+    unread = 0;
+    for (const SectionDefinition* cs : sections.items) {
+        if (!cs) {
+            CrossSectionRecord record;
+            record.unread = sections.unread[unread++];
+            project.crosssections.push_back(record);
+            continue;
+        }
         project.crosssections.push_back(crossSectionRecord(
             *cs, cs->observationset ? p.indexOfObservationSet(cs->observationset) : -1));
-        project.crosssections.back().kept = kept.lines(cs.get());
+        project.crosssections.back().kept = kept.lines(cs);
     }
     return project;
 }

@@ -96,10 +96,13 @@ template <typename R> struct RecordFormat
             return n;
         }
 
-        // Reads f (the keyword first) into record. False when a required field does not read.
-        bool read(const QStringList& f, R& record, Context& context) const
+        // Reads f (the keyword first) into record. False when a required field does not read,
+        // or, when strict, any field: then every field is still read, so that each problem is
+        // logged.
+        bool read(const QStringList& f, R& record, Context& context, bool strict = false) const
         {
             int at = 1;
+            bool all = true;
             for (const Field& field : fields) {
                 const Texts text { f, at };
                 at += field.width;
@@ -110,8 +113,9 @@ template <typename R> struct RecordFormat
                         << context.message(field.problem);
                 if (field.required)
                     return false;
+                all = all && !strict;
             }
-            return true;
+            return all;
         }
 
         QString write(const R& record) const
@@ -172,13 +176,18 @@ template <typename R> struct RecordFormat
     Line line;
     // Whether the line must have exactly its fields; a line that need not reads what it has.
     bool exact = true;
+    // Whether a field that does not read keeps the whole record out, rather than leaving the
+    // field its default: a record whose values are not all known is kept unread, not taken with
+    // a value it did not have.
+    bool strict = false;
     // Logged when the line has another number of fields.
     QString countproblem;
     // The subject of the messages about the record, from its texts.
     std::function<QString(const QStringList& f)> subject;
     // The lines that are part of the record after its own (a prism's vertices): read from the
-    // file right after the record's line, written right after it.
-    std::function<void(LineReader& in, R& record, Context& context)> readtail;
+    // file right after the record's line, written right after it. Reading gives false when a
+    // line of them keeps the record out.
+    std::function<bool(LineReader& in, R& record, Context& context)> readtail;
     std::function<void(const R& record, QStringList& lines)> writetail;
     // A problem with the values read that keeps the record out ("%1": the subject), or an empty
     // text.
@@ -194,7 +203,9 @@ template <typename R> struct RecordFormat
 
     // Reads the record's line f (the keyword first) and the lines that are part of it: the
     // count message and WrongCount for a line of another number of fields, Refused when a
-    // required field or the check keeps the record out. sets: those read before it.
+    // required field (any field, when strict), a line of its tail or the check keeps the record
+    // out. The tail is read even then, so that its lines go with the record. sets: those read
+    // before it.
     Reading read(const QStringList& f, LineReader& in, R& record, QStringList& log, int sets) const
     {
         if (exact && f.size() != line.width() + 1) {
@@ -202,10 +213,11 @@ template <typename R> struct RecordFormat
             return Reading::WrongCount;
         }
         Context context { log, subject ? subject(f) : QString(), sets };
-        if (!line.read(f, record, context))
-            return Reading::Refused;
+        bool taken = line.read(f, record, context, strict);
         if (readtail)
-            readtail(in, record, context);
+            taken = readtail(in, record, context) && taken;
+        if (!taken)
+            return Reading::Refused;
         if (check) {
             const QString problem = check(record);
             if (!problem.isEmpty()) {
@@ -312,7 +324,7 @@ template <typename R> struct RecordFormat
             [member](const R& r, QStringList& out) { out << formatFlag(r.*member); } };
     }
 
-    // A number that does not read is 0.
+    // A number; one that does not read leaves the member 0 (a strict record is not taken).
     template <typename M>
     static Field number(M member, const QString& problem, QStringList R::*log = nullptr)
     {
@@ -346,7 +358,8 @@ template <typename R> struct RecordFormat
             problem };
     }
 
-    // A point of three numbers, set from all three or to the origin when one does not read.
+    // A point of three numbers, set from all three, or left at the origin when one does not read
+    // (a strict record is not taken).
     template <typename M>
     static Field point(M member, const QString& problem, QStringList R::*log = nullptr)
     {

@@ -789,14 +789,17 @@ private slots:
         QCOMPARE(int(w.project()->bodies().size()), 0);
         QCOMPARE(recordOf(file, QStringLiteral("SphereItem")).value(1), QStringLiteral("s"));
 
-        // Nothing unsaved: opening clears at once, even when the file dialog is then cancelled.
+        // Nothing unsaved: a cancelled file dialog changes nothing; the project stays until
+        // another is chosen and opened.
         addSphere(*w.project(), QStringLiteral("t"));
         w.project()->setSaved(true);
         bool asked = false;
         answerFileDialog(QString(), &asked);
         w.openSlot();
         QVERIFY(asked);
-        QCOMPARE(int(w.project()->bodies().size()), 0);
+        QCOMPARE(int(w.project()->bodies().size()), 1);
+        QCOMPARE(w.project()->bodies()[0]->getName(), QStringLiteral("t"));
+        QVERIFY(w.project()->isSaved());
 
         // And a chosen file is opened.
         answerFileDialog(file);
@@ -804,6 +807,61 @@ private slots:
         QCOMPARE(int(w.project()->bodies().size()), 1);
         QCOMPARE(w.project()->path(), file);
         QVERIFY(w.project()->isSaved());
+    }
+
+    // A file that is not a project, chosen in "Open Project" or in "Open Recent", is refused in a
+    // message box with the reason, and the project open stays as it was: a save afterwards
+    // writes it to its own file, and the file chosen is not touched.
+    void notAProjectKeepsTheCurrentOne()
+    {
+        QTemporaryDir dir;
+        const QString current = dir.filePath(QStringLiteral("current.gravproj"));
+        const QString survey = dir.filePath(QStringLiteral("survey.gravproj"));
+        QVERIFY(QFile::copy(dataPath(QStringLiteral("survey_contractor.csv")), survey));
+        const QByteArray surveybytes = readAll(survey);
+        QByteArray full = readAll(dataPath(QStringLiteral("project_full.gravproj")));
+        const QString cut = dir.filePath(QStringLiteral("cut.gravproj"));
+        writeAll(cut, full.left(full.indexOf("OBSERVATION SETS")));
+        MainWindow w;
+        w.show();
+        addSphere(*w.project(), QStringLiteral("current body"));
+        QVERIFY(w.saveToFile(current));
+        const QString title = w.windowTitle();
+
+        QString warning;
+        testsupport::answerModal([&](QWidget* m) {
+            auto* dialog = qobject_cast<QFileDialog*>(m);
+            if (!dialog)
+                return;
+            answerBox(QMessageBox::Ok, {}, &warning);
+            dialog->selectFile(survey);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        w.openSlot();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(warning,
+            QStringLiteral("The project %1 could not be opened: it is not a project file: its "
+                           "first line is not \"HEADER\".|")
+                .arg(survey));
+        warning.clear();
+        answerBox(QMessageBox::Ok, {}, &warning);
+        w.openRecentSlot(cut);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(warning,
+            QStringLiteral("The project %1 could not be opened: it ends before its line \"END\": "
+                           "the file is cut short.|")
+                .arg(cut));
+
+        QCOMPARE(int(w.project()->bodies().size()), 1);
+        QCOMPARE(w.project()->bodies()[0]->getName(), QStringLiteral("current body"));
+        QCOMPARE(w.project()->path(), current);
+        QCOMPARE(w.windowTitle(), title);
+        addSphere(*w.project(), QStringLiteral("second body"));
+        w.saveSlot();
+        QCOMPARE(recordOf(current, QStringLiteral("SphereItem")).value(1),
+            QStringLiteral("current body"));
+        QCOMPARE(readAll(survey), surveybytes);
+        QCOMPARE(readAll(cut), full.left(full.indexOf("OBSERVATION SETS")));
     }
 
     // A write that fails part way (here: the file size limit, as on a full disk) is told in a

@@ -268,6 +268,16 @@ private slots:
             << "cannot open project '/nonexistent/x.gravproj': the file does not exist";
         QTest::newRow("folder as project")
             << QStringList { "info", QDir::tempPath() } << 2 << "it is a folder, not a file";
+        // Files that are not projects are refused before anything is read or written.
+        const QString data = QStringLiteral(TOLVANE_TEST_DATA "/");
+        QTest::newRow("survey CSV as project")
+            << QStringList { "info", data + "survey_contractor.csv" } << 2
+            << "it is not a project file: its first line is not \"HEADER\"";
+        QTest::newRow("empty file as project")
+            << QStringList { "compute", data + "obs_empty.txt" } << 2 << "the file is empty";
+        QTest::newRow("project cut short")
+            << QStringList { "info", data + "project_cutshort.gravproj" } << 2
+            << "it ends before its line \"END\": the file is cut short";
         QTest::newRow("missing points")
             << QStringList { "at", example(), "/nonexistent/p.txt" } << 2 << "cannot read points";
     }
@@ -372,6 +382,22 @@ private slots:
         QCOMPARE(r.status, 3);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.contains(QStringLiteral("measured points")), qPrintable(r.err));
+    }
+
+    // Records kept unread are counted on standard error; the project is described as read.
+    void infoCountsUnreadRecords()
+    {
+        const QString file = QStringLiteral(TOLVANE_TEST_DATA "/project_unread.gravproj");
+        const Run r = run({ QStringLiteral("info"), file });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(
+            r.err, QStringLiteral("tolvane-cli: warning: '%1': 8 records kept unread\n").arg(file));
+        const QString text = QString::fromUtf8(r.out);
+        QVERIFY2(text.contains(QStringLiteral("Bodies: 2\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("\"Line in another unit\", file line.txt, 0 points, 0 "
+                                             "measured, kept unread")));
+        QVERIFY(text.contains(
+            QStringLiteral("\"Line 12N\", file project_unread_line.txt, 4 points, 4 measured\n")));
     }
 
     void infoDescribesTheProject()

@@ -1,5 +1,6 @@
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
+#include "model/memorybudget.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
@@ -639,13 +640,22 @@ private slots:
         testsupport::TextLog capture;
         QVERIFY(back.open(file));
         const QStringList log = capture.lines;
-        QCOMPARE(back.sections().size(), p.sections().size());
+        // A section whose view does not read is kept unread with it, rather than shown at a view
+        // it did not have; a view line after no section is kept where it stood.
+        QCOMPARE(back.sections().size(), p.sections().size() - (before.isEmpty() ? 0 : 1));
+        QCOMPARE(back.unreadRecordCount(), 1);
         for (const auto& cs : back.sections()) {
             QVERIFY(!cs->viewset);
             QCOMPARE(cs->exaggeration, 1.0);
         }
         QVERIFY2(log.filter(QStringLiteral("CrossSectionView:")).size() == 1,
             qPrintable(log.join(QLatin1Char('|'))));
+        const QString again = dir.filePath(QStringLiteral("again.gravproj"));
+        QVERIFY(back.save(again));
+        const QStringList written = QString::fromUtf8(readAll(again)).split(QLatin1Char('\n'));
+        const int at = written.indexOf(viewline);
+        QVERIFY(at > 0);
+        QCOMPARE(written[at - 1], lines[lines.indexOf(viewline) - 1]);
     }
 
     void crlfFile()
@@ -673,15 +683,17 @@ private slots:
             QVERIFY2(!line.contains(QLatin1Char('\r')), qPrintable(line));
     }
 
-    // How the project applies what the reader found: bodies with the defaults of values that did
-    // not parse, sets that are there, sections. The parsing itself and its messages are checked
-    // on the records in tst_projectfilerecords.cpp.
+    // How the project applies what the reader found: bodies, sets that are there (and the
+    // placeholders of those kept unread, in their places), sections; a record with a value that
+    // does not parse is kept unread, never taken with a default. The parsing itself and its
+    // messages are checked on the records in tst_projectfilerecords.cpp.
     void reader_data()
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("bodies");
         QTest::addColumn<int>("sets");
         QTest::addColumn<int>("sections");
+        QTest::addColumn<int>("unread");
         QTest::addColumn<QStringList>("expectedlog");
         QTest::addColumn<QStringList>("expectedbodies");
 
@@ -699,20 +711,10 @@ private slots:
                     "CylinderItem\tC\ttrue\tfalse\tred\tq\t1\tzz\t3\taz\tnan\n"
                     "CloudItem\tL\ttrue\ttrue\t#000000\tnofile.txt\tft\tmass\t1\t2\t\n")
                 + tail
-            << 4 << 0 << 0 << QStringList()
-            << QStringList {
-                   QStringLiteral(
-                       "SphereItem name=[S] active=0 visible=0 color=#ff102030 center=(1 2 -30) "
-                       "density=100 radius=5"),
-                   QStringLiteral("SphereItem name=[S] active=1 visible=1 color=#ffaaaaaa "
-                                  "center=(0 0 0) density=0 radius=5"),
-                   QStringLiteral(
-                       "CylinderItem name=[C] active=1 visible=0 color=#ffff0000 center=(0 0 0) "
-                       "density=0 azimuth=0 radius=0"),
-                   QStringLiteral(
-                       "CloudItem name=[L] active=1 visible=1 color=#ff000000 center=(0 0 0) "
-                       "source=[nofile.txt] unit=0 pointmass=0 points=")
-               };
+            << 1 << 0 << 0 << 3 << QStringList()
+            << QStringList { QStringLiteral(
+                   "SphereItem name=[S] active=0 visible=0 color=#ff102030 center=(1 2 -30) "
+                   "density=100 radius=5") };
         QTest::newRow("vertex lines")
             << head
                 + QStringLiteral(
@@ -720,14 +722,10 @@ private slots:
                     "vertex\tx\t2\nvortex\t1\t2\nvertex\t1\nvertex\t3\t4\t5\nvertex\t3\t-"
                     "4\nendvertices\n")
                 + sphere + QStringLiteral("vertex\t9\t9\nendvertices\nEND\n") + tail
-            << 2 << 0 << 0 << QStringList()
-            << QStringList {
-                   QStringLiteral(
-                       "PolygonPrismItem name=[P] active=1 visible=1 color=#ff000000 "
-                       "center=(0 0 -10) density=-200 azimuth=0 vertices=(1 2 0)(3 -4 0)"),
-                   QStringLiteral("SphereItem name=[S] active=1 visible=1 color=#ff102030 "
-                                  "center=(1 2 -30) density=100 radius=5")
-               };
+            << 1 << 0 << 0 << 4 << QStringList()
+            << QStringList { QStringLiteral("SphereItem name=[S] active=1 visible=1 "
+                                            "color=#ff102030 center=(1 2 -30) density=100 "
+                                            "radius=5") };
         QTest::newRow("observation sets")
             << head + sphere
                 + QStringLiteral(
@@ -735,7 +733,7 @@ private slots:
                     "ObservationSet\tA\tproject_line_a.txt\tmgal\t0\n"
                     "ObservationSet\tB\tproject_line_b.txt\t1\t0\nCROSS SECTIONS\n"
                     "CrossSection\t0\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001\t0\t1\t8\nEND\n")
-            << 1 << 2 << 1
+            << 1 << 3 << 1 << 1
             << QStringList { QStringLiteral(
                    "\tObservation set could not be loaded from moved/line.txt") }
             << QStringList();
@@ -746,7 +744,7 @@ private slots:
                     "SECTIONS\nCrossSection\t2147483647\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001"
                     "\t0\t1\t8\nCrossSection\t-2147483648\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.001"
                     "\t0\t1\t8\nEND\n")
-            << 1 << 1 << 2
+            << 1 << 1 << 2 << 0
             << QStringList { QStringLiteral(
                    "CrossSection: The ObservationSet index could not be read as an int.") }
             << QStringList();
@@ -754,8 +752,8 @@ private slots:
                 + QStringLiteral(
                     "OBSERVATION SETS\nCROSS "
                     "SECTIONS\nCrossSection\tq\tfalse\tx\t1\t2\t3\tfalse\ta\tb\tc\td\te"
-                    "\tf\tg\nEND\n") << 0 << 0 << 1
-                                              << QStringList() << QStringList();
+                    "\tf\tg\nEND\n") << 0 << 0 << 0
+                                              << 1 << QStringList() << QStringList();
     }
 
     void reader()
@@ -764,6 +762,7 @@ private slots:
         QFETCH(int, bodies);
         QFETCH(int, sets);
         QFETCH(int, sections);
+        QFETCH(int, unread);
         QFETCH(QStringList, expectedlog);
         QFETCH(QStringList, expectedbodies);
         QTemporaryDir dir;
@@ -778,6 +777,7 @@ private slots:
         QCOMPARE(int(p.bodies().size()), bodies);
         QCOMPARE(int(p.observationSets().size()), sets);
         QCOMPARE(int(p.sections().size()), sections);
+        QCOMPARE(p.unreadRecordCount(), unread);
         const QStringList lines = log.lines;
         for (const QString& expected : expectedlog)
             QVERIFY2(lines.contains(expected),
@@ -808,7 +808,7 @@ private slots:
             QStringLiteral("displayunits\t1\t0\t0\t0"),
             QStringLiteral("offset\t2\t0\t0\t0"),
             QStringLiteral("MASS"),
-            QStringLiteral("CloudItem\tL\ttrue\ttrue\tnocolour\tpts.txt\tft\tmass\t1\t2\t3"),
+            QStringLiteral("CloudItem\tL\ttrue\ttrue\t#102030\tpts.txt\t0\t2500000\t1\t2\t3"),
             QStringLiteral("OBSERVATION SETS"),
             QStringLiteral("ObservationSet\tA\tsmall.txt\t1\t0"),
             QStringLiteral("ObservationSet\tB\tmoved/line.txt\t1\t0"),
@@ -833,13 +833,10 @@ private slots:
             project[2],
             project[3],
             project[4],
-            QStringLiteral("\tCloudItem L: Color could not be parsed."),
-            QStringLiteral("\tCloudItem L: Distance unit could not be parsed."),
             QStringLiteral("\tline 2: 3 values expected, 1 found"),
             QStringLiteral("CloudItem file parse: at lease one line could not be parsed. Some "
                            "points may not have been added."),
             QStringLiteral("pts.txt: 1 point read, 1 line skipped"),
-            QStringLiteral("\tCloudItem L: Point mass could not be converted to double."),
             project[5],
             project[6],
             QStringLiteral("Reading Observation Set from file small.txt ..."),
@@ -854,13 +851,16 @@ private slots:
             project[8],
             project[9],
             QStringLiteral("CrossSection: x1 could not be converted to double."),
+            QStringLiteral("\tThe record is kept unread and written back unchanged when the "
+                           "project is saved."),
             project[10],
+            QStringLiteral("1 record kept unread; saving writes it back unchanged."),
         };
         QCOMPARE(log.lines, expected);
         QCOMPARE(int(p.bodies().size()), 1);
         // The set whose file moved stays, as a placeholder.
         QCOMPARE(int(p.observationSets().size()), 2);
-        QCOMPARE(int(p.sections().size()), 1);
+        QCOMPARE(int(p.sections().size()), 0);
     }
 
     // Data files that cannot be found cost nothing: their sets and clouds stay as placeholders,
@@ -899,37 +899,64 @@ private slots:
         QVERIFY2(written.contains(project[6] + QLatin1Char('\n')), qPrintable(written));
     }
 
-    // Records this version cannot read (a body record with another number of fields, a prism's
-    // with its vertex lines; a set record with a unit out of range, with its switch line) stay in
-    // the project as their lines and are written back unchanged, at the end of their section.
-    void unreadRecordsAreWrittenBack()
+    // Records this version cannot take (a body of another number of fields, a kind or a record
+    // it does not know, a value that does not read or lies beyond the limits, a prism with a
+    // vertex that does not read, a set with a unit out of range and its switch line, a short
+    // section) stay in the project as their lines, each in its place: saved, the file is the
+    // file read. The set kept unread still holds its place, so the section and the anchor name
+    // the set they named. Taking out the bodies around them leaves them where they were, and
+    // undoing that gives the file back.
+    void unreadRecordsKeepTheirPlaces()
     {
         testsupport::TextLog log;
+        QTemporaryDir dir;
+        for (const char* name : { "project_unread.gravproj", "project_unread_line.txt" })
+            QVERIFY(QFile::copy(dataPath(QLatin1String(name)), dir.filePath(QLatin1String(name))));
+        const QString file = dir.filePath(QStringLiteral("project_unread.gravproj"));
+        const QByteArray original = readAll(file);
         Project p;
-        QVERIFY(p.open(dataPath(QStringLiteral("project_unread.gravproj"))));
+        QVERIFY(p.open(file));
         QCOMPARE(int(p.bodies().size()), 2);
-        QCOMPARE(int(p.observationSets().size()), 0);
+        QCOMPARE(p.bodies()[0]->getName(), QStringLiteral("Ore body"));
+        QCOMPARE(p.bodies()[1]->getName(), QStringLiteral("Dyke"));
+        QCOMPARE(int(p.observationSets().size()), 2);
+        QVERIFY(p.isUnread(p.observationSets()[0]));
+        ObservationSet* line = p.observationSets()[1];
+        QVERIFY(!p.isUnread(line));
+        QCOMPARE(line->getName(), QStringLiteral("Line 12N"));
+        QCOMPARE(line->getSize(), 4);
         QCOMPARE(int(p.sections().size()), 1);
+        QCOMPARE(p.sections()[0]->observationset, line);
+        QCOMPARE(p.getOffsetAnchorSet(), line);
+        QCOMPARE(p.getOffsetAnchorIndex(), 3);
+        QCOMPARE(p.unreadRecordCount(), 8);
         QCOMPARE(log.count(QStringLiteral("\tThe record is kept unread and written back unchanged "
                                           "when the project is saved.")),
-            3);
-        QTemporaryDir dir;
+            8);
+        QVERIFY(log.lines.contains(QStringLiteral("8 records kept unread; saving writes them back "
+                                                  "unchanged.")));
+        // No value of a record kept unread reached the model as a default.
+        for (const MassItem* body : p.bodies())
+            QVERIFY(body->getDensity() == 1500.5 || body->getDensity() == -400);
+
         const QString copy = dir.filePath(QStringLiteral("saved.gravproj"));
         QVERIFY(p.save(copy));
-        const QByteArray golden
-            = readAll(dataPath(QStringLiteral("project_unread_saved.gravproj")));
-        QVERIFY(!golden.isEmpty());
-        QCOMPARE(QString::fromUtf8(readAll(copy)), QString::fromUtf8(golden));
-        // Saved again from what was saved: the same text.
-        Project again;
-        QVERIFY(again.open(copy));
-        const QString second = dir.filePath(QStringLiteral("again.gravproj"));
-        QVERIFY(again.save(second));
-        QCOMPARE(QString::fromUtf8(readAll(second)), QString::fromUtf8(golden));
+        QCOMPARE(readAll(copy).split('\n'), original.split('\n'));
+
+        p.removeBody(1);
+        p.removeBody(0);
+        QVERIFY(p.save(copy));
+        const QByteArray without = testsupport::withoutLines(original,
+            { QStringLiteral("SphereItem\tOre body\t"), QStringLiteral("CylinderItem\tDyke\t") });
+        QCOMPARE(readAll(copy).split('\n'), without.split('\n'));
+        p.undoStack()->undo();
+        p.undoStack()->undo();
+        QVERIFY(p.save(copy));
+        QCOMPARE(readAll(copy).split('\n'), original.split('\n'));
+
         // A new project has none of them.
-        again.clear();
-        QVERIFY(again.unreadBodyRecords().empty());
-        QVERIFY(again.unreadSetRecords().empty());
+        p.clear();
+        QCOMPARE(p.unreadRecordCount(), 0);
     }
 
     // The lines of the file that this version does not take stay on the document, each with
@@ -940,17 +967,16 @@ private slots:
     void keptLinesStayWithTheirRecords_data()
     {
         QTest::addColumn<QByteArray>("version");
-        QTest::addColumn<QStringList>("dropped");
-        QTest::newRow("later version") << QByteArray("FormatVersion\t3") << QStringList();
-        QTest::newRow("this version")
-            << QByteArray("FormatVersion\t2")
-            << QStringList { "GridSpacing", "MapProjection", "BodyGroup", "Annotation" };
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("later version") << QByteArray("FormatVersion\t3") << true;
+        // The lines it does not know are records kept unread, each in its place.
+        QTest::newRow("this version") << QByteArray("FormatVersion\t2") << false;
     }
 
     void keptLinesStayWithTheirRecords()
     {
         QFETCH(QByteArray, version);
-        QFETCH(QStringList, dropped);
+        QFETCH(bool, newer);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("newer.gravproj"));
         QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
@@ -962,15 +988,15 @@ private slots:
         testsupport::TextLog log;
         Project p;
         QVERIFY(p.open(file));
-        QCOMPARE(p.isFromNewerVersion(), dropped.isEmpty());
+        QCOMPARE(p.isFromNewerVersion(), newer);
         QCOMPARE(log.count(QStringLiteral("\tFormatVersion 3: the project was written by a newer "
                                           "version; the lines this version does not read are "
                                           "kept and written back.")),
-            dropped.isEmpty() ? 1 : 0);
+            newer ? 1 : 0);
         QCOMPARE(int(p.bodies().size()), 3);
         QCOMPARE(int(p.observationSets().size()), 1);
         QVERIFY(p.observationSets()[0]->isValid());
-        const QByteArray saved = testsupport::withoutLines(text, dropped);
+        const QByteArray saved = text;
         const QString copy = dir.filePath(QStringLiteral("saved.gravproj"));
         QVERIFY(p.save(copy));
         QCOMPARE(QString::fromUtf8(readAll(copy)), QString::fromUtf8(saved));
@@ -998,7 +1024,7 @@ private slots:
         QVERIFY(p.save(copy));
         const QString duplicated = QString::fromUtf8(readAll(copy));
         QCOMPARE(duplicated.count(QStringLiteral("PolygonPrismStrike\t-100\t300\n")), 2);
-        QCOMPARE(duplicated.count(QStringLiteral("Annotation")), dropped.isEmpty() ? 1 : 0);
+        QCOMPARE(duplicated.count(QStringLiteral("Annotation")), 1);
         QCOMPARE(duplicated.count(QStringLiteral("SphereTexture")), 1);
         p.undoStack()->undo();
         QVERIFY(p.save(copy));
@@ -1013,21 +1039,81 @@ private slots:
             empty.constData());
     }
 
-    // A file without a single line leaves the offset settings of the project as they were.
-    void emptyFileKeepsOffsetSettings()
+    // A file that is not a project is refused with the reason, and the document it was to be
+    // read into stays as it was: its bodies, its offset, its file. A text cut short (no "END")
+    // is refused too, rather than opened as a part of the project that a save would make the
+    // whole. The file itself is not touched.
+    void notAProjectIsRefused_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        const QByteArray project = readAll(dataPath(QStringLiteral("project_full.gravproj")));
+        QVERIFY(project.endsWith("END\n"));
+        QTest::newRow("empty file") << QByteArray() << "the file is empty";
+        QTest::newRow("survey CSV") << readAll(dataPath(QStringLiteral("survey_contractor.csv")))
+                                    << "it is not a project file: its first line is not \"HEADER\"";
+        QTest::newRow("binary junk") << QByteArray("\x7f"
+                                                   "ELF\x02\x01\x01\0\0\0\xff\xfe\n\x03",
+            14) << "it holds binary data, not a project file";
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfeH\0E\0A\0D\0E\0R\0\n\0", 16)
+                                << "it is UTF-16 text, not a project file";
+        QTest::newRow("NUL bytes after the header")
+            << QByteArray("HEADER\nMASS\n\0\0\0\0\n", 16) << "line 3 holds binary data";
+        QTest::newRow("cut short") << project.left(project.indexOf("CROSS SECTIONS"))
+                                   << "it ends before its line \"END\": the file is cut short";
+        QTest::newRow("a line of 2 MB")
+            << QByteArray("HEADER\nMASS\nSphereItem\t") + QByteArray(2 << 20, 'n') + "\n"
+            << "line 3 is longer than 1048576 bytes";
+    }
+
+    void notAProjectIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("empty.gravproj"));
-        writeAll(file, QByteArray());
+        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        writeAll(file, content);
         Project p;
+        addSphere(p, QStringLiteral("current"));
         p.setManualOffset(2.5e-5);
         p.setOffsetType(Project::MANUAL);
-        p.clear();
-        QVERIFY(p.open(file));
+        p.setPath(dir.filePath(QStringLiteral("current.gravproj")));
+        p.setSaved(true);
+        testsupport::TextLog log;
+        QString error;
+        QVERIFY(!p.open(file, &error));
+        QCOMPARE(error, reason);
+        QVERIFY(log.lines.contains(
+            QStringLiteral("Could not open project file %1: %2").arg(file, reason)));
+        QCOMPARE(int(p.bodies().size()), 1);
         QCOMPARE(p.getOffsetType(), Project::MANUAL);
         QCOMPARE(p.gravityOffset(), 2.5e-5);
-        QCOMPARE(p.path(), file);
+        QCOMPARE(p.path(), dir.filePath(QStringLiteral("current.gravproj")));
         QVERIFY(p.isSaved());
+        QCOMPARE(readAll(file), content);
+    }
+
+    // A project larger than the memory could hold while it is read (here a sparse file of 7 GB,
+    // against a budget of 64 MB) is refused by its size, before a byte of it is read.
+    void hugeProjectIsRefusedBySize()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sparse.gravproj"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("HEADER\n") == 7);
+        QVERIFY(f.resize(qint64(7) << 30));
+        f.close();
+        MemoryBudget::setLimit(qint64(64) << 20);
+        Project p;
+        QString error;
+        const bool opened = p.open(file, &error);
+        MemoryBudget::setLimit(0);
+        QVERIFY(!opened);
+        QVERIFY2(
+            error.startsWith(QLatin1String("reading it would take about ")), qPrintable(error));
+        QVERIFY(error.endsWith(QLatin1String("only 64 MB are available")));
+        QVERIFY(p.path().isEmpty());
     }
 
     void headerRecords_data()

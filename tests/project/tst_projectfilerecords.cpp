@@ -116,6 +116,8 @@ QString describeBody(const BodyRecord& b)
 QStringList describe(const ProjectFile& p, bool logs = true)
 {
     QStringList d;
+    if (!p.refusal.isEmpty())
+        return { QStringLiteral("refused: ") + p.refusal };
     auto log = [&d, logs](const QStringList& lines, const char* mark) {
         if (logs)
             d << marked(lines, mark);
@@ -139,15 +141,17 @@ QStringList describe(const ProjectFile& p, bool logs = true)
         d << QStringLiteral("bodies") + kept(p.masskept);
     for (const BodyRecord& b : p.bodies) {
         log(b.log, "> ");
-        d << describeBody(b);
+        d << (b.isUnread() ? QStringLiteral("unread body [%1]").arg(b.unread) : describeBody(b));
         log(b.laterlog, ">> ");
     }
-    for (const QString& lines : p.unreadbodies)
-        d << QStringLiteral("unread body [%1]").arg(lines);
     if (!p.setskept.isEmpty())
         d << QStringLiteral("sets") + kept(p.setskept);
     for (const ObservationSetRecord& s : p.observationsets) {
         log(s.log, "> ");
+        if (s.isUnread()) {
+            d << QStringLiteral("unread set [%1]").arg(s.unread);
+            continue;
+        }
         d << QStringLiteral("ObservationSet name=[%1] source=[%2] units=%3 %4%5")
                     .arg(s.name, s.source)
                     .arg(s.gravityunit)
@@ -155,12 +159,14 @@ QStringList describe(const ProjectFile& p, bool logs = true)
                     .arg(s.useinbestfit ? QString() : QStringLiteral(" bestfit=off"))
                 + (s.recipe ? describeRecipe(*s.recipe) : QString()) + kept(s.kept);
     }
-    for (const QString& lines : p.unreadsets)
-        d << QStringLiteral("unread set [%1]").arg(lines);
     if (!p.sectionskept.isEmpty())
         d << QStringLiteral("sections") + kept(p.sectionskept);
     for (const CrossSectionRecord& c : p.crosssections) {
         log(c.log, "> ");
+        if (c.isUnread()) {
+            d << QStringLiteral("unread section [%1]").arg(c.unread);
+            continue;
+        }
         d << QStringLiteral("CrossSection set=%1 auto=%2 x1=%3 x2=%4 y1=%5 y2=%6 yauto=%7 ylow=%8 "
                             "yhigh=%9 ytick0=%10 ytickinterval=%11 xmin=%12 xmax=%13 "
                             "realzoffset=%14")
@@ -481,6 +487,15 @@ private slots:
                                "radius=5") };
         const QString forgot = QStringLiteral("Don't forget that your vertex list should end with "
                                               "a single line that says \"endvertices\".");
+        // A record the reader cannot take is kept unread in its place, its messages before it.
+        const QString kept = QStringLiteral(
+            "> \tThe record is kept unread and written back unchanged when the project is saved.");
+        const auto unread = [kept](const char* list, const QString& lines) {
+            return QStringList { kept,
+                QStringLiteral("unread %1 [%2]").arg(QLatin1String(list), lines) };
+        };
+        const QString cutshort
+            = QStringLiteral("refused: it ends before its line \"END\": the file is cut short");
         const QString formatmessage
             = QStringLiteral("> \tPolygonPrismItem P:Vertex could not be read. Vertices must be "
                              "formatted like this: \"vertex[tab]x[tab]z\".  ")
@@ -492,23 +507,18 @@ private slots:
             "center=(0 0 -10) azimuth=0 vertices=(1 2 0)(3 -4 0)");
 
         QTest::newRow("minimal project") << head + tail << header + logged("MASS") + taillog;
-        QTest::newRow("empty file")
-            << QString() << QStringList { "empty", "units - - - -", "offset 2 0 0 0" };
+        QTest::newRow("empty file") << QString() << QStringList { "refused: the file is empty" };
         QTest::newRow("header cut short")
-            << QStringLiteral("HEADER\ndisplayunits\t0\t1\t0\t0\n")
-            << logged(QStringLiteral("HEADER\ndisplayunits\t0\t1\t0\t0"))
-                + QStringList { "units 0 1 0 0", "offset 2 0 0 0" };
-        QTest::newRow("missing HEADER") << QStringLiteral("HEADR\n") + head.mid(7) + sphere + tail
-                                        << logged(QStringLiteral("HEADR"))
-                + QStringList { QStringLiteral("> \tWarning: missing HEADER section") }
-                + header.mid(1) + logged(QStringLiteral("MASS\n") + sphereline) + spheredesc
-                + taillog;
+            << QStringLiteral("HEADER\ndisplayunits\t0\t1\t0\t0\n") << QStringList { cutshort };
+        QTest::newRow("missing HEADER")
+            << QStringLiteral("HEADR\n") + head.mid(7) + sphere + tail
+            << QStringList { QStringLiteral("refused: it is not a project file: its first "
+                                            "line is not \"HEADER\"") };
         // The section stays the header, where bodies and section lines mean nothing.
         const QString trailing = head.left(head.size() - 5) + QStringLiteral("MASS \n") + sphere
             + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND");
         QTest::newRow("section line with a trailing space")
-            << trailing + QLatin1Char('\n')
-            << logged(trailing) + QStringList { "units 1 0 0 0", "offset 2 0 0 0" };
+            << trailing + QLatin1Char('\n') << QStringList { cutshort };
         QTest::newRow("switches are exactly true")
             << head + QStringLiteral("SphereItem\tS\tTrue\t1\t#102030\t100\t1\t2\t-30\t5\n") + tail
             << header
@@ -524,10 +534,10 @@ private slots:
                     QStringLiteral("MASS\nSphereItem\tS\ttrue\ttrue\tnocolour\tabc\t1\tx\t3\t5"))
                 + QStringList { QStringLiteral("> \tSphereItem S: Color could not be parsed."),
                       QStringLiteral("> \tSphereItem S: Density could not be converted to double."),
-                      QStringLiteral(
-                          "> \tSphereItem S: Center coordinate could not be converted to doubles."),
-                      QStringLiteral("SphereItem name=[S] active=1 visible=1 color=#aaaaaa "
-                                     "density=0 center=(0 0 0) radius=5") }
+                      QStringLiteral("> \tSphereItem S: Center coordinate could not be converted "
+                                     "to doubles.") }
+                + unread(
+                    "body", QStringLiteral("SphereItem\tS\ttrue\ttrue\tnocolour\tabc\t1\tx\t3\t5"))
                 + taillog;
         QTest::newRow("cylinder values") << head
                 + QStringLiteral("CylinderItem\tC\ttrue\tfalse\tred\tq\t1\tzz\t3\taz\tnan\n") + tail
@@ -541,11 +551,11 @@ private slots:
                       QStringLiteral(
                           "> \tCylinderItem C: Azimuth could not be converted to double."),
                       QStringLiteral(
-                          "> \tCylinderItem C: Radius could not be converted to double."),
-                      QStringLiteral("CylinderItem name=[C] active=1 visible=0 color=red density=0 "
-                                     "center=(0 0 0) azimuth=0 radius=0") }
+                          "> \tCylinderItem C: Radius could not be converted to double.") }
+                + unread("body",
+                    QStringLiteral("CylinderItem\tC\ttrue\tfalse\tred\tq\t1\tzz\t3\taz\tnan"))
                 + taillog;
-        // The point mass and centre messages wait until the point file has been read.
+        // A cloud kept unread reads no point file: its messages come in the order of its fields.
         QTest::newRow("cloud values") << head
                 + QStringLiteral(
                     "CloudItem\tL\ttrue\ttrue\t#000000\tnofile.txt\tft\tmass\t1\t2\t\n")
@@ -555,12 +565,13 @@ private slots:
                     "MASS\nCloudItem\tL\ttrue\ttrue\t#000000\tnofile.txt\tft\tmass\t1\t2\t"))
                 + QStringList { QStringLiteral(
                                     "> \tCloudItem L: Distance unit could not be parsed."),
-                      QStringLiteral("CloudItem name=[L] active=1 visible=1 color=#000000 "
-                                     "source=[nofile.txt] unit=0 pointmass=0 center=(0 0 0)"),
-                      QStringLiteral(">> \tCloudItem L: Point mass could not be converted to "
+                      QStringLiteral("> \tCloudItem L: Point mass could not be converted to "
                                      "double."),
-                      QStringLiteral(">> \tCloudItem L: Center coordinate could not be converted "
+                      QStringLiteral("> \tCloudItem L: Center coordinate could not be converted "
                                      "to doubles.") }
+                + unread("body",
+                    QStringLiteral(
+                        "CloudItem\tL\ttrue\ttrue\t#000000\tnofile.txt\tft\tmass\t1\t2\t"))
                 + taillog;
         // Only metres (0) and feet (1); the file would otherwise be read in no unit at all.
         for (const char* unit : { "2", "-1", "2147483647" }) {
@@ -571,10 +582,8 @@ private slots:
                 << head + line + QLatin1Char('\n') + tail
                 << header + logged(QStringLiteral("MASS\n") + line)
                     + QStringList { QStringLiteral(
-                                        "> \tCloudItem L: Distance unit could not be parsed."),
-                          QStringLiteral("CloudItem name=[L] active=1 visible=1 color=#000000 "
-                                         "source=[pts.txt] unit=0 pointmass=5 center=(1 2 3)") }
-                    + taillog;
+                        "> \tCloudItem L: Distance unit could not be parsed.") }
+                    + unread("body", line) + taillog;
         }
         QTest::newRow("cloud in feet") << head
                 + QStringLiteral(
@@ -587,60 +596,58 @@ private slots:
                                                "color=#aa5500 source=[../pts.txt] unit=1 "
                                                "pointmass=2500000 center=(1 2 -3)") }
                 + taillog;
-        // Body records with another number of fields are kept as their lines (a prism's with its
-        // vertex lines), to be written back; their messages are logged with the lines before the
-        // next record. Other skipped records are dropped.
-        const QString kept = QStringLiteral(
-            "> \tThe record is kept unread and written back unchanged when the project is saved.");
+        // Records with another number of fields are kept as their lines (a prism's with its
+        // vertex lines, a set's with its option line), to be written back in their places.
         QTest::newRow("parameter counts") << head
                 + QStringLiteral(
                     "SphereItem\ta\tb\nSphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6\n"
                     "CylinderItem\tc\nCloudItem\nPolygonPrismItem\tp\nvertex\t1\t2\nendvertices\n"
                     "OBSERVATION SETS\nObservationSet\tx\nCROSS SECTIONS\nCrossSection\t0\nEND\n")
-                                          << header
-                + QStringList { "unread body [SphereItem\ta\tb]",
-                      "unread body [SphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6]",
-                      "unread body [CylinderItem\tc]", "unread body [CloudItem]",
-                      "unread body [PolygonPrismItem\tp\nvertex\t1\t2\nendvertices]" }
-                + QStringList { "> MASS", "> SphereItem\ta\tb",
-                      "> \tSphereItem must have 9 parameters. This item could not be added.", kept,
-                      "> SphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6",
-                      "> \tSphereItem must have 9 parameters. This item could not be added.", kept,
-                      "> CylinderItem\tc",
-                      "> \tCylinderItem must have 10 parameters. This item could not be added.",
-                      kept, "> CloudItem",
-                      "> \tCloudItem must have 10 parameters. This item could not be added.", kept,
-                      "> PolygonPrismItem\tp",
-                      "> PolygonPrismItem must have 9 parameters. This item could not be added.",
-                      kept, "> vertex\t1\t2", "> endvertices", "> OBSERVATION SETS",
-                      "> ObservationSet\tx",
-                      "> \tObservationSet must have 4 parameters. This Observation Set could not "
-                      "be added.",
-                      "> CROSS SECTIONS", "> CrossSection\t0",
-                      "> CrossSection must have 14 parameters. This cross section could not be "
-                      "added.",
-                      "> END" };
-        // Vertex lines are read with their prism and not logged; "END" in the bodies is ignored.
-        QTest::newRow("vertex lines") << head + prismline
-                + QStringLiteral("\nvertex\t1\t2\nvertex\tx\t2\nvortex\t1\t2\nvertex\t1\nvertex\t3"
-                                 "\t4\t5\nvertex\t3\t-4\nendvertices\n")
-                + sphere + QStringLiteral("vertex\t9\t9\nendvertices\nEND\n") + tail
+                                          << header + logged("MASS\nSphereItem\ta\tb")
+                + QStringList { "> \tSphereItem must have 9 parameters. This item could not be "
+                                "added." }
+                + unread("body", "SphereItem\ta\tb")
+                + logged("SphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6")
+                + QStringList { "> \tSphereItem must have 9 parameters. This item could not be "
+                                "added." }
+                + unread("body", "SphereItem\tx\ttrue\ttrue\t#000000\t1\t0\t0\t-10\t5\t6")
+                + QStringList { "> CylinderItem\tc",
+                      "> \tCylinderItem must have 10 parameters. This item could not be added." }
+                + unread("body", "CylinderItem\tc")
+                + QStringList { "> CloudItem",
+                      "> \tCloudItem must have 10 parameters. This item could not be added." }
+                + unread("body", "CloudItem")
+                + QStringList { "> PolygonPrismItem\tp",
+                      "> PolygonPrismItem must have 9 parameters. This item could not be added." }
+                + unread("body", "PolygonPrismItem\tp\nvertex\t1\t2\nendvertices")
+                + logged("vertex\t1\t2\nendvertices\nOBSERVATION SETS\nObservationSet\tx")
+                + QStringList { "> \tObservationSet must have 4 parameters. This Observation Set "
+                                "could not be added." }
+                + unread("set", "ObservationSet\tx") + logged("CROSS SECTIONS\nCrossSection\t0")
+                + QStringList { "> CrossSection must have 14 parameters. This cross section could "
+                                "not be added." }
+                + unread("section", "CrossSection\t0") + logged("END");
+        // Vertex lines are read with their prism and not logged; a prism with a vertex that does
+        // not read is kept unread with them. Stray vertex lines, and "END" in the bodies, are
+        // records of no kind, each kept in its place.
+        const QString prismlines = prismline
+            + QStringLiteral("\nvertex\t1\t2\nvertex\tx\t2\nvortex\t1\t2\nvertex\t1\nvertex\t3"
+                             "\t4\t5\nvertex\t3\t-4\nendvertices");
+        QTest::newRow("vertex lines") << head + prismlines + QLatin1Char('\n') + sphere
+                + QStringLiteral("vertex\t9\t9\nendvertices\nEND\n") + tail
                                       << header + logged(QStringLiteral("MASS\n") + prismline)
                 + QStringList { QStringLiteral(
                                     "> \tPolygonPrismItem P: Vertex could not be converted to "
                                     "doubles."),
                       QStringLiteral("> \tPolygonPrismItem P: vertex keyword expected. ") + forgot,
-                      formatmessage, formatmessage, prismdesc }
-                + logged(sphereline) + spheredesc
-                + logged(QStringLiteral("vertex\t9\t9\nendvertices\nEND")) + taillog;
+                      formatmessage, formatmessage }
+                + unread("body", prismlines) + logged(sphereline) + spheredesc
+                + logged(QStringLiteral("vertex\t9\t9")) + unread("body", "vertex\t9\t9")
+                + logged(QStringLiteral("endvertices")) + unread("body", "endvertices")
+                + logged(QStringLiteral("END")) + unread("body", "END") + taillog;
         QTest::newRow("vertex list cut off by the end of the file") << head + sphere + prismline
                 + QStringLiteral("\nvertex\t1\t2\nvertex\t3\t-4\nOBSERVATION SETS\n")
-                                                                    << header
-                + logged(QStringLiteral("MASS\n") + sphereline) + spheredesc + logged(prismline)
-                + QStringList { formatmessage,
-                      QStringLiteral("> \tPolygonPrismItem P: the file ended before "
-                                     "\"endvertices\"; the prism keeps the 2 vertices read."),
-                      prismdesc };
+                                                                    << QStringList { cutshort };
         // The path is kept as written, whether or not its file is there.
         QTest::newRow("observation sets") << head
                 + QStringLiteral("OBSERVATION SETS\nObservationSet\tLine A\tmoved/line.txt\t1\t0\n"
@@ -654,19 +661,19 @@ private slots:
                 + QStringList { "ObservationSet name=[Line A] source=[moved/line.txt] units=1 0",
                       "> ObservationSet\tA\tproject_line_a.txt\tmgal\t0",
                       "> \tImproper units in observation set project_line_a.txt", kept,
+                      "unread set [ObservationSet\tA\tproject_line_a.txt\tmgal\t0]",
                       "> ObservationSet\tA\tb.txt\t1\t5",
                       "> \tImproper units in observation set b.txt", kept,
+                      "unread set [ObservationSet\tA\tb.txt\t1\t5]",
                       "> ObservationSet\tC\tc.txt\t-1\t0",
                       "> \tImproper units in observation set c.txt", kept,
+                      "unread set [ObservationSet\tC\tc.txt\t-1\t0]",
                       "> ObservationSet\tB\tsub/b.txt\t0\t1",
-                      "ObservationSet name=[B] source=[sub/b.txt] units=0 1",
-                      "unread set [ObservationSet\tA\tproject_line_a.txt\tmgal\t0]",
-                      "unread set [ObservationSet\tA\tb.txt\t1\t5]",
-                      "unread set [ObservationSet\tC\tc.txt\t-1\t0]" }
+                      "ObservationSet name=[B] source=[sub/b.txt] units=0 1" }
                 + logged(QStringLiteral("CROSS SECTIONS\nEND"));
         // A set left out of the best fit is followed by its switch line. The line belongs to the
-        // set before it; with none there (or a record that was skipped), it is reported and left
-        // alone. Anything but "true" is off.
+        // set before it, or the record kept unread before it; with none there, it is reported and
+        // kept unread itself. Anything but "true" is off.
         QTest::newRow("best-fit switch") << head
                 + QStringLiteral("OBSERVATION SETS\nObservationSetBestFit\tfalse\n"
                                  "ObservationSet\tA\ta.txt\t1\t0\nObservationSetBestFit\tfalse\n"
@@ -676,10 +683,9 @@ private slots:
                                  "ObservationSetBestFit\tfalse\nCROSS SECTIONS\nEND\n")
                                          << header
                 + logged(QStringLiteral("MASS\nOBSERVATION SETS\nObservationSetBestFit\tfalse"))
-                + QStringList { "> \tObservationSetBestFit: no observation set before this line; "
-                                "it is "
-                                "ignored.",
-                      "> ObservationSet\tA\ta.txt\t1\t0",
+                + QStringList { "> \tObservationSetBestFit: no observation set before this line." }
+                + unread("set", "ObservationSetBestFit\tfalse")
+                + QStringList { "> ObservationSet\tA\ta.txt\t1\t0",
                       "ObservationSet name=[A] source=[a.txt] units=1 0 bestfit=off",
                       "> ObservationSetBestFit\tfalse", "> ObservationSet\tB\tb.txt\t0\t0",
                       "ObservationSet name=[B] source=[b.txt] units=0 0",
@@ -687,12 +693,9 @@ private slots:
                       "ObservationSet name=[C] source=[c.txt] units=0 0 bestfit=off" }
                 + logged(QStringLiteral("ObservationSetBestFit\tno\nObservationSet\tD"))
                 + QStringList { "> \tObservationSet must have 4 parameters. This Observation Set "
-                                "could not "
-                                "be added.",
-                      "> ObservationSetBestFit\tfalse",
-                      "> \tObservationSetBestFit: no observation set before this line; it is "
-                      "ignored." }
-                + logged(QStringLiteral("CROSS SECTIONS\nEND"));
+                                "could not be added." }
+                + unread("set", "ObservationSet\tD\nObservationSetBestFit\tfalse")
+                + logged(QStringLiteral("ObservationSetBestFit\tfalse\nCROSS SECTIONS\nEND"));
         QTest::newRow("cross section values") << head
                 + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nCrossSection\tq\tfalse\tx\t1\t"
                                  "2\t3\tfalse\ta\tb\tc\td\te\tf\tg\nCrossSection\t-1\ttrue\t0\t1"
@@ -710,9 +713,9 @@ private slots:
                              "CrossSection: xmax could not be converted to double.",
                              "CrossSection: realzoffset could not be converted to double." },
                     "> ")
+                + unread(
+                    "section", "CrossSection\tq\tfalse\tx\t1\t2\t3\tfalse\ta\tb\tc\td\te\tf\tg")
                 + QStringList {
-                      "CrossSection set=- auto=0 x1=- x2=1 y1=2 y2=3 yauto=0 ylow=- yhigh=- "
-                      "ytick0=- ytickinterval=- xmin=- xmax=- realzoffset=-",
                       "> CrossSection\t-1\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t0.5\t-2\t1\t8",
                       "CrossSection set=-1 auto=1 x1=0 x2=1 y1=0 y2=0 yauto=1 ylow=0 yhigh=1 "
                       "ytick0=0 ytickinterval=0.5 xmin=-2 xmax=1 realzoffset=8",
@@ -720,8 +723,7 @@ private slots:
                   };
         QTest::newRow("no END line")
             << head + sphere + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\n")
-            << header + logged(QStringLiteral("MASS\n") + sphereline) + spheredesc
-                + logged(QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS"));
+            << QStringList { cutshort };
         QTest::newRow("nothing is read after END") << head + tail
                 + QStringLiteral("CrossSection\t-1\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t1\t0\t1\t8\n")
                                                    << header + logged("MASS") + taillog;
@@ -739,8 +741,9 @@ private slots:
         QCOMPARE(describe(readProject(content.toUtf8())), expected);
     }
 
-    // Values beyond what the editors accept, where an effect would not be a finite number, leave
-    // the body out with the reason; values at the limits are read.
+    // Values beyond what the editors accept, where an effect would not be a finite number, keep
+    // the body unread with the reason (a fitted density of 2e18 among them); values at the limits
+    // are read.
     void bodiesBeyondLimits_data()
     {
         QTest::addColumn<QString>("record");
@@ -764,6 +767,9 @@ private slots:
         QTest::newRow("cloud point mass")
             << "CloudItem\tL\ttrue\ttrue\t#102030\tpts.txt\t0\t-2e30\t0\t0\t0"
             << "\tCloudItem L: the point mass is beyond 1e30 kg" + end;
+        QTest::newRow("fitted density of 2e18")
+            << "SphereItem\tOre lens\ttrue\ttrue\t#102030\t2e18\t512345.5\t7012345.25\t-350\t80"
+            << "\tSphereItem Ore lens: the density is beyond 1e15 kg/m^3" + end;
         QTest::newRow("at the limits")
             << "SphereItem\tS\ttrue\ttrue\t#102030\t-1e15\t1e15\t-1e15\t-1e15\t1e15"
             << "";
@@ -773,17 +779,22 @@ private slots:
     {
         QFETCH(QString, record);
         QFETCH(QString, message);
-        const QString text = QStringLiteral("HEADER\nMASS\n") + record
-            + QStringLiteral("\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        const QString text
+            = QStringLiteral("HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n")
+            + record + QStringLiteral("\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n");
         const ProjectFile p = readProject(text.toUtf8());
-        QCOMPARE(int(p.bodies.size()), message.isEmpty() ? 1 : 0);
-        QVERIFY(p.unreadbodies.empty());
-        if (!message.isEmpty())
+        QCOMPARE(int(p.bodies.size()), 1);
+        QCOMPARE(p.unreadCount(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
             QVERIFY2(fullLog(p).contains(message), qPrintable(fullLog(p).join('\n')));
+            QCOMPARE(p.bodies[0].unread, record);
+            QCOMPARE(writeProject(p), text.toUtf8());
+        }
     }
 
-    // A line longer than a megabyte is skipped and logged by its number, not echoed; a body name
-    // is kept to 1000 characters, and the messages about the body name it by its first 100.
+    // A line longer than a megabyte would be dropped if it were skipped, and the next save would
+    // lose it: the project is refused, naming the line. A body name is kept to 1000 characters,
+    // and the messages about the body name it by its first 100.
     void longLinesAndNames()
     {
         QByteArray longline;
@@ -791,21 +802,30 @@ private slots:
             longline += "1.5\t";
         const QString longname(5000, QLatin1Char('n'));
         const QString record = QStringLiteral("SphereItem\t") + longname
-            + QStringLiteral("\ttrue\ttrue\tnot a colour\t100\t1\t2\t-30\t5");
-        const QByteArray text = "HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
-                                "SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\n"
-            + longline + "\n" + record.toLatin1() + "\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n";
-        const ProjectFile p = readProject(text);
+            + QStringLiteral("\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5");
+        const QByteArray head = "HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
+                                "SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\n";
+        const QByteArray tail = "\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n";
+        QCOMPARE(readProject(head + longline + "\n" + record.toLatin1() + tail).refusal,
+            QStringLiteral("line 6 is longer than 1048576 bytes"));
+        // Within a prism's vertex list too.
+        QCOMPARE(readProject(head
+                     + "PolygonPrismItem\tP\ttrue\ttrue\t#808080\t-200\t0\t0\t-10\t0\n"
+                       "vertex\t1\t2\n"
+                     + longline + "\nendvertices" + tail)
+                     .refusal,
+            QStringLiteral("line 8 is longer than 1048576 bytes"));
+
+        const ProjectFile p = readProject(head + record.toLatin1() + tail);
         QCOMPARE(int(p.bodies.size()), 2);
         QCOMPARE(p.bodies[0].name, QStringLiteral("S"));
         QCOMPARE(p.bodies[1].name, QString(1000, QLatin1Char('n')));
         const QString prefix
             = QStringLiteral("\tSphereItem ") + QString(99, QLatin1Char('n')) + QChar(0x2026);
         QCOMPARE(p.bodies[1].log,
-            (QStringList { QStringLiteral("\tLine 6 is longer than 1048576 bytes; it is skipped."),
-                record, prefix + QStringLiteral(": name cut to 1000 characters (it had 5000)."),
-                prefix + QStringLiteral(": Color could not be parsed.") }));
-        QVERIFY(p.unreadbodies.empty());
+            (QStringList {
+                record, prefix + QStringLiteral(": name cut to 1000 characters (it had 5000).") }));
+        QCOMPARE(p.unreadCount(), 0);
         QCOMPARE(p.endlog, QStringList({ "OBSERVATION SETS", "CROSS SECTIONS", "END" }));
     }
 
@@ -945,6 +965,14 @@ private slots:
         QCOMPARE(int(p.observationsets.size()), sets);
         QCOMPARE(int(p.crosssections.size()), 1);
         const CrossSectionRecord& cs = p.crosssections[0];
+        // A position that is not a number keeps the section unread, not shown without its set.
+        QCOMPARE(cs.isUnread(), set == QLatin1String("-"));
+        if (cs.isUnread()) {
+            QCOMPARE(cs.unread, line);
+            QVERIFY(cs.log.contains(QStringLiteral(
+                "CrossSection: The ObservationSet index could not be read as an int.")));
+            return;
+        }
         QCOMPARE(opt(cs.observationset), set);
         QStringList expected { line };
         if (message)
@@ -1015,10 +1043,8 @@ private slots:
         QFETCH(QString, text);
         ProjectFile p;
         p.header.offset.manual = value;
-        CrossSectionRecord cs;
-        cs.x1 = value;
-        cs.ylow = value;
-        cs.realzoffset = value;
+        CrossSectionRecord cs
+            = section(-1, false, { value, 1, 0, 0 }, false, { value, 1, 0, 1, 0, 1, value });
         p.crosssections = { cs };
         const QByteArray written = writeProject(p);
         const QStringList lines = QString::fromUtf8(written).split(QLatin1Char('\n'));
@@ -1135,9 +1161,10 @@ private slots:
             << "PolygonPrismStrike\t-inf\t400" << -inf << 400.0 << "";
         QTest::newRow("open at the end") << "PolygonPrismStrike\t-250\tinf" << -250.0 << inf << "";
         QTest::newRow("no line") << "" << -inf << inf << "";
-        const QString unread = QStringLiteral(
-            "\tPolygonPrismStrike P: the strike limits could not be read; the prism stays "
-            "infinitely long.");
+        // A prism whose strike line does not read is kept unread with it, not made infinitely
+        // long.
+        const QString unread
+            = QStringLiteral("\tPolygonPrismStrike P: the strike limits could not be read.");
         QTest::newRow("reversed") << "PolygonPrismStrike\t400\t-250" << -inf << inf << unread;
         QTest::newRow("equal") << "PolygonPrismStrike\t5\t5" << -inf << inf << unread;
         QTest::newRow("not a number") << "PolygonPrismStrike\tabc\t400" << -inf << inf << unread;
@@ -1158,11 +1185,17 @@ private slots:
         const QString text = prism + (line.isEmpty() ? QString() : line + QLatin1Char('\n')) + tail;
         const ProjectFile p = readProject(text.toUtf8());
         QCOMPARE(p.bodies.size(), std::size_t(1));
+        const QString written = QString::fromUtf8(writeProject(p));
+        QCOMPARE(p.bodies[0].isUnread(), !message.isEmpty());
+        if (p.bodies[0].isUnread()) {
+            QCOMPARE(p.bodies[0].unread, (prism + line).mid(prism.indexOf("PolygonPrismItem")));
+            QVERIFY(p.bodies[0].log.contains(message));
+            QVERIFY2(written.contains(p.bodies[0].unread + QLatin1Char('\n')), qPrintable(written));
+            return;
+        }
         QCOMPARE(p.bodies[0].strikefrom, from);
         QCOMPARE(p.bodies[0].striketo, to);
-        QCOMPARE(p.endlog.contains(message), !message.isEmpty());
         // What was read is written back as it was; nothing for a prism without ends.
-        const QString written = QString::fromUtf8(writeProject(p));
         if (from != -std::numeric_limits<double>::infinity()
             || to != std::numeric_limits<double>::infinity())
             QVERIFY2(written.contains(line + QLatin1Char('\n')), qPrintable(written));
@@ -1170,18 +1203,21 @@ private slots:
             QVERIFY(!written.contains(QLatin1String("PolygonPrismStrike")));
     }
 
-    // A strike line that follows no prism belongs to nothing; a reader that does not know the line
-    // reads the same bodies without it.
+    // A strike line that follows no prism belongs to nothing and is kept unread in its place; a
+    // reader that does not know the line reads the same bodies without it.
     void prismStrikeElsewhere()
     {
         const QString head = QStringLiteral("HEADER\nMASS\n");
         const QString sphere
             = QStringLiteral("SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\n");
         const QString strike = QStringLiteral("PolygonPrismStrike\t-1\t1\n");
-        const ProjectFile p
-            = readProject((head + sphere + strike + QStringLiteral("END\n")).toUtf8());
-        QVERIFY(p.endlog.contains(QStringLiteral(
-            "\tPolygonPrismStrike: no polygon prism before this line; it is ignored.")));
+        const ProjectFile p = readProject(
+            (head + sphere + strike + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND\n"))
+                .toUtf8());
+        QCOMPARE(p.bodies.size(), size_t(2));
+        QCOMPARE(p.bodies[1].unread, strike.trimmed());
+        QVERIFY(p.bodies[1].log.contains(
+            QStringLiteral("\tPolygonPrismStrike: no polygon prism before this line.")));
         const QByteArray text = readAll(dataPath(QStringLiteral("project_full.gravproj")));
         QByteArray limited = text;
         limited.replace("endvertices\n", "endvertices\nPolygonPrismStrike\t-100\t300\n");
@@ -1306,7 +1342,7 @@ private slots:
 
     // The same file as this version's own, or as one without a version: the option lines named
     // after their record are kept with it (and make the file say "FormatVersion 2"); the other
-    // lines this version does not know are logged and left out, as they always were.
+    // lines this version does not know are kept in their places, none lost.
     void unknownOptionLines_data()
     {
         QTest::addColumn<QString>("version");
@@ -1330,18 +1366,22 @@ private slots:
         QVERIFY(!p.isFromNewerVersion());
         ProjectFile expected = newerRecords();
         expected.header.formatversion = version == QLatin1String("FormatVersion\t2") ? 2 : 1;
-        expected.header.kept.clear();
-        expected.header.unitskept.clear();
+        // The lines it does not know stay in their places: in the header as they were, in the
+        // bodies as records kept unread.
         expected.masskept.clear();
         expected.bodies[1].kept.clear();
+        BodyRecord group;
+        group.unread = QStringLiteral("BodyGroup\tNorth");
+        BodyRecord annotation;
+        annotation.unread = QStringLiteral("Annotation\tsalt from the well logs");
+        expected.bodies.insert(expected.bodies.begin() + 2, annotation);
+        expected.bodies.insert(expected.bodies.begin(), group);
         QCOMPARE(describe(p, false), describe(expected, false));
         for (const QString& m : messages)
             QVERIFY2(p.header.log.contains(m), qPrintable(p.header.log.join('|')));
         QVERIFY(!fullLog(p).join('|').contains(QLatin1String("newer version")));
-        const QByteArray written
-            = testsupport::withoutLines(readAll(dataPath(QStringLiteral("project_newer.gravproj"))),
-                { "GridSpacing", "MapProjection", "BodyGroup", "Annotation" })
-                  .replace("FormatVersion\t3", "FormatVersion\t2");
+        const QByteArray written = readAll(dataPath(QStringLiteral("project_newer.gravproj")))
+                                       .replace("FormatVersion\t3", "FormatVersion\t2");
         QCOMPARE(QString::fromUtf8(writeProject(p)), QString::fromUtf8(written));
     }
 
@@ -1369,17 +1409,18 @@ private slots:
                   "blue\nObservationSetBestFit\tfalse\nObservationSet\tC\tc.txt\t0\t0\nCROSS "
                   "SECTIONS\nEND\n"
                                                       << header
-                + QStringList { "ObservationSet name=[A] source=[a.txt] units=1 0 "
-                                "kept=[ObservationSet\tB\tb.txt\t1\t0\tblue|ObservationSetBestFit\t"
-                                "false]",
+                + QStringList { "ObservationSet name=[A] source=[a.txt] units=1 0",
+                      "unread set [ObservationSet\tB\tb.txt\t1\t0\tblue\nObservationSetBestFit\t"
+                      "false]",
                       "ObservationSet name=[C] source=[c.txt] units=0 0" }
                                                       << 1 << QString();
-        QTest::newRow("section record of another length, then its view") << head
-                + "OBSERVATION SETS\nCROSS SECTIONS\n" + section + "\n" + section
+        QTest::newRow("section record of another length, then its view")
+            << head + "OBSERVATION SETS\nCROSS SECTIONS\n" + section + "\n" + section
                 + "\t9\nCrossSectionView\ttrue\t0\t1\t2\nEND\n"
-                                                                         << header
-                + QStringList { sectiondesc + " kept=[" + section
-                      + "\t9|CrossSectionView\ttrue\t0\t1\t2]" } << 1 << QString();
+            << header
+                + QStringList { sectiondesc,
+                      "unread section [" + section + "\t9\nCrossSectionView\ttrue\t0\t1\t2]" }
+            << 1 << QString();
         QTest::newRow("view that does not read")
             << head + "OBSERVATION SETS\nCROSS SECTIONS\n" + section
                 + "\nCrossSectionView\ttrue\t5\t5\t3\nEND\n"
@@ -1391,8 +1432,8 @@ private slots:
             << QStringList { "version 3", "units 1 0 0 0", "offset 2 0 0 0", "bodies kept=[]",
                    "sets kept=[SetGroup\tall]", "sections kept=[]", sectiondesc + " kept=[]" }
             << 0 << QString();
-        // A body no file may hold is left out, and so are the lines after it, which are its own:
-        // kept with the body before, a strike line would be read as that one's on the next
+        // A body no file may hold is kept unread, and so are the lines after it, which are its
+        // own: kept with the body before, a strike line would be read as that one's on the next
         // opening.
         const QString sphere
             = QStringLiteral("SphereItem\tS\ttrue\ttrue\t#102030\t100\t1\t2\t-30\t5\nSphereX\t1\n");
@@ -1403,8 +1444,10 @@ private slots:
                 + tail
                                                      << header
                 + QStringList { "SphereItem name=[S] active=1 visible=1 color=#102030 density=100 "
-                                "center=(1 2 -30) radius=5 kept=[SphereX\t1]" }
-                                                     << 0 << head + sphere + tail;
+                                "center=(1 2 -30) radius=5 kept=[SphereX\t1]",
+                      "unread body [PolygonPrismItem\tP\ttrue\ttrue\t#808080\t1e308\t0\t0\t0\t0\n"
+                      "vertex\t1\t0\nvertex\t0\t-1\nendvertices\nPolygonPrismStrike\t-1\t1\n"
+                      "Note\tdense]" } << 1 << QString();
     }
 
     void newerVersionLines()
