@@ -115,6 +115,15 @@ KeptLines::Order<SectionDefinition> KeptLines::sectionOrder(
     return unreadsections.order(model);
 }
 
+QString KeptLines::offsetLine(const OffsetSettings& offset) const
+{
+    const OffsetSettings& o = offsetline.offset;
+    return offset.type == o.type && offset.anchorset == o.anchorset
+            && offset.anchorindex == o.anchorindex && offset.manualoffset == o.manualoffset
+        ? offsetline.line
+        : QString();
+}
+
 int KeptLines::unreadCount() const
 {
     return int(unreadbodies.records.size() + unreadsections.records.size() + unreadsets.size());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "project/offsetsettings.h"
 #include <QStringList>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +76,25 @@ public:
     Order<MassItem> bodyOrder(const std::vector<MassItem*>& model) const;
     Order<SectionDefinition> sectionOrder(const std::vector<const SectionDefinition*>& model) const;
     int unreadCount() const;
+    // The header's records as read, when they could not be taken whole (a value that does not
+    // read, an anchor on no point of the sets), with the settings they gave: while the settings
+    // are those, saving writes the line back as it was.
+    struct HeaderLine
+    {
+        QString line;
+        std::array<int, 4> units {};
+        OffsetSettings offset;
+    };
+    void setHeaderLines(const HeaderLine& units, const HeaderLine& offset)
+    {
+        unitsline = units;
+        offsetline = offset;
+    }
+    QString unitsLine(const std::array<int, 4>& units) const
+    {
+        return units == unitsline.units ? unitsline.line : QString();
+    }
+    QString offsetLine(const OffsetSettings& offset) const;
 
     // Whether the file opened was written in a later format version than this program's.
     bool isFromNewerVersion() const;
@@ -103,4 +124,6 @@ private:
     Unread<MassItem> unreadbodies;
     Unread<SectionDefinition> unreadsections;
     std::unordered_map<const ObservationSet*, QString> unreadsets;
+    HeaderLine unitsline;
+    HeaderLine offsetline;
 };

@@ -411,6 +411,12 @@ double Project::estimatePreviewOffset() const
     return gravityoffset;
 }
 
+QString Project::unreadSetReason()
+{
+    return QStringLiteral(
+        "its record in the project file could not be read, and is kept as it was");
+}
+
 // Bodies.
 
 void Project::addMassItem(MassItem* item)
@@ -693,6 +699,11 @@ void Project::reloadObservationSet(ObservationSet* set)
 {
     if (!set)
         return;
+    // Its record is not known (its units, say): a reading would give it units it did not have.
+    if (isUnread(set)) {
+        logline(QStringLiteral("%1: %2.").arg(set->label(), unreadSetReason()));
+        return;
+    }
     // A reading the user stopped leaves the set and the project as they were.
     if (set->initializeFromFile(set->getSourceFile()).cancelled)
         return;
@@ -704,6 +715,8 @@ void Project::reloadObservationSet(ObservationSet* set)
 
 ReadResult Project::locateObservationSet(ObservationSet* set, const QString& file)
 {
+    if (isUnread(set))
+        return ReadResult::refusal(unreadSetReason(), false);
     const ReadResult result = set->locate(file);
     emit observationSetChanged(set);
     if (!result.refused) {
@@ -1384,6 +1397,19 @@ bool Project::open(const QString& file, QString* error)
     // The anchor can only be placed once its set exists.
     if (!project.empty)
         applyOffsetRecord(project.header.offset);
+    // A record that could not be taken whole (an anchor on a set kept unread, or missing) is
+    // written back as it was while its settings stay.
+    const OffsetRecord& offset = project.header.offset;
+    const bool anchored = offset.anchorset >= 0 && offset.anchorset < int(observationsets.size())
+        && offsetanchorset != observationsets[size_t(offset.anchorset)];
+    KeptLines::HeaderLine unitsline { project.header.unitsline,
+        { Units::displaygravunit, Units::displaydistanceunit, Units::displaydensityunit,
+            Units::displaymassunit },
+        {} };
+    KeptLines::HeaderLine offsetline { project.header.offsetline, {}, offsetSettings() };
+    if (offsetline.line.isEmpty() && anchored)
+        offsetline.line = offsetLine(offset);
+    keptlines.setHeaderLines(unitsline, offsetline);
     for (const CrossSectionRecord& record : project.crosssections) {
         logLines(record.log);
         if (record.isUnread()) {

@@ -72,8 +72,10 @@ public:
     // The records of the file opened that this version could not read, which saving writes back
     // unchanged in their places.
     int unreadRecordCount() const { return keptlines.unreadCount(); }
-    // Whether the set is the placeholder of a record kept unread.
+    // Whether the set is the placeholder of a record kept unread. It is not read again nor
+    // located: its record is not known.
     bool isUnread(const ObservationSet* set) const { return keptlines.unreadRecord(set); }
+    static QString unreadSetReason();
     // The lines of the file opened that this version does not take, kept where they were.
     const KeptLines& keptLines() const { return keptlines; }
     // Whether that file was written by a later version than this one.

@@ -98,7 +98,31 @@ const UnitsFormat& unitsFormat()
     return format;
 }
 
-// Read from the defaults: what a field does not give is the default, silently.
+// Whether a "displayunits" line gives each unit it has (an empty field gives none), no more.
+bool unitsRead(const QStringList& f)
+{
+    if (f.size() > 5)
+        return false;
+    for (int i = 1; i < f.size(); ++i) {
+        int v = 0;
+        if (!f[i].isEmpty() && !(UnitsFormat::parseInteger(f[i], v) && v >= 0 && v <= 1))
+            return false;
+    }
+    return true;
+}
+
+// Whether an "offset" line gives its four values, each as it may be.
+bool offsetRead(const QStringList& f)
+{
+    int type = 0, anchor = 0, index = 0;
+    double manual = 0;
+    return f.size() == 5 && OffsetFormat::parseInteger(f[1], type) && type >= 0 && type <= 2
+        && OffsetFormat::parseInteger(f[2], anchor) && OffsetFormat::parseInteger(f[3], index)
+        && OffsetFormat::parseNumber(f[4], manual);
+}
+
+// Read from the defaults: what a field does not give is the default, silently. A line with a
+// value that does not read is kept as it was (ProjectHeader::offsetline).
 const OffsetFormat& offsetFormat()
 {
     static const OffsetFormat format = [] {
@@ -891,10 +915,16 @@ private:
             keepIn(header.kept);
         } else if (f[0] == unitsFormat().line.keyword) {
             unitsFormat().read(f, in, header.displayunits, pending, 0);
+            header.unitsline = unitsRead(f) ? QString() : line;
             keepIn(header.unitskept);
         } else if (f[0] == offsetFormat().line.keyword) {
             header.offset = OffsetRecord();
             offsetFormat().read(f, in, header.offset, pending, 0);
+            header.offsetline = offsetRead(f) ? QString() : line;
+            if (!header.offsetline.isEmpty())
+                pending << QStringLiteral("\toffset: a value could not be read; the record is "
+                                          "written back unchanged while the offset settings stay "
+                                          "as they are.");
             keepIn(header.offsetkept);
         } else if (newer() || !line.isEmpty()) {
             // A line the header does not know stays where it was.
@@ -1025,6 +1055,11 @@ bool hasOptionLine(const QString& unread)
 
 }
 
+QString offsetLine(const OffsetRecord& offset)
+{
+    return offsetFormat().line.write(offset);
+}
+
 QString bodyKeyword(BodyKind kind)
 {
     return bodyKindKeyword(kind);
@@ -1103,8 +1138,13 @@ QByteArray writeProject(const ProjectFile& project)
     QStringList head { QStringLiteral("HEADER") };
     if (version.formatversion > 1)
         head << versionFormat().line.write(version);
-    head << header.kept << unitsFormat().line.write(header.displayunits) << header.unitskept
-         << offsetFormat().line.write(header.offset) << header.offsetkept;
+    head << header.kept
+         << (header.unitsline.isEmpty() ? unitsFormat().line.write(header.displayunits)
+                                        : header.unitsline)
+         << header.unitskept
+         << (header.offsetline.isEmpty() ? offsetFormat().line.write(header.offset)
+                                         : header.offsetline)
+         << header.offsetkept;
 
     QByteArray text;
     QTextStream out(&text, QIODevice::WriteOnly);

@@ -69,6 +69,11 @@ struct ProjectHeader
     QStringList offsetkept;
     DisplayUnitsRecord displayunits;
     OffsetRecord offset;
+    // The "displayunits" and "offset" lines as read, when a value of them did not read. Writing:
+    // the line to write in place of the record, when not empty (the settings it gave are
+    // unchanged).
+    QString unitsline;
+    QString offsetline;
 };
 
 // A record this version cannot take (a line of another number of fields, a value that does not
@@ -200,5 +205,7 @@ ProjectFile readProject(const QByteArray& text);
 // The file's text: values in SI units with 12 significant digits, tabs and line breaks in names and
 // paths written as blanks.
 QByteArray writeProject(const ProjectFile& project);
+// The "offset" line of the record.
+QString offsetLine(const OffsetRecord& offset);
 // The keyword of a body record, which is also the type name of its kind.
 QString bodyKeyword(BodyKind kind);

@@ -129,6 +129,9 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         p.getOffsetAnchorIndex(), p.getManualOffset() };
     const KeptLines& kept = p.keptLines();
     kept.putFileLines(project);
+    project.header.unitsline = kept.unitsLine({ Units::displaygravunit, Units::displaydistanceunit,
+        Units::displaydensityunit, Units::displaymassunit });
+    project.header.offsetline = kept.offsetLine(p.offsetSettings());
     // Records kept unread are written back in their places.
     const KeptLines::Order<MassItem> bodies = kept.bodyOrder(p.bodies());
     size_t unread = 0;

@@ -943,6 +943,18 @@ private slots:
         QVERIFY(p.save(copy));
         QCOMPARE(readAll(copy).split('\n'), original.split('\n'));
 
+        // Reading the set kept unread again, or from another file, would give it units it did
+        // not have: both are refused, and it stays as it was.
+        ObservationSet* unread = p.observationSets()[0];
+        p.reloadObservationSet(unread);
+        QVERIFY(
+            p.locateObservationSet(unread, dir.filePath(QStringLiteral("project_unread_line.txt")))
+                .refused);
+        QVERIFY(p.isUnread(unread));
+        QCOMPARE(unread->getSize(), 0);
+        QVERIFY(p.save(copy));
+        QCOMPARE(readAll(copy).split('\n'), original.split('\n'));
+
         p.removeBody(1);
         p.removeBody(0);
         QVERIFY(p.save(copy));
@@ -957,6 +969,55 @@ private slots:
         // A new project has none of them.
         p.clear();
         QCOMPARE(p.unreadRecordCount(), 0);
+    }
+
+    // The header's records that cannot be taken whole (an anchor on the set kept unread, a value
+    // that does not read) are written back as they were while the settings they gave stay; a
+    // change of the settings writes the new ones.
+    void headerLinesWrittenBack_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("changed");
+        QTest::newRow("anchor on the set kept unread")
+            << QByteArray("offset\t1\t0\t2\t0") << QByteArray("offset\t0\t2\t0\t2e-05");
+        QTest::newRow("anchor beyond the stations")
+            << QByteArray("offset\t1\t1\t9\t0") << QByteArray("offset\t0\t2\t0\t2e-05");
+        QTest::newRow("manual offset not a number")
+            << QByteArray("offset\t0\t1\t0\t1,5e-5") << QByteArray("offset\t0\t1\t0\t2e-05");
+        QTest::newRow("units not a number")
+            << QByteArray("displayunits\tmgal\t0\t0\t0") << QByteArray("displayunits\t1\t0\t0\t0");
+        QTest::newRow("read whole")
+            << QByteArray("offset\t0\t1\t0\t1.5e-05") << QByteArray("offset\t0\t1\t0\t2e-05");
+    }
+
+    void headerLinesWrittenBack()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, changed);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(dataPath(QStringLiteral("project_unread_line.txt")),
+            dir.filePath(QStringLiteral("project_unread_line.txt"))));
+        QByteArray text = readAll(dataPath(QStringLiteral("project_unread.gravproj")));
+        const QByteArray keyword = line.left(line.indexOf('\t'));
+        const int at = text.indexOf("\n" + keyword + "\t") + 1;
+        text.replace(at, text.indexOf('\n', at) - at, line);
+        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        writeAll(file, text);
+        Project p;
+        QVERIFY(p.open(file));
+        const QString copy = dir.filePath(QStringLiteral("copy.gravproj"));
+        QVERIFY(p.save(copy));
+        QCOMPARE(readAll(copy).split('\n'), text.split('\n'));
+        if (keyword == "offset") {
+            p.setOffsetType(Project::MANUAL);
+            p.setManualOffset(2e-5);
+        } else {
+            Units::displaygravunit = 1;
+        }
+        QVERIFY(p.save(copy));
+        QByteArray expected = text;
+        expected.replace(line, changed);
+        QCOMPARE(readAll(copy).split('\n'), expected.split('\n'));
     }
 
     // The lines of the file that this version does not take stay on the document, each with

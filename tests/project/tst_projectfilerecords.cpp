@@ -2,6 +2,7 @@
 #include "tests/support/fixtures.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -836,6 +837,9 @@ private slots:
         QTest::addColumn<QString>("units");
         QTest::addColumn<QString>("offset");
         QTest::addColumn<QStringList>("messages");
+        const QString keptline = QStringLiteral(
+            "\toffset: a value could not be read; the record is written back unchanged while the "
+            "offset settings stay as they are.");
 
         QTest::newRow("full records") << "displayunits\t0\t1\t0\t0\noffset\t1\t1\t2\t0.5"
                                       << "0 1 0 0"
@@ -876,32 +880,36 @@ private slots:
         QTest::newRow("units: empty fields") << "displayunits\t\t1\t\t0"
                                              << "- 1 - 0"
                                              << "2 0 0 0" << QStringList();
+        // An offset record without its four values is kept as it was, to be written back.
         QTest::newRow("offset: type only") << "offset\t0"
                                            << "- - - -"
-                                           << "0 0 0 0" << QStringList();
+                                           << "0 0 0 0" << QStringList { keptline };
         QTest::newRow("offset: three fields") << "offset\t1\t1\t3"
                                               << "- - - -"
-                                              << "1 1 3 0" << QStringList();
+                                              << "1 1 3 0" << QStringList { keptline };
         QTest::newRow("offset: unknown type")
             << "offset\t7\t0\t1\t0"
             << "- - - -"
-            << "2 0 1 0" << QStringList { "\tWarning: unknown offset type 7; best fit is used." };
+            << "2 0 1 0"
+            << QStringList { "\tWarning: unknown offset type 7; best fit is used.", keptline };
         QTest::newRow("offset: negative type")
             << "offset\t-1\t0\t1\t0"
             << "- - - -"
-            << "2 0 1 0" << QStringList { "\tWarning: unknown offset type -1; best fit is used." };
+            << "2 0 1 0"
+            << QStringList { "\tWarning: unknown offset type -1; best fit is used.", keptline };
         QTest::newRow("offset: largest int as type")
             << "offset\t2147483647\t0\t0\t0"
             << "- - - -"
             << "2 0 0 0"
-            << QStringList { "\tWarning: unknown offset type 2147483647; best fit is used." };
+            << QStringList { "\tWarning: unknown offset type 2147483647; best fit is used.",
+                   keptline };
         QTest::newRow("offset: unparsable fields") << "offset\tx\t0\t1\tnan"
                                                    << "- - - -"
-                                                   << "2 0 1 0" << QStringList();
+                                                   << "2 0 1 0" << QStringList { keptline };
         QTest::newRow("offset: a second record starts from the defaults")
             << "offset\t0\t3\t4\t0.5\noffset\t1"
             << "- - - -"
-            << "1 0 0 0" << QStringList();
+            << "1 0 0 0" << QStringList { keptline };
     }
 
     void headerRecords()
@@ -918,6 +926,18 @@ private slots:
             + QStringList { QStringLiteral("units ") + units, QStringLiteral("offset ") + offset }
             + logged(QStringLiteral("MASS\nOBSERVATION SETS\nCROSS SECTIONS\nEND"));
         QCOMPARE(describe(p), expected);
+        // A record with a value that does not read is written back as it was.
+        const QStringList written = QString::fromUtf8(writeProject(p)).split(QLatin1Char('\n'));
+        const QStringList given = header.split(QLatin1Char('\n'));
+        const bool unitskept = !messages.filter(QStringLiteral("displayunits:")).isEmpty();
+        const bool offsetkept = !messages.filter(QStringLiteral("offset: a value")).isEmpty();
+        for (const QString& line : given) {
+            const bool last = line == given.filter(line.section(QLatin1Char('\t'), 0, 0)).last();
+            if (last
+                && ((line.startsWith(QLatin1String("displayunits")) && unitskept)
+                    || (line.startsWith(QLatin1String("offset")) && offsetkept)))
+                QVERIFY2(written.contains(line), qPrintable(written.join('|')));
+        }
     }
 
     // The set of a cross section is a position among the sets read before it; a position that
