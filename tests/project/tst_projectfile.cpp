@@ -965,6 +965,20 @@ private slots:
         p.undoStack()->undo();
         QVERIFY(p.save(copy));
         QCOMPARE(readAll(copy).split('\n'), original.split('\n'));
+        // So do a section and a set beside those kept unread.
+        p.closeSection(p.sections()[0].get());
+        QVERIFY(p.save(copy));
+        QCOMPARE(QString::fromUtf8(readAll(copy)).split(QLatin1Char('\n')).filter("CrossSection"),
+            QStringList { QStringLiteral("CrossSection\t0\tfalse") });
+        p.undoStack()->undo();
+        p.removeObservationSet(line);
+        QVERIFY(p.save(copy));
+        QCOMPARE(QString::fromUtf8(readAll(copy)).split(QLatin1Char('\n')).filter("ObservationSet"),
+            (QStringList { QStringLiteral("ObservationSet\tLine in another unit\tline.txt\t2\t0"),
+                QStringLiteral("ObservationSetBestFit\tfalse") }));
+        p.undoStack()->undo();
+        QVERIFY(p.save(copy));
+        QCOMPARE(readAll(copy).split('\n'), original.split('\n'));
 
         // A new project has none of them.
         p.clear();
