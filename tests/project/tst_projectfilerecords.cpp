@@ -742,6 +742,48 @@ private slots:
         QCOMPARE(describe(readProject(content.toUtf8())), expected);
     }
 
+    // A value that does not read keeps its record unread, as it was, whatever the field; nothing
+    // is taken with a 0 or a default in its place, and the file is written back as it was.
+    void valuesThatDoNotReadKeepTheRecord_data()
+    {
+        QTest::addColumn<QString>("record");
+        const QStringList templates = {
+            "SphereItem\tOre body\ttrue\ttrue\t#12ab34\t%1\t512300\t7012450\t-120\t35.5",
+            "SphereItem\tOre body\ttrue\ttrue\t#12ab34\t1500.5\t512300\t%1\t-120\t35.5",
+            "CylinderItem\tChannel\ttrue\ttrue\t#0000ff\t-400\t512600\t7012500\t-60\t%1\t40",
+            "CloudItem\tLens\ttrue\ttrue\t#aa5500\tlens.txt\t0\t%1\t512900\t7012500\t-80",
+            "PolygonPrismItem\tSalt wall\ttrue\ttrue\t#808080\t-250.25\t513800\t7012000\t-30\t0\n"
+            "vertex\t-100\t0\nvertex\t%1\t0\nvertex\t0\t-300\nendvertices",
+        };
+        const char* const kinds[] = { "density", "northing", "azimuth", "point mass", "vertex" };
+        for (const char* value : { "nan", "inf", "-inf", "0x10", "1,5", "1e400", "" }) {
+            for (int k = 0; k < templates.size(); ++k)
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1 as %2")
+                        .arg(QLatin1String(*value ? value : "empty"), QLatin1String(kinds[k]))))
+                    << templates[k].arg(QLatin1String(value));
+        }
+    }
+
+    void valuesThatDoNotReadKeepTheRecord()
+    {
+        QFETCH(QString, record);
+        const QString before = QStringLiteral(
+            "SphereItem\tNorth\ttrue\ttrue\t#102030\t300\t512000\t7012000\t-50\t20");
+        const QString text
+            = QStringLiteral("HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n")
+            + before + QLatin1Char('\n') + record
+            + QStringLiteral("\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        const ProjectFile p = readProject(text.toUtf8());
+        QVERIFY(p.refusal.isEmpty());
+        QCOMPARE(p.bodies.size(), size_t(2));
+        QVERIFY(!p.bodies[0].isUnread());
+        QCOMPARE(p.bodies[0].center.y, 7012000.0);
+        QCOMPARE(p.bodies[1].unread, record);
+        QCOMPARE(p.unreadCount(), 1);
+        QCOMPARE(QString::fromUtf8(writeProject(p)), text);
+    }
+
     // Values beyond what the editors accept, where an effect would not be a finite number, keep
     // the body unread with the reason (a fitted density of 2e18 among them); values at the limits
     // are read.
