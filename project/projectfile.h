@@ -30,7 +30,8 @@ class QIODevice;
 // older readers skip it); one without says nothing. An option line this version does not know is
 // kept with its record and written back after it; in a file of a later format version, so is
 // every line this version does not take, with the record (or the header line, or the section
-// line) it follows.
+// line) it follows. In a file of this version, a line that no record takes is a record kept
+// unread (below), in its place.
 
 // The format version this program reads and writes.
 constexpr int projectFormatVersion = 2;
