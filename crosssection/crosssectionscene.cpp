@@ -651,6 +651,9 @@ int CrossSectionScene::hotIndex() const
 {
     // The body on top of those under the pointer, the one a press would take.
     const std::vector<MassItem*>* items = project ? &project->bodies() : nullptr;
+    const int pick = pickedBody();
+    if (pick >= 0 && pick < hovered.size() && hovered[pick] && (*items)[size_t(pick)]->isVisible())
+        return pick;
     for (int i = 0; i < hovered.size(); ++i) {
         if (hovered[i] && items && i < int(items->size()) && (*items)[size_t(i)]
             && (*items)[size_t(i)]->isVisible())
@@ -824,24 +827,130 @@ std::pair<int, int> CrossSectionScene::handleAt(QPoint p) const
         MassItem* item = items[size_t(i)];
         if (!item || !item->isVisible())
             continue;
-        int kind = 0;
-        double radius = 0;
-        if (scenegeometry::moveHandle(handlerects[i]).contains(q))
-            kind = 1;
-        else if (scaleRadius(item, radius)
-            && scenegeometry::scaleHandle(handlerects[i], mapping().horizontalPixels(radius))
-                   .contains(q))
-            kind = 2;
-        if (kind)
+        if (const int kind = handleKind(i, item, q))
             result = { i, kind };
     }
     return result;
 }
 
+int CrossSectionScene::handleKind(int i, MassItem* item, QPointF p) const
+{
+    double radius = 0;
+    if (scenegeometry::moveHandle(handlerects[i]).contains(p))
+        return 1;
+    if (scaleRadius(item, radius)
+        && scenegeometry::scaleHandle(handlerects[i], mapping().horizontalPixels(radius))
+               .contains(p))
+        return 2;
+    return 0;
+}
+
+std::vector<int> CrossSectionScene::bodiesAt(QPoint p) const
+{
+    std::vector<int> under;
+    if (!definition || !project)
+        return under;
+    const int n = std::min(handlerects.size(), int(project->bodies().size()));
+    for (int i = 0; i < n; ++i)
+        if (bodyContains(i, QPointF(p)))
+            under.push_back(i);
+    return under;
+}
+
+int CrossSectionScene::topBodyAt(QPoint p) const
+{
+    if (!definition || !project)
+        return -1;
+    const int n = std::min(handlerects.size(), int(project->bodies().size()));
+    for (int i = 0; i < n; ++i)
+        if (bodyContains(i, QPointF(p)))
+            return i;
+    return -1;
+}
+
+int CrossSectionScene::pickedBody() const
+{
+    if (!project || picked < 0 || picked >= int(project->bodies().size())
+        || project->bodies()[size_t(picked)] != pickedbody)
+        return -1;
+    return picked;
+}
+
+bool CrossSectionScene::bodyContains(int i, QPointF p) const
+{
+    const std::vector<MassItem*>& items = project->bodies();
+    if (i < 0 || i >= handlerects.size() || i >= int(items.size()))
+        return false;
+    MassItem* item = items[size_t(i)];
+    if (!item || !item->isVisible())
+        return false;
+    const QRectF& area = handlerects[i];
+    if (scenegeometry::moveHandle(area).contains(p))
+        return true;
+    switch (item->kind()) {
+    case BodyKind::Sphere:
+        return scenegeometry::ellipseContains(area, p);
+    case BodyKind::Cylinder:
+        return scenegeometry::ellipseContains(area, p);
+    case BodyKind::Cloud:
+        return area.contains(p);
+    case BodyKind::PolygonPrism:
+        return prismContains(i, static_cast<PolygonPrismItem*>(item), p);
+    }
+    return false;
+}
+
+bool CrossSectionScene::prismContains(int i, PolygonPrismItem* prism, QPointF p) const
+{
+    // The area bounds every way a prism is drawn; a band is the area itself.
+    if (!handlerects[i].contains(p))
+        return false;
+    const double a = prism->getAzimuthrad() + sectionAngle();
+    if (scenegeometry::runsAlongStrike(a))
+        return true;
+    const bool isprojected = i < projected.size() && projected[i];
+    QPolygonF polygon;
+    if (!isprojected && !scenegeometry::strikeAcrossSection(a)) {
+        // The oblique cut, as drawPrismCut draws it.
+        const Point c = prism->getCenter();
+        const double u0 = scenegeometry::acrossStrike(
+            definition->x1, definition->y1, c.x, c.y, prism->getAzimuthrad());
+        std::vector<QPointF> cut;
+        for (const Point& v : prism->vertexList())
+            cut.emplace_back(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y);
+        if (prism->hasStrikeLimits()) {
+            const std::pair<double, double> stretch = strikeStretch(prism);
+            cut = scenegeometry::clipToStretch(cut, stretch.first, stretch.second);
+        }
+        for (const QPointF& q : cut)
+            polygon << clampPixel(finitePixel(mapping().toPixel(q.x(), q.y())));
+        return polygon.containsPoint(p, Qt::OddEvenFill);
+    }
+    const auto it = outlines.constFind(prism);
+    if (it == outlines.constEnd())
+        return true;
+    // The outline about the centre pixel, and when cut the two shifted copies drawn.
+    const QPointF c = centerPixel(prism);
+    std::pair<int, int> shifts(0, 0);
+    if (!isprojected) {
+        const scenegeometry::Bounds& b = it->bounds;
+        shifts = scenegeometry::prismShifts(std::max(b.maxx - b.minx, b.maxy - b.miny), a);
+    }
+    for (int shift : { shifts.first, shifts.second }) {
+        polygon.resize(it->outline.size());
+        for (int k = 0; k < it->outline.size(); ++k)
+            polygon[k] = QPointF(c.x() + shift + it->outline[k].x(), c.y() + it->outline[k].y());
+        if (polygon.containsPoint(p, Qt::OddEvenFill))
+            return true;
+    }
+    return false;
+}
+
 std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)
 {
     const std::pair<int, int> handle = handleAt(p);
-    onhandle = handle.first >= 0;
+    // The cursor offers a grip wherever a press would take a body.
+    onhandle = handle.first >= 0 || topBodyAt(p) >= 0;
     return handle;
 }
 
@@ -888,6 +997,8 @@ void CrossSectionScene::cancelPress()
     cancelPan();
     mode = Idle;
     grabbedindex = -1;
+    grabbedbody = nullptr;
+    dragged = false;
 }
 
 bool CrossSectionScene::isEmptyAt(QPointF p) const
@@ -898,7 +1009,7 @@ bool CrossSectionScene::isEmptyAt(QPointF p) const
     PolygonPrismItem* prism = nullptr;
     int vertex = 0;
     return handleAt(q).first < 0 && !(closestVertex(q, prism, vertex) <= 6 && prism)
-        && q.x() >= panemargins::left;
+        && topBodyAt(q) < 0 && q.x() >= panemargins::left;
 }
 
 void CrossSectionScene::panPixels(QPointF delta)
@@ -931,17 +1042,20 @@ void CrossSectionScene::viewPressed(QMouseEvent* event)
     const std::pair<int, int> handle = handleCheck(p);
     PolygonPrismItem* prism = nullptr;
     int vertex = 0;
-    if (handle.first >= 0) {
-        mode = handle.second == 1 ? MoveBody : ResizeBody;
-        grabbedindex = handle.first;
-        // The offset between the handle and the body's centre is fixed for the whole drag, so
-        // that moves arriving before the next paint do not push the body away from the pointer.
-        MassItem* item = project->bodies()[size_t(grabbedindex)];
-        grabbedoffset = centerPixel(item) - handlerects[grabbedindex].center();
+    const int pick = pickedBody();
+    std::vector<int> under;
+    if (pick >= 0 && bodyContains(pick, QPointF(p))) {
+        // The body a click passed the pick to goes before those above it.
+        const int kind = handleKind(pick, project->bodies()[size_t(pick)], QPointF(p));
+        grabBody(pick, kind ? kind : 1, p);
+    } else if (handle.first >= 0) {
+        grabBody(handle.first, handle.second, p);
     } else if (closestVertex(p, prism, vertex) <= 6 && prism) {
         mode = MoveVertex;
         dragprism = prism;
         dragvertex = vertex;
+    } else if (!(under = bodiesAt(p)).empty()) {
+        grabBody(under.front(), 1, p);
     } else if (p.x() < panemargins::left) {
         mode = ScrollDepth;
     }
@@ -952,6 +1066,30 @@ void CrossSectionScene::viewPressed(QMouseEvent* event)
         setCursor(Qt::ClosedHandCursor);
 }
 
+void CrossSectionScene::grabBody(int i, int kind, QPoint p)
+{
+    mode = kind == 2 ? ResizeBody : MoveBody;
+    grabbedindex = i;
+    grabbedbody = project->bodies()[size_t(i)];
+    pressedat = p;
+    pressedcentre = grabbedbody->getCenter();
+    dragged = false;
+}
+
+void CrossSectionScene::passPick(QPoint p)
+{
+    const std::vector<int> under = bodiesAt(p);
+    if (under.empty())
+        return;
+    const auto it = std::find(under.begin(), under.end(), grabbedindex);
+    const int next = it == under.end() ? under.front()
+        : std::next(it) == under.end() ? under.front()
+                                       : *std::next(it);
+    picked = next;
+    pickedbody = project->bodies()[size_t(next)];
+    update();
+}
+
 void CrossSectionScene::viewMoved(QMouseEvent* event)
 {
     const QPoint p = event->localPos().toPoint();
@@ -959,8 +1097,11 @@ void CrossSectionScene::viewMoved(QMouseEvent* event)
     if (!definition || !project)
         return;
     const std::vector<MassItem*>& items = project->bodies();
+    // The body may have left the model, or moved in the list, since the press.
     const bool grabbed = grabbedindex >= 0 && grabbedindex < int(items.size())
-        && grabbedindex < handlerects.size();
+        && grabbedindex < handlerects.size() && items[size_t(grabbedindex)] == grabbedbody;
+    if (mode != Idle && p != pressedat)
+        dragged = true;
     switch (mode) {
     case Idle:
         break;
@@ -970,14 +1111,16 @@ void CrossSectionScene::viewMoved(QMouseEvent* event)
             updateVertexFromPostion(dragprism, dragvertex, p);
         break;
     case ResizeBody:
-        if (grabbed) {
+        if (grabbed && dragged) {
             const QRectF& area = handlerects[grabbedindex];
             updateMassItemFromRadius(grabbedindex, p.x() - (area.x() + area.width() / 2));
         }
         break;
     case MoveBody:
-        if (grabbed)
-            updateMassItemFromPosition(grabbedindex, QPointF(p) + grabbedoffset);
+        if (grabbed && dragged) {
+            Project::BodyEdit step(project, grabbedbody, QStringLiteral("Move %1"));
+            grabbedbody->setCenter(mapping().draggedCentre(pressedcentre, QPointF(p - pressedat)));
+        }
         break;
     case ScrollDepth:
         project->setSectionView(
@@ -996,11 +1139,21 @@ void CrossSectionScene::viewMoved(QMouseEvent* event)
     }
     lastmouse = p;
     hoverCheck(p);
+    // The pick lasts while the pointer stays over the picked body.
+    const int pick = pickedBody();
+    if (mode == Idle && picked >= 0 && !(pick >= 0 && pick < hovered.size() && hovered[pick])) {
+        picked = -1;
+        pickedbody = nullptr;
+        update();
+    }
 }
 
 void CrossSectionScene::viewReleased(QMouseEvent* event)
 {
     const QPoint p = event->localPos().toPoint();
+    const bool click = (mode == MoveBody || mode == ResizeBody) && !dragged && p == pressedat;
+    if (click)
+        passPick(p);
     cancelPress();
     setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }

@@ -3,6 +3,7 @@
 #include "canvas/canvaswidget.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/sectionmapping.h"
+#include "model/point.h"
 #include "model/polylinereduction.h"
 #include <QHash>
 #include <QPixmap>
@@ -20,7 +21,6 @@
 class Project;
 struct SectionDefinition;
 class MassItem;
-class Point;
 class ObservationSet;
 class PolygonPrismItem;
 class QBrush;
@@ -63,6 +63,12 @@ public:
     // also remembers whether the pointer is on a handle, for the cursor.
     std::pair<int, int> handleAt(QPoint p) const;
     std::pair<int, int> handleCheck(QPoint p);
+    // The visible bodies whose figure as last drawn (or move handle) holds p, the one on top
+    // first: those a press at p can take.
+    std::vector<int> bodiesAt(QPoint p) const;
+    // The body a click at a stack of bodies passed the pick to (it shows its handles and takes
+    // the next press on it); -1 for none, when the one on top is meant.
+    int pickedBody() const;
     int closestVertex(QPoint p, PolygonPrismItem*& prism, int& vertex) const;
     std::vector<int> checkForVertex(
         QPoint p, std::vector<PolygonPrismItem*>& prisms, std::vector<int>& vertices) const;
@@ -157,7 +163,25 @@ private:
     PolygonPrismItem* dragprism = nullptr;
     int dragvertex = 0;
     bool onhandle = false;
-    QPointF grabbedoffset;
+    // A moved body follows the pointer's displacement from the press, from its centre then.
+    QPoint pressedat;
+    Point pressedcentre;
+    MassItem* grabbedbody = nullptr;
+    bool dragged = false;
+    // The body a click passed the pick to, by position and identity; -1 for none.
+    int picked = -1;
+    const MassItem* pickedbody = nullptr;
+    // Whether p lands on body i as drawn: its move handle, or inside its figure.
+    bool bodyContains(int i, QPointF p) const;
+    // The first of bodiesAt(p), or -1.
+    int topBodyAt(QPoint p) const;
+    bool prismContains(int i, PolygonPrismItem* prism, QPointF p) const;
+    // Which handle of body i holds p: 1 move, 2 scale, 0 none.
+    int handleKind(int i, MassItem* item, QPointF p) const;
+    void grabBody(int i, int kind, QPoint p);
+    // A click (no movement) on a stack of bodies passes the pick to the one below the body it
+    // took, and from the lowest back to the top.
+    void passPick(QPoint p);
 
     QPixmap scalearrows;
     QPixmap movearrows;

@@ -346,4 +346,16 @@ double edgeDistance(QPointF p, QPointF a, QPointF b)
     return std::sqrt(std::max(0.0, wx * wx + wy * wy - t * t));
 }
 
+bool ellipseContains(const QRectF& r, QPointF p)
+{
+    const double a = std::fabs(r.width()) / 2;
+    const double b = std::fabs(r.height()) / 2;
+    if (!(a > 0 && b > 0))
+        return false;
+    const QPointF c = r.center();
+    const double x = (p.x() - c.x()) / a;
+    const double y = (p.y() - c.y()) / b;
+    return x * x + y * y <= 1;
+}
+
 }

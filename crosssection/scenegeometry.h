@@ -129,4 +129,7 @@ int vertexDistance(QPointF p, QPointF vertex);
 // edge, else a negative value.
 double edgeDistance(QPointF p, QPointF a, QPointF b);
 
+// Whether p lies in the ellipse inscribed in r (on its rim included); never for an empty r.
+bool ellipseContains(const QRectF& r, QPointF p);
+
 }

@@ -107,3 +107,19 @@ double SectionMapping::direction() const
 {
     return std::atan2(y2 - y1, x2 - x1);
 }
+
+Point SectionMapping::draggedCentre(const Point& start, QPointF delta) const
+{
+    Point moved = start;
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    if (delta.x() != 0 && length > 0 && std::isfinite(length)) {
+        const double shift = horizontalMetres(delta.x());
+        moved.x = start.x + shift * (dx / length);
+        moved.y = start.y + shift * (dy / length);
+    }
+    if (delta.y() != 0)
+        moved.z = start.z - verticalMetres(delta.y());
+    return moved;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/point.h"
 #include <QPointF>
 
 struct SectionDefinition;
@@ -43,6 +44,12 @@ struct SectionMapping
     QPointF mapPoint(double distance) const;
     // The angle of the line's direction from east (radians).
     double direction() const;
+    // A body's centre after a drag of delta pixels from start, its centre at the press: slid
+    // parallel to the line by the horizontal distance, keeping its offset from the line, and
+    // raised or lowered by the vertical one. Built from the start and the delta rather than from
+    // the pointer's position, so that no round trip through pixels moves a coordinate the drag
+    // did not: a component of delta that is 0 leaves its coordinates exactly as they were.
+    Point draggedCentre(const Point& start, QPointF delta) const;
 
     // The same arithmetic with plain numbers: the canvas pixel of (x, z) for a canvas of the
     // given width, elevations exaggerated e times, and back. The plot width is kept at one pixel

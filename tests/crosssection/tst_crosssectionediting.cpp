@@ -131,6 +131,12 @@ private slots:
     void moveHandleFollowsPointerBetweenPaints();
     void moveFollowsPointerOnFoldedRange();
     void earlierBodyGrabbedFirst();
+    void dragMovesByDisplacement_data();
+    void dragMovesByDisplacement();
+    void clickReachesBodyBehind_data();
+    void clickReachesBodyBehind();
+    void pressInsidePrism_data();
+    void pressInsidePrism();
     void scaleHandle_data();
     void scaleHandle();
     void vertexDrag_data();
@@ -223,6 +229,144 @@ void TestCrossSectionEditing::earlierBodyGrabbedFirst()
     TOLVANE_COMPARE(first->getCenter().z, -400.0, 1e-9);
     TOLVANE_COMPARE(second->getCenter().z, -300.0, 1e-12);
     TOLVANE_COMPARE(second->getCenter().x, 510.0, 1e-12);
+}
+
+void TestCrossSectionEditing::dragMovesByDisplacement_data()
+{
+    QTest::addColumn<QPoint>("grip"); // where the press lands, from the centre pixel
+    QTest::addColumn<QPoint>("delta"); // how far the pointer goes
+    QTest::newRow("straight down from the centre") << QPoint(0, 0) << QPoint(0, 40);
+    QTest::newRow("straight down, gripped off the handle") << QPoint(20, -15) << QPoint(0, 40);
+    QTest::newRow("sideways, gripped low") << QPoint(-25, 30) << QPoint(30, 0);
+    QTest::newRow("up and along") << QPoint(9, 9) << QPoint(25, -10);
+}
+
+void TestCrossSectionEditing::dragMovesByDisplacement()
+{
+    // A contractor's line in UTM, 800 m east and 600 m north (1000 m, 0.5 pixel per metre), and
+    // a sphere 30 m left of it, 500 m along, at a surveyed depth: its centre pixel is
+    // (350, 179.155). Wherever the press lands on the body, the centre moves by the pointer's
+    // displacement, and a coordinate the drag does not change stays to the last bit.
+    QFETCH(QPoint, grip);
+    QFETCH(QPoint, delta);
+    Canvas c;
+    c.cs->setX1(512345.67);
+    c.cs->setY1(7012345.89);
+    c.cs->setX2(513145.67);
+    c.cs->setY2(7012945.89);
+    const Point start(512727.67, 7012669.89, -300.31);
+    SphereItem* s = c.sphere(start, 100);
+    c.paint();
+    const int steps = c.project.undoStack()->count();
+    const QPoint pressed = QPoint(350, 179) + grip;
+    c.press(pressed);
+    // Before the pointer goes anywhere the body stays where it is: no jump to the pointer.
+    c.move(pressed);
+    QCOMPARE(s->getCenter().x, start.x);
+    QCOMPARE(s->getCenter().y, start.y);
+    QCOMPARE(s->getCenter().z, start.z);
+    c.move(pressed + delta / 2);
+    c.move(pressed + delta);
+    c.release(pressed + delta);
+    const Point moved = s->getCenter();
+    // 2 m a pixel, along (0.8, 0.6); rows count downward.
+    const double along = 2.0 * delta.x();
+    if (delta.x() == 0) {
+        QCOMPARE(moved.x, start.x);
+        QCOMPARE(moved.y, start.y);
+    } else {
+        TOLVANE_COMPARE_ABS(moved.x, start.x + along * 0.8, 1e-6);
+        TOLVANE_COMPARE_ABS(moved.y, start.y + along * 0.6, 1e-6);
+    }
+    if (delta.y() == 0)
+        QCOMPARE(moved.z, start.z);
+    else
+        TOLVANE_COMPARE_ABS(moved.z, start.z - 2.0 * delta.y(), 1e-9);
+    // The whole drag is one step, and undoing it gives the centre back as it was.
+    QCOMPARE(c.project.undoStack()->count(), steps + 1);
+    c.project.undoStack()->undo();
+    QCOMPARE(s->getCenter().x, start.x);
+    QCOMPARE(s->getCenter().y, start.y);
+    QCOMPARE(s->getCenter().z, start.z);
+}
+
+void TestCrossSectionEditing::clickReachesBodyBehind_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("moved"); // 0 the body on top, 1 the one behind
+    QTest::newRow("no click: the body on top") << 0 << 0;
+    QTest::newRow("one click: the body behind") << 1 << 1;
+    QTest::newRow("two clicks: back to the top") << 2 << 0;
+}
+
+void TestCrossSectionEditing::clickReachesBodyBehind()
+{
+    // A small sphere wholly behind a large one (the first in the list is drawn on top): each
+    // click without moving passes the pick one body down, and the next drag takes that body.
+    QFETCH(int, clicks);
+    QFETCH(int, moved);
+    Canvas c;
+    SphereItem* top = c.sphere(Point(500, 0, -300), 150);
+    SphereItem* behind = c.sphere(Point(540, 0, -300), 40);
+    top->setName(QStringLiteral("Top"));
+    behind->setName(QStringLiteral("Behind"));
+    c.paint();
+    // Inside both, on neither's handles: the centres are at columns 350 and 370, row 179.
+    const QPoint p(378, 190);
+    c.move(p, Qt::NoButton);
+    const int steps = c.project.undoStack()->count();
+    for (int k = 0; k < clicks; ++k)
+        QTest::mouseClick(c.scene, Qt::LeftButton, Qt::NoModifier, p);
+    // Clicks change nothing in the model.
+    QCOMPARE(c.project.undoStack()->count(), steps);
+    QCOMPARE(c.scene->pickedBody(), clicks == 1 ? 1 : clicks == 2 ? 0 : -1);
+    // The picked body shows its move handle at its centre.
+    c.paint();
+    const QImage img = c.scene->grab().toImage();
+    QCOMPARE(sectionparts::moveHandleAt(img, QPointF(370, 179)), moved == 1);
+    QCOMPARE(sectionparts::moveHandleAt(img, QPointF(350, 179)), moved == 0);
+    c.press(p);
+    c.move(p + QPoint(0, 20));
+    c.release(p + QPoint(0, 20));
+    SphereItem* dragged = moved ? behind : top;
+    SphereItem* still = moved ? top : behind;
+    TOLVANE_COMPARE(dragged->getCenter().z, -340.0, 1e-12);
+    QCOMPARE(still->getCenter().z, -300.0);
+    QCOMPARE(c.project.undoStack()->count(), steps + 1);
+    // Away from the bodies the pick is given up: the top one is the one a press takes again.
+    c.move(QPoint(150, 330), Qt::NoButton);
+    QCOMPARE(c.scene->pickedBody(), -1);
+}
+
+void TestCrossSectionEditing::pressInsidePrism_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("grabbed");
+    // The square spans columns 300 to 400 and rows 179 to 229; its move handle is at (350, 204).
+    QTest::newRow("inside, far from the handle") << QPoint(310, 222) << true;
+    QTest::newRow("inside, near a corner") << QPoint(392, 186) << true;
+    QTest::newRow("outside, beside it") << QPoint(420, 200) << false;
+}
+
+void TestCrossSectionEditing::pressInsidePrism()
+{
+    // A press anywhere inside the figure takes the body; outside it the drag pans the view.
+    QFETCH(QPoint, at);
+    QFETCH(bool, grabbed);
+    Canvas c;
+    PolygonPrismItem* p = c.prism(0);
+    c.paint();
+    c.press(at);
+    c.move(at + QPoint(15, 5));
+    c.release(at + QPoint(15, 5));
+    if (grabbed) {
+        TOLVANE_COMPARE(p->getCenter().x, 530.0, 1e-9);
+        TOLVANE_COMPARE(p->getCenter().z, -310.0, 1e-12);
+        QCOMPARE(c.cs->shownMin(), 0.0);
+    } else {
+        QCOMPARE(p->getCenter().x, 500.0);
+        TOLVANE_COMPARE_ABS(c.cs->shownMin(), -30.0, 1e-9);
+    }
 }
 
 void TestCrossSectionEditing::scaleHandle_data()
