@@ -114,15 +114,38 @@ def eye(c, col, pupil):
 make('eye.png', 16, lambda c: eye(c, DARK, BLUE))
 make('dimeye.png', 16, lambda c: (eye(c, LIGHT, LIGHT), c.line(.15, .85, .85, .15, .08, GREY)))
 def arrows(c, diag):
-    if diag:
-        c.line(.2, .8, .8, .2, .1, DARK); c.poly([(.85, .15), (.5, .2), (.8, .5)], DARK); c.poly([(.15, .85), (.5, .8), (.2, .5)], DARK)
-    else:
-        c.line(.5, .12, .5, .88, .1, DARK); c.line(.12, .5, .88, .5, .1, DARK)
-        for a in range(4):
-            ang = a * math.pi / 2
-            ux, uy = math.cos(ang), math.sin(ang)
-            tip = (.5 + .46 * ux, .5 + .46 * uy)
-            c.poly([tip, (.5 + .28 * ux - .14 * uy, .5 + .28 * uy + .14 * ux), (.5 + .28 * ux + .14 * uy, .5 + .28 * uy - .14 * ux)], DARK)
+    # The arrows are drawn over bodies of any colour: a light rim keeps them visible on a dark
+    # fill as the dark strokes do on a light one.
+    def draw(grow, colour):
+        if diag:
+            c.line(.2, .8, .8, .2, .125 + 2 * grow, colour)
+            for pts in ([(.85, .15), (.5, .2), (.8, .5)], [(.15, .85), (.5, .8), (.2, .5)]):
+                c.poly(pts, colour) if not grow else c.fill(near(pts, grow), colour)
+        else:
+            c.line(.5, .12, .5, .88, .125 + 2 * grow, colour); c.line(.12, .5, .88, .5, .125 + 2 * grow, colour)
+            for a in range(4):
+                ang = a * math.pi / 2
+                ux, uy = math.cos(ang), math.sin(ang)
+                tip = (.5 + .46 * ux, .5 + .46 * uy)
+                pts = [tip, (.5 + .28 * ux - .14 * uy, .5 + .28 * uy + .14 * ux), (.5 + .28 * ux + .14 * uy, .5 + .28 * uy - .14 * ux)]
+                c.poly(pts, colour) if not grow else c.fill(near(pts, grow), colour)
+    draw(1.5 / c.n, WHITE)
+    draw(0, DARK)
+
+def near(pts, d):
+    """Inside the polygon or within d of its edges."""
+    def inside(x, y):
+        res = False
+        for k in range(len(pts)):
+            (xa, ya), (xb, yb) = pts[k - 1], pts[k]
+            if (ya > y) != (yb > y) and x < (xb - xa) * (y - ya) / (yb - ya) + xa:
+                res = not res
+            ex, ey = xb - xa, yb - ya
+            s = max(0, min(1, ((x - xa) * ex + (y - ya) * ey) / (ex * ex + ey * ey)))
+            if math.hypot(x - xa - s * ex, y - ya - s * ey) <= d:
+                return True
+        return res
+    return inside
 make('scalearrows.png', 16, lambda c: arrows(c, True))
 make('movearrows.png', 16, lambda c: arrows(c, False))
 # The application icon: one PNG per resolution, each under its Apple icon type code.

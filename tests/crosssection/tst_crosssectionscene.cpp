@@ -161,6 +161,8 @@ private slots:
     void hiddenBodyAbsent();
     void aidsOffHidesNamesAndHandles();
     void hoverShowsHandles();
+    void handlesShowOnDarkFill_data();
+    void handlesShowOnDarkFill();
     void observationPoints();
     void marginsRunFullHeight();
     void longLineReduced();
@@ -495,6 +497,39 @@ void TestCrossSectionScene::hoverShowsHandles()
     QVERIFY(moveHandleAt(c.grab(), QPointF(350, 179)));
     c.scene->hoverCheck(QPoint(408, 129));
     QVERIFY(!moveHandleAt(c.grab(), QPointF(350, 179)));
+}
+
+void TestCrossSectionScene::handlesShowOnDarkFill_data()
+{
+    QTest::addColumn<QRect>("box"); // a part of a handle's picture that lies on the body
+    // Over a sphere in near black, its centre at (350, 179) and its right edge at (400, 179):
+    // the move handle whole, and the left half of the scale handle.
+    QTest::newRow("move handle") << QRect(343, 172, 16, 16);
+    QTest::newRow("scale handle") << QRect(393, 172, 7, 16);
+}
+
+void TestCrossSectionScene::handlesShowOnDarkFill()
+{
+    QFETCH(QRect, box);
+    Canvas c;
+    const QColor fill(25, 25, 35);
+    c.sphere(Point(500, 0, -300), 100, fill);
+    c.grab();
+    const QImage idle = c.grab();
+    c.scene->hoverCheck(QPoint(350, 179));
+    const QImage hover = c.grab();
+    // Without the pointer the box is the fill and the outline: all dark. With it the arrows
+    // stand out by a light rim.
+    int light = 0, dark = 0;
+    for (int x = box.left(); x <= box.right(); ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            QVERIFY(isDark(idle.pixelColor(x, y)));
+            const QColor h = hover.pixelColor(x, y);
+            light += h.lightness() > 200;
+            dark += isDark(h);
+        }
+    QVERIFY2(light >= 12, qPrintable(QString::number(light)));
+    QVERIFY(dark > 0);
 }
 
 void TestCrossSectionScene::observationPoints()
