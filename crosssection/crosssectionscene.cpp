@@ -152,7 +152,52 @@ SectionMapping CrossSectionScene::mapping() const
 QPointF CrossSectionScene::centerPixel(MassItem* item) const
 {
     const Point c = item->getCenter();
-    return finitePixel(mapping().toPixel(mapping().along(c.x, c.y), c.z));
+    double along = mapping().along(c.x, c.y);
+    // A cylinder the plane cuts obliquely is drawn where its axis pierces the plane, which
+    // lies off the centre's projection when the centre lies off the line.
+    if (item->kind() == BodyKind::Cylinder) {
+        auto* cylinder = static_cast<CylinderItem*>(item);
+        const scenegeometry::CylinderCut cut = cylinderCut(cylinder);
+        if (!cut.band && isCut(cylinder, cut))
+            along = cut.along;
+    }
+    return finitePixel(mapping().toPixel(along, c.z));
+}
+
+scenegeometry::CylinderCut CrossSectionScene::cylinderCut(CylinderItem* cylinder) const
+{
+    const Point c = cylinder->getCenter();
+    const double az = cylinder->getAzimuthrad();
+    return scenegeometry::cylinderCut(cylinder->getRadius(),
+        scenegeometry::acrossStrike(definition->x1, definition->y1, c.x, c.y, az),
+        az + sectionAngle());
+}
+
+bool CrossSectionScene::isCut(CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const
+{
+    if (cut.band)
+        return std::fabs(cylinder->getRadius()) > 0 && cut.halfheight > 0;
+    return scenegeometry::overlaps(
+        cut.along - cut.halfwidth, cut.along + cut.halfwidth, definition->xmin, definition->xmax);
+}
+
+double CrossSectionScene::scaleReach(MassItem* item) const
+{
+    double radius = 0;
+    if (!scaleRadius(item, radius))
+        return 0;
+    return mapping().horizontalPixels(radius) * radiusStretch(item);
+}
+
+double CrossSectionScene::radiusStretch(MassItem* item) const
+{
+    // The handle sits on the rim of the cut, which for an oblique cylinder is wider than the
+    // radius.
+    if (item->kind() != BodyKind::Cylinder)
+        return 1;
+    auto* cylinder = static_cast<CylinderItem*>(item);
+    const double a = cylinder->getAzimuthrad() + sectionAngle();
+    return scenegeometry::runsAlongStrike(a) ? 1 : 1 / std::fabs(std::cos(a));
 }
 
 bool CrossSectionScene::isEligible(PolygonPrismItem* prism) const
@@ -341,38 +386,34 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
     case BodyKind::Cylinder: {
         auto* cylinder = static_cast<CylinderItem*>(item);
-        const double r = finitePixel(mapping().horizontalPixels(cylinder->getRadius()));
-        const double a = cylinder->getAzimuthrad() + sectionAngle();
-        const scenegeometry::Tube t = scenegeometry::tube(r, a);
-        const Point centre = item->getCenter();
-        const double radius = cylinder->getRadius();
-        projected[i] = !scenegeometry::strikeBodyCutInRange(-radius, radius,
-            scenegeometry::acrossStrike(
-                definition->x1, definition->y1, centre.x, centre.y, cylinder->getAzimuthrad()),
-            a, definition->xmin, definition->xmax);
+        const scenegeometry::CylinderCut cut = cylinderCut(cylinder);
+        projected[i] = !isCut(cylinder, cut);
         if (projected[i])
             setProjectedPen(painter, item);
         else
             painter.setBrush(bodyBrush(item));
-        const QPen outlinepen = painter.pen();
-        // Drawn where it lies rather than around a moved origin, so that every clamp sees the
-        // whole pixel position.
-        painter.drawEllipse(clampPixel(t.firstcap.translated(cx, cy)));
-        const double B = t.band;
-        const double left = cx + std::trunc(-B / 2);
-        const double right = cx + std::trunc(B / 2);
-        if (!projected[i]) {
-            painter.setPen(Qt::NoPen);
-            painter.drawRect(clampPixel(
-                QRectF(left, cy + std::trunc(-r), std::trunc(B), std::trunc(2 * r + 1))));
+        const double z = item->getCenter().z;
+        QRectF area;
+        if (cut.band) {
+            // Along the axis the plane runs through (or beside) it over the whole section.
+            const double h = projected[i] ? std::fabs(cylinder->getRadius()) : cut.halfheight;
+            const double left = finitePixel(mapping().toPixel(definition->xmin, 0).x());
+            const double right = finitePixel(mapping().toPixel(definition->xmax, 0).x());
+            const double top = finitePixel(mapping().toPixel(0, z + h).y());
+            const double bottom = finitePixel(mapping().toPixel(0, z - h).y());
+            area = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
+            painter.drawRect(area);
+        } else {
+            // From its edges, as a sphere, so that an ellipse far larger than the canvas still
+            // covers it; elevations exaggerated as everything else.
+            const double w = finitePixel(mapping().horizontalPixels(cut.halfwidth));
+            const double h = finitePixel(mapping().verticalPixels(cut.halfheight));
+            area = clampPixel(QRectF(QPointF(cx - w, cy - h), QPointF(cx + w, cy + h)));
+            painter.drawEllipse(area);
         }
-        painter.setPen(projected[i] ? outlinepen : blackpen);
-        for (double y : { cy + std::trunc(-1 - r), cy + std::trunc(r) })
-            painter.drawLine(clampPixel(QPointF(left, y)), clampPixel(QPointF(right, y)));
-        painter.drawEllipse(clampPixel(t.secondcap.translated(cx, cy)));
-        const QRectF area = clampPixel(t.area.translated(cx, cy));
         handlerects[i] = area;
-        drawScaleHandle(painter, i, QPointF(area.center().x() + r, area.center().y()));
+        drawScaleHandle(
+            painter, i, QPointF(area.center().x() + scaleReach(item), area.center().y()));
         break;
     }
     case BodyKind::Cloud: {
@@ -835,12 +876,10 @@ std::pair<int, int> CrossSectionScene::handleAt(QPoint p) const
 
 int CrossSectionScene::handleKind(int i, MassItem* item, QPointF p) const
 {
-    double radius = 0;
     if (scenegeometry::moveHandle(handlerects[i]).contains(p))
         return 1;
-    if (scaleRadius(item, radius)
-        && scenegeometry::scaleHandle(handlerects[i], mapping().horizontalPixels(radius))
-               .contains(p))
+    if (item->hasRadius()
+        && scenegeometry::scaleHandle(handlerects[i], scaleReach(item)).contains(p))
         return 2;
     return 0;
 }
@@ -891,7 +930,9 @@ bool CrossSectionScene::bodyContains(int i, QPointF p) const
     case BodyKind::Sphere:
         return scenegeometry::ellipseContains(area, p);
     case BodyKind::Cylinder:
-        return scenegeometry::ellipseContains(area, p);
+        return cylinderCut(static_cast<CylinderItem*>(item)).band
+            ? area.contains(p)
+            : scenegeometry::ellipseContains(area, p);
     case BodyKind::Cloud:
         return area.contains(p);
     case BodyKind::PolygonPrism:
@@ -1209,8 +1250,9 @@ void CrossSectionScene::updateMassItemFromRadius(int i, double d)
     if (!item)
         return;
     Project::BodyEdit step(project, item, QStringLiteral("Resize %1"));
+    // d is the scale handle's distance from the centre, on the rim of what is drawn.
     if (item->hasRadius())
-        item->setRadius(mapping().horizontalMetres(d));
+        item->setRadius(mapping().horizontalMetres(d) / radiusStretch(item));
     else
         logline(QStringLiteral("The canvas cannot resize this body."));
 }

@@ -21,6 +21,7 @@
 class Project;
 struct SectionDefinition;
 class MassItem;
+class CylinderItem;
 class ObservationSet;
 class PolygonPrismItem;
 class QBrush;
@@ -127,6 +128,14 @@ private:
     bool isEligible(PolygonPrismItem* prism) const;
     // Centre pixel of a body (infinite values held at the far pixel).
     QPointF centerPixel(MassItem* item) const;
+    // Where the section's plane cuts a cylinder, and whether it does so within the range.
+    scenegeometry::CylinderCut cylinderCut(CylinderItem* cylinder) const;
+    bool isCut(CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const;
+    // The scale handle's distance from the centre of a body's area (pixels, signed as the
+    // radius); 0 for a body without a radius.
+    double scaleReach(MassItem* item) const;
+    // Pixels of that distance per pixel of radius.
+    double radiusStretch(MassItem* item) const;
     // Pixel offset of a prism vertex (u across the strike, v up) from the prism's centre pixel.
     QPointF vertexOffset(double u, double v, double az) const;
     // The visible prisms whose vertices can be edited, in body-list order.

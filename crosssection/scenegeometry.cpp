@@ -131,21 +131,22 @@ bool strikeAcrossSection(double a)
     return f > -0.01 && f < 0.01;
 }
 
-Tube tube(double r, double a)
+CylinderCut cylinderCut(double r, double u0, double a)
 {
-    Tube t;
-    t.r = r;
-    const double A = std::fabs(r * std::cos(a));
-    const double B = std::fabs(2 * r * std::sin(a));
-    t.capwidth = 2 * A;
-    t.band = B;
-    const bool flipped = foldedStrike(a) > halfturn / 2;
-    const double x0 = flipped ? -A - B / 2 : B / 2 - A;
-    const double x1 = flipped ? B / 2 - A : -A - B / 2;
-    t.firstcap = QRectF(x0, -r, std::trunc(2 * A), std::trunc(2 * r));
-    t.secondcap = QRectF(x1, -r, std::trunc(2 * A), std::trunc(2 * r));
-    t.area = QRectF(-B / 2 - A, -r, 2 * A + B, 2 * r);
-    return t;
+    CylinderCut cut;
+    const double radius = std::fabs(r);
+    cut.band = runsAlongStrike(a);
+    if (cut.band) {
+        const double offset = std::fabs(u0);
+        // As a product of roots, so that a radius near the largest double stays finite.
+        if (offset < radius)
+            cut.halfheight = std::sqrt(radius - offset) * std::sqrt(radius + offset);
+        return cut;
+    }
+    cut.along = cutDistance(0, u0, a);
+    cut.halfwidth = radius / std::fabs(std::cos(a));
+    cut.halfheight = radius;
+    return cut;
 }
 
 bool runsAlongStrike(double a)

@@ -41,18 +41,20 @@ double foldedStrike(double a);
 // A prism whose strike runs across the section (fmod keeps the sign of a).
 bool strikeAcrossSection(double a);
 
-// A horizontal cylinder of pixel radius r at angle a (azimuth plus section direction), drawn
-// around its centre pixel: two end caps and the band between them.
-struct Tube
+// Where the vertical plane of a section cuts a horizontal cylinder of radius r (metres), with a
+// its azimuth plus the section's direction and u0 the section start's offset across the axis
+// from the cylinder's centre. The axis meets the line at an angle t with sin t = |cos a|; the
+// plane cuts an ellipse around the point where the axis pierces it, r / sin t along the section
+// and r up. Along the axis (runsAlongStrike) the plane keeps the distance |u0| from it over the
+// whole section and cuts a band sqrt(r^2 - u0^2) either side of the axis, or nothing.
+struct CylinderCut
 {
-    double capwidth = 0; // 2A, the width of an end cap
-    double band = 0; // B, the length of the band
-    double r = 0;
-    QRectF firstcap; // the cap half hidden by the band
-    QRectF secondcap; // the cap drawn whole
-    QRectF area; // relative to the centre pixel
+    bool band = false;
+    double along = 0; // where the axis pierces the plane, metres along the section
+    double halfwidth = 0; // semi-axes of the ellipse (m); a band has no width of its own
+    double halfheight = 0; // of the ellipse or the band; 0 where the plane misses the cylinder
 };
-Tube tube(double r, double a);
+CylinderCut cylinderCut(double r, double u0, double a);
 
 // Where the vertical plane of a section cuts a 2-D prism. With the strike at angle a to the
 // section's normal (a = azimuth plus section direction), a point d metres along the section

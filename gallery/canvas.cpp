@@ -182,3 +182,39 @@ static GalleryEntry canvasfinite(
         scene->hoverCheck(cs->mapping().toPixel(cs->mapping().along(c.x, c.y), c.z - 50).toPoint());
         g.save(scene, QStringLiteral("canvas-finite"));
     });
+
+// Cylinders as the section cuts them, at twice true scale upward: across the line a circle
+// stretched upward, oblique ones wider ellipses where their axes cross the line, one along the
+// line a band over the whole section; the dark one hovered, its handles on its fill.
+static GalleryEntry canvascylinders(
+    "section canvas, cylinders at angles under exaggeration", [](const GalleryContext& g) {
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        auto cylinder = [&mw](const QString& name, Point c, double azimuth, QColor colour) {
+            auto* cyl = new CylinderItem(mw.project());
+            cyl->setName(name);
+            cyl->setCenter(c);
+            cyl->setAzimuth(azimuth);
+            cyl->setRadius(40);
+            cyl->setDensity(400);
+            cyl->setColor(colour);
+            mw.project()->addMassItem(cyl);
+            return cyl;
+        };
+        CylinderItem* dark = cylinder(
+            QStringLiteral("Across the line"), Point(180, 0, -120), 0, QColor(30, 30, 45));
+        cylinder(QStringLiteral("At 45 degrees"), Point(470, 0, -120), 45, QColor(200, 150, 60));
+        cylinder(QStringLiteral("At 70 degrees, 30 m off the line"), Point(850, 30, -120), 70,
+            QColor(90, 150, 200));
+        cylinder(QStringLiteral("Along the line, 25 m off"), Point(600, 25, -260), 90,
+            QColor(120, 180, 110));
+        CrossSection* cs = openSection(mw, false);
+        cs->setExaggeration(2);
+        QApplication::processEvents();
+        CrossSectionScene* scene = cs->findChild<CrossSectionScene*>();
+        scene->grab();
+        const Point c = dark->getCenter();
+        scene->hoverCheck(cs->mapping().toPixel(cs->mapping().along(c.x, c.y), c.z).toPoint());
+        g.save(scene, QStringLiteral("canvas-cylinders"));
+    });

@@ -372,18 +372,26 @@ void TestCrossSectionEditing::pressInsidePrism()
 void TestCrossSectionEditing::scaleHandle_data()
 {
     QTest::addColumn<bool>("cylinder");
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<QPoint>("handle"); // where the scale handle is pressed
     QTest::addColumn<int>("dx");
     QTest::addColumn<double>("radius");
     // 0.5 pixel per metre: 40 pixels from the centre is 80 m. Left of the centre the body gets
-    // a negative value and keeps its size.
-    QTest::newRow("sphere right") << false << 40 << 80.0;
-    QTest::newRow("sphere left") << false << -40 << 80.0;
-    QTest::newRow("cylinder right") << true << 75 << 150.0;
+    // a negative value and keeps its size. The handle is at (400, 179), the right end of the
+    // cut.
+    QTest::newRow("sphere right") << false << 0.0 << QPoint(398, 181) << 40 << 80.0;
+    QTest::newRow("sphere left") << false << 0.0 << QPoint(398, 181) << -40 << 80.0;
+    QTest::newRow("cylinder right") << true << 0.0 << QPoint(398, 181) << 75 << 150.0;
+    // At 30 degrees to the line the cut reaches twice the radius, to (450, 179): the rim that
+    // follows the pointer 75 pixels from the centre is that of a radius of 75 m.
+    QTest::newRow("cylinder oblique") << true << 60.0 << QPoint(448, 181) << 75 << 75.0;
 }
 
 void TestCrossSectionEditing::scaleHandle()
 {
     QFETCH(bool, cylinder);
+    QFETCH(double, azimuth);
+    QFETCH(QPoint, handle);
     QFETCH(int, dx);
     QFETCH(double, radius);
     Canvas c;
@@ -391,6 +399,7 @@ void TestCrossSectionEditing::scaleHandle()
     if (cylinder) {
         auto* cyl = new CylinderItem(&c.project);
         cyl->setCenter(Point(500, 0, -300));
+        cyl->setAzimuth(azimuth);
         cyl->setRadius(100);
         c.project.addMassItem(cyl);
         body = cyl;
@@ -398,7 +407,7 @@ void TestCrossSectionEditing::scaleHandle()
         body = c.sphere(Point(500, 0, -300), 100);
     }
     c.paint();
-    c.press(QPoint(398, 181)); // on the scale handle at (400, 179)
+    c.press(handle);
     c.move(QPoint(350 + dx, 185));
     c.release(QPoint(350 + dx, 185));
     const double r = cylinder ? static_cast<CylinderItem*>(body)->getRadius()

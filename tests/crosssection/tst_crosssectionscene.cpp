@@ -243,48 +243,81 @@ void TestCrossSectionScene::sphereAtItsPixel()
 void TestCrossSectionScene::cylinderByAzimuth_data()
 {
     QTest::addColumn<double>("azimuth");
-    QTest::addColumn<QList<QPointF>>("body"); // offsets from the centre pixel, in radii
+    QTest::addColumn<double>("side"); // the centre's y, off the line along y = 0
+    QTest::addColumn<double>("exaggeration");
+    QTest::addColumn<QPointF>("centre"); // pixel the figure is drawn around
+    QTest::addColumn<QList<QPointF>>("body"); // offsets from it, in radii (50 pixels)
     QTest::addColumn<QList<QPointF>>("white");
     QTest::addColumn<QList<QPointF>>("outline");
-    // r = 50 pixels. Axis north-south: a circle of the radius.
-    QTest::newRow("0: circle") << 0.0 << QList<QPointF> { { -0.9, 0 }, { 0, -0.9 }, { 0.6, 0.6 } }
+    // Radius 100 m, 50 pixels, centre at (500, side, -300). The plane cuts the ellipse of
+    // semi-axes r / sin t along the line (t the angle between the axis and the line) and r
+    // up, the latter stretched by the vertical exaggeration.
+    const QPointF centre(350, 179);
+    QTest::newRow("0: circle") << 0.0 << 0.0 << 1.0 << centre
+                               << QList<QPointF> { { -0.9, 0 }, { 0, -0.9 }, { 0.6, 0.6 } }
                                << QList<QPointF> { { -1.1, 0 }, { 0, 1.1 }, { 0.75, 0.75 } }
                                << QList<QPointF> { { -1, 0 }, { 1, 0 }, { 0, -1 } };
-    // Axis along the line: a band 2r long with black top and bottom edges.
-    QTest::newRow("90: band") << 90.0
-                              << QList<QPointF> { { -0.9, 0 }, { 0.9, 0.9 }, { -0.9, -0.9 } }
-                              << QList<QPointF> { { -1.1, 0 }, { 1.1, 0 }, { 0, 1.1 } }
-                              << QList<QPointF> { { 0, -1.02 }, { 0.5, 1 }, { -0.5, -1.02 } };
-    // At 45 degrees the tube reaches 2*sqrt(2) r in all: caps at both ends.
-    QTest::newRow("45: tube") << 45.0
-                              << QList<QPointF> { { -1.3, 0 }, { 1.3, 0 }, { 0, 0.5 },
-                                     { 0.12, -0.5 } }
-                              << QList<QPointF> { { -1.5, 0 }, { 1.5, 0 }, { 0, 1.1 } }
-                              // The left cap is drawn whole, its right rim crosses the band.
-                              << QList<QPointF> { { -0.095, -0.5 }, { 0.3, -1.02 } };
-    QTest::newRow("135: tube mirrored")
-        << 135.0 << QList<QPointF> { { -1.3, 0 }, { 1.3, 0 }, { -0.12, -0.5 } }
-        << QList<QPointF> { { -1.5, 0 }, { 1.5, 0 } }
-        << QList<QPointF> { { 0.095, -0.5 }, { -0.3, -1.02 } };
+    // Elevations twice as tall: an upright ellipse, as a sphere becomes.
+    QTest::newRow("0 at 2:1: ellipse twice as tall")
+        << 0.0 << 0.0 << 2.0 << centre << QList<QPointF> { { 0, -1.9 }, { 0, 1.9 }, { -0.9, 0 } }
+        << QList<QPointF> { { 0, -2.1 }, { 0, 2.1 }, { -1.1, 0 }, { 0.75, 1.4 } }
+        << QList<QPointF> { { 0, -2 }, { 0, 2 }, { 1, 0 } };
+    // At 30 degrees to the line: twice as wide; at 45: sqrt(2) times. No band between caps: a
+    // corner of the bounding box is paper.
+    QTest::newRow("60: ellipse twice as wide")
+        << 60.0 << 0.0 << 1.0 << centre << QList<QPointF> { { -1.8, 0 }, { 1.8, 0 }, { 0, 0.9 } }
+        << QList<QPointF> { { -2.2, 0 }, { 2.2, 0 }, { 1.6, 0.8 }, { -1.6, -0.8 } }
+        << QList<QPointF> { { 2, 0 }, { -2, 0 }, { 0, -1 } };
+    QTest::newRow("45: ellipse") << 45.0 << 0.0 << 1.0 << centre
+                                 << QList<QPointF> { { -1.3, 0 }, { 1.3, 0 }, { 0, 0.9 } }
+                                 << QList<QPointF> { { -1.5, 0 }, { 1.5, 0 }, { 1.2, 0.7 } }
+                                 << QList<QPointF> { { M_SQRT2, 0 }, { 0, 1 } };
+    QTest::newRow("135: the same ellipse")
+        << 135.0 << 0.0 << 1.0 << centre << QList<QPointF> { { -1.3, 0 }, { 1.3, 0 }, { 0, -0.9 } }
+        << QList<QPointF> { { -1.5, 0 }, { 1.5, 0 }, { -1.2, -0.7 } }
+        << QList<QPointF> { { -M_SQRT2, 0 }, { 0, -1 } };
+    // 40 m off the line at 60 degrees, the axis pierces the plane 40 / tan 60 m before the
+    // centre's projection: at 476.9 m, column 338.45.
+    QTest::newRow("30, centre off the line: where the axis crosses")
+        << 30.0 << 40.0 << 1.0 << QPointF(100 + 0.5 * (500 - 40 / std::sqrt(3.0)), 179)
+        << QList<QPointF> { { -1.05, 0 }, { 1.05, 0 }, { 0, 0.9 } }
+        << QList<QPointF> { { -1.25, 0 }, { 1.25, 0 } }
+        << QList<QPointF> { { -2 / std::sqrt(3.0), 0 }, { 0, 1 } };
+    // Along the line the plane cuts a band across the whole section: 35 m off the axis it is
+    // sqrt(100^2 - 35^2) = 93.7 m either side, 46.8 pixels.
+    QTest::newRow("90: band across the section")
+        << 90.0 << 0.0 << 1.0 << centre
+        << QList<QPointF> { { -0.9, 0 }, { -4.9, 0.9 }, { 4.9, -0.9 }, { 2, 0 } }
+        << QList<QPointF> { { 0, 1.1 }, { -3, -1.1 } }
+        << QList<QPointF> { { 0, -1 }, { -4, 1 }, { 3, -1 } };
+    QTest::newRow("90, 35 m off the axis: a lower band")
+        << 90.0 << 35.0 << 1.0 << centre << QList<QPointF> { { -4, 0.9 }, { 4, -0.9 } }
+        << QList<QPointF> { { 0, 0.99 }, { -4, -0.99 } }
+        << QList<QPointF> { { 0, 0.937 }, { -4, -0.937 } };
 }
 
 void TestCrossSectionScene::cylinderByAzimuth()
 {
     QFETCH(double, azimuth);
+    QFETCH(double, side);
+    QFETCH(double, exaggeration);
+    QFETCH(QPointF, centre);
     QFETCH(QList<QPointF>, body);
     QFETCH(QList<QPointF>, white);
     QFETCH(QList<QPointF>, outline);
     Canvas c;
     c.scene->setUiFlag(false);
+    // The top row moves so that the centre stays on row 179 at any exaggeration.
+    c.cs->setExaggeration(exaggeration);
+    c.cs->setRealZOffset(-300 + 308 / exaggeration);
     const QColor green(30, 160, 60);
     auto* cyl = new CylinderItem(c.project());
-    cyl->setCenter(Point(500, 0, -300));
+    cyl->setCenter(Point(500, side, -300));
     cyl->setRadius(100);
     cyl->setAzimuth(azimuth);
     cyl->setColor(green);
     c.add(cyl);
     const QImage img = c.grab();
-    const QPointF centre(350, 179);
     const double r = 50;
     for (const QPointF& q : body)
         QVERIFY2(at(img, centre + q * r) == green,

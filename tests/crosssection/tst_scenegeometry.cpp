@@ -9,12 +9,6 @@ namespace {
 const double infinite = std::numeric_limits<double>::infinity();
 const double notanumber = std::numeric_limits<double>::quiet_NaN();
 
-bool finite(const QRectF& r)
-{
-    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
-        && std::isfinite(r.height());
-}
-
 }
 
 class TestSceneGeometry : public QObject
@@ -72,23 +66,74 @@ private slots:
         }
     }
 
-    void tubeGeometry()
+    void cylinderCut_data()
     {
-        // Axis across the line: a circle. Along the line: a band 2r long without caps.
-        const scenegeometry::Tube across = scenegeometry::tube(50, 0);
-        QCOMPARE(across.capwidth, 100.0);
-        QCOMPARE(across.band, 0.0);
-        QCOMPARE(across.area, QRectF(-50, -50, 100, 100));
-        const scenegeometry::Tube along = scenegeometry::tube(50, M_PI / 2);
-        QVERIFY(along.capwidth < 1e-9);
-        TOLVANE_COMPARE(along.band, 100.0, 1e-12);
-        // At 45 degrees: caps r*sqrt(2) wide at both ends of a band r*sqrt(2) long; the cap drawn
-        // whole is the left one until the fold passes a right angle, then the right one.
-        const scenegeometry::Tube d45 = scenegeometry::tube(50, M_PI / 4);
-        TOLVANE_COMPARE(d45.area.width(), 4 * 50 / std::sqrt(2.0), 1e-12);
-        QVERIFY(d45.secondcap.x() < d45.firstcap.x());
-        const scenegeometry::Tube d135 = scenegeometry::tube(50, 3 * M_PI / 4);
-        QVERIFY(d135.secondcap.x() > d135.firstcap.x());
+        QTest::addColumn<double>("azimuth"); // degrees
+        QTest::addColumn<QPointF>("centre"); // map x, y of a point of the axis
+        QTest::addColumn<bool>("band");
+        QTest::addColumn<double>("halfwidth"); // expected, from the angle to the line
+        QTest::addColumn<double>("halfheight");
+        // A section due east from a UTM start (500000, 7000000); radius 100 m. The axis meets
+        // the line at 90 degrees minus the azimuth: across it the cut is the circle, at 60
+        // degrees from the line 100 / sin 60, at 30 degrees twice the radius.
+        const QPointF on(500420, 7000000);
+        const QPointF off(500420, 7000035);
+        QTest::newRow("axis across the line") << 0.0 << on << false << 100.0 << 100.0;
+        QTest::newRow("60 degrees to the line, centre off it")
+            << 30.0 << off << false << 100 / std::sin(M_PI / 3) << 100.0;
+        QTest::newRow("30 degrees to the line, centre off it")
+            << 60.0 << off << false << 200.0 << 100.0;
+        QTest::newRow("30 degrees the other way") << -60.0 << off << false << 200.0 << 100.0;
+        QTest::newRow("reversed axis") << 240.0 << off << false << 200.0 << 100.0;
+        // Along the line the plane runs 35 m from the axis: a band sqrt(100^2 - 35^2) high
+        // either side; on the axis the whole diameter; 100 m or more away, nothing.
+        QTest::newRow("along, 35 m off") << 90.0 << off << true << 0.0 << std::sqrt(8775.0);
+        QTest::newRow("along, through the axis") << 270.0 << on << true << 0.0 << 100.0;
+        QTest::newRow("along, beside it") << 90.0 << QPointF(500420, 7000120) << true << 0.0 << 0.0;
+    }
+
+    void cylinderCut()
+    {
+        QFETCH(double, azimuth);
+        QFETCH(QPointF, centre);
+        QFETCH(bool, band);
+        QFETCH(double, halfwidth);
+        QFETCH(double, halfheight);
+        const double x1 = 500000, y1 = 7000000, r = 100, cz = -300;
+        const double az = azimuth * M_PI / 180;
+        const double u0 = scenegeometry::acrossStrike(x1, y1, centre.x(), centre.y(), az);
+        // Due east the section's direction is 0.
+        const scenegeometry::CylinderCut cut = scenegeometry::cylinderCut(r, u0, az);
+        QCOMPARE(cut.band, band);
+        TOLVANE_COMPARE(cut.halfheight, halfheight, 1e-12);
+        // The distance from the axis of the section's point d along the line at elevation z:
+        // the rim of the cut is where it is r. Worked out in 3-D, not by the angle.
+        const double ax = std::sin(az), ay = std::cos(az);
+        auto fromAxis = [&](double d, double z) {
+            const double wx = x1 + d - centre.x(), wy = y1 - centre.y(), wz = z - cz;
+            const double along = wx * ax + wy * ay;
+            return std::sqrt(std::max(0.0, wx * wx + wy * wy + wz * wz - along * along));
+        };
+        if (band) {
+            for (double d : { -500.0, 0.0, 420.0, 3000.0 })
+                if (halfheight > 0) {
+                    TOLVANE_COMPARE(fromAxis(d, cz + halfheight), r, 1e-9);
+                    TOLVANE_COMPARE(fromAxis(d, cz - halfheight), r, 1e-9);
+                } else {
+                    QVERIFY(fromAxis(d, cz) >= r - 1e-9);
+                }
+            return;
+        }
+        TOLVANE_COMPARE(cut.halfwidth, halfwidth, 1e-12);
+        // The ellipse's centre is on the axis (to the root of the rounding of squares of UTM
+        // differences); its ends along the line and up are on the rim.
+        TOLVANE_COMPARE_ABS(fromAxis(cut.along, cz), 0.0, 1e-4);
+        TOLVANE_COMPARE(fromAxis(cut.along - cut.halfwidth, cz), r, 1e-9);
+        TOLVANE_COMPARE(fromAxis(cut.along + cut.halfwidth, cz), r, 1e-9);
+        TOLVANE_COMPARE(fromAxis(cut.along, cz + cut.halfheight), r, 1e-9);
+        // A centre off the line is cut where its axis crosses it, not where it projects.
+        if (centre.y() != y1 && std::fmod(azimuth, 180.0) != 0)
+            QVERIFY(std::abs(cut.along - (centre.x() - x1)) > 1);
     }
 
     void strike_data()
@@ -275,12 +320,12 @@ private slots:
 
     void hostileGeometry()
     {
-        // A tube of radius 1e300 pixels (the far pixel) at any angle stays finite; its cap
-        // widths are whole numbers as before.
+        // A cylinder of radius 1e300 m (the far pixel) at any angle is cut in finite numbers.
         for (double a : { 0.0, 0.3, M_PI / 2, 2.0 }) {
-            const scenegeometry::Tube t = scenegeometry::tube(scenegeometry::farpixel, a);
-            QVERIFY(finite(t.firstcap) && finite(t.secondcap) && finite(t.area));
-            QCOMPARE(t.firstcap.width(), std::trunc(t.firstcap.width()));
+            const scenegeometry::CylinderCut t
+                = scenegeometry::cylinderCut(scenegeometry::farpixel, 1e299, a);
+            QVERIFY(std::isfinite(t.along) && std::isfinite(t.halfwidth)
+                && std::isfinite(t.halfheight) && t.halfheight > 1e299);
         }
         // Shifts of an extent beyond the range stop at the limit.
         const std::pair<int, int> shifts = scenegeometry::prismShifts(1e300, M_PI / 2);
