@@ -1043,8 +1043,8 @@ void MapView::viewPressed(QMouseEvent* event)
     }
     if (index >= 0) {
         dragbody = bodyAt(index);
-        const Point c = dragbody->getCenter();
-        grabbed = QPointF(c.x, c.y) - pixelToMap(p);
+        pressedcentre = dragbody->getCenter();
+        pressedat = pixelToMap(p);
         // The drag is previewed and, from press to release, one step.
         beginCanvasEdit(project);
         selected = dragbody;
@@ -1069,8 +1069,9 @@ void MapView::viewMoved(QMouseEvent* event)
     case MoveBody:
         if (project && project->indexOfBody(dragbody) >= 0) {
             Project::BodyEdit step(project, dragbody, QStringLiteral("Move %1"));
-            const Point c = dragbody->getCenter();
-            dragbody->setCenter(Point(m.x() + grabbed.x(), m.y() + grabbed.y(), c.z));
+            const Point& c = pressedcentre;
+            dragbody->setCenter(
+                Point(c.x + (m.x() - pressedat.x()), c.y + (m.y() - pressedat.y()), c.z));
         }
         break;
     case TurnBody:

@@ -3,6 +3,7 @@
 #include "canvas/canvaswidget.h"
 #include "map/mapgeometry.h"
 #include "map/newsectiontool.h"
+#include "model/point.h"
 #include <QPointF>
 #include <QPointer>
 #include <QSize>
@@ -192,7 +193,10 @@ private:
     enum Drag { None, MoveBody, TurnBody, MoveEnd };
     Drag drag = None;
     MassItem* dragbody = nullptr;
-    QPointF grabbed; // map offset from the pointer to the body's centre
+    // A moved body follows the pointer's displacement from the press, from its centre then:
+    // a coordinate the pointer does not change stays to the last bit.
+    QPointF pressedat; // map point under the press
+    Point pressedcentre;
     std::shared_ptr<const SectionDefinition> dragsection;
     int dragend = 0;
 

@@ -262,9 +262,9 @@ void TestCrossSectionEditing::dragMovesByDisplacement()
     c.press(pressed);
     // Before the pointer goes anywhere the body stays where it is: no jump to the pointer.
     c.move(pressed);
-    QCOMPARE(s->getCenter().x, start.x);
-    QCOMPARE(s->getCenter().y, start.y);
-    QCOMPARE(s->getCenter().z, start.z);
+    TOLVANE_COMPARE_EXACT(s->getCenter().x, start.x);
+    TOLVANE_COMPARE_EXACT(s->getCenter().y, start.y);
+    TOLVANE_COMPARE_EXACT(s->getCenter().z, start.z);
     c.move(pressed + delta / 2);
     c.move(pressed + delta);
     c.release(pressed + delta);
@@ -272,22 +272,22 @@ void TestCrossSectionEditing::dragMovesByDisplacement()
     // 2 m a pixel, along (0.8, 0.6); rows count downward.
     const double along = 2.0 * delta.x();
     if (delta.x() == 0) {
-        QCOMPARE(moved.x, start.x);
-        QCOMPARE(moved.y, start.y);
+        TOLVANE_COMPARE_EXACT(moved.x, start.x);
+        TOLVANE_COMPARE_EXACT(moved.y, start.y);
     } else {
         TOLVANE_COMPARE_ABS(moved.x, start.x + along * 0.8, 1e-6);
         TOLVANE_COMPARE_ABS(moved.y, start.y + along * 0.6, 1e-6);
     }
     if (delta.y() == 0)
-        QCOMPARE(moved.z, start.z);
+        TOLVANE_COMPARE_EXACT(moved.z, start.z);
     else
         TOLVANE_COMPARE_ABS(moved.z, start.z - 2.0 * delta.y(), 1e-9);
     // The whole drag is one step, and undoing it gives the centre back as it was.
     QCOMPARE(c.project.undoStack()->count(), steps + 1);
     c.project.undoStack()->undo();
-    QCOMPARE(s->getCenter().x, start.x);
-    QCOMPARE(s->getCenter().y, start.y);
-    QCOMPARE(s->getCenter().z, start.z);
+    TOLVANE_COMPARE_EXACT(s->getCenter().x, start.x);
+    TOLVANE_COMPARE_EXACT(s->getCenter().y, start.y);
+    TOLVANE_COMPARE_EXACT(s->getCenter().z, start.z);
 }
 
 void TestCrossSectionEditing::clickReachesBodyBehind_data()

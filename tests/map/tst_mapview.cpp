@@ -194,6 +194,59 @@ private slots:
         TOLVANE_COMPARE_ABS(body->getCenter().x, before.x + 2 * move.x(), 1e-6);
     }
 
+    void bodyDragMovesByThePointer_data()
+    {
+        QTest::addColumn<QPointF>("centre"); // the body's, in plan
+        QTest::addColumn<QPointF>("view"); // the map's centre
+        QTest::addColumn<QPointF>("grip"); // where the press lands, from the handle
+        QTest::addColumn<QPointF>("move");
+        const QPointF utm(512727.67, 7012669.89);
+        const QPointF utmview(512700.25, 7012650.5);
+        QTest::newRow("UTM, straight down, gripped off centre")
+            << utm << utmview << QPointF(5, -4) << QPointF(0, 40);
+        QTest::newRow("UTM, straight across") << utm << utmview << QPointF(-6, 3) << QPointF(30, 0);
+        QTest::newRow("UTM, diagonal") << utm << utmview << QPointF(0, 0) << QPointF(-25, 15);
+        // Local coordinates about the origin, where the offset from the pointer to the centre
+        // and back again loses the last bit: 3.7 + 8 - 8 is not 3.7.
+        QTest::newRow("local, straight down")
+            << QPointF(3.7, 1.1) << QPointF(0, 0) << QPointF(-6, 0) << QPointF(0, 40);
+        QTest::newRow("local, straight across")
+            << QPointF(3.7, 1.1) << QPointF(0, 0) << QPointF(0, -6) << QPointF(-30, 0);
+    }
+
+    void bodyDragMovesByThePointer()
+    {
+        // Wherever the press lands on its handle, a body moves by the pointer's displacement,
+        // and keeps to the last bit a coordinate the drag does not change.
+        QFETCH(QPointF, centre);
+        QFETCH(QPointF, view);
+        QFETCH(QPointF, grip);
+        QFETCH(QPointF, move);
+        Model m;
+        m.sphere->setCenter(Point(centre.x(), centre.y(), -300.31));
+        m.map->setView(view, 0.5);
+        QCoreApplication::processEvents();
+        const Point before = m.sphere->getCenter();
+        // On whole pixels, as a mouse reports them.
+        const QPointF pressed = (m.map->bodyHandle(0) + grip).toPoint();
+        mouse(m.map, QEvent::MouseButtonPress, pressed, Qt::LeftButton, Qt::LeftButton);
+        mouse(m.map, QEvent::MouseMove, pressed, Qt::NoButton, Qt::LeftButton);
+        TOLVANE_COMPARE_EXACT(m.sphere->getCenter().x, before.x);
+        TOLVANE_COMPARE_EXACT(m.sphere->getCenter().y, before.y);
+        mouse(m.map, QEvent::MouseMove, pressed + move, Qt::NoButton, Qt::LeftButton);
+        mouse(m.map, QEvent::MouseButtonRelease, pressed + move, Qt::LeftButton, Qt::NoButton);
+        const Point after = m.sphere->getCenter();
+        if (move.x() == 0)
+            TOLVANE_COMPARE_EXACT(after.x, before.x);
+        else
+            TOLVANE_COMPARE_ABS(after.x, before.x + 2 * move.x(), 1e-6);
+        if (move.y() == 0)
+            TOLVANE_COMPARE_EXACT(after.y, before.y);
+        else
+            TOLVANE_COMPARE_ABS(after.y, before.y - 2 * move.y(), 1e-6);
+        TOLVANE_COMPARE_EXACT(after.z, before.z);
+    }
+
     void azimuthHandleTurnsTheStrike_data()
     {
         QTest::addColumn<int>("index");

@@ -30,3 +30,6 @@ void clickButtonText(QWidget* w, const QString& text);
 #define TOLVANE_COMPARE_ABS(actual, expected, abs)                                                 \
     QVERIFY2(testsupport::close((actual), (expected), 0, (abs)),                                   \
         qPrintable(testsupport::describe((actual), (expected))))
+// The same double to the last bit (QCOMPARE on doubles is fuzzy).
+#define TOLVANE_COMPARE_EXACT(actual, expected)                                                    \
+    QVERIFY2((actual) == (expected), qPrintable(testsupport::describe((actual), (expected))))
