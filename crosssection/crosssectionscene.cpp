@@ -690,11 +690,15 @@ QBrush CrossSectionScene::bodyBrush(MassItem* item)
 
 int CrossSectionScene::hotIndex() const
 {
-    // The body on top of those under the pointer, the one a press would take.
+    // The body a press at the pointer would take; else the first whose area is hovered.
     const std::vector<MassItem*>* items = project ? &project->bodies() : nullptr;
     const int pick = pickedBody();
     if (pick >= 0 && pick < hovered.size() && hovered[pick] && (*items)[size_t(pick)]->isVisible())
         return pick;
+    if (items && takenbody >= 0 && takenbody < hovered.size() && takenbody < int(items->size())
+        && hovered[takenbody] && (*items)[size_t(takenbody)]
+        && (*items)[size_t(takenbody)]->isVisible())
+        return takenbody;
     for (int i = 0; i < hovered.size(); ++i) {
         if (hovered[i] && items && i < int(items->size()) && (*items)[size_t(i)]
             && (*items)[size_t(i)]->isVisible())
@@ -852,6 +856,14 @@ void CrossSectionScene::hoverCheck(QPoint p)
             changed = true;
         }
     }
+    // The body a press here would take shows its handles, though another's area be hovered
+    // before it.
+    const int pick = pickedBody();
+    int taken = pick >= 0 && bodyContains(pick, q) ? pick : handleAt(p).first;
+    if (taken < 0)
+        taken = topBodyAt(p);
+    changed = changed || taken != takenbody;
+    takenbody = taken;
     if (changed)
         repaint();
 }

@@ -151,7 +151,8 @@ private:
     // The part of the section, in metres along it, within the prism's strike limits.
     std::pair<double, double> strikeStretch(PolygonPrismItem* prism) const;
     static QBrush bodyBrush(MassItem* item);
-    // The hovered body that shows its handles and bold name: the first in the list.
+    // The hovered body that shows its handles and bold name: the picked one, else the one a
+    // press would take, else the first in the list.
     int hotIndex() const;
     bool aidsOn() const { return uiflag && !picturemode; }
     void drawScale(QPainter& painter);
@@ -180,6 +181,8 @@ private:
     // The body a click passed the pick to, by position and identity; -1 for none.
     int picked = -1;
     const MassItem* pickedbody = nullptr;
+    // The body a press at the pointer's last hover check would take; -1 for none.
+    int takenbody = -1;
     // Whether p lands on body i as drawn: its move handle, or inside its figure.
     bool bodyContains(int i, QPointF p) const;
     // The first of bodiesAt(p), or -1.

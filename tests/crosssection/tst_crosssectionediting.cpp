@@ -135,6 +135,7 @@ private slots:
     void dragMovesByDisplacement();
     void clickReachesBodyBehind_data();
     void clickReachesBodyBehind();
+    void handlesShowOnTheBodyAPressTakes();
     void pressInsidePrism_data();
     void pressInsidePrism();
     void scaleHandle_data();
@@ -336,6 +337,28 @@ void TestCrossSectionEditing::clickReachesBodyBehind()
     // Away from the bodies the pick is given up: the top one is the one a press takes again.
     c.move(QPoint(150, 330), Qt::NoButton);
     QCOMPARE(c.scene->pickedBody(), -1);
+}
+
+void TestCrossSectionEditing::handlesShowOnTheBodyAPressTakes()
+{
+    // The pointer is inside the second sphere (centre (405, 179), 40 pixels) and only within
+    // the grown area of the first (centre (350, 179), 30 pixels), which comes first in the list:
+    // the handles show on the second, and the press takes it.
+    Canvas c;
+    SphereItem* first = c.sphere(Point(500, 0, -300), 60);
+    SphereItem* second = c.sphere(Point(610, 0, -300), 80);
+    c.paint();
+    const QPoint p(378, 205);
+    c.move(p, Qt::NoButton);
+    c.paint();
+    const QImage img = c.scene->grab().toImage();
+    QVERIFY(sectionparts::moveHandleAt(img, QPointF(405, 179)));
+    QVERIFY(!sectionparts::moveHandleAt(img, QPointF(350, 179)));
+    c.press(p);
+    c.move(p + QPoint(10, 0));
+    c.release(p + QPoint(10, 0));
+    TOLVANE_COMPARE(second->getCenter().x, 630.0, 1e-12);
+    QCOMPARE(first->getCenter().x, 500.0);
 }
 
 void TestCrossSectionEditing::pressInsidePrism_data()
