@@ -962,22 +962,27 @@ bool CrossSectionScene::prismContains(int i, PolygonPrismItem* prism, QPointF p)
     if (scenegeometry::runsAlongStrike(a))
         return true;
     const bool isprojected = i < projected.size() && projected[i];
-    QPolygonF polygon;
+    const std::vector<Point>& vertices = prism->vertexList();
+    const int n = int(vertices.size());
     if (!isprojected && !scenegeometry::strikeAcrossSection(a)) {
-        // The oblique cut, as drawPrismCut draws it.
+        // The oblique cut as drawPrismCut draws it, tested in metres; with ends, only the part
+        // of the section between them.
+        const QPointF s = mapping().toSection(p);
+        if (prism->hasStrikeLimits()) {
+            const std::pair<double, double> stretch = strikeStretch(prism);
+            if (!(stretch.first <= s.x() && s.x() <= stretch.second))
+                return false;
+        }
         const Point c = prism->getCenter();
         const double u0 = scenegeometry::acrossStrike(
             definition->x1, definition->y1, c.x, c.y, prism->getAzimuthrad());
-        std::vector<QPointF> cut;
-        for (const Point& v : prism->vertexList())
-            cut.emplace_back(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y);
-        if (prism->hasStrikeLimits()) {
-            const std::pair<double, double> stretch = strikeStretch(prism);
-            cut = scenegeometry::clipToStretch(cut, stretch.first, stretch.second);
-        }
-        for (const QPointF& q : cut)
-            polygon << clampPixel(finitePixel(mapping().toPixel(q.x(), q.y())));
-        return polygon.containsPoint(p, Qt::OddEvenFill);
+        return scenegeometry::oddEvenContains(
+            n,
+            [&](int k) {
+                const Point& v = vertices[size_t(k)];
+                return QPointF(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y);
+            },
+            s);
     }
     const auto it = outlines.constFind(prism);
     if (it == outlines.constEnd())
@@ -989,11 +994,11 @@ bool CrossSectionScene::prismContains(int i, PolygonPrismItem* prism, QPointF p)
         const scenegeometry::Bounds& b = it->bounds;
         shifts = scenegeometry::prismShifts(std::max(b.maxx - b.minx, b.maxy - b.miny), a);
     }
+    const QVector<QPoint>& outline = it->outline;
     for (int shift : { shifts.first, shifts.second }) {
-        polygon.resize(it->outline.size());
-        for (int k = 0; k < it->outline.size(); ++k)
-            polygon[k] = QPointF(c.x() + shift + it->outline[k].x(), c.y() + it->outline[k].y());
-        if (polygon.containsPoint(p, Qt::OddEvenFill))
+        const QPointF origin(c.x() + shift, c.y());
+        if (scenegeometry::oddEvenContains(
+                outline.size(), [&](int k) { return origin + QPointF(outline[k]); }, p))
             return true;
     }
     return false;

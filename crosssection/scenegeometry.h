@@ -133,5 +133,23 @@ double edgeDistance(QPointF p, QPointF a, QPointF b);
 
 // Whether p lies in the ellipse inscribed in r (on its rim included); never for an empty r.
 bool ellipseContains(const QRectF& r, QPointF p);
+// Whether p lies inside the polygon of the n points vertex(0) ... vertex(n - 1) by the odd-even
+// rule, as a polygon is filled; the points are worked out one at a time, so that a polygon of
+// millions needs no copy.
+template <class Vertex> bool oddEvenContains(int n, Vertex vertex, QPointF p)
+{
+    bool inside = false;
+    if (n < 3)
+        return false;
+    QPointF a = vertex(n - 1);
+    for (int k = 0; k < n; ++k) {
+        const QPointF b = vertex(k);
+        if ((a.y() > p.y()) != (b.y() > p.y())
+            && p.x() < a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+            inside = !inside;
+        a = b;
+    }
+    return inside;
+}
 
 }

@@ -363,21 +363,26 @@ void TestCrossSectionEditing::handlesShowOnTheBodyAPressTakes()
 
 void TestCrossSectionEditing::pressInsidePrism_data()
 {
+    QTest::addColumn<double>("azimuth");
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<bool>("grabbed");
     // The square spans columns 300 to 400 and rows 179 to 229; its move handle is at (350, 204).
-    QTest::newRow("inside, far from the handle") << QPoint(310, 222) << true;
-    QTest::newRow("inside, near a corner") << QPoint(392, 186) << true;
-    QTest::newRow("outside, beside it") << QPoint(420, 200) << false;
+    QTest::newRow("inside, far from the handle") << 0.0 << QPoint(310, 222) << true;
+    QTest::newRow("inside, near a corner") << 0.0 << QPoint(392, 186) << true;
+    QTest::newRow("outside, beside it") << 0.0 << QPoint(420, 200) << false;
+    // Struck at 50 degrees the plane cuts it 200 / cos 50 m wide: columns 272.2 to 427.8.
+    QTest::newRow("oblique, inside the wider cut") << 50.0 << QPoint(280, 222) << true;
+    QTest::newRow("oblique, beside the cut") << 50.0 << QPoint(265, 200) << false;
 }
 
 void TestCrossSectionEditing::pressInsidePrism()
 {
     // A press anywhere inside the figure takes the body; outside it the drag pans the view.
+    QFETCH(double, azimuth);
     QFETCH(QPoint, at);
     QFETCH(bool, grabbed);
     Canvas c;
-    PolygonPrismItem* p = c.prism(0);
+    PolygonPrismItem* p = c.prism(azimuth);
     c.paint();
     c.press(at);
     c.move(at + QPoint(15, 5));

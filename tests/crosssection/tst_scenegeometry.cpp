@@ -136,6 +136,33 @@ private slots:
             QVERIFY(std::abs(cut.along - (centre.x() - x1)) > 1);
     }
 
+    void containment_data()
+    {
+        QTest::addColumn<QPointF>("p");
+        QTest::addColumn<bool>("inEllipse"); // of the rectangle (0, 0) to (200, 100)
+        QTest::addColumn<bool>("inU"); // of the U of bandIntervals, u across and v up
+        QTest::newRow("centre") << QPointF(100, 50) << true << false;
+        QTest::newRow("right end of the ellipse") << QPointF(200, 50) << true << false;
+        QTest::newRow("corner of the rectangle") << QPointF(190, 95) << false << false;
+        QTest::newRow("in an arm") << QPointF(-75, -20) << false << true;
+        QTest::newRow("in the gap") << QPointF(0, -20) << false << false;
+        QTest::newRow("in the base") << QPointF(0, -90) << false << true;
+    }
+
+    void containment()
+    {
+        QFETCH(QPointF, p);
+        QFETCH(bool, inEllipse);
+        QFETCH(bool, inU);
+        QCOMPARE(scenegeometry::ellipseContains(QRectF(0, 0, 200, 100), p), inEllipse);
+        QVERIFY(!scenegeometry::ellipseContains(QRectF(100, 50, 0, 0), p));
+        const std::vector<QPointF> u { { -100, 0 }, { -50, 0 }, { -50, -80 }, { 50, -80 },
+            { 50, 0 }, { 100, 0 }, { 100, -100 }, { -100, -100 } };
+        QCOMPARE(scenegeometry::oddEvenContains(
+                     int(u.size()), [&](int k) { return u[size_t(k)]; }, p),
+            inU);
+    }
+
     void strike_data()
     {
         QTest::addColumn<double>("a");
