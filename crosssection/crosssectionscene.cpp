@@ -1206,6 +1206,12 @@ void CrossSectionScene::viewMoved(QMouseEvent* event)
     }
 }
 
+void CrossSectionScene::viewDoubleClicked(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !isEmptyAt(event->localPos()))
+        viewPressed(event);
+}
+
 void CrossSectionScene::viewReleased(QMouseEvent* event)
 {
     const QPoint p = event->localPos().toPoint();

@@ -119,6 +119,9 @@ protected:
     void viewPressed(QMouseEvent* event) override;
     void viewMoved(QMouseEvent* event) override;
     void viewReleased(QMouseEvent* event) override;
+    // The second press of a quick pair of clicks comes as a double click: on a body it is a
+    // press like the first, so that clicking fast through a stack misses none.
+    void viewDoubleClicked(QMouseEvent* event) override;
 
 private:
     double sectionAngle() const;

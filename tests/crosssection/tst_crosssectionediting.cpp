@@ -294,45 +294,55 @@ void TestCrossSectionEditing::dragMovesByDisplacement()
 void TestCrossSectionEditing::clickReachesBodyBehind_data()
 {
     QTest::addColumn<int>("clicks");
-    QTest::addColumn<int>("moved"); // 0 the body on top, 1 the one behind
-    QTest::newRow("no click: the body on top") << 0 << 0;
-    QTest::newRow("one click: the body behind") << 1 << 1;
-    QTest::newRow("two clicks: back to the top") << 2 << 0;
+    QTest::addColumn<bool>("doubleclick"); // the clicks come as one double click
+    QTest::addColumn<int>("moved"); // 0 the body on top, 1 the middle one, 2 the last
+    QTest::newRow("no click: the body on top") << 0 << false << 0;
+    QTest::newRow("one click: the one behind it") << 1 << false << 1;
+    QTest::newRow("two clicks: the last") << 2 << false << 2;
+    QTest::newRow("three clicks: back to the top") << 3 << false << 0;
+    QTest::newRow("a double click: two clicks") << 2 << true << 2;
 }
 
 void TestCrossSectionEditing::clickReachesBodyBehind()
 {
-    // A small sphere wholly behind a large one (the first in the list is drawn on top): each
+    // Smaller spheres wholly behind a large one (the first in the list is drawn on top): each
     // click without moving passes the pick one body down, and the next drag takes that body.
     QFETCH(int, clicks);
+    QFETCH(bool, doubleclick);
     QFETCH(int, moved);
     Canvas c;
-    SphereItem* top = c.sphere(Point(500, 0, -300), 150);
-    SphereItem* behind = c.sphere(Point(540, 0, -300), 40);
-    top->setName(QStringLiteral("Top"));
-    behind->setName(QStringLiteral("Behind"));
+    const std::vector<SphereItem*> spheres { c.sphere(Point(500, 0, -300), 150),
+        c.sphere(Point(540, 0, -300), 80), c.sphere(Point(560, 0, -300), 40) };
+    const QList<QPointF> centres { { 350, 179 }, { 370, 179 }, { 380, 179 } };
     c.paint();
-    // Inside both, on neither's handles: the centres are at columns 350 and 370, row 179.
+    // Inside all three, on none of their handles.
     const QPoint p(378, 190);
     c.move(p, Qt::NoButton);
     const int steps = c.project.undoStack()->count();
-    for (int k = 0; k < clicks; ++k)
+    if (doubleclick) {
+        // As the system delivers it: the second press comes as the double click.
         QTest::mouseClick(c.scene, Qt::LeftButton, Qt::NoModifier, p);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, p, c.scene->mapToGlobal(p), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.scene, &twice);
+        c.release(p);
+    } else {
+        for (int k = 0; k < clicks; ++k)
+            QTest::mouseClick(c.scene, Qt::LeftButton, Qt::NoModifier, p);
+    }
     // Clicks change nothing in the model.
     QCOMPARE(c.project.undoStack()->count(), steps);
-    QCOMPARE(c.scene->pickedBody(), clicks == 1 ? 1 : clicks == 2 ? 0 : -1);
-    // The picked body shows its move handle at its centre.
+    QCOMPARE(c.scene->pickedBody(), clicks == 0 ? -1 : clicks % 3);
+    // The picked body shows its move handle at its centre, the others none.
     c.paint();
     const QImage img = c.scene->grab().toImage();
-    QCOMPARE(sectionparts::moveHandleAt(img, QPointF(370, 179)), moved == 1);
-    QCOMPARE(sectionparts::moveHandleAt(img, QPointF(350, 179)), moved == 0);
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(sectionparts::moveHandleAt(img, centres[k]), k == moved);
     c.press(p);
     c.move(p + QPoint(0, 20));
     c.release(p + QPoint(0, 20));
-    SphereItem* dragged = moved ? behind : top;
-    SphereItem* still = moved ? top : behind;
-    TOLVANE_COMPARE(dragged->getCenter().z, -340.0, 1e-12);
-    QCOMPARE(still->getCenter().z, -300.0);
+    for (int k = 0; k < 3; ++k)
+        TOLVANE_COMPARE(spheres[size_t(k)]->getCenter().z, k == moved ? -340.0 : -300.0, 1e-12);
     QCOMPARE(c.project.undoStack()->count(), steps + 1);
     // Away from the bodies the pick is given up: the top one is the one a press takes again.
     c.move(QPoint(150, 330), Qt::NoButton);
