@@ -962,27 +962,18 @@ bool CrossSectionScene::prismContains(int i, PolygonPrismItem* prism, QPointF p)
     if (scenegeometry::runsAlongStrike(a))
         return true;
     const bool isprojected = i < projected.size() && projected[i];
-    const std::vector<Point>& vertices = prism->vertexList();
-    const int n = int(vertices.size());
     if (!isprojected && !scenegeometry::strikeAcrossSection(a)) {
-        // The oblique cut as drawPrismCut draws it, tested in metres; with ends, only the part
-        // of the section between them.
-        const QPointF s = mapping().toSection(p);
+        // The oblique cut as drawPrismCut draws it; with ends, only the part of the section
+        // between them.
         if (prism->hasStrikeLimits()) {
+            const double d = mapping().toSection(p).x();
             const std::pair<double, double> stretch = strikeStretch(prism);
-            if (!(stretch.first <= s.x() && s.x() <= stretch.second))
+            if (!(stretch.first <= d && d <= stretch.second))
                 return false;
         }
-        const Point c = prism->getCenter();
-        const double u0 = scenegeometry::acrossStrike(
-            definition->x1, definition->y1, c.x, c.y, prism->getAzimuthrad());
+        const QVector<QPoint>& cut = cutOutline(prism, a);
         return scenegeometry::oddEvenContains(
-            n,
-            [&](int k) {
-                const Point& v = vertices[size_t(k)];
-                return QPointF(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y);
-            },
-            s);
+            cut.size(), [&](int k) { return QPointF(cut[k]); }, p);
     }
     const auto it = outlines.constFind(prism);
     if (it == outlines.constEnd())
@@ -1002,6 +993,35 @@ bool CrossSectionScene::prismContains(int i, PolygonPrismItem* prism, QPointF p)
             return true;
     }
     return false;
+}
+
+const QVector<QPoint>& CrossSectionScene::cutOutline(PolygonPrismItem* prism, double a) const
+{
+    const std::vector<Point>& vertices = prism->vertexList();
+    const Point c = prism->getCenter();
+    CutOutline key;
+    key.prism = prism;
+    key.version = prism->verticesVersion();
+    key.count = vertices.size();
+    key.az = prism->getAzimuthrad();
+    key.cx = c.x;
+    key.cy = c.y;
+    key.cz = c.z;
+    key.mapping = mapping();
+    if (lastcut.sameKey(key))
+        return lastcut.outline;
+    const double u0 = scenegeometry::acrossStrike(definition->x1, definition->y1, c.x, c.y, key.az);
+    QVector<QPoint> all(int(vertices.size()));
+    for (int k = 0; k < all.size(); ++k) {
+        const Point& v = vertices[size_t(k)];
+        const QPointF q = clampPixel(
+            finitePixel(key.mapping.toPixel(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y)));
+        all[k] = QPoint(toPixel(q.x()), toPixel(q.y()));
+    }
+    // What each pixel column shows fills the same pixels, and is what a move tests again.
+    key.outline = reducedDrawing(vertices.size()) ? polylinereduction::reduceOutline(all) : all;
+    lastcut = std::move(key);
+    return lastcut.outline;
 }
 
 std::pair<int, int> CrossSectionScene::handleCheck(QPoint p)

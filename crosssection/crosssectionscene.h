@@ -249,6 +249,25 @@ private:
         }
     };
     const PrismOutline& prismOutline(PolygonPrismItem* prism);
+    // The pixels of the oblique cut through the prism that the hit tests last asked for, kept
+    // while the prism and the view stay as they were: a pointer resting on a prism of millions
+    // of vertices costs a pass over them only when one of these changes.
+    struct CutOutline
+    {
+        const PolygonPrismItem* prism = nullptr;
+        std::uint64_t version = 0;
+        std::size_t count = 0;
+        double az = 0, cx = 0, cy = 0, cz = 0;
+        SectionMapping mapping;
+        QVector<QPoint> outline;
+        bool sameKey(const CutOutline& o) const
+        {
+            return prism == o.prism && version == o.version && count == o.count && az == o.az
+                && cx == o.cx && cy == o.cy && cz == o.cz && mapping == o.mapping;
+        }
+    };
+    const QVector<QPoint>& cutOutline(PolygonPrismItem* prism, double a) const;
+    mutable CutOutline lastcut;
     // A body that the section does not cut within its range: an outline in dashes where it
     // projects, without fill.
     static void setProjectedPen(QPainter& painter, MassItem* item);
