@@ -130,9 +130,11 @@ void BM_SphereAreaPassReference(benchmark::State& state)
         // Per move: the hover areas and an ellipse test of each figure.
         for (int twice = 0; twice < 2; ++twice) {
             int hits = 0;
-            for (const QRectF& a : areas)
-                hits += scenegeometry::hoverArea(a).contains(p)
-                    + scenegeometry::ellipseContains(a, p);
+            for (const QRectF& a : areas) {
+                const double dx = (p.x() - a.center().x()) / (a.width() / 2);
+                const double dy = (p.y() - a.center().y()) / (a.height() / 2);
+                hits += scenegeometry::hoverArea(a).contains(p) + (dx * dx + dy * dy <= 1);
+            }
             benchmark::DoNotOptimize(hits);
         }
     }
