@@ -234,6 +234,56 @@ private slots:
         QCOMPARE(cs->mapping().horizontalMetres(50), 100.0);
     }
 
+    void draggedCentre_data()
+    {
+        QTest::addColumn<double>("to"); // the end of the range on show (m)
+        QTest::addColumn<double>("exaggeration");
+        QTest::addColumn<QPointF>("delta"); // pixels
+        QTest::addColumn<double>("along"); // metres slid along the line
+        QTest::addColumn<double>("up"); // metres raised
+        // A UTM line 800 m east and 600 m north on a pane 620 pixels wide: over 1000 m half a
+        // pixel per metre; over 2000 m a quarter; exaggerated twice, a row is half as high.
+        QTest::newRow("down") << 1000.0 << 1.0 << QPointF(0, 40) << 0.0 << -80.0;
+        QTest::newRow("along") << 1000.0 << 1.0 << QPointF(-30, 0) << -60.0 << 0.0;
+        QTest::newRow("wider range") << 2000.0 << 1.0 << QPointF(25, -10) << 100.0 << 40.0;
+        QTest::newRow("exaggerated") << 1000.0 << 2.0 << QPointF(10, 40) << 20.0 << -40.0;
+    }
+
+    void draggedCentre()
+    {
+        QFETCH(double, to);
+        QFETCH(double, exaggeration);
+        QFETCH(QPointF, delta);
+        QFETCH(double, along);
+        QFETCH(double, up);
+        SectionMapping m;
+        m.x1 = 512345.67;
+        m.y1 = 7012345.89;
+        m.x2 = 513145.67;
+        m.y2 = 7012945.89;
+        m.from = m.xmin = 0;
+        m.to = m.xmax = to;
+        m.zoffset = 8;
+        m.exaggeration = exaggeration;
+        m.width = 620;
+        // 30 m left of the line, 500 m along it.
+        const Point start(512727.67, 7012669.89, -300.31);
+        const Point moved = m.draggedCentre(start, delta);
+        if (delta.x() == 0) {
+            TOLVANE_COMPARE_EXACT(moved.x, start.x);
+            TOLVANE_COMPARE_EXACT(moved.y, start.y);
+        } else {
+            TOLVANE_COMPARE_ABS(moved.x, start.x + 0.8 * along, 1e-6);
+            TOLVANE_COMPARE_ABS(moved.y, start.y + 0.6 * along, 1e-6);
+        }
+        if (delta.y() == 0)
+            TOLVANE_COMPARE_EXACT(moved.z, start.z);
+        else
+            TOLVANE_COMPARE_ABS(moved.z, start.z + up, 1e-9);
+        // The sideways offset from the line stays.
+        TOLVANE_COMPARE_ABS((moved.y - m.y1) * 0.8 - (moved.x - m.x1) * 0.6, 30.0, 1e-6);
+    }
+
     void scrolling()
     {
         auto cs = makeSection();
