@@ -568,7 +568,9 @@ namespace {
             QStringLiteral(
                 "Fits the densities (a cloud's point mass) of bodies and the offset by least\n"
                 "squares over the measured points. By default every active body and the\n"
-                "offset, over the sets used in the best fit."));
+                "offset (unless it is anchored to a point), over the sets used in the best\n"
+                "fit. Saved, a fitted offset over those sets stays the best fit; otherwise it\n"
+                "becomes the manual offset."));
         command.parser.addPositionalArgument(
             QStringLiteral("PROJECT"), QStringLiteral("The project."));
         const QCommandLineOption bodyOption(QStringLiteral("body"),
@@ -603,7 +605,9 @@ namespace {
             return status;
 
         DensityFitRequest request;
-        request.fitOffset = !parser.isSet(noOffsetOption);
+        // As the window's fit does: an anchored offset is tied to its point, not fitted.
+        request.fitOffset
+            = !parser.isSet(noOffsetOption) && project.getOffsetType() != Project::ANCHOR;
         if (choices.empty()) {
             for (MassItem* body : project.bodies())
                 if (body->isActive())
@@ -659,9 +663,12 @@ namespace {
         out += QStringLiteral("RMS before: %1, after: %2, n = %3\n")
                    .arg(gravText(result.rmsBefore), gravText(result.rmsAfter))
                    .arg(result.points);
+        if (!result.warning.isEmpty())
+            message(QStringLiteral("warning: fit of %1: %2").arg(quoted(file), result.warning));
         if (!save.isEmpty()) {
             project.applyFittedValues(request.bodies, result.values,
-                request.fitOffset ? std::optional<double>(result.offset) : std::nullopt);
+                fittedOffsetToApply(project.getOffsetType(), request.fitOffset,
+                    isBestFitChoice(&project, request.sets), result.offset));
             QString error;
             if (!project.save(save, &error))
                 return fail(

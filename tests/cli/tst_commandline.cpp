@@ -71,7 +71,8 @@ class TestCommandLine : public QObject
     // A project of a sphere (400 kg/m^3) and a cylinder (-300 kg/m^3) whose measurements are
     // exactly their effect plus 0.5 mGal at `stations` points; the bodies are saved with other
     // densities, which a fit must find again.
-    QString syntheticProject(int stations, const QString& name)
+    QString syntheticProject(int stations, const QString& name,
+        Project::Offsettype mode = Project::BESTFIT, double oretruth = 400)
     {
         // Saved with these display units, in which the program then prints.
         Units::setGravityDisplayUnit(Units::MGAL);
@@ -83,7 +84,7 @@ class TestCommandLine : public QObject
         sphere->setName(QStringLiteral("Ore"));
         sphere->setCenter(Point(400, 0, -120));
         sphere->setRadius(60);
-        sphere->setDensity(400);
+        sphere->setDensity(oretruth);
         truth.addMassItem(sphere);
         auto* cylinder = new CylinderItem(&truth);
         cylinder->setName(QStringLiteral("Channel"));
@@ -101,6 +102,9 @@ class TestCommandLine : public QObject
         truth.addObservationSet(new ObservationSet(set, Units::MGAL, Units::METRE, &truth));
         sphere->setDensity(100);
         cylinder->setDensity(-50);
+        truth.setOffsetType(mode);
+        if (mode == Project::ANCHOR)
+            truth.setOffsetAnchor(truth.observationSets().front(), 0);
         const QString file = dir.filePath(name + QStringLiteral(".gravproj"));
         return truth.save(file) ? file : QString();
     }
@@ -236,9 +240,11 @@ private slots:
         QCOMPARE(int(fitted.bodies().size()), 2);
         TOLVANE_COMPARE(fitted.bodies()[0]->getDensity(), 400, 1e-9);
         TOLVANE_COMPARE(fitted.bodies()[1]->getDensity(), -300, 1e-9);
-        // The set is found from the new folder.
+        // The set is found from the new folder, under its name.
         QVERIFY(!fitted.observationSets()[0]->isMissing());
-        QCOMPARE(fitted.getOffsetType(), Project::MANUAL);
+        QCOMPARE(fitted.observationSets()[0]->getName(), QStringLiteral("synthetic"));
+        // Fitted over the sets of the best fit, the offset is the best fit of the new model.
+        QCOMPARE(fitted.getOffsetType(), Project::BESTFIT);
         TOLVANE_COMPARE(fitted.gravityOffset(), 0.5e-5, 1e-9);
 
         // A bound holds the sphere; the cylinder and the offset take up what they can.
@@ -246,6 +252,90 @@ private slots:
             QStringLiteral("Ore=:300"), QStringLiteral("--body"), QStringLiteral("Channel") });
         QCOMPARE(bounded.status, 0);
         QVERIFY2(bounded.out.contains("Sphere \"Ore\": 300 kg/m^3"), bounded.out);
+    }
+
+    // Saved, the offset keeps its mode as the window's fit keeps it: a manual offset takes the
+    // fitted value, an anchored one is not fitted and stays tied to its point.
+    void fitKeepsTheOffsetMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("manual") << int(Project::MANUAL) << true;
+        QTest::newRow("anchor") << int(Project::ANCHOR) << false;
+    }
+
+    void fitKeepsTheOffsetMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, fitted);
+        const QString name = QStringLiteral("mode%1").arg(mode);
+        const QString file = syntheticProject(30, name, Project::Offsettype(mode));
+        const QString saved = dir.filePath(name + QStringLiteral("-fitted.gravproj"));
+        const Run r = run({ QStringLiteral("fit"), file, QStringLiteral("--save"), saved });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.contains("offset: 0.5 mGal"), fitted);
+        Project project;
+        QVERIFY(project.open(saved));
+        QCOMPARE(int(project.getOffsetType()), mode);
+        QCOMPARE(project.observationSets()[0]->getName(), name);
+        if (fitted)
+            TOLVANE_COMPARE(project.getManualOffset(), 0.5e-5, 1e-9);
+        else
+            QCOMPARE(project.getOffsetAnchorSet(), project.observationSets()[0]);
+    }
+
+    // A fit whose values the project file's reader refuses, or that the points leave free, is
+    // refused with them, and nothing is saved. The fixture's sphere lies a thousand kilometres
+    // off its line: with the offset it is the offset over again, without it its density would
+    // have to be -1.8e17 kg/m^3.
+    void fitRefusesWhatTheFileCannotHold_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with the offset")
+            << QStringList() << "cannot tell \"Ore body\" and the offset apart";
+        QTest::newRow("without the offset")
+            << QStringList { "--no-offset" } << "a project file cannot hold: \"Ore body\" -1.8";
+    }
+
+    void fitRefusesWhatTheFileCannotHold()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        const QString saved = dir.filePath(QStringLiteral("never.gravproj"));
+        const Run r = run(
+            QStringList { QStringLiteral("fit"), QFINDTESTDATA("../data/project_full.gravproj"),
+                QStringLiteral("--save"), saved }
+            + options);
+        QCOMPARE(r.status, 3);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(saved));
+    }
+
+    // A density beyond any rock's, found without a bound, is warned of before it is saved; a
+    // bound on that side says the user means it.
+    void fitWarnsOfImplausibleDensities()
+    {
+        const QString file = syntheticProject(30, QStringLiteral("dense"), Project::BESTFIT, 9000);
+        const QString saved = dir.filePath(QStringLiteral("dense-fitted.gravproj"));
+        const Run r = run({ QStringLiteral("fit"), file, QStringLiteral("--save"), saved });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("Sphere \"Ore\": 9000 kg/m^3"), r.out);
+        QVERIFY2(
+            r.err.startsWith(QStringLiteral("tolvane-cli: warning: fit of '%1': The fit gives "
+                                            "\"Ore\" 9000 kg/m^3: outside -5000 to 5000 kg/m^3")
+                                 .arg(file)),
+            qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        Project project;
+        QVERIFY(project.open(saved));
+        TOLVANE_COMPARE(project.bodies()[0]->getDensity(), 9000, 1e-9);
+
+        const Run bounded = run({ QStringLiteral("fit"), file, QStringLiteral("--body"),
+            QStringLiteral("Ore=0:10000"), QStringLiteral("--body"), QStringLiteral("Channel") });
+        QCOMPARE(bounded.status, 0);
+        QVERIFY2(bounded.err.isEmpty(), qPrintable(bounded.err));
     }
 
     void exitStatuses_data()
