@@ -500,7 +500,9 @@ namespace {
             QStringLiteral(
                 "Computes the modelled gravity (the sum of the active bodies) at the points of\n"
                 "a file of x y z lines (blanks, tabs or commas between them); lines that\n"
-                "start with # or > and empty lines are copied through. Writes x y z value."));
+                "start with # or > and empty lines are copied through. Writes x y z value,\n"
+                "block by block as the points come; a line that is not three finite\n"
+                "coordinates stops it."));
         command.parser.addPositionalArgument(
             QStringLiteral("PROJECT"), QStringLiteral("The project."));
         command.parser.addPositionalArgument(
