@@ -35,6 +35,10 @@ namespace {
     {
         constexpr std::ptrdiff_t longest = 40;
         std::string text(begin, std::size_t(std::min(end - begin, longest)));
+        // Bytes of a binary file would garble the terminal the message goes to.
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?';
         if (end - begin > longest)
             text += "...";
         return '\'' + text + '\'';
