@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidgetItem>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableWidgetItem>
 #include <cmath>
@@ -37,6 +38,9 @@ QTableWidgetItem* textItem(const QString& text)
     item->setFlags(Qt::ItemIsEnabled);
     return item;
 }
+
+// A refusal or a warning stands out from the figures of a fit.
+const char* const warningstyle = "color: #b00000";
 
 QString grav(double si)
 {
@@ -177,23 +181,13 @@ QList<ObservationSet*> DensityFitUI::checkedSets() const
 
 bool DensityFitUI::setsAreBestFitSets() const
 {
-    const QList<ObservationSet*> chosen = checkedSets();
-    // A set without points adds nothing either way.
-    for (ObservationSet* set : project->observationSets()) {
-        if (set->getSize() > 0 && set->isUsedInBestFit() != chosen.contains(set))
-            return false;
-    }
-    return true;
+    return isBestFitChoice(project, checkedSets());
 }
 
 std::optional<double> DensityFitUI::offsetToApply(
     Project::Offsettype mode, bool fitoffset, bool bestfitsets, double fitted)
 {
-    if (!fitoffset)
-        return std::nullopt;
-    if (mode == Project::BESTFIT && bestfitsets)
-        return std::nullopt;
-    return fitted;
+    return fittedOffsetToApply(mode, fitoffset, bestfitsets, fitted);
 }
 
 void DensityFitUI::updateOffsetNote()
@@ -233,7 +227,7 @@ void DensityFitUI::invalidate()
         ui.bodies->item(r, FittedColumn)->setText(QString());
         ui.bodies->item(r, ErrorColumn)->setText(QString());
     }
-    ui.resultlabel->setText(QStringLiteral("The choices changed: compute again."));
+    showMessage(QStringLiteral("The choices changed: compute again."), false);
 }
 
 void DensityFitUI::computeSlot()
@@ -252,19 +246,19 @@ void DensityFitUI::computeSlot()
                 continue;
             const std::optional<double> v = NumberField::parse(text);
             if (!v) {
-                ui.resultlabel->setText(
-                    QStringLiteral("The %1 bound of \"%2\" is not a number.")
-                        .arg(k == 0 ? QStringLiteral("lower") : QStringLiteral("upper"),
-                            body->getName()));
+                showMessage(QStringLiteral("The %1 bound of \"%2\" is not a number.")
+                                .arg(k == 0 ? QStringLiteral("lower") : QStringLiteral("upper"),
+                                    body->getName()),
+                    true);
                 edit->setFocus();
                 return;
             }
             bounds[k] = toSi(body, *v);
         }
         if (bounds[0] > bounds[1]) {
-            ui.resultlabel->setText(
-                QStringLiteral("The lower bound of \"%1\" is above its upper bound.")
-                    .arg(body->getName()));
+            showMessage(QStringLiteral("The lower bound of \"%1\" is above its upper bound.")
+                            .arg(body->getName()),
+                true);
             return;
         }
         request.bodies << body;
@@ -285,7 +279,19 @@ void DensityFitUI::computeSlot()
     if (!fit.ok) {
         result.reset();
         ui.applybutton->setEnabled(false);
-        ui.resultlabel->setText(fit.message);
+        // Values refused for what they are stand in the table beside the warning that names
+        // them, marked as such; Apply stays off.
+        if (int(fit.values.size()) == request.bodies.size()) {
+            for (int j = 0; j < request.bodies.size(); ++j) {
+                MassItem* body = request.bodies[j];
+                const int r = rowbodies.indexOf(body);
+                ui.bodies->item(r, FittedColumn)
+                    ->setText(QString::number(toDisplay(body, fit.values[size_t(j)]), 'g', 6));
+                ui.bodies->item(r, ErrorColumn)->setText(QStringLiteral("not applicable"));
+            }
+            fitColumns();
+        }
+        showMessage(fit.message, true);
         return;
     }
     for (int j = 0; j < request.bodies.size(); ++j) {
@@ -304,9 +310,11 @@ void DensityFitUI::computeSlot()
         ? QStringLiteral("Offset %1 ± %2 (fitted).")
               .arg(grav(fit.offset), grav(fit.offsetStandardError))
         : QStringLiteral("Offset %1 (held).").arg(grav(fit.offset));
-    ui.resultlabel->setText(QStringLiteral("RMS over %1 measured points: before %2, after %3.\n%4")
+    const QString summary = QStringLiteral("RMS over %1 measured points: before %2, after %3.\n%4")
                                 .arg(fit.points)
-                                .arg(grav(fit.rmsBefore), grav(fit.rmsAfter), offset));
+                                .arg(grav(fit.rmsBefore), grav(fit.rmsAfter), offset);
+    showMessage(fit.warning.isEmpty() ? summary : summary + QLatin1Char('\n') + fit.warning,
+        !fit.warning.isEmpty());
     result = fit;
     fittedbodies = request.bodies;
     fittedoffset = request.fitOffset;
@@ -318,11 +326,25 @@ void DensityFitUI::applySlot()
 {
     if (!result)
         return;
+    if (!result->warning.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+            result->warning + QStringLiteral("\n\nApply these values anyway?"),
+            QMessageBox::Apply | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Apply)
+            return;
+    }
     const std::optional<double> offset
         = offsetToApply(project->getOffsetType(), fittedoffset, fittedbestfitsets, result->offset);
     project->applyFittedValues(fittedbodies, result->values, offset);
     result.reset();
     ui.applybutton->setEnabled(false);
     showCurrentValues();
-    ui.resultlabel->setText(ui.resultlabel->text() + QStringLiteral("\nApplied."));
+    showMessage(QStringLiteral("%1\nApplied.").arg(ui.resultlabel->text()), false);
+}
+
+void DensityFitUI::showMessage(const QString& text, bool warning)
+{
+    ui.resultlabel->setText(text);
+    ui.resultlabel->setStyleSheet(warning ? QString(warningstyle) : QString());
 }

@@ -18,12 +18,7 @@ public:
     DensityFitUI(QWidget* parent, Project* project);
 
     // The offset that Apply puts in force for a fit that found fitted, or none when the offset
-    // settings stay. A fitted offset over exactly the sets of the best fit is the best-fit offset
-    // of the new model (the mean residual, which a free constant always matches at the
-    // least-squares optimum), so a best-fit mode keeps following the model. Any other fitted
-    // offset, and any fitted offset under an anchor or a manual offset, becomes the manual
-    // offset: an anchored offset cannot take a fitted value. Without a fitted offset the mode
-    // stays; a best-fit or anchored offset is then recomputed for the new bodies.
+    // settings stay (fittedOffsetToApply).
     static std::optional<double> offsetToApply(
         Project::Offsettype mode, bool fitoffset, bool bestfitsets, double fitted);
 
@@ -51,6 +46,8 @@ private:
     // The shown result no longer fits the inputs: Apply waits for the next Compute.
     void invalidate();
     void updateOffsetNote();
+    // The result label's text, in the warning's colour when warning.
+    void showMessage(const QString& text, bool warning);
     // The checked sets are exactly those the best fit uses.
     bool setsAreBestFitSets() const;
     QList<ObservationSet*> checkedSets() const;

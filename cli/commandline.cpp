@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 #include "cli/pointcolumns.h"
 #include "model/bodykind.h"
+#include "model/bodylimits.h"
 #include "model/filewriting.h"
 #include "model/fittedquantity.h"
 #include "model/massitem.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -68,6 +70,77 @@ namespace {
                 Unreadable, QStringLiteral("cannot write %1: %2").arg(quoted(file), reason));
         return Success;
     }
+
+    // Output written as it is made: to standard output, flushed block by block so that a reader
+    // at the other end of a pipe gets each block at once; or to a file through a temporary one
+    // that is renamed over it only when complete, so that an error leaves the file as it was.
+    class StreamOutput
+    {
+    public:
+        explicit StreamOutput(const QString& file)
+            : file(file)
+            , standard(file.isEmpty() || file == QLatin1String("-"))
+            , saved(file)
+        {
+        }
+        bool open()
+        {
+            if (standard)
+                return true;
+            if (!checkTarget())
+                return false;
+            if (saved.open(QIODevice::WriteOnly))
+                return true;
+            error = QStringLiteral("cannot write %1: %2").arg(quoted(file), saved.errorString());
+            return false;
+        }
+        bool write(const std::string& text)
+        {
+            if (standard) {
+                if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()
+                    && std::fflush(stdout) == 0)
+                    return true;
+                error = QStringLiteral("cannot write to standard output");
+                return false;
+            }
+            if (saved.write(text.data(), qint64(text.size())) == qint64(text.size()))
+                return true;
+            error = QStringLiteral("cannot write %1: %2").arg(quoted(file), saved.errorString());
+            return false;
+        }
+        bool commit()
+        {
+            if (standard)
+                return true;
+            // Checked again before the rename: the name may have become a pipe or a folder while
+            // the points streamed.
+            if (!checkTarget()) {
+                saved.cancelWriting();
+                return false;
+            }
+            if (saved.flush() && saved.commit())
+                return true;
+            error = QStringLiteral("cannot write %1: %2").arg(quoted(file), saved.errorString());
+            return false;
+        }
+        QString errorText() const { return error; }
+
+    private:
+        // Only a regular file or a new one, as saving allows.
+        bool checkTarget()
+        {
+            const QString problem = saveTargetProblem(file);
+            if (problem.isEmpty())
+                return true;
+            error = QStringLiteral("cannot write %1: %2").arg(quoted(file), problem);
+            return false;
+        }
+
+        QString file;
+        bool standard;
+        QSaveFile saved;
+        QString error;
+    };
 
     // Progress on standard error, only when it is a terminal.
     class Progress
@@ -427,7 +500,9 @@ namespace {
             QStringLiteral(
                 "Computes the modelled gravity (the sum of the active bodies) at the points of\n"
                 "a file of x y z lines (blanks, tabs or commas between them); lines that\n"
-                "start with # or > and empty lines are copied through. Writes x y z value."));
+                "start with # or > and empty lines are copied through. Writes x y z value,\n"
+                "block by block as the points come; a line that is not three finite\n"
+                "coordinates stops it."));
         command.parser.addPositionalArgument(
             QStringLiteral("PROJECT"), QStringLiteral("The project."));
         command.parser.addPositionalArgument(
@@ -446,84 +521,138 @@ namespace {
         const QString pointsfile = absolute(parser.positionalArguments().at(1));
         const QString output = absolute(parser.value(outputOption));
 
-        // The points first: a project takes longer to open than a bad points file to refuse.
-        QByteArray text;
-        if (pointsfile == QLatin1String("-")) {
-            QFile in;
-            if (!in.open(stdin, QIODevice::ReadOnly))
-                return fail(Unreadable, QStringLiteral("cannot read standard input"));
-            text = in.readAll();
-        } else {
+        // The points are read, computed and written block by block, so that any length of input
+        // (or one that never ends) takes the memory of one block. The first block comes before
+        // the project: a project takes longer to open than a bad points file to refuse.
+        const bool standardinput = pointsfile == QLatin1String("-");
+        const QString where = quoted(standardinput ? QStringLiteral("-") : pointsfile);
+        QFile in(pointsfile);
+        int fd = STDIN_FILENO;
+        if (!standardinput) {
             const ReadResult check = ReadResult::checkFile(pointsfile);
-            QFile in(pointsfile);
-            if (check.refused || !in.open(QIODevice::ReadOnly))
+            if (check.refused || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
                 return fail(Unreadable,
                     QStringLiteral("cannot read points %1: %2")
                         .arg(quoted(pointsfile), check.refused ? check.reason : in.errorString()));
-            text = in.readAll();
+            fd = in.handle();
         }
-        const pointcolumns::Parsed parsed = pointcolumns::parse(text);
-        if (parsed.badline > 0)
+        pointcolumns::BlockReader reader(fd);
+        auto readingFailed = [&]() {
+            if (reader.tooLongLine() > 0)
+                return fail(Unreadable,
+                    QStringLiteral("%1, line %2: longer than %3 bytes")
+                        .arg(where)
+                        .arg(reader.tooLongLine())
+                        .arg(pointcolumns::BlockReader::linelimit));
+            return fail(Unreadable,
+                QStringLiteral("cannot read points %1: %2")
+                    .arg(where, QString::fromLocal8Bit(reader.error().c_str())));
+        };
+        auto badLine = [&](std::size_t line, const std::string& problem) {
             return fail(Unreadable,
                 QStringLiteral("%1, line %2: %3")
-                    .arg(
-                        quoted(pointsfile == QLatin1String("-") ? QStringLiteral("-") : pointsfile))
-                    .arg(parsed.badline)
-                    .arg(QString::fromStdString(parsed.problem)));
+                    .arg(where)
+                    .arg(line)
+                    .arg(QString::fromStdString(problem)));
+        };
+        QByteArray block;
+        std::size_t firstline = 1;
+        bool more = reader.next(block, firstline);
+        if (!more && (reader.tooLongLine() > 0 || !reader.error().empty()))
+            return readingFailed();
+        pointcolumns::Parsed parsed;
+        if (more) {
+            parsed = pointcolumns::parse(block, firstline);
+            if (parsed.badline > 0)
+                return badLine(parsed.badline, parsed.problem);
+        }
 
         Project project;
         if ((status = openProject(file, parser.isSet(allowMissingOption), project)) != Success)
             return status;
 
-        std::vector<Point> points;
-        points.reserve(parsed.points);
-        for (std::size_t i = 0; i + 2 < parsed.values.size(); i += 3) {
-            const double* v = parsed.values.data() + i;
-            points.push_back(si
-                    ? Point(v[0], v[1], v[2])
-                    : Point(Units::displayToSiDistance(v[0]), Units::displayToSiDistance(v[1]),
-                        Units::displayToSiDistance(v[2])));
-        }
-        // Summed in body order over the active bodies, as the window sums a station's columns.
-        std::vector<double> sums(points.size(), 0.0);
         std::vector<MassItem*> active;
         for (MassItem* body : project.bodies())
             if (body->isActive())
                 active.push_back(body);
-        const Progress progress("at", double(points.size()) * double(active.size()) > 2e7);
-        constexpr std::size_t chunk = std::size_t(1) << 16;
-        std::vector<double> column(std::min(points.size(), chunk));
-        for (std::size_t begin = 0; begin < points.size(); begin += chunk) {
-            const std::size_t n = std::min(chunk, points.size() - begin);
-            for (MassItem* body : active) {
-                body->computeEffects(points.data() + begin, n, column.data());
-                for (std::size_t i = 0; i < n; ++i)
-                    sums[begin + i] += column[i];
-            }
-            progress.show(double(begin + n) / double(points.size()));
-        }
         const double offset = parser.isSet(offsetOption) ? project.gravityOffset() : 0.0;
+        // About 20 bytes a point, as x y z lines are written.
+        const double filesize = standardinput ? 0.0 : double(in.size());
+        const Progress progress("at", filesize / 20 * double(active.size()) > 2e7);
+        StreamOutput out(output);
+        if (!out.open())
+            return fail(Unreadable, out.errorText());
 
-        std::string out;
-        out.reserve(parsed.points * 64);
-        std::size_t k = 0;
-        for (const pointcolumns::Line& line : parsed.lines) {
-            if (!line.point) {
-                pointcolumns::appendPassed(out, parsed, line);
-                out += '\n';
-                continue;
+        std::vector<Point> points;
+        std::vector<double> sums, column;
+        std::string text;
+        while (more) {
+            if (parsed.badline > 0)
+                return badLine(parsed.badline, parsed.problem);
+            points.clear();
+            std::size_t k = 0;
+            for (std::size_t l = 0; l < parsed.lines.size(); ++l) {
+                if (!parsed.lines[l].point)
+                    continue;
+                const double* v = parsed.values.data() + 3 * k++;
+                Point p(v[0], v[1], v[2]);
+                if (!si)
+                    p = Point(Units::displayToSiDistance(v[0]), Units::displayToSiDistance(v[1]),
+                        Units::displayToSiDistance(v[2]));
+                // Beyond this the kernels square their way to infinity.
+                for (int f = 0; f < 3; ++f) {
+                    const double c = f == 0 ? p.x : f == 1 ? p.y : p.z;
+                    if (!(std::abs(c) <= BodyLimits::length)) {
+                        std::string field;
+                        pointcolumns::appendField(field, parsed, parsed.lines[l], f);
+                        return badLine(
+                            parsed.firstline + l, "coordinate '" + field + "' is beyond 1e15 m");
+                    }
+                }
+                points.push_back(p);
             }
-            const double value = sums[k++] + offset;
-            // The coordinates as they were written.
-            for (int f = 0; f < 3; ++f) {
-                pointcolumns::appendField(out, parsed, line, f);
-                out += '\t';
+            // Summed in body order over the active bodies, as the window sums a station's
+            // columns.
+            sums.assign(points.size(), 0.0);
+            column.resize(points.size());
+            for (MassItem* body : active) {
+                body->computeEffects(points.data(), points.size(), column.data());
+                for (std::size_t i = 0; i < points.size(); ++i)
+                    sums[i] += column[i];
             }
-            pointcolumns::appendNumber(
-                out, si ? value : Units::siToDisplayGrav(value), si ? 0 : displaydigits);
-            out += '\n';
+
+            text.clear();
+            k = 0;
+            for (const pointcolumns::Line& line : parsed.lines) {
+                if (!line.point) {
+                    pointcolumns::appendPassed(text, parsed, line);
+                    text += '\n';
+                    continue;
+                }
+                const double value = sums[k++] + offset;
+                // The coordinates as they were written.
+                for (int f = 0; f < 3; ++f) {
+                    pointcolumns::appendField(text, parsed, line, f);
+                    text += '\t';
+                }
+                pointcolumns::appendNumber(
+                    text, si ? value : Units::siToDisplayGrav(value), si ? 0 : displaydigits);
+                text += '\n';
+            }
+            if (!out.write(text))
+                return fail(Unreadable, out.errorText());
+            if (filesize > 0)
+                progress.show(double(reader.bytesRead()) / filesize);
+
+            more = reader.next(block, firstline);
+            if (more)
+                parsed = pointcolumns::parse(block, firstline);
         }
-        return writeOutput(output, out);
+        if (reader.tooLongLine() > 0 || !reader.error().empty())
+            return readingFailed();
+        if (!out.commit())
+            return fail(Unreadable, out.errorText());
+        return Success;
     }
 
     // "NAME", "NAME=LOW:HIGH", "NAME=:HIGH", "NAME=LOW:".
@@ -568,7 +697,9 @@ namespace {
             QStringLiteral(
                 "Fits the densities (a cloud's point mass) of bodies and the offset by least\n"
                 "squares over the measured points. By default every active body and the\n"
-                "offset, over the sets used in the best fit."));
+                "offset (unless it is anchored to a point), over the sets used in the best\n"
+                "fit. Saved, a fitted offset over those sets stays the best fit; otherwise it\n"
+                "becomes the manual offset."));
         command.parser.addPositionalArgument(
             QStringLiteral("PROJECT"), QStringLiteral("The project."));
         const QCommandLineOption bodyOption(QStringLiteral("body"),
@@ -603,7 +734,9 @@ namespace {
             return status;
 
         DensityFitRequest request;
-        request.fitOffset = !parser.isSet(noOffsetOption);
+        // As the window's fit does: an anchored offset is tied to its point, not fitted.
+        request.fitOffset
+            = !parser.isSet(noOffsetOption) && project.getOffsetType() != Project::ANCHOR;
         if (choices.empty()) {
             for (MassItem* body : project.bodies())
                 if (body->isActive())
@@ -659,9 +792,12 @@ namespace {
         out += QStringLiteral("RMS before: %1, after: %2, n = %3\n")
                    .arg(gravText(result.rmsBefore), gravText(result.rmsAfter))
                    .arg(result.points);
+        if (!result.warning.isEmpty())
+            message(QStringLiteral("warning: fit of %1: %2").arg(quoted(file), result.warning));
         if (!save.isEmpty()) {
             project.applyFittedValues(request.bodies, result.values,
-                request.fitOffset ? std::optional<double>(result.offset) : std::nullopt);
+                fittedOffsetToApply(project.getOffsetType(), request.fitOffset,
+                    isBestFitChoice(&project, request.sets), result.offset));
             QString error;
             if (!project.save(save, &error))
                 return fail(

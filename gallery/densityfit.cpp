@@ -1,6 +1,7 @@
 #include "app/densityfitui.h"
 #include "app/mainwindow.h"
 #include "gallery/gallery.h"
+#include "model/sphereitem.h"
 #include "observation/observationset.h"
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,31 @@ static GalleryEntry densityfit("fit densities dialog", [](const GalleryContext& 
         compute->click();
     QApplication::processEvents();
     g.save(&d, QStringLiteral("dialog-densityfit"));
+});
+
+// A fit the survey cannot make: a twin of the sulphide sphere a centimetre beside it leaves the
+// two free along their difference, so the dialog shows the values with its warning and keeps
+// Apply off.
+static GalleryEntry densityfitrefused("fit densities dialog, refused", [](const GalleryContext& g) {
+    MainWindow w;
+    w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+    for (MassItem* body : std::vector<MassItem*>(w.project()->bodies())) {
+        if (body->kind() != BodyKind::Sphere)
+            continue;
+        auto* twin = new SphereItem(w.project());
+        twin->setName(QStringLiteral("Twin"));
+        const Point c = body->getCenter();
+        twin->setCenter(Point(c.x + 0.01, c.y, c.z));
+        twin->setRadius(static_cast<SphereItem*>(body)->getRadius());
+        w.project()->addMassItem(twin);
+        break;
+    }
+    DensityFitUI d(&w, w.project());
+    d.show();
+    if (auto* compute = d.findChild<QPushButton*>(QStringLiteral("computebutton")))
+        compute->click();
+    QApplication::processEvents();
+    g.save(&d, QStringLiteral("dialog-densityfit-refused"));
 });
 
 // The misfit where the user sees it: a set's table with its residual column and figures, and

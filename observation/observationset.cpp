@@ -118,8 +118,8 @@ ReadResult ObservationSet::initializeFrom(
     return result;
 }
 
-ObservationSet* ObservationSet::placeholder(
-    QString name, QString file, Units::GravityUnit g, Units::DistanceUnit d, ModelDocument* mw)
+ObservationSet* ObservationSet::placeholder(QString name, QString file, Units::GravityUnit g,
+    Units::DistanceUnit d, ModelDocument* mw, const ReadResult& refused)
 {
     ObservationSet* set = new ObservationSet(mw);
     set->name = name;
@@ -129,7 +129,7 @@ ObservationSet* ObservationSet::placeholder(
     set->distanceunit = d;
     set->valid = false;
     set->missing = true;
-    set->lastread = ReadResult::checkFile(file);
+    set->lastread = refused.refused ? refused : ReadResult::checkFile(file);
     if (!set->lastread.refused)
         set->lastread = ReadResult::refusal(QStringLiteral("it was not read"), false);
     return set;

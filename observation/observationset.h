@@ -36,9 +36,11 @@ public:
         QString file, QIODevice& content, const ImportRecipe& recipe, ModelDocument* document);
     ~ObservationSet() override;
     // A set whose file cannot be read now: it keeps its name, path and units, holds no point
-    // and contributes nothing until locate() or a reload reads its file.
+    // and contributes nothing until locate() or a reload reads its file. refused, when given, is
+    // the reading that refused the file, whose reason the set keeps for its messages.
     static ObservationSet* placeholder(QString name, QString file, Units::GravityUnit gravityunit,
-        Units::DistanceUnit distanceunit, ModelDocument* document);
+        Units::DistanceUnit distanceunit, ModelDocument* document,
+        const ReadResult& refused = ReadResult());
 
     // The content of a file about to be looked at several times (its format, a recipe's guess, a
     // preview) and then read as sets: its bytes, read once as a reading is (with its progress,

@@ -15,6 +15,48 @@ Eigen::VectorXd solveFree(
     return Af.colPivHouseholderQr().solve(target);
 }
 
+// Whether the data, or the bounds where the data fall silent, fix the free values. The columns
+// have unit length, so the smallest singular value of the free ones is how much the fit changes
+// along the direction it knows least (at most 1 for a single column). Below the limit the data
+// hold that combination no better than rounding does; when no bound closes the way along it
+// either, the values found there are arbitrary, however large they come out. The direction is
+// kept (in the scaled values) for the caller to name what it mixes.
+bool isConstrained(const Eigen::MatrixXd& R, const std::vector<int>& free,
+    const Eigen::VectorXd& lo, const Eigen::VectorXd& hi, BoundedLeastSquares& result)
+{
+    if (free.empty())
+        return true;
+    Eigen::MatrixXd Rf(R.rows(), Eigen::Index(free.size()));
+    for (std::size_t k = 0; k < free.size(); ++k)
+        Rf.col(Eigen::Index(k)) = R.col(free[k]);
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(Rf, Eigen::ComputeThinV);
+    const Eigen::Index last = svd.singularValues().size() - 1;
+    result.smallestSingularValue = svd.singularValues()[last];
+    if (result.smallestSingularValue >= BoundedLeastSquares::constrainedlimit)
+        return true;
+    const Eigen::VectorXd v = svd.matrixV().col(last);
+    // Along +v or -v without meeting a bound; a component far below the largest is rounding.
+    const double significant = 1e-6 * v.cwiseAbs().maxCoeff();
+    bool openforward = true, openbackward = true;
+    for (std::size_t k = 0; k < free.size(); ++k) {
+        const double component = v[Eigen::Index(k)];
+        if (std::abs(component) <= significant)
+            continue;
+        const int j = free[k];
+        const bool up = component > 0;
+        openforward = openforward && std::isinf(up ? hi[j] : lo[j]);
+        openbackward = openbackward && std::isinf(up ? lo[j] : hi[j]);
+    }
+    if (!openforward && !openbackward)
+        return true;
+    result.unconstrained = Eigen::VectorXd::Zero(R.cols());
+    for (std::size_t k = 0; k < free.size(); ++k)
+        result.unconstrained[free[k]] = v[Eigen::Index(k)];
+    result.message = "the points do not constrain a combination of the values, and no bound "
+                     "holds it";
+    return false;
+}
+
 }
 
 BoundedLeastSquares solveBoundedLeastSquares(const Eigen::MatrixXd& A, const Eigen::VectorXd& b,
@@ -156,7 +198,6 @@ BoundedLeastSquares solveBoundedLeastSquares(const Eigen::MatrixXd& A, const Eig
         freed = justfreed >= 0 && state[justfreed] != Free ? justfreed : -1;
     }
 
-    result.ok = true;
     result.residualSumOfSquares = (c - R * x).squaredNorm() + rest;
     result.atBound.resize(std::size_t(n));
     std::vector<int> free;
@@ -165,6 +206,7 @@ BoundedLeastSquares solveBoundedLeastSquares(const Eigen::MatrixXd& A, const Eig
         if (state[j] == Free)
             free.push_back(int(j));
     }
+    result.ok = isConstrained(R, free, lo, hi, result);
     result.standardErrors = Eigen::VectorXd::Zero(n);
     const Eigen::Index dof = m - Eigen::Index(free.size());
     if (!free.empty() && dof > 0) {

@@ -1,6 +1,8 @@
 #include "project/densityfit.h"
+#include "model/fittedquantity.h"
 #include "model/massitem.h"
 #include "model/progresssink.h"
+#include "model/units.h"
 #include "observation/observationset.h"
 #include "project/boundedleastsquares.h"
 #include "project/project.h"
@@ -17,6 +19,85 @@ struct MeasuredPoint
     int row;
 };
 
+// A fitted value as the user reads it: in display units, with its unit.
+QString valueText(const MassItem* body, double si)
+{
+    const FittedQuantity quantity = body->getFittedQuantity();
+    return QString::number(fittedQuantityToDisplay(quantity, si), 'g', 6) + QLatin1Char(' ')
+        + fittedQuantitySuffix(quantity);
+}
+
+QString displayNumber(const MassItem* body, double si)
+{
+    return QString::number(fittedQuantityToDisplay(body->getFittedQuantity(), si), 'g', 6);
+}
+
+QString gravText(double si)
+{
+    return QString::number(Units::siToDisplayGrav(si), 'g', 6) + QLatin1Char(' ')
+        + Units::gravSuffix();
+}
+
+QString quotedName(const MassItem* body)
+{
+    return QLatin1Char('"') + body->getName() + QLatin1Char('"');
+}
+
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", "))
+        + QStringLiteral(" and ") + items.last();
+}
+
+// The refusal of a solution that the points leave free along direction (scaled to unit columns):
+// the values it mixes, with what was found for them.
+QString unconstrainedMessage(
+    const DensityFitRequest& request, const Eigen::VectorXd& x, const Eigen::VectorXd& direction)
+{
+    const int nbodies = request.bodies.size();
+    const double largest = direction.cwiseAbs().maxCoeff();
+    QStringList names, found;
+    for (Eigen::Index j = 0; j < direction.size(); ++j) {
+        // The combination's small parts hardly move; the values that carry it are named.
+        if (std::abs(direction[j]) < 0.1 * largest)
+            continue;
+        if (j < nbodies) {
+            const MassItem* body = request.bodies[int(j)];
+            names << quotedName(body);
+            found << quotedName(body) + QLatin1Char(' ') + valueText(body, x[j]);
+        } else {
+            names << QStringLiteral("the offset");
+            found << QStringLiteral("offset ") + gravText(x[j]);
+        }
+    }
+    return QStringLiteral("The measured points cannot tell %1 apart: changed together, their "
+                          "values hardly change the fit, so the values found (%2) mean nothing. "
+                          "Bound them, or leave one out.")
+        .arg(listed(names), found.join(QStringLiteral(", ")));
+}
+
+}
+
+bool isBestFitChoice(const Project* project, const QList<ObservationSet*>& sets)
+{
+    for (ObservationSet* set : project->observationSets()) {
+        if (set->getSize() > 0 && set->isUsedInBestFit() != sets.contains(set))
+            return false;
+    }
+    return true;
+}
+
+std::optional<double> fittedOffsetToApply(
+    OffsetSettings::Type mode, bool fitoffset, bool bestfitsets, double fitted)
+{
+    if (!fitoffset)
+        return std::nullopt;
+    if (mode == OffsetSettings::BESTFIT && bestfitsets)
+        return std::nullopt;
+    return fitted;
 }
 
 DensityFitResult fitDensities(const Project* project, const DensityFitRequest& request)
@@ -155,12 +236,13 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
             upper[j] = request.upper[std::size_t(j)];
     }
     const BoundedLeastSquares solution = solveBoundedLeastSquares(A, b, lower, upper);
-    if (!solution.ok) {
+    if (!solution.ok && solution.unconstrained.size() == unknowns) {
+        result.message = unconstrainedMessage(request, solution.x, solution.unconstrained);
+    } else if (!solution.ok) {
         result.message = QStringLiteral("The fit cannot be computed: %1.")
                              .arg(QString::fromStdString(solution.message));
         return result;
     }
-    result.ok = true;
     // The solver counts its own rows in the degrees of freedom; the fit has one per point.
     int free = 0;
     for (bool held : solution.atBound)
@@ -176,5 +258,47 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     result.offsetStandardError
         = request.fitOffset ? solution.standardErrors[nbodies] * errorscale : 0;
     result.rmsAfter = std::sqrt(solution.residualSumOfSquares / double(m));
+    if (!result.message.isEmpty())
+        return result;
+
+    // A value the project file's reader refuses must never be given to a body: the file saved
+    // after it would lose the body when opened.
+    QStringList beyond;
+    for (int j = 0; j < nbodies; ++j) {
+        const MassItem* body = request.bodies[j];
+        const double value = result.values[std::size_t(j)];
+        if (!(std::abs(value) <= body->getFittedLimit()))
+            beyond << QStringLiteral("%1 %2, outside -%3 to %4")
+                          .arg(quotedName(body), valueText(body, value),
+                              displayNumber(body, body->getFittedLimit()),
+                              valueText(body, body->getFittedLimit()));
+    }
+    if (!std::isfinite(result.offset))
+        beyond << QStringLiteral("offset %1").arg(gravText(result.offset));
+    if (!beyond.isEmpty()) {
+        result.message = QStringLiteral("The fit gives values a project file cannot hold: %1. "
+                                        "Bound them, or leave them out.")
+                             .arg(beyond.join(QStringLiteral("; ")));
+        return result;
+    }
+    result.ok = true;
+
+    QStringList implausible;
+    for (int j = 0; j < nbodies; ++j) {
+        const MassItem* body = request.bodies[j];
+        const double value = result.values[std::size_t(j)];
+        const double bound = value > 0 ? upper[j] : lower[j];
+        if (body->getFittedQuantity() == FittedQuantity::Density && std::isinf(bound)
+            && std::abs(value) > plausibleDensityContrast)
+            implausible << QStringLiteral("%1 %2").arg(quotedName(body), valueText(body, value));
+    }
+    if (!implausible.isEmpty())
+        result.warning
+            = QStringLiteral("The fit gives %1: outside -%2 to %3 %4, a density contrast no rock "
+                             "has against its surroundings. A bound keeps it plausible.")
+                  .arg(listed(implausible),
+                      QString::number(Units::siToDisplayDensity(plausibleDensityContrast), 'g', 6),
+                      QString::number(Units::siToDisplayDensity(plausibleDensityContrast), 'g', 6),
+                      Units::densitySuffix());
     return result;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "project/offsetsettings.h"
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Project;
@@ -22,7 +24,13 @@ struct DensityFitRequest
 struct DensityFitResult
 {
     bool ok = false;
+    // Why the fit was refused, for the user. A fit refused for its values (beyond what a project
+    // file holds, or free along a combination the points do not constrain) names them there and
+    // keeps them in values and offset; nothing may apply them.
     QString message;
+    // A fit that can be applied but gives a body a density no rock has, where no bound was set on
+    // that side: the bodies and values, to be confirmed before applying. Empty otherwise.
+    QString warning;
     std::vector<double> values, standardErrors;
     // Per body: the value is held at one of its bounds (its standard error is then 0).
     std::vector<bool> atBound;
@@ -31,8 +39,26 @@ struct DensityFitResult
     int points = 0;
 };
 
+// Densities beyond this magnitude (kg/m^3), as a contrast against the rock around, are not met
+// in rock; a fit that gives one without a bound is warned about.
+constexpr double plausibleDensityContrast = 5000;
+
 // The bounded least-squares values over the measured points of the requested sets, the effect of
 // every body being linear in its value. The active bodies not in the request keep their values
 // and stay in the model; without fitOffset the current offset stays. Computes and changes
 // nothing.
 DensityFitResult fitDensities(const Project* project, const DensityFitRequest& request);
+
+// Whether the sets are exactly those the best-fit offset uses (a set without points adds nothing
+// either way).
+bool isBestFitChoice(const Project* project, const QList<ObservationSet*>& sets);
+
+// The offset that applying a fit puts in force, or none when the offset settings stay. A fitted
+// offset over exactly the sets of the best fit is the best-fit offset of the new model (the mean
+// residual, which a free constant always matches at the least-squares optimum), so a best-fit mode
+// keeps following the model. Any other fitted offset, and any fitted offset under an anchor or a
+// manual offset, becomes the manual offset: an anchored offset cannot take a fitted value.
+// Without a fitted offset the mode stays; a best-fit or anchored offset is then recomputed for the
+// new bodies.
+std::optional<double> fittedOffsetToApply(
+    OffsetSettings::Type mode, bool fitoffset, bool bestfitsets, double fitted);

@@ -1381,12 +1381,12 @@ bool Project::open(const QString& file, QString* error)
             keptlines.setLines(set, record.kept);
         } else {
             logline(QStringLiteral("\tObservation set could not be loaded from ") + record.source);
-            delete set;
             // Kept as a placeholder, so that saving writes the record back and the set can be
-            // located later.
+            // located later; it says why, as the log did.
             ObservationSet* placeholder = ObservationSet::placeholder(record.name, record.source,
                 Units::GravityUnit(record.gravityunit), Units::DistanceUnit(record.distanceunit),
-                this);
+                this, set->lastRead());
+            delete set;
             placeholder->setUsedInBestFit(record.useinbestfit);
             if (record.recipe)
                 placeholder->setImportRecipe(*record.recipe);

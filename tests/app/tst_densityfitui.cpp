@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -23,6 +24,22 @@
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+// Closes the dialog however the callback that answers it returns, a failed check included,
+// so that the modal loop the test waits in ends.
+struct ClosedOnReturn
+{
+    QDialog* dialog;
+    explicit ClosedOnReturn(QDialog* d)
+        : dialog(d)
+    {
+    }
+    ~ClosedOnReturn() { dialog->reject(); }
+};
+
+}
 
 // The dialog on its real widgets, over a synthetic survey made from known values.
 class TestDensityFitUI : public QObject
@@ -259,6 +276,133 @@ private slots:
         QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
         QCOMPARE(cell(d, 0, DensityFitUI::FittedColumn), QString());
         QCOMPARE(m->sphere->getDensity(), 100.0);
+    }
+
+    // The Model menu's entry, which runs the dialog modally as the user meets it.
+    static QAction* fitEntry(MainWindow& mw)
+    {
+        for (QAction* menu : mw.menuBar()->actions()) {
+            if (menu->text() != QStringLiteral("&Model"))
+                continue;
+            for (QAction* a : menu->menu()->actions()) {
+                if (a->text() == QStringLiteral("&Fit Densities..."))
+                    return a;
+            }
+        }
+        return nullptr;
+    }
+
+    // Whether the label is drawn in a colour that stands out: some of its pixels far redder than
+    // they are green or blue.
+    static bool drawnInWarningColour(QLabel* label)
+    {
+        const QImage image = label->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 120 && c.green() < 60 && c.blue() < 60)
+                    return true;
+            }
+        return false;
+    }
+
+    // A twin of the sphere a centimetre beside it: the survey cannot tell the two apart, so the
+    // fit is free along their difference. The dialog warns with the values it found and applies
+    // nothing, whatever the user clicks.
+    void unconstrainedFitIsNotApplied()
+    {
+        auto m = makeModel();
+        auto* twin = new SphereItem(m->mw.project());
+        twin->setName(QStringLiteral("Twin"));
+        twin->setCenter(Point(-200.01, 0, -300));
+        twin->setRadius(120);
+        m->mw.project()->addMassItem(twin);
+        const int steps = m->mw.project()->undoStack()->count();
+        QAction* entry = fitEntry(m->mw);
+        QVERIFY(entry);
+        bool answered = false;
+        testsupport::answerModal([&](QWidget* w) {
+            auto* d = qobject_cast<DensityFitUI*>(w);
+            QVERIFY(d);
+            const ClosedOnReturn closed(d);
+            setSetChecked(*d, 1, false);
+            click(*d, "computebutton");
+            const QString shown = result(*d);
+            QVERIFY2(shown.contains(QStringLiteral("cannot tell \"Sphere\" and \"Twin\" apart")),
+                qPrintable(shown));
+            // The values found stand in the table and in the warning, in display units.
+            for (int row : { 0, 3 }) {
+                const QString value = cell(*d, row, DensityFitUI::FittedColumn);
+                QVERIFY(!value.isEmpty());
+                QVERIFY2(
+                    shown.contains(
+                        QStringLiteral("%1 %2 g/cm^3")
+                            .arg(QLatin1Char('"') + cell(*d, row, 0) + QLatin1Char('"'), value)),
+                    qPrintable(value));
+                QCOMPARE(
+                    cell(*d, row, DensityFitUI::ErrorColumn), QStringLiteral("not applicable"));
+            }
+            d->show();
+            QVERIFY(drawnInWarningColour(d->findChild<QLabel*>(QStringLiteral("resultlabel"))));
+            auto* apply = d->findChild<QPushButton*>(QStringLiteral("applybutton"));
+            QVERIFY(!apply->isEnabled());
+            QTest::mouseClick(apply, Qt::LeftButton);
+            answered = true;
+        });
+        entry->trigger();
+        QVERIFY(answered);
+        QCOMPARE(m->mw.project()->undoStack()->count(), steps);
+        QCOMPARE(m->sphere->getDensity(), 100.0);
+        QCOMPARE(twin->getDensity(), 0.0);
+        QCOMPARE(m->mw.project()->getManualOffset(), 0.0);
+    }
+
+    // A survey measured over a sphere of 20 g/cm^3: the fit finds it, and says that no rock is
+    // that dense. Apply asks first; Cancel leaves the model as it was, Apply is one step.
+    void implausibleDensityAsksBeforeApplying()
+    {
+        auto m = makeModel();
+        m->sphere->setDensity(20000);
+        ObservationSet* dense = testsupport::loadSet(m->mw.project(),
+            testsupport::writeObservationRows(m->dir, "dense",
+                testsupport::measuredRows({ m->sphere, m->cloud }, m->stations, 0)));
+        m->mw.project()->addObservationSet(dense);
+        m->sphere->setDensity(100);
+        const int steps = m->mw.project()->undoStack()->count();
+        QAction* entry = fitEntry(m->mw);
+        QVERIFY(entry);
+        QString question;
+        testsupport::answerModal([&](QWidget* w) {
+            auto* d = qobject_cast<DensityFitUI*>(w);
+            QVERIFY(d);
+            const ClosedOnReturn closed(d);
+            setSetChecked(*d, 0, false);
+            setSetChecked(*d, 1, false);
+            bodies(*d)->item(1, DensityFitUI::NameColumn)->setCheckState(Qt::Unchecked);
+            d->findChild<QCheckBox*>(QStringLiteral("fitoffset"))->setChecked(false);
+            click(*d, "computebutton");
+            TOLVANE_COMPARE(cell(*d, 0, DensityFitUI::FittedColumn).toDouble(), 20, 1e-6);
+            const QString shown = result(*d);
+            QVERIFY2(shown.contains(QStringLiteral("\"Sphere\" 20 g/cm^3: outside -5 to 5 g/cm^3")),
+                qPrintable(shown));
+            for (const char* answer : { "Cancel", "Apply" }) {
+                testsupport::answerModal([&question, answer](QWidget* box) {
+                    QVERIFY(qobject_cast<QMessageBox*>(box));
+                    question = static_cast<QMessageBox*>(box)->text();
+                    testsupport::clickButtonText(box, QString::fromLatin1(answer));
+                });
+                click(*d, "applybutton");
+                QVERIFY2(question.contains(QStringLiteral("\"Sphere\" 20 g/cm^3")),
+                    qPrintable(question));
+                if (QByteArray(answer) == "Cancel") {
+                    QCOMPARE(m->mw.project()->undoStack()->count(), steps);
+                    QCOMPARE(m->sphere->getDensity(), 100.0);
+                }
+            }
+        });
+        entry->trigger();
+        TOLVANE_COMPARE(m->sphere->getDensity(), 20000, 1e-6);
+        QCOMPARE(m->mw.project()->undoStack()->count(), steps + 1);
     }
 
     // What Apply does with the offset in each mode.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -71,7 +72,8 @@ class TestCommandLine : public QObject
     // A project of a sphere (400 kg/m^3) and a cylinder (-300 kg/m^3) whose measurements are
     // exactly their effect plus 0.5 mGal at `stations` points; the bodies are saved with other
     // densities, which a fit must find again.
-    QString syntheticProject(int stations, const QString& name)
+    QString syntheticProject(int stations, const QString& name,
+        Project::Offsettype mode = Project::BESTFIT, double oretruth = 400)
     {
         // Saved with these display units, in which the program then prints.
         Units::setGravityDisplayUnit(Units::MGAL);
@@ -83,7 +85,7 @@ class TestCommandLine : public QObject
         sphere->setName(QStringLiteral("Ore"));
         sphere->setCenter(Point(400, 0, -120));
         sphere->setRadius(60);
-        sphere->setDensity(400);
+        sphere->setDensity(oretruth);
         truth.addMassItem(sphere);
         auto* cylinder = new CylinderItem(&truth);
         cylinder->setName(QStringLiteral("Channel"));
@@ -101,6 +103,9 @@ class TestCommandLine : public QObject
         truth.addObservationSet(new ObservationSet(set, Units::MGAL, Units::METRE, &truth));
         sphere->setDensity(100);
         cylinder->setDensity(-50);
+        truth.setOffsetType(mode);
+        if (mode == Project::ANCHOR)
+            truth.setOffsetAnchor(truth.observationSets().front(), 0);
         const QString file = dir.filePath(name + QStringLiteral(".gravproj"));
         return truth.save(file) ? file : QString();
     }
@@ -236,9 +241,11 @@ private slots:
         QCOMPARE(int(fitted.bodies().size()), 2);
         TOLVANE_COMPARE(fitted.bodies()[0]->getDensity(), 400, 1e-9);
         TOLVANE_COMPARE(fitted.bodies()[1]->getDensity(), -300, 1e-9);
-        // The set is found from the new folder.
+        // The set is found from the new folder, under its name.
         QVERIFY(!fitted.observationSets()[0]->isMissing());
-        QCOMPARE(fitted.getOffsetType(), Project::MANUAL);
+        QCOMPARE(fitted.observationSets()[0]->getName(), QStringLiteral("synthetic"));
+        // Fitted over the sets of the best fit, the offset is the best fit of the new model.
+        QCOMPARE(fitted.getOffsetType(), Project::BESTFIT);
         TOLVANE_COMPARE(fitted.gravityOffset(), 0.5e-5, 1e-9);
 
         // A bound holds the sphere; the cylinder and the offset take up what they can.
@@ -246,6 +253,90 @@ private slots:
             QStringLiteral("Ore=:300"), QStringLiteral("--body"), QStringLiteral("Channel") });
         QCOMPARE(bounded.status, 0);
         QVERIFY2(bounded.out.contains("Sphere \"Ore\": 300 kg/m^3"), bounded.out);
+    }
+
+    // Saved, the offset keeps its mode as the window's fit keeps it: a manual offset takes the
+    // fitted value, an anchored one is not fitted and stays tied to its point.
+    void fitKeepsTheOffsetMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("manual") << int(Project::MANUAL) << true;
+        QTest::newRow("anchor") << int(Project::ANCHOR) << false;
+    }
+
+    void fitKeepsTheOffsetMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, fitted);
+        const QString name = QStringLiteral("mode%1").arg(mode);
+        const QString file = syntheticProject(30, name, Project::Offsettype(mode));
+        const QString saved = dir.filePath(name + QStringLiteral("-fitted.gravproj"));
+        const Run r = run({ QStringLiteral("fit"), file, QStringLiteral("--save"), saved });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.contains("offset: 0.5 mGal"), fitted);
+        Project project;
+        QVERIFY(project.open(saved));
+        QCOMPARE(int(project.getOffsetType()), mode);
+        QCOMPARE(project.observationSets()[0]->getName(), name);
+        if (fitted)
+            TOLVANE_COMPARE(project.getManualOffset(), 0.5e-5, 1e-9);
+        else
+            QCOMPARE(project.getOffsetAnchorSet(), project.observationSets()[0]);
+    }
+
+    // A fit whose values the project file's reader refuses, or that the points leave free, is
+    // refused with them, and nothing is saved. The fixture's sphere lies a thousand kilometres
+    // off its line: with the offset it is the offset over again, without it its density would
+    // have to be -1.8e17 kg/m^3.
+    void fitRefusesWhatTheFileCannotHold_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with the offset")
+            << QStringList() << "cannot tell \"Ore body\" and the offset apart";
+        QTest::newRow("without the offset")
+            << QStringList { "--no-offset" } << "a project file cannot hold: \"Ore body\" -1.8";
+    }
+
+    void fitRefusesWhatTheFileCannotHold()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        const QString saved = dir.filePath(QStringLiteral("never.gravproj"));
+        const Run r = run(
+            QStringList { QStringLiteral("fit"), QFINDTESTDATA("../data/project_full.gravproj"),
+                QStringLiteral("--save"), saved }
+            + options);
+        QCOMPARE(r.status, 3);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(saved));
+    }
+
+    // A density beyond any rock's, found without a bound, is warned of before it is saved; a
+    // bound on that side says the user means it.
+    void fitWarnsOfImplausibleDensities()
+    {
+        const QString file = syntheticProject(30, QStringLiteral("dense"), Project::BESTFIT, 9000);
+        const QString saved = dir.filePath(QStringLiteral("dense-fitted.gravproj"));
+        const Run r = run({ QStringLiteral("fit"), file, QStringLiteral("--save"), saved });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("Sphere \"Ore\": 9000 kg/m^3"), r.out);
+        QVERIFY2(
+            r.err.startsWith(QStringLiteral("tolvane-cli: warning: fit of '%1': The fit gives "
+                                            "\"Ore\" 9000 kg/m^3: outside -5000 to 5000 kg/m^3")
+                                 .arg(file)),
+            qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        Project project;
+        QVERIFY(project.open(saved));
+        TOLVANE_COMPARE(project.bodies()[0]->getDensity(), 9000, 1e-9);
+
+        const Run bounded = run({ QStringLiteral("fit"), file, QStringLiteral("--body"),
+            QStringLiteral("Ore=0:10000"), QStringLiteral("--body"), QStringLiteral("Channel") });
+        QCOMPARE(bounded.status, 0);
+        QVERIFY2(bounded.err.isEmpty(), qPrintable(bounded.err));
     }
 
     void exitStatuses_data()
@@ -344,6 +435,12 @@ private slots:
         QTest::newRow("compute to a folder") << "compute"
                                              << "-o"
                                              << "folder" << folder;
+        QTest::newRow("at to a named pipe") << "at"
+                                            << "-o"
+                                            << "pipe" << pipe;
+        QTest::newRow("at to a folder") << "at"
+                                        << "-o"
+                                        << "folder" << folder;
         QTest::newRow("fit to a named pipe") << "fit"
                                              << "--save"
                                              << "pipe" << pipe;
@@ -365,13 +462,137 @@ private slots:
             QVERIFY(!testsupport::makeNamedPipe(out.path(), QStringLiteral("result")).isEmpty());
         else
             QVERIFY(QDir(out.path()).mkdir(QStringLiteral("result")));
-        const Run r = run({ command, file, option, path });
+        // at reads its points from standard input.
+        const QStringList points
+            = command == QLatin1String("at") ? QStringList { QStringLiteral("-") } : QStringList();
+        const Run r = run(QStringList { command, file } + points + QStringList { option, path },
+            "512345.5 7012345.25 312.4\n");
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.contains(QStringLiteral("cannot write '%1': %2").arg(path, reason)),
             qPrintable(r.err));
         QCOMPARE(testsupport::isNamedPipe(path), target == QLatin1String("pipe"));
         QCOMPARE(QFileInfo(path).isDir(), target == QLatin1String("folder"));
+    }
+
+    // A line that is not three finite coordinates is refused with its number, before anything
+    // of its block is written; lines beyond the first block are counted on. The survey is in
+    // UTM metres, as a contractor delivers it.
+    void atRefusesBadLines_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a field missing")
+            << QByteArray("512345.5 7012345.25") << 1 << "x, y and z expected, 2 fields found";
+        QTest::newRow("a field too many") << QByteArray("512345.5,7012345.25,312.4,17") << 1
+                                          << "x, y and z expected, 4 fields found";
+        QTest::newRow("a word") << QByteArray("512345.5 seven 312.4") << 1
+                                << "'seven' is not a number";
+        QTest::newRow("nan") << QByteArray("512345.5 nan 312.4") << 1
+                             << "'nan' is not a finite number";
+        QTest::newRow("inf") << QByteArray("-inf 7012345.25 312.4") << 1
+                             << "'-inf' is not a finite number";
+        QTest::newRow("beyond any number") << QByteArray("512345.5 7012345.25 1e309") << 1
+                                           << "'1e309' is beyond the range of numbers";
+        QTest::newRow("beyond a finite effect")
+            << QByteArray("1e308 7012345.25 312.4") << 1 << "coordinate '1e308' is beyond 1e15 m";
+        QTest::newRow("after 300000 lines") << QByteArray("512345.5 7012345.25 312.4 station 4")
+                                            << 300000 << "x, y and z expected, 5 fields found";
+    }
+
+    void atRefusesBadLines()
+    {
+        QFETCH(QByteArray, bad);
+        QFETCH(int, before);
+        QFETCH(QString, problem);
+        QByteArray input = "# station x y z\n";
+        for (int i = 0; i < before; ++i)
+            input += QByteArray::number(512000 + 0.5 * i, 'f', 1) + ' '
+                + QByteArray::number(7012000 + 0.25 * i, 'f', 2) + " 312.4\n";
+        input += bad + "\n0 500 0\n";
+        const Run r = run({ QStringLiteral("at"), example(), QStringLiteral("-") }, input);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(
+            r.err, QStringLiteral("tolvane-cli: '-', line %1: %2\n").arg(before + 2).arg(problem));
+        // Whole lines only, and none from the bad line's block: that block is not written.
+        QVERIFY(r.out.isEmpty() || r.out.endsWith('\n'));
+        QVERIFY(r.out.count('\n') < before);
+        for (const QByteArray& line : r.out.split('\n'))
+            QVERIFY(line.isEmpty() || line.startsWith('#') || line.split('\t').size() == 4);
+    }
+
+    // Each line's value comes out while the input is still open, so a pipe that never ends is
+    // answered as it goes (and held in the memory of one block, which `yes "0 500 0" | tolvane-cli
+    // at PROJECT -` shows by hand).
+    void atAnswersAsTheLinesCome()
+    {
+        QProcess process;
+        process.start(QStringLiteral(TOLVANE_CLI),
+            { QStringLiteral("at"), example(), QStringLiteral("-"), QStringLiteral("--units"),
+                QStringLiteral("si") });
+        QVERIFY(process.waitForStarted());
+        Project project;
+        QVERIFY(project.open(example()));
+        for (const Point& p : { Point(0, 500, 0), Point(1300, 500, -2) }) {
+            process.write(QStringLiteral("%1 %2 %3\n").arg(p.x).arg(p.y).arg(p.z).toLatin1());
+            QByteArray line;
+            while (!line.endsWith('\n') && process.waitForReadyRead(20000))
+                line += process.readAllStandardOutput();
+            const QList<QByteArray> f = line.trimmed().split('\t');
+            QCOMPARE(f.size(), 4);
+            double expected = 0;
+            for (MassItem* body : project.bodies())
+                expected += body->isActive() ? body->getGravityEffect(p) : 0;
+            TOLVANE_COMPARE(f[3].toDouble(), expected, 1e-12);
+        }
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+    // Noise on standard input is refused at its first bad line, after a block of it at most, not
+    // read to its end (which /dev/urandom never reaches): fed in pieces, the program has stopped
+    // long before 16 MB of it.
+    void atRefusesNoiseAtOnce()
+    {
+        QProcess process;
+        process.start(
+            QStringLiteral(TOLVANE_CLI), { QStringLiteral("at"), example(), QStringLiteral("-") });
+        QVERIFY(process.waitForStarted());
+        std::mt19937_64 random(7);
+        QByteArray noise(1 << 16, '\0');
+        qint64 fed = 0;
+        while (process.state() == QProcess::Running && fed < (qint64(16) << 20)) {
+            for (char& c : noise)
+                c = char(random());
+            process.write(noise);
+            process.waitForBytesWritten(20000);
+            fed += noise.size();
+        }
+        const bool stopped = process.state() == QProcess::NotRunning
+            || process.waitForFinished(fed < (qint64(16) << 20) ? 20000 : 0);
+        if (!stopped) {
+            process.kill();
+            process.waitForFinished();
+        }
+        QVERIFY2(stopped, qPrintable(QString::number(fed)));
+        QCOMPARE(process.exitCode(), 2);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(err.startsWith(QStringLiteral("tolvane-cli: '-', line ")), qPrintable(err));
+    }
+
+    // A message names the reason the reading gave, as the log does.
+    void messagesGiveTheReason()
+    {
+        const QString file = syntheticProject(5, QStringLiteral("emptied"));
+        testsupport::writeBytes(dir.path(), "emptied.txt", "emptied\n");
+        const Run r = run({ QStringLiteral("info"), file });
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("observation file '%1' of project '%2' cannot be "
+                                               "read: it holds no data line")
+                                    .arg(dir.filePath(QStringLiteral("emptied.txt")), file)),
+            qPrintable(r.err));
     }
 
     // Fewer measured points than values to fit: refused with its own status.

@@ -162,6 +162,32 @@ private slots:
         same << 1, 2, 2, 4, 3, 6;
         QTest::newRow("columns alike")
             << same << "the unknowns cannot be told apart by these points";
+        // Apart by a part in a million: the rows see their difference less than rounding does.
+        Eigen::MatrixXd near(3, 2);
+        near << 1, 1 + 1e-6, 2, 2, 3, 3;
+        QTest::newRow("columns nearly alike")
+            << near
+            << "the points do not constrain a combination of the values, and no bound holds it";
+    }
+
+    // The combination the rows cannot see is named; a bound on either side of one of its values
+    // leaves a way open along it, bounds on both sides close it.
+    void nearlyAlikeColumns()
+    {
+        Eigen::MatrixXd A(3, 2);
+        A << 1, 1 + 1e-6, 2, 2, 3, 3;
+        const Eigen::VectorXd b = vec({ 1, 2, 3.1 });
+        const BoundedLeastSquares open
+            = solveBoundedLeastSquares(A, b, vec({ 0, -inf }), vec({ inf, inf }));
+        QVERIFY(!open.ok);
+        QCOMPARE(open.unconstrained.size(), Eigen::Index(2));
+        // Equal columns of unit length: the difference of the two values.
+        TOLVANE_COMPARE(std::abs(open.unconstrained[0]), std::sqrt(0.5), 1e-6);
+        TOLVANE_COMPARE(open.unconstrained[1], -open.unconstrained[0], 1e-6);
+        const BoundedLeastSquares closed
+            = solveBoundedLeastSquares(A, b, vec({ 0, -inf }), vec({ 2, inf }));
+        QVERIFY2(closed.ok, closed.message.c_str());
+        checkOptimal(A, b, vec({ 0, -inf }), vec({ 2, inf }), closed.x);
     }
 
     void refusals()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <limits>
 
+Q_DECLARE_METATYPE(Point)
+
 // Synthetic surveys made from known values: the fit must find them again.
 class TestDensityFit : public QObject
 {
@@ -252,6 +254,88 @@ private slots:
         QVERIFY(r.values[2] >= 0);
         QVERIFY(r.rmsAfter > 1e-9);
         QVERIFY(r.rmsAfter < r.rmsBefore);
+    }
+
+    // A body the points cannot tell from another, or from the offset, leaves the fit free along
+    // their combination: refused, with the values it found, unless a bound closes the way. A value
+    // a project file cannot hold is refused; an implausible density without a bound is warned of.
+    // The extra sphere is not in the measurements (its true value is 0); "alone" fits it by itself
+    // against a manual offset of 0, so that it has to explain what the spoilt bodies leave.
+    void refusedOrWarnedForItsValues_data()
+    {
+        QTest::addColumn<Point>("centre");
+        QTest::addColumn<bool>("alone");
+        QTest::addColumn<bool>("fitoffset");
+        QTest::addColumn<double>("bound");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("warned");
+        const double inf = std::numeric_limits<double>::infinity();
+        const Point twin(-300.01, 0, -400), far(0, 1e5, -400);
+        QTest::newRow("twin 1 cm from the sphere")
+            << twin << false << true << inf << "cannot tell \"Sphere\" and \"Extra\" apart"
+            << false;
+        QTest::newRow("twin, bounded") << twin << false << true << 1000.0 << QString() << false;
+        QTest::newRow("100 km off the line, with the offset")
+            << far << true << true << inf << "cannot tell \"Extra\" and the offset apart" << false;
+        QTest::newRow("100 km off the line") << far << true << false << inf << QString() << true;
+        QTest::newRow("100 km off the line, bounded")
+            << far << true << false << 1e13 << QString() << false;
+        QTest::newRow("10000 km off the line") << Point(0, 1e7, -400) << true << false << inf
+                                               << "a project file cannot hold: \"Extra\"" << false;
+    }
+
+    void refusedOrWarnedForItsValues()
+    {
+        QFETCH(Point, centre);
+        QFETCH(bool, alone);
+        QFETCH(bool, fitoffset);
+        QFETCH(double, bound);
+        QFETCH(QString, refusal);
+        QFETCH(bool, warned);
+        auto m = makeModel();
+        m->sphere->setName(QStringLiteral("Sphere"));
+        auto* extra = new SphereItem(&m->project);
+        extra->setName(QStringLiteral("Extra"));
+        extra->setCenter(centre);
+        extra->setRadius(150);
+        extra->setDensity(0);
+        m->project.addMassItem(extra);
+        m->project.setManualOffset(0);
+        m->project.setOffsetType(Project::MANUAL);
+        DensityFitRequest request;
+        if (!alone)
+            request.bodies = { m->sphere, m->cylinder, m->cloud };
+        request.bodies << extra;
+        const double inf = std::numeric_limits<double>::infinity();
+        request.lower.assign(std::size_t(request.bodies.size()), -inf);
+        request.upper.assign(std::size_t(request.bodies.size()), inf);
+        request.lower.back() = -bound;
+        request.upper.back() = bound;
+        request.fitOffset = fitoffset;
+        request.sets = { m->set };
+        const DensityFitResult r = fitDensities(&m->project, request);
+        QCOMPARE(r.ok, refusal.isEmpty());
+        QVERIFY2(r.message.contains(refusal), qPrintable(r.message));
+        QCOMPARE(!r.warning.isEmpty(), warned);
+        if (!r.ok) {
+            // The values found are named, as the user reads them, and kept for showing.
+            QCOMPARE(int(r.values.size()), request.bodies.size());
+            QVERIFY2(r.message.contains(QStringLiteral("\"Extra\" %1 kg/m^3")
+                                            .arg(QString::number(r.values.back(), 'g', 6))),
+                qPrintable(r.message));
+        } else {
+            QVERIFY(r.values.back() >= -bound && r.values.back() <= bound);
+            QVERIFY(r.rmsAfter < r.rmsBefore);
+        }
+        if (warned) {
+            QVERIFY(std::abs(r.values.back()) > plausibleDensityContrast);
+            QVERIFY2(r.warning.contains(QStringLiteral("\"Extra\" %1 kg/m^3")
+                                            .arg(QString::number(r.values.back(), 'g', 6))),
+                qPrintable(r.warning));
+        }
+        // Nothing in the model changed.
+        QCOMPARE(extra->getDensity(), 0.0);
+        QCOMPARE(m->sphere->getDensity(), 100.0);
     }
 
     void refusals()
