@@ -77,8 +77,10 @@ namespace {
             values.push_back(value);
             q = end;
         }
+        // A comment may follow the point, as it may stand on a line of its own.
         std::size_t count = 3;
-        for (q = skipSeparators(q, eol); q < eol; q = skipSeparators(fieldEnd(q, eol), eol))
+        for (q = skipSeparators(q, eol); q < eol && *q != '#';
+             q = skipSeparators(fieldEnd(q, eol), eol))
             ++count;
         return count == 3 ? std::string() : fieldsFound(count);
     }

@@ -181,7 +181,7 @@ private slots:
     void atAgreesWithTheBodies()
     {
         const QByteArray input = "# x y z\n0 500 0\n> segment\n"
-                                 "1300,500,-2\n\n 1750\t500\t5\n";
+                                 "1300,500,-2 # station 12\n\n 1750\t500\t5\n";
         const Run r = run({ QStringLiteral("at"), example(), QStringLiteral("-"),
                               QStringLiteral("--units"), QStringLiteral("si") },
             input);
