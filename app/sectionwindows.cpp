@@ -61,7 +61,7 @@ void SectionWindows::open(SectionDefinition* section)
         closedwindows.end());
     for (const ClosedWindow& c : closedwindows) {
         if (c.section.lock().get() == section) {
-            window->setGeometry(c.geometry);
+            workspacewindows::setGeometry(window, c.geometry);
             cs->restoreSplitter(c.splitter);
         }
     }

@@ -1,5 +1,6 @@
 #include "app/windowstate.h"
 #include "app/mainwindow.h"
+#include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
 #include "map/mapview.h"
 #include "model/logsink.h"
@@ -48,7 +49,7 @@ void restoreSubWindow(
         logline(QStringLiteral("Window state: %1 does not fit the work area (%2) and is moved "
                                "or shrunk to fit.")
                     .arg(what, sizeText(area)));
-    window->setGeometry(fitted);
+    workspacewindows::setGeometry(window, fitted);
 }
 
 void restoreSplitter(CrossSection* cs, const QList<int>& sizes, int i)

@@ -17,6 +17,14 @@ QSize fit(QSize wanted, QSize minimum, QSize area)
 
 void place(QMdiSubWindow* window, QSize wanted, QMdiArea* area)
 {
+    // A window shown while the active one is maximised is maximised by the area; sized here
+    // it would stay at that size. Its size for when it is restored is set instead.
+    if (window->isMaximized()) {
+        window->showNormal();
+        place(window, wanted, area);
+        window->showMaximized();
+        return;
+    }
     const QSize frame = window->size() - (window->widget() ? window->widget()->size() : QSize());
     const QSize minimum
         = (window->widget() ? window->widget()->minimumSizeHint() : QSize()) + frame;
@@ -28,6 +36,17 @@ void place(QMdiSubWindow* window, QSize wanted, QMdiArea* area)
     at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
     at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
     window->move(at);
+}
+
+void setGeometry(QMdiSubWindow* window, const QRect& geometry)
+{
+    if (!window->isMaximized()) {
+        window->setGeometry(geometry);
+        return;
+    }
+    window->showNormal();
+    window->setGeometry(geometry);
+    window->showMaximized();
 }
 
 QMenu* windowMenu(QMdiArea* area, QWidget* parent)

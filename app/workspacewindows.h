@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 class Project;
@@ -18,6 +19,10 @@ QSize fit(QSize wanted, QSize minimum, QSize area);
 // Sizes a new window to show its content within the area (fit above, the content's minimum
 // size hint as the minimum) and moves it back inside where it would run out.
 void place(QMdiSubWindow* window, QSize wanted, QMdiArea* area);
+
+// Gives the window this geometry; a maximised one keeps filling the area and takes it when it
+// is restored.
+void setGeometry(QMdiSubWindow* window, const QRect& geometry);
 
 // The "Window" menu of the area: tile, cascade, next, previous, then one checkable entry per
 // window, the active one checked, rebuilt each time the menu opens.

@@ -187,6 +187,56 @@ private slots:
         QVERIFY(wholeInWorkspace(table, testsupport::workspace(mw)));
     }
 
+    // A window opened while the active one is maximised is maximised by the work area: it fills
+    // the area at once, and restored it has the size it would have opened with.
+    void maximisedWindowFillsTheArea_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("section") << QStringLiteral("section");
+        QTest::newRow("map") << QStringLiteral("map");
+        QTest::newRow("table") << QStringLiteral("table");
+    }
+
+    void maximisedWindowFillsTheArea()
+    {
+        QFETCH(QString, opened);
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QTemporaryDir dir;
+        std::vector<testsupport::ObservationRow> rows;
+        for (int k = 0; k < 30; ++k)
+            rows.push_back({ 500000.0 + 25 * k, 7012345.0, 312.5, -14.25 + 0.1 * k });
+        const QString path = testsupport::writeObservationRows(dir, QStringLiteral("L1040"), rows);
+        mw.project()->addObservationSet(
+            new ObservationSet(path, Units::MGAL, Units::METRE, mw.project()));
+        QMdiArea* area = testsupport::workspace(mw);
+        CrossSection* first = mw.addCrossSectionSlot();
+        first->getWindow()->showMaximized();
+        QApplication::processEvents();
+        QCOMPARE(first->getWindow()->geometry(), area->viewport()->rect());
+
+        QMdiSubWindow* window = nullptr;
+        if (opened == QLatin1String("section")) {
+            window = mw.addCrossSectionSlot()->getWindow();
+        } else if (opened == QLatin1String("map")) {
+            mw.openMapView();
+            window = mw.mapWindow();
+        } else {
+            mw.openObservationSetTableFor(mw.observationSets().front());
+            window = mw.tableWindowOf(mw.observationSets().front());
+        }
+        QVERIFY(window);
+        QVERIFY(window->isMaximized());
+        QCOMPARE(window->geometry(), area->viewport()->rect());
+        window->showNormal();
+        QVERIFY(window->width() >= 200 && window->height() >= 200);
+        QVERIFY(window->geometry() != area->viewport()->rect());
+        QVERIFY(area->viewport()->rect().contains(window->geometry()));
+        mw.project()->setSaved(true);
+    }
+
     void windowMenu()
     {
         MainWindow mw;
