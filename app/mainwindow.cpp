@@ -272,12 +272,7 @@ void MainWindow::connectProject()
     connect(p, &Project::bodyRemoved, this, &MainWindow::updateMissingMessage);
     connect(p, &Project::sectionAboutToBeRemoved, &sectionwindows, &SectionWindows::drop);
     connect(
-        &sectionwindows, &SectionWindows::pointerTextChanged, this, [this](const QString& text) {
-            if (text.isEmpty())
-                statusBar()->clearMessage();
-            else
-                statusBar()->showMessage(text);
-        });
+        &sectionwindows, &SectionWindows::pointerTextChanged, this, &MainWindow::showPointerText);
     // An undo in the middle of a recorded edit would change what the step records.
     connect(p, &Project::bodyEditRecording, this, [this](bool recording) {
         undoaction->setEnabled(!recording && document.undoStack()->canUndo());
@@ -285,9 +280,29 @@ void MainWindow::connectProject()
     });
 }
 
+void MainWindow::showProjectMessage(const QString& message)
+{
+    projectmessage = message;
+    if (message.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(message);
+}
+
+void MainWindow::showPointerText(const QString& text)
+{
+    if (text.isEmpty())
+        showProjectMessage(projectmessage);
+    else
+        statusBar()->showMessage(text);
+}
+
 void MainWindow::reportProblem(const QString& summary)
 {
-    statusBar()->showMessage(summary);
+    if (opening)
+        openingproblems << summary;
+    else
+        showProjectMessage(summary);
     if (auto* dock = findChild<QDockWidget*>(QStringLiteral("consoledockwidget"))) {
         dock->show();
         dock->raise();
@@ -641,12 +656,7 @@ void MainWindow::connectMapView()
             workspace.setActiveSubWindow(cs->getWindow());
     });
     connect(map, &MapView::newSectionDrawn, this, &MainWindow::addSectionAlong);
-    connect(map, &MapView::pointerTextChanged, this, [this](const QString& text) {
-        if (text.isEmpty())
-            statusBar()->clearMessage();
-        else
-            statusBar()->showMessage(text);
-    });
+    connect(map, &MapView::pointerTextChanged, this, &MainWindow::showPointerText);
 }
 
 void MainWindow::addSectionAlong(QPointF from, QPointF to)
@@ -707,7 +717,8 @@ void MainWindow::newSlot()
     // anchor of an offset may have been a set that is gone.
     document.applyOffsetSettings(OffsetSettings());
     document.setSaved(true);
-    statusBar()->clearMessage();
+    missingmessage = QString();
+    showProjectMessage(QString());
 }
 
 void MainWindow::saveSlot()
@@ -801,14 +812,27 @@ bool MainWindow::openFromFile(QString file)
     const int before = int(sectionwindows.crossSections().size());
     QString error;
     sectionwindows.beginOpening();
+    opening = true;
+    openingproblems.clear();
     const bool opened = document.open(file, &error);
+    opening = false;
     sectionwindows.endOpening();
+    // One summary for the opening: the problem, or how many files had one.
+    if (openingproblems.size() == 1)
+        showProjectMessage(openingproblems.first());
+    else if (openingproblems.size() > 1)
+        showProjectMessage(QStringLiteral("%1: %2 files read with problems, see Log")
+                               .arg(QFileInfo(file).fileName())
+                               .arg(openingproblems.size()));
+    else if (opened)
+        showProjectMessage(QString());
+    openingproblems.clear();
     if (!opened) {
         warnNotOpened(this, file, error);
         return false;
     }
-    if (document.isFromNewerVersion())
-        statusBar()->showMessage(QStringLiteral(
+    if (document.isFromNewerVersion() && projectmessage.isEmpty())
+        showProjectMessage(QStringLiteral(
             "This project was written by a newer Tolvane; lines it does not know are kept."));
     // The window state is only a convenience: one that cannot be read leaves the windows where
     // they are, but the user hears why.
@@ -835,18 +859,18 @@ void MainWindow::updateMissingMessage()
     if (missingmessage.isNull())
         return;
     // Another message has taken the status bar's place since.
-    if (statusBar()->currentMessage() != missingmessage) {
+    if (projectmessage != missingmessage) {
         missingmessage = QString();
         return;
     }
     const int missing = MissingFilesDialog::missingEntries(&document).size();
     if (missing == 0) {
-        statusBar()->clearMessage();
         missingmessage = QString();
+        showProjectMessage(QString());
         return;
     }
     missingmessage = missingFilesText(missingproject, missing);
-    statusBar()->showMessage(missingmessage);
+    showProjectMessage(missingmessage);
 }
 
 void MainWindow::updateOffsetLabel()

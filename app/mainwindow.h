@@ -164,6 +164,11 @@ private:
     void updateOffsetLabel();
     // The status bar's note of missing data files, counted afresh: gone once all are located.
     void updateMissingMessage();
+    // The project's message in the status bar: it stays until another replaces it, and comes
+    // back when the pointer's read-out ends.
+    void showProjectMessage(const QString& message);
+    // What a section or the map says of the point under the pointer; empty when it leaves.
+    void showPointerText(const QString& text);
 
     // First, so that it outlives every view of it.
     Project document;
@@ -181,6 +186,10 @@ private:
     // The note of missing data files while the status bar shows it, and the project it names.
     QString missingmessage;
     QString missingproject;
+    QString projectmessage;
+    // The problems reported while a project opens, summed up once it is open.
+    QStringList openingproblems;
+    bool opening = false;
     Ui_CreateMassUIClass createmassui;
     QAction* undoaction = nullptr;
     QAction* redoaction = nullptr;

@@ -1,0 +1,129 @@
+#include "app/logconsole.h"
+#include "app/logview.h"
+#include "app/mainwindow.h"
+#include "app/progressstatus.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/crosssectionscene.h"
+#include "model/logsink.h"
+#include "tests/support/mainwindowparts.h"
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A contractor's survey line: the name line, then 41 stations 25 m apart due east from easting
+// 500 000 m at the given northing, elevations near 400 m and Bouguer values in mGal; `bad` lines
+// of three values each after the tenth station.
+QByteArray surveyLine(const QString& name, double northing, int bad)
+{
+    QByteArray text = name.toUtf8() + '\n';
+    for (int k = 0; k < 41; ++k) {
+        text += QByteArray::number(500000 + 25 * k) + '\t' + QByteArray::number(northing, 'f', 1)
+            + '\t' + QByteArray::number(412.5 - 0.5 * k, 'f', 1) + '\t'
+            + QByteArray::number(-14.25 + 0.01 * k, 'f', 3) + '\n';
+        if (k == 9) {
+            for (int i = 0; i < bad; ++i)
+                text += QByteArray::number(500240 + i) + '\t' + QByteArray::number(northing, 'f', 1)
+                    + "\t412.5\n";
+        }
+    }
+    return text;
+}
+
+bool writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// survey.gravproj in dir: a sphere under the lines, L1010 and L1020 with the bad lines given,
+// a manual offset of 1.25 mGal and `sections` sections along L1010; `header` goes after the
+// display units. Returns the project's path.
+QString surveyProject(
+    const QDir& dir, int bad1010, int bad1020, int sections = 1, const QByteArray& header = {})
+{
+    if (!writeFile(dir.filePath(QStringLiteral("L1010.txt")),
+            surveyLine(QStringLiteral("L1010"), 7012000, bad1010))
+        || !writeFile(dir.filePath(QStringLiteral("L1020.txt")),
+            surveyLine(QStringLiteral("L1020"), 7012100, bad1020)))
+        return QString();
+    QByteArray text = "HEADER\ndisplayunits\t1\t0\t0\t0\n" + header
+        + "offset\t0\t0\t0\t1.25e-05\n"
+          "MASS\n"
+          "SphereItem\tOre body\ttrue\ttrue\t#b03030\t2000\t500500\t7012050\t-150\t60\n"
+          "OBSERVATION SETS\n"
+          "ObservationSet\tL1010\tL1010.txt\t1\t0\n"
+          "ObservationSet\tL1020\tL1020.txt\t1\t0\n"
+          "CROSS SECTIONS\n";
+    for (int i = 0; i < sections; ++i)
+        text += "CrossSection\t0\ttrue\t500000\t501000\t7012000\t7012000\ttrue\t0\t1\t0\t0.001\t0"
+                "\t1000\t40\n";
+    text += "END\n";
+    const QString file = dir.filePath(QStringLiteral("survey.gravproj"));
+    return writeFile(file, text) ? file : QString();
+}
+
+}
+
+// What the window says while and after a project opens: the status bar, the Log, the progress.
+class TestOpeningFeedback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { LogSink::setEchoLines(false); }
+
+    // The status bar shows the project's offset and the opening's problems; the pointer's
+    // read-out over a section replaces the message only while the pointer is there.
+    void statusBarShowsTheOpening_data()
+    {
+        QTest::addColumn<int>("bad1010");
+        QTest::addColumn<int>("bad1020");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("clean") << 0 << 0 << QString();
+        QTest::newRow("one file") << 2 << 0 << QStringLiteral("L1010: 2 lines skipped, see Log");
+        QTest::newRow("two files")
+            << 1 << 3 << QStringLiteral("survey.gravproj: 2 files read with problems, see Log");
+    }
+
+    void statusBarShowsTheOpening()
+    {
+        QFETCH(int, bad1010);
+        QFETCH(int, bad1020);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = surveyProject(QDir(dir.path()), bad1010, bad1020);
+        QVERIFY(!file.isEmpty());
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QVERIFY(mw.openFromFile(file));
+        QApplication::processEvents();
+        QCOMPARE(mw.statusBar()->currentMessage(), message);
+        auto* offset = mw.findChild<QLabel*>(QStringLiteral("offsetlabel"));
+        QVERIFY(offset && offset->isVisible());
+        QCOMPARE(offset->text(), QStringLiteral("Offset 1.25 mGal (manual)"));
+
+        CrossSection* cs = mw.crossSections().front();
+        auto* scene = cs->findChild<CrossSectionScene*>();
+        QVERIFY(scene);
+        QTest::mouseMove(scene, scene->rect().center());
+        QVERIFY2(mw.statusBar()->currentMessage().startsWith(QLatin1String("Distance")),
+            qPrintable(mw.statusBar()->currentMessage()));
+        QTest::mouseMove(mw.statusBar(), QPoint(5, 5));
+        QApplication::processEvents();
+        QCOMPARE(mw.statusBar()->currentMessage(), message);
+        QCOMPARE(offset->text(), QStringLiteral("Offset 1.25 mGal (manual)"));
+    }
+};
+
+QTEST_MAIN(TestOpeningFeedback)
+#include "tst_openingfeedback.moc"
