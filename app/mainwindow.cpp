@@ -619,12 +619,10 @@ void MainWindow::connectMapView()
 {
     MapView* map = mapview;
     map->setSectionTitles([this](const SectionDefinition* section) {
-        // Every section window has the same title; the set it shows tells them apart.
+        // As its window is titled.
         CrossSection* cs = crossSectionOf(section);
-        const QString title = cs && cs->getWindow() ? cs->getWindow()->windowTitle() : QString();
-        return title.isEmpty()
-            ? Project::sectionLabel(*section)
-            : QStringLiteral("%1: %2").arg(title, Project::sectionLabel(*section));
+        return cs && cs->getWindow() ? cs->getWindow()->windowTitle()
+                                     : Project::sectionLabel(*section);
     });
     auto activeSection = [this]() -> const SectionDefinition* {
         QMdiSubWindow* active = workspace.activeSubWindow();

@@ -1,7 +1,9 @@
 #include "app/sectionwindows.h"
 #include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
+#include "observation/observationset.h"
 #include "project/project.h"
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
@@ -10,6 +12,33 @@ SectionWindows::SectionWindows(Project* document, QMdiArea* workspace)
     : document(document)
     , workspace(workspace)
 {
+    connect(document, &Project::sectionChanged, this, &SectionWindows::retitle);
+    // A set renamed or reloaded under another name.
+    connect(document, &Project::observationSetChanged, this, &SectionWindows::retitle);
+}
+
+void SectionWindows::retitle()
+{
+    // A project of many sections is titled once, when all are open.
+    if (openingproject)
+        return;
+    QHash<QString, int> count;
+    std::vector<QString> labels;
+    labels.reserve(crosssections.size());
+    for (const CrossSection* cs : crosssections) {
+        labels.push_back(Project::sectionLabel(*cs->definition()));
+        ++count[labels.back()];
+    }
+    QHash<QString, int> rank;
+    for (size_t i = 0; i < crosssections.size(); ++i) {
+        QString title = QStringLiteral("Cross Section: ") + labels[i];
+        if (count.value(labels[i]) > 1)
+            title += QStringLiteral(" (%1)").arg(++rank[labels[i]]);
+        if (QMdiSubWindow* window = crosssections[i]->getWindow()) {
+            if (window->windowTitle() != title)
+                window->setWindowTitle(title);
+        }
+    }
 }
 
 CrossSection* SectionWindows::crossSectionOf(const SectionDefinition* section) const
@@ -33,6 +62,7 @@ void SectionWindows::open(SectionDefinition* section)
     connect(cs, &QObject::destroyed, this, [this, cs]() {
         crosssections.erase(
             std::remove(crosssections.begin(), crosssections.end(), cs), crosssections.end());
+        retitle();
     });
     // A window shown in a visible work area is placed by QMdiArea against every window already
     // there, and a window shown becomes the active one, which QMdiArea announces to every other
@@ -65,6 +95,7 @@ void SectionWindows::open(SectionDefinition* section)
             cs->restoreSplitter(c.splitter);
         }
     }
+    retitle();
 }
 
 void SectionWindows::drop(SectionDefinition* section)
@@ -77,6 +108,7 @@ void SectionWindows::drop(SectionDefinition* section)
     crosssections.erase(std::remove_if(crosssections.begin(), crosssections.end(),
                             [section](CrossSection* cs) { return cs->definition() == section; }),
         crosssections.end());
+    retitle();
 }
 
 void SectionWindows::beginOpening()
@@ -87,6 +119,7 @@ void SectionWindows::beginOpening()
 void SectionWindows::endOpening()
 {
     openingproject = false;
+    retitle();
     if (workspace->isHidden())
         workspace->show();
     if (heldwindows.empty())

@@ -42,6 +42,9 @@ signals:
     void pointerTextChanged(const QString& text);
 
 private:
+    // Titles every window after its section, its set or the list changed.
+    void retitle();
+
     Project* document;
     QMdiArea* workspace;
     std::vector<CrossSection*> crosssections;

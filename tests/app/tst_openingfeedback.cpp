@@ -5,6 +5,7 @@
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "model/logsink.h"
+#include "observation/observationset.h"
 #include "tests/support/mainwindowparts.h"
 #include <QAction>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,10 +46,10 @@ bool writeFile(const QString& path, const QByteArray& text)
 }
 
 // survey.gravproj in dir: a sphere under the lines, L1010 and L1020 with the bad lines given,
-// a manual offset of 1.25 mGal and `sections` sections along L1010; `header` goes after the
-// display units. Returns the project's path.
-QString surveyProject(
-    const QDir& dir, int bad1010, int bad1020, int sections = 1, const QByteArray& header = {})
+// a manual offset of 1.25 mGal and a section along L1010 for each entry of `sections`, showing
+// the set of that index; `header` goes after the display units. Returns the project's path.
+QString surveyProject(const QDir& dir, int bad1010, int bad1020,
+    const QVector<int>& sections = { 0 }, const QByteArray& header = {})
 {
     if (!writeFile(dir.filePath(QStringLiteral("L1010.txt")),
             surveyLine(QStringLiteral("L1010"), 7012000, bad1010))
@@ -62,9 +64,10 @@ QString surveyProject(
           "ObservationSet\tL1010\tL1010.txt\t1\t0\n"
           "ObservationSet\tL1020\tL1020.txt\t1\t0\n"
           "CROSS SECTIONS\n";
-    for (int i = 0; i < sections; ++i)
-        text += "CrossSection\t0\ttrue\t500000\t501000\t7012000\t7012000\ttrue\t0\t1\t0\t0.001\t0"
-                "\t1000\t40\n";
+    for (const int set : sections)
+        text += "CrossSection\t" + QByteArray::number(set)
+            + "\ttrue\t500000\t501000\t7012000\t7012000\ttrue\t0\t1\t0\t0.001\t0"
+              "\t1000\t40\n";
     text += "END\n";
     const QString file = dir.filePath(QStringLiteral("survey.gravproj"));
     return writeFile(file, text) ? file : QString();
@@ -72,7 +75,8 @@ QString surveyProject(
 
 }
 
-// What the window says while and after a project opens: the status bar, the Log, the progress.
+// What the window tells of a project as it opens: the status bar, the titles of its section
+// windows, the Log, the progress.
 class TestOpeningFeedback : public QObject
 {
     Q_OBJECT
@@ -122,6 +126,50 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(mw.statusBar()->currentMessage(), message);
         QCOMPARE(offset->text(), QStringLiteral("Offset 1.25 mGal (manual)"));
+    }
+
+    // Each section window is titled with its section, the set it shows, numbered where several
+    // show the same set; the titles follow a change of set and a closed window, and the Window
+    // menu lists them.
+    void sectionWindowsAreTitled()
+    {
+        QTemporaryDir dir;
+        const QString file = surveyProject(QDir(dir.path()), 0, 0, { 0, 1, 0 });
+        QVERIFY(!file.isEmpty());
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QVERIFY(mw.openFromFile(file));
+        auto titles = [&mw]() {
+            QStringList t;
+            for (CrossSection* cs : mw.crossSections())
+                t << cs->getWindow()->windowTitle();
+            return t;
+        };
+        QCOMPARE(titles(),
+            (QStringList {
+                "Cross Section: L1010 (1)", "Cross Section: L1020", "Cross Section: L1010 (2)" }));
+        const std::vector<CrossSection*> sections = mw.crossSections();
+        mw.project()->setSectionObservationSet(sections[2]->definition(), mw.observationSets()[1]);
+        QCOMPARE(titles(),
+            (QStringList {
+                "Cross Section: L1010", "Cross Section: L1020 (1)", "Cross Section: L1020 (2)" }));
+        sections[1]->getWindow()->close();
+        QApplication::processEvents();
+        QCOMPARE(titles(), (QStringList { "Cross Section: L1010", "Cross Section: L1020" }));
+
+        auto* menu = mw.findChild<QMenu*>(QStringLiteral("windowmenu"));
+        QVERIFY(menu);
+        emit menu->aboutToShow();
+        QStringList entries;
+        for (QAction* a : menu->actions())
+            entries << a->text();
+        QVERIFY2(entries.contains(QStringLiteral("&1 Cross Section: L1010")),
+            qPrintable(entries.join('|')));
+        QVERIFY2(entries.contains(QStringLiteral("&2 Cross Section: L1020")),
+            qPrintable(entries.join('|')));
+        mw.project()->setSaved(true);
     }
 };
 
