@@ -88,12 +88,13 @@ void WelcomePanel::updateWelcome()
         }
         delete item;
     }
-    const QStringList recent = RecentProjects::list();
+    const QStringList recent = RecentProjects::available();
+    const QStringList names = RecentProjects::labels(recent);
     if (!recent.isEmpty())
         list->addWidget(new QLabel(QStringLiteral("Recent projects:")));
     for (int i = 0; i < recent.size(); ++i) {
         const QString file = recent[i];
-        auto* button = new QPushButton(QFileInfo(file).fileName());
+        auto* button = new QPushButton(names[i]);
         button->setObjectName(QStringLiteral("recent%1").arg(i));
         button->setToolTip(file);
         button->setFlat(true);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -224,6 +225,40 @@ private slots:
         QCOMPARE(QFileInfo(mw.project()->path()).fileName(), QStringLiteral("channel.gravproj"));
         QVERIFY(!mw.project()->bodies().empty());
         QVERIFY(!welcome->isVisible());
+    }
+
+    // The start page lists the recent projects that can be opened, two of the same name with
+    // the folders that tell them apart; a project removed since is not offered.
+    void startPageTellsProjectsApart()
+    {
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QVERIFY(
+            root.mkpath(QStringLiteral("north/2024")) && root.mkpath(QStringLiteral("south/2024")));
+        const QString north = emptyProject(
+            root.filePath(QStringLiteral("north/2024")), QStringLiteral("survey.gravproj"));
+        const QString south = emptyProject(
+            root.filePath(QStringLiteral("south/2024")), QStringLiteral("survey.gravproj"));
+        const QString gone = emptyProject(dir.path(), QStringLiteral("old.gravproj"));
+        QVERIFY(!north.isEmpty() && !south.isEmpty() && !gone.isEmpty());
+        for (const QString& f : { gone, north, south })
+            RecentProjects::remember(f);
+        QVERIFY(QFile::remove(gone));
+        MainWindow mw;
+        mw.resize(1000, 700);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QWidget* welcome = mw.findChild<QWidget*>(QStringLiteral("welcome"));
+        QVERIFY(welcome && welcome->isVisible());
+        QStringList texts;
+        for (int i = 0; i < 3; ++i) {
+            if (auto* b = welcome->findChild<QPushButton*>(QStringLiteral("recent%1").arg(i)))
+                texts << b->text();
+        }
+        QCOMPARE(texts,
+            (QStringList { "survey.gravproj (south/2024)", "survey.gravproj (north/2024)" }));
+        welcome->findChild<QPushButton*>(QStringLiteral("recent1"))->click();
+        QCOMPARE(mw.project()->path(), north);
     }
 
     // New bodies take colours of the palette that no body has yet.

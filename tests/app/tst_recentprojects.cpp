@@ -21,6 +21,13 @@ class TestRecentProjects : public QObject
         return dir.filePath(QStringLiteral("survey%1.gravproj").arg(i));
     }
 
+    // project(i), written as an empty file.
+    QString existing(int i) const
+    {
+        QFile file(project(i));
+        return file.open(QIODevice::WriteOnly) ? project(i) : QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -107,7 +114,7 @@ private slots:
         QVERIFY(!menu.isEnabled());
 
         for (int i = 0; i < 3; ++i)
-            RecentProjects::remember(project(i));
+            RecentProjects::remember(existing(i));
         RecentProjects::fillMenu(&menu, open);
         QVERIFY(menu.isEnabled());
         QStringList texts, tips, data;
@@ -126,12 +133,86 @@ private slots:
         QCOMPARE(opened, QStringList { project(1) });
 
         // Filled afresh each time: one more project, one more entry, none twice.
-        RecentProjects::remember(project(3));
+        RecentProjects::remember(existing(3));
         RecentProjects::fillMenu(&menu, open);
         QCOMPARE(menu.actions().size(), 4);
         QCOMPARE(menu.actions()[0]->text(), QStringLiteral("&1 survey3.gravproj"));
         menu.actions()[3]->trigger();
         QCOMPARE(opened, (QStringList { project(1), project(0) }));
+    }
+
+    // Projects of the same name are told apart by as much of their folders as differs; a name
+    // listed once is shown alone.
+    void labels_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("different names")
+            << QStringList { "/data/north/survey.gravproj", "/data/south/model.gravproj" }
+            << QStringList { "survey.gravproj", "model.gravproj" };
+        QTest::newRow("same name, sibling folders") << QStringList {
+            "/data/north/survey.gravproj", "/data/south/survey.gravproj",
+            "/data/south/model.gravproj"
+        } << QStringList { "survey.gravproj (north)", "survey.gravproj (south)", "model.gravproj" };
+        QTest::newRow("same last folder") << QStringList {
+            "/jobs/2023/final/survey.gravproj", "/jobs/2024/final/survey.gravproj"
+        } << QStringList { "survey.gravproj (2023/final)", "survey.gravproj (2024/final)" };
+        QTest::newRow("one folder inside the other")
+            << QStringList { "/final/survey.gravproj", "/jobs/final/survey.gravproj" }
+            << QStringList { "survey.gravproj (/final)", "survey.gravproj (jobs/final)" };
+        QTest::newRow("three of a name") << QStringList { "/a/x/survey.gravproj",
+            "/b/x/survey.gravproj", "/b/y/survey.gravproj" }
+                                         << QStringList { "survey.gravproj (a/x)",
+                                                "survey.gravproj (b/x)", "survey.gravproj (y)" };
+    }
+
+    void labels()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, labels);
+        QCOMPARE(RecentProjects::labels(files), labels);
+    }
+
+    // "File > Open Recent" offers only the projects that can be opened now, and two of the same
+    // name in different folders as two entries that tell them apart.
+    void menuSkipsWhatCannotOpen()
+    {
+        QTemporaryDir north, south;
+        QVERIFY(QDir(north.path()).mkdir(QStringLiteral("2024")));
+        QVERIFY(QDir(south.path()).mkdir(QStringLiteral("2024")));
+        const QString a = north.filePath(QStringLiteral("2024/channel.gravproj"));
+        const QString b = south.filePath(QStringLiteral("2024/channel.gravproj"));
+        const QString gone = existing(7);
+        for (const QString& f : { a, b }) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        RecentProjects::remember(gone);
+        RecentProjects::remember(a);
+        RecentProjects::remember(b);
+        QVERIFY(QFile::remove(gone));
+        // A folder where the project was.
+        const QString folder = existing(5);
+        RecentProjects::remember(folder);
+        QVERIFY(QFile::remove(folder) && QDir().mkdir(folder));
+
+        QCOMPARE(RecentProjects::available(), (QStringList { b, a }));
+        QMenu menu;
+        QStringList opened;
+        RecentProjects::fillMenu(&menu, [&opened](const QString& file) { opened << file; });
+        QStringList texts;
+        for (QAction* act : menu.actions())
+            texts << act->text();
+        const QString southname = QFileInfo(south.path()).fileName();
+        const QString northname = QFileInfo(north.path()).fileName();
+        QCOMPARE(texts,
+            (QStringList { "&1 channel.gravproj (" + southname + "/2024)",
+                "&2 channel.gravproj (" + northname + "/2024)" }));
+        menu.actions()[1]->trigger();
+        QCOMPARE(opened, QStringList { a });
+        // Still remembered, for when it comes back.
+        QVERIFY(RecentProjects::list().contains(gone));
+        QVERIFY(QDir().rmdir(folder));
     }
 };
 
