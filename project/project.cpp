@@ -1309,7 +1309,8 @@ bool Project::readFile(const QString& file, ProjectFile& records, QString* error
     else if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
         reason = in.errorString();
     else
-        records = readProject(in);
+        // The lines of the file are the user's own; the log repeats them only when asked to.
+        records = readProject(in, LogSink::echoLines());
     if (reason.isEmpty())
         reason = records.refusal;
     if (reason.isEmpty())
@@ -1333,7 +1334,7 @@ bool Project::open(const QString& file, QString* error)
     // Relative source paths in the file resolve in the project's folder.
     setPath(file);
 
-    logline(QStringLiteral("Reading project from %1 ...").arg(file));
+    lognote(QStringLiteral("Reading project from %1 ...").arg(file));
     logLines(project.header.log);
     const DisplayUnitsRecord& units = project.header.displayunits;
     Units::displaygravunit = units.gravity.value_or(Units::displaygravunit);

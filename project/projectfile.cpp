@@ -691,8 +691,9 @@ void keepIdentity(const CrossSectionRecord&, CrossSectionRecord&) { }
 class ProjectReader
 {
 public:
-    explicit ProjectReader(QIODevice& device)
+    ProjectReader(QIODevice& device, bool echo)
         : in(device)
+        , echo(echo)
     {
     }
 
@@ -713,7 +714,8 @@ public:
             if (bytes.contains('\0'))
                 return refused(QStringLiteral("line %1 holds binary data").arg(in.lineNumber()));
             const QString line = LineReader::localText(bytes);
-            pending << line;
+            if (echo)
+                pending << line;
             if (section == Sections && line == QLatin1String("END")) {
                 ended = true;
                 break;
@@ -900,9 +902,10 @@ private:
     {
         ProjectHeader& header = project.header;
         if (line == QLatin1String("MASS")) {
-            pending.removeLast();
+            if (echo)
+                pending.removeLast();
             header.log = pending;
-            pending = QStringList { line };
+            pending = echo ? QStringList { line } : QStringList();
             section = Mass;
             keepIn(project.masskept);
         } else if (f[0] == versionFormat().line.keyword) {
@@ -1025,6 +1028,8 @@ private:
     }
 
     LineReader in;
+    // Whether the lines read go into the log with the messages about them.
+    const bool echo;
     ProjectFile project;
     Section section = ExpectHeader;
     // Every line read is logged, with its messages; they wait for the next record.
@@ -1074,9 +1079,9 @@ int ProjectFile::unreadCount() const
     return count(bodies) + count(observationsets) + count(crosssections);
 }
 
-ProjectFile readProject(QIODevice& device)
+ProjectFile readProject(QIODevice& device, bool echolines)
 {
-    return ProjectReader(device).read();
+    return ProjectReader(device, echolines).read();
 }
 
 ProjectFile readProject(const QByteArray& text)

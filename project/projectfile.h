@@ -200,8 +200,10 @@ struct ProjectFile
     QStringList endlog;
 };
 
-// Reads a project file from a device open for reading (text mode turns CR LF into LF).
-ProjectFile readProject(QIODevice& device);
+// Reads a project file from a device open for reading (text mode turns CR LF into LF). The
+// records' logs hold every line read before the messages about it, or without echolines the
+// messages alone.
+ProjectFile readProject(QIODevice& device, bool echolines = true);
 ProjectFile readProject(const QByteArray& text);
 // The file's text: values in SI units with 12 significant digits, tabs and line breaks in names and
 // paths written as blanks.

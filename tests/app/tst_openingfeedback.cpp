@@ -128,6 +128,52 @@ private slots:
         QCOMPARE(offset->text(), QStringLiteral("Offset 1.25 mGal (manual)"));
     }
 
+    // The Log of an opening holds its problems and the readings' summaries, not the lines of the
+    // project and its files, unless "Log every line read" is checked in its context menu.
+    void logShowsProblemsNotLines_data()
+    {
+        QTest::addColumn<bool>("everyline");
+        QTest::newRow("problems and summaries") << false;
+        QTest::newRow("every line read") << true;
+    }
+
+    void logShowsProblemsNotLines()
+    {
+        QFETCH(bool, everyline);
+        QTemporaryDir dir;
+        const QString file = surveyProject(QDir(dir.path()), 1, 0);
+        QVERIFY(!file.isEmpty());
+        MainWindow mw;
+        auto* console = mw.findChild<LogView*>(QStringLiteral("console"));
+        QVERIFY(console);
+        QAction* echo = nullptr;
+        for (QAction* a : console->actions()) {
+            if (a->text() == QLatin1String("Log every line read"))
+                echo = a;
+        }
+        QVERIFY(echo && echo->isCheckable() && !echo->isChecked());
+        if (everyline)
+            echo->trigger();
+        QVERIFY(mw.openFromFile(file));
+        // The rows as logged (the view shows a tab as spaces).
+        const QStringList rows = LogConsole::text().split(QLatin1Char('\n'));
+        QCOMPARE(rows.size(), console->model()->rowCount());
+
+        QVERIFY(rows.contains(QStringLiteral("Reading project from %1 ...").arg(file)));
+        for (const char* kept :
+            { "\tline 12: 4 values expected, 3 found", "L1010.txt: 41 points read, 1 line skipped",
+                "L1020.txt: 41 points read, 0 lines skipped" })
+            QVERIFY2(rows.contains(QLatin1String(kept)), qPrintable(rows.join(QLatin1Char('|'))));
+        QStringList read;
+        for (const char* name : { "survey.gravproj", "L1010.txt", "L1020.txt" }) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            read << QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        for (const QString& line : read)
+            QVERIFY2(rows.contains(line) == everyline, qPrintable(line));
+    }
+
     // Each section window is titled with its section, the set it shows, numbered where several
     // show the same set; the titles follow a change of set and a closed window, and the Window
     // menu lists them.

@@ -220,6 +220,12 @@ private slots:
         QVERIFY(reopened);
         QCOMPARE(testsupport::describeProject(*reopened), before);
         QVERIFY(reopened->isSaved());
+        // The file's own lines are logged only when every line read is to be logged.
+        QCOMPARE(log, QStringList { QStringLiteral("Reading project from %1 ...").arg(file) });
+        LogSink::setEchoLines(true);
+        reopened = saveAndReopen(p, file, &log);
+        LogSink::setEchoLines(false);
+        QVERIFY(reopened);
         QCOMPARE(log.first(), QStringLiteral("Reading project from %1 ...").arg(file));
         QCOMPARE(log.mid(1),
             QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
@@ -797,9 +803,18 @@ private slots:
 
     // The lines of the files read while the project is applied stand between the project's own:
     // a cloud's point file after its distance unit and before its point mass, an observation
-    // file after its record, the failure of a set after its file's lines.
+    // file after its record, the failure of a set after its file's lines. Without every line
+    // read logged, the lines of the files go and the messages stay, in the same order.
+    void logOrder_data()
+    {
+        QTest::addColumn<bool>("echo");
+        QTest::newRow("every line read") << true;
+        QTest::newRow("messages only") << false;
+    }
+
     void logOrder()
     {
+        QFETCH(bool, echo);
         QTemporaryDir dir;
         writeAll(dir.filePath(QStringLiteral("pts.txt")), "1\t2\t3\nbad\n");
         writeAll(dir.filePath(QStringLiteral("small.txt")), "Small\n0\t0\t0\t1\n");
@@ -821,12 +836,12 @@ private slots:
 
         Project p;
         testsupport::TextLog log;
-        // With every line read logged, as the Log's context menu offers.
-        LogSink::setEchoLines(true);
+        // With every line read logged, as the Log's context menu offers, or not.
+        LogSink::setEchoLines(echo);
         const bool opened = p.open(file);
         LogSink::setEchoLines(false);
         QVERIFY(opened);
-        const QStringList expected {
+        QStringList expected {
             QStringLiteral("Reading project from %1 ...").arg(file),
             project[0],
             project[1],
@@ -856,6 +871,12 @@ private slots:
             project[10],
             QStringLiteral("1 record kept unread; saving writes it back unchanged."),
         };
+        if (!echo) {
+            for (const QString& line : project)
+                expected.removeAll(line);
+            expected.removeAll(QStringLiteral("Small"));
+            expected.removeAll(QStringLiteral("0\t0\t0\t1"));
+        }
         QCOMPARE(log.lines, expected);
         QCOMPARE(int(p.bodies().size()), 1);
         // The set whose file moved stays, as a placeholder.
