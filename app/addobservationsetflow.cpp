@@ -4,6 +4,7 @@
 #include "editors/pathtypequestion.h"
 #include "model/displayname.h"
 #include "model/logsink.h"
+#include "model/progresssink.h"
 #include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "project/project.h"
@@ -140,8 +141,14 @@ void AddObservationSetFlow::importDelimited(const QString& file, QIODevice& cont
     ImportDialog dialog(file, content, guessImportRecipe(content), parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    std::vector<ObservationSet*> sets
-        = importObservationSets(file, content, dialog.recipe(), document);
+    std::vector<ObservationSet*> sets;
+    {
+        // One operation for every reading of the file, however many lines it splits into, so
+        // that the progress shows once the whole import takes long.
+        ProgressSink::Operation progress(
+            QStringLiteral("Importing ") + QFileInfo(file).fileName(), true);
+        sets = importObservationSets(file, content, dialog.recipe(), document);
+    }
     QStringList refused;
     for (auto it = sets.begin(); it != sets.end();) {
         if ((*it)->lastRead().refused) {

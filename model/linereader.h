@@ -32,6 +32,8 @@ public:
     // The number of the line last read, from 1.
     qint64 lineNumber() const { return number; }
     int limit() const { return maximum; }
+    // The device read, whose position tells how far the reading is.
+    QIODevice& source() const { return device; }
     bool atEnd() const;
 
     // A line decoded as a text stream decodes it by default: in the locale's encoding.

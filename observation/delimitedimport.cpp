@@ -1,5 +1,6 @@
 #include "observation/delimitedimport.h"
 #include "model/linereader.h"
+#include "model/progresssink.h"
 #include "model/readresult.h"
 #include "observation/observationset.h"
 #include <QFile>
@@ -464,6 +465,11 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
     QByteArray bytes;
     while (in.next(bytes)) {
         const int number = int(in.lineNumber());
+        if (number % ProgressSink::linesperstep == 0
+            && !ProgressSink::report(device.pos(), device.size())) {
+            data.cancelled = true;
+            break;
+        }
         if (in.isTooLong()) {
             skip(number, QStringLiteral("the line is longer than %1 bytes").arg(in.limit()));
             continue;

@@ -89,6 +89,8 @@ struct DelimitedData
     int linesskipped = 0;
     QStringList messages;
     QString refusal;
+    // The user stopped the reading; what it holds is only a part of the file.
+    bool cancelled = false;
 };
 
 // Reads a device open for reading. Bad lines are skipped and counted, the reading goes on;

@@ -365,6 +365,8 @@ ReadResult readImportedFile(const QString& file, QIODevice* given, const ImportR
     if (memory.refused)
         return refuse(memory.reason, false);
     DelimitedData data = readDelimited(f, recipe);
+    if (data.cancelled)
+        return cancelled();
     for (const QString& m : qAsConst(data.messages))
         logline(QLatin1Char('\t') + m);
     content.name = DisplayName::capped(importedSetName(file, recipe.lineValue));

@@ -1308,9 +1308,13 @@ bool Project::readFile(const QString& file, ProjectFile& records, QString* error
         reason = check.reason;
     else if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
         reason = in.errorString();
-    else
+    else {
+        // A large file takes a while; within an opening this is its first part.
+        ProgressSink::Operation progress(
+            QStringLiteral("Reading ") + QFileInfo(file).fileName(), false);
         // The lines of the file are the user's own; the log repeats them only when asked to.
         records = readProject(in, LogSink::echoLines());
+    }
     if (reason.isEmpty())
         reason = records.refusal;
     if (reason.isEmpty())
@@ -1323,6 +1327,10 @@ bool Project::readFile(const QString& file, ProjectFile& records, QString* error
 
 bool Project::open(const QString& file, QString* error)
 {
+    // An opening is not cancelled half way: the readings within it report, but go to their end.
+    // It begins with the reading of the file, which a large project makes long too.
+    ProgressSink::Operation progress(
+        QStringLiteral("Opening ") + QFileInfo(file).fileName(), false);
     // Reading the text changes nothing yet; the records are applied below, in file order. A
     // file that is not a project leaves the document as it was.
     ProjectFile project;
@@ -1342,10 +1350,9 @@ bool Project::open(const QString& file, QString* error)
     Units::displaydensityunit = units.density.value_or(Units::displaydensityunit);
     Units::displaymassunit = units.mass.value_or(Units::displaymassunit);
 
-    // An opening is not cancelled half way: the readings within it report, but go to their end.
-    ProgressSink::Operation progress(
-        QStringLiteral("Opening ") + QFileInfo(file).fileName(), false);
-    const qint64 records = qint64(project.bodies.size() + project.observationsets.size());
+    // Each section opens a window, which takes its time in a project of many.
+    const qint64 records = qint64(
+        project.bodies.size() + project.observationsets.size() + project.crosssections.size());
     qint64 done = 0;
     keptlines.setFileLines(project);
     for (const BodyRecord& record : project.bodies) {
@@ -1412,6 +1419,7 @@ bool Project::open(const QString& file, QString* error)
         offsetline.line = offsetLine(offset);
     keptlines.setHeaderLines(unitsline, offsetline);
     for (const CrossSectionRecord& record : project.crosssections) {
+        ProgressSink::report(done++, records);
         logLines(record.log);
         if (record.isUnread()) {
             keptlines.addUnreadSection(record.unread);

@@ -2,6 +2,7 @@
 #include "model/bodylimits.h"
 #include "model/displayname.h"
 #include "model/linereader.h"
+#include "model/progresssink.h"
 #include "model/units.h"
 #include "project/recordformat.h"
 #include <QBuffer>
@@ -164,6 +165,13 @@ const VertexFormat::Line& vertexLine()
     return line;
 }
 
+// Every few thousand lines, how far the reading of the file is.
+void reportReading(const LineReader& in)
+{
+    if (in.lineNumber() % ProgressSink::linesperstep == 0)
+        ProgressSink::report(in.source().pos(), in.source().size());
+}
+
 // The vertex lines after a prism record, up to "endvertices" or the end of the file. They are
 // read here, so they are not logged as lines, and kept as read: a prism with a vertex that does
 // not read is not taken, and its lines are written back as they were.
@@ -174,6 +182,7 @@ bool readVertices(LineReader& in, BodyRecord& prism, BodyFormat::Context& contex
     QByteArray bytes;
     bool taken = true;
     while (in.next(bytes)) {
+        reportReading(in);
         if (in.isTooLong()) {
             // The reader refuses the file at this line.
             log << tooLongMessage(in);
@@ -707,6 +716,7 @@ public:
         QByteArray bytes;
         bool ended = false;
         while (!ended && in.next(bytes)) {
+            reportReading(in);
             if (in.isTooLong())
                 return refused(tooLong());
             if (section == ExpectHeader && bytes != "HEADER")

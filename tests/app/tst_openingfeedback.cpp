@@ -1,3 +1,4 @@
+#include "app/addobservationsetflow.h"
 #include "app/logconsole.h"
 #include "app/logview.h"
 #include "app/mainwindow.h"
@@ -7,6 +8,7 @@
 #include "model/logsink.h"
 #include "observation/observationset.h"
 #include "tests/support/mainwindowparts.h"
+#include "tests/support/testsupport.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -14,9 +16,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +77,22 @@ QString surveyProject(const QDir& dir, int bad1010, int bad1020,
     const QString file = dir.filePath(QStringLiteral("survey.gravproj"));
     return writeFile(file, text) ? file : QString();
 }
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
 
 }
 
@@ -172,6 +193,136 @@ private slots:
         }
         for (const QString& line : read)
             QVERIFY2(rows.contains(line) == everyline, qPrintable(line));
+    }
+
+    // The progress shows in the status bar for every part of an opening that runs past its
+    // delay: the reading of a large file (a digitised salt wall of 30 000 vertices), or the
+    // windows of many sections. The progress's clock runs only while that part does.
+    void progressShowsDuringALongOpening_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("reading a large file") << QStringLiteral("reading");
+        QTest::newRow("opening many sections") << QStringLiteral("sections");
+    }
+
+    void progressShowsDuringALongOpening()
+    {
+        QFETCH(QString, part);
+        QTemporaryDir dir;
+        QString file;
+        if (part == QLatin1String("reading")) {
+            QByteArray text = "HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
+                              "PolygonPrismItem\tSalt wall\ttrue\ttrue\t#9fb4d8\t-220\t500500\t"
+                              "7012000\t0\t15\n";
+            // A closed outline 2 km wide and 1.5 km deep below 100 m, traced point by point.
+            constexpr int vertices = 30000;
+            for (int i = 0; i < vertices; ++i) {
+                const double a = 2 * M_PI * i / vertices;
+                text += "vertex\t" + QByteArray::number(1000 * std::cos(a), 'f', 3) + '\t'
+                    + QByteArray::number(-850 + 750 * std::sin(a), 'f', 3) + '\n';
+            }
+            text += "endvertices\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n";
+            file = dir.filePath(QStringLiteral("saltwall.gravproj"));
+            QVERIFY(writeFile(file, text));
+        } else {
+            file = surveyProject(QDir(dir.path()), 0, 0, QVector<int>(40, 0));
+        }
+        QVERIFY(!file.isEmpty());
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        auto* progress = mw.findChild<ProgressStatus*>(QStringLiteral("progressstatus"));
+        QVERIFY(progress);
+        ShowCounter counter(progress);
+        qint64 now = 0;
+        if (part == QLatin1String("reading")) {
+            // The project takes its path once its file is read.
+            progress->setClock([&now, &mw]() {
+                if (mw.project()->path().isEmpty())
+                    now += 200;
+                return now;
+            });
+        } else {
+            progress->setClock([&now]() { return now; });
+            connect(mw.project(), &Project::sectionInserted, this, [&now]() { now += 100; });
+        }
+        QVERIFY(mw.openFromFile(file));
+        QVERIFY2(now > 1000, qPrintable(QString::number(now)));
+        QCOMPARE(counter.shown, 1);
+        QVERIFY(progress->isHidden());
+        if (part == QLatin1String("sections"))
+            QCOMPARE(int(mw.crossSections().size()), 40);
+        else
+            QCOMPARE(int(mw.project()->bodies().size()), 1);
+        mw.project()->setSaved(true);
+    }
+
+    // Importing a large contractor's CSV shows the progress once it runs past the delay, and
+    // "Cancel" beside it stops the import: nothing is added, and the user hears why.
+    void importShowsProgress_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("imported") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void importShowsProgress()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        constexpr int stations = 60000;
+        QByteArray text = "Station,Easting (m),Northing (m),Elevation (m),Bouguer (mGal)\n";
+        for (int k = 0; k < stations; ++k)
+            text += "A" + QByteArray::number(k) + ',' + QByteArray::number(500000 + 0.5 * k, 'f', 1)
+                + ",7012000.0," + QByteArray::number(412.5 - 0.001 * k, 'f', 3) + ','
+                + QByteArray::number(-14.25 + 0.0001 * k, 'f', 4) + '\n';
+        const QString csv = dir.filePath(QStringLiteral("gravity_2024.csv"));
+        QVERIFY(writeFile(csv, text));
+
+        MainWindow mw;
+        mw.resize(1400, 1000);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        auto* progress = mw.findChild<ProgressStatus*>(QStringLiteral("progressstatus"));
+        QVERIFY(progress);
+        ShowCounter counter(progress);
+        // The clock runs from the moment the recipe is accepted.
+        bool importing = false;
+        qint64 now = 0;
+        progress->setClock([&]() {
+            if (importing)
+                now += 100;
+            // The user clicks "Cancel" once it shows, which the reading's next step takes in.
+            if (cancel && now == 1000)
+                QTimer::singleShot(0, progress, [progress]() {
+                    QVERIFY(progress->isVisible());
+                    QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+                });
+            return now;
+        });
+        QString refusal;
+        testsupport::answerModal([&](QWidget* w) {
+            QVERIFY(w->findChild<QWidget*>(QStringLiteral("importbutton")));
+            importing = true;
+            if (cancel)
+                testsupport::answerModal([&refusal](QWidget* box) {
+                    QCOMPARE(box->objectName(), QStringLiteral("refusalbox"));
+                    refusal = qobject_cast<QMessageBox*>(box)->text();
+                    qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                });
+            testsupport::clickButton(w, "importbutton");
+        });
+        AddObservationSetFlow(mw.project(), &mw).addFile(csv);
+        QVERIFY(importing);
+        QCOMPARE(counter.shown, 1);
+        QVERIFY(progress->isHidden());
+        int points = 0;
+        for (ObservationSet* set : mw.observationSets())
+            points += set->getSize();
+        QCOMPARE(points, cancel ? 0 : stations);
+        QCOMPARE(refusal.contains(QLatin1String("the reading was cancelled")), cancel);
+        mw.project()->setSaved(true);
     }
 
     // Each section window is titled with its section, the set it shows, numbered where several

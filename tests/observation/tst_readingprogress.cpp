@@ -1,6 +1,7 @@
 #include "model/clouditem.h"
 #include "model/progresssink.h"
 #include "model/units.h"
+#include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recordingprogress.h"
@@ -132,6 +133,51 @@ private slots:
         QCOMPARE(log.lines,
             QStringList {
                 QStringLiteral("\tObservationSet read from file: the reading was cancelled.") });
+    }
+
+    // A contractor's CSV read with its recipe steps through the file the same way, and stops
+    // when asked to, the set keeping what it held.
+    void importedFileStepsAndStops()
+    {
+        QStringList rows { QStringLiteral("Station,Easting,Northing,Elevation,Bouguer") };
+        for (int i = 0; i < largelines; ++i)
+            rows << QStringLiteral("A%1,%2,7012000.0,412.5,%3")
+                        .arg(i)
+                        .arg(500000 + 0.5 * i, 0, 'f', 1)
+                        .arg(-14.25 + 0.0001 * i, 0, 'f', 4);
+        const QString csv = testsupport::writeBytes(
+            dir.path(), QStringLiteral("survey.csv"), rows.join(QLatin1Char('\n')).toUtf8() + '\n');
+        ImportRecipe recipe;
+        recipe.delimiter = ImportRecipe::Comma;
+        recipe.headerLines = 1;
+        recipe.xColumn = 1;
+        recipe.yColumn = 2;
+        recipe.zColumn = 3;
+        recipe.valueColumn = 4;
+        const qint64 size = QFileInfo(csv).size();
+        {
+            testsupport::RecordingProgress sink;
+            ObservationSet set(csv, recipe, nullptr);
+            QVERIFY(!set.lastRead().refused);
+            QCOMPARE(set.getSize(), largelines);
+            QCOMPARE(sink.begun, QStringList { QStringLiteral("Reading survey.csv") });
+            QCOMPARE(sink.done.size(), int((largelines + 1) / ProgressSink::linesperstep));
+            for (int i = 0; i < sink.done.size(); ++i) {
+                QCOMPARE(sink.totals[i], size);
+                QVERIFY(sink.done[i] > 0 && sink.done[i] <= size);
+                if (i > 0)
+                    QVERIFY(sink.done[i] > sink.done[i - 1]);
+            }
+        }
+        ObservationSet set(small, Units::MGAL, Units::METER, nullptr);
+        testsupport::RecordingProgress sink;
+        sink.allowed = 1;
+        set.setImportRecipe(recipe);
+        const ReadResult result = set.initializeFromFile(csv);
+        QVERIFY(result.cancelled);
+        QCOMPARE(sink.done.size(), 2);
+        QCOMPARE(set.getSize(), 2);
+        QCOMPARE(set.getName(), QStringLiteral("Small"));
     }
 
     // A cloud's reading is stopped the same way, and the cloud keeps its points.
