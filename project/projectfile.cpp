@@ -1042,7 +1042,7 @@ private:
     const bool echo;
     ProjectFile project;
     Section section = ExpectHeader;
-    // Every line read is logged, with its messages; they wait for the next record.
+    // The lines read (when they are echoed) and their messages wait for the next record.
     QStringList pending;
     // Takes a line as an option line of the record before it; none after a line that ends them.
     std::function<bool(const QStringList& f, const QString& line)> option;
