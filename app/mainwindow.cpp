@@ -685,9 +685,8 @@ void warnNotOpened(QWidget* parent, const QString& file, const QString& reason)
 
 // Read before the current project is cleared: a file that is not a project (or does not fit in
 // memory) is refused with the reason, and the current project stays as it was.
-bool isProjectFile(QWidget* parent, const QString& file)
+bool isProjectFile(QWidget* parent, const QString& file, ProjectFile& records)
 {
-    ProjectFile records;
     QString reason;
     if (Project::readFile(file, records, &reason))
         return true;
@@ -757,17 +756,18 @@ void MainWindow::openSlot()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
-    if (!isProjectFile(this, file))
+    ProjectFile records;
+    if (!isProjectFile(this, file, records))
         return;
     clearApplication();
-    openChosenProject(file);
+    openChosenProject(file, &records);
 }
 
-void MainWindow::openChosenProject(const QString& file)
+void MainWindow::openChosenProject(const QString& file, ProjectFile* records)
 {
     if (!projectlock.claim(file, this))
         return;
-    if (openFromFile(file))
+    if (openFromFile(file, records))
         RecentProjects::remember(file);
     else
         projectlock.release();
@@ -777,10 +777,11 @@ void MainWindow::openRecentSlot(const QString& file)
 {
     if (!maybeSave(QStringLiteral("Do you want to save your work before opening another project?")))
         return;
-    if (!isProjectFile(this, file))
+    ProjectFile records;
+    if (!isProjectFile(this, file, records))
         return;
     clearApplication();
-    openChosenProject(file);
+    openChosenProject(file, &records);
 }
 
 void MainWindow::openArguments(const QStringList& arguments)
@@ -805,14 +806,15 @@ bool MainWindow::saveToFile(QString file)
     return true;
 }
 
-bool MainWindow::openFromFile(QString file)
+bool MainWindow::openFromFile(QString file, ProjectFile* records)
 {
     const int before = int(sectionwindows.crossSections().size());
     QString error;
     sectionwindows.beginOpening();
     opening = true;
     openingproblems.clear();
-    const bool opened = document.open(file, &error);
+    const bool opened
+        = records ? document.open(file, std::move(*records)) : document.open(file, &error);
     opening = false;
     sectionwindows.endOpening();
     // One summary for the opening: the problem, or how many files had one.

@@ -22,6 +22,7 @@
 #include <vector>
 
 class MassItem;
+struct ProjectFile;
 class ObservationSet;
 class CrossSection;
 class ObservationSetTable;
@@ -69,8 +70,8 @@ public:
     // Project file: writes the project and the window state beside it; reads a project into the
     // window, restores the window state and asks about missing data files.
     bool saveToFile(QString file);
-    // True when the project was opened.
-    bool openFromFile(QString file);
+    // Opens file, or the records already read from it; true when the project was opened.
+    bool openFromFile(QString file, ProjectFile* records = nullptr);
     // Opens the project named by the program's arguments (the first after the program's name),
     // as "tolvane file.gravproj" asks; does nothing without one.
     void openArguments(const QStringList& arguments);
@@ -157,7 +158,7 @@ private:
     // The body at the current row of the Mass Index, or -1.
     int currentBodyRow() const;
     // Opens a project the user chose, after the lock question; remembers it when opened.
-    void openChosenProject(const QString& file);
+    void openChosenProject(const QString& file, ProjectFile* records = nullptr);
     // A colour for a new body that the bodies do not use yet.
     QColor newBodyColor() const;
     // The offset in force, in the status bar.

@@ -1336,6 +1336,13 @@ bool Project::open(const QString& file, QString* error)
     ProjectFile project;
     if (!readFile(file, project, error))
         return false;
+    return open(file, std::move(project));
+}
+
+bool Project::open(const QString& file, ProjectFile project)
+{
+    ProgressSink::Operation progress(
+        QStringLiteral("Opening ") + QFileInfo(file).fileName(), false);
     // The opened project starts a new history.
     undostack.clear();
 

@@ -61,6 +61,9 @@ public:
     // data file that cannot be read becomes a placeholder. False, with the reason in *error and
     // the document unchanged, when the file cannot be opened or is not a project (readFile).
     bool open(const QString& file, QString* error = nullptr);
+    // The same with the records of file already read (readFile), so that a file checked before
+    // the current project is cleared is not read a second time.
+    bool open(const QString& file, ProjectFile records);
     // Writes the project; relative paths are rewritten for the file's folder. On failure, error
     // says why and nothing changed.
     bool save(const QString& file, QString* error = nullptr);
