@@ -1,5 +1,6 @@
 #include "model/polygongeometry.h"
 #include <algorithm>
+#include <cmath>
 
 double twiceSignedArea(const std::vector<Point>& polygon)
 {
@@ -58,32 +59,96 @@ bool foldsBack(const Point& a, const Point& b, const Point& c)
     return turn(a, b, c) == 0 && (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
 }
 
+// An edge's box: lo and hi on the sweep axis, across on the other.
+struct EdgeBox
+{
+    double lo, hi, acrosslo, acrosshi;
+    int edge;
+};
+
 }
 
-bool isSelfIntersecting(const std::vector<Point>& polygon)
+std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygon)
 {
+    // The distinct vertices, each with the index of the last of its repeats: the edge that
+    // leaves it starts there.
     std::vector<Point> v;
-    for (const Point& p : polygon) {
-        if (v.empty() || !same(v.back(), p))
-            v.push_back(p);
+    std::vector<int> from;
+    v.reserve(polygon.size());
+    from.reserve(polygon.size());
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        if (!v.empty() && same(v.back(), polygon[i])) {
+            from.back() = int(i);
+            continue;
+        }
+        v.push_back(polygon[i]);
+        from.push_back(int(i));
     }
-    while (v.size() > 1 && same(v.front(), v.back()))
+    while (v.size() > 1 && same(v.front(), v.back())) {
         v.pop_back();
+        from.pop_back();
+    }
     const std::size_t n = v.size();
     if (n < 3)
-        return false;
+        return std::nullopt;
+    auto named = [&](std::size_t i, std::size_t j) {
+        const int a = from[i];
+        const int b = from[j];
+        return std::optional<std::pair<int, int>>(std::pair(std::min(a, b), std::max(a, b)));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (foldsBack(v[i], v[(i + 1) % n], v[(i + 2) % n]))
+            return named(i, (i + 1) % n);
+    }
+
+    // Sweep along x or y, whichever the edges overlap less on: the sum of their extents over the
+    // outline's span counts how many edges a line across that axis meets on average.
+    double minx = v[0].x, maxx = v[0].x, miny = v[0].y, maxy = v[0].y;
+    double sumx = 0, sumy = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Point& a = v[i];
         const Point& b = v[(i + 1) % n];
-        if (foldsBack(a, b, v[(i + 2) % n]))
-            return true;
-        // Edges i and j, j > i + 1; the last edge follows the first, so that pair is skipped.
-        for (std::size_t j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1)
-                continue;
-            if (segmentsMeet(a, b, v[j], v[(j + 1) % n]))
-                return true;
-        }
+        minx = std::min(minx, a.x);
+        maxx = std::max(maxx, a.x);
+        miny = std::min(miny, a.y);
+        maxy = std::max(maxy, a.y);
+        sumx += std::fabs(b.x - a.x);
+        sumy += std::fabs(b.y - a.y);
     }
-    return false;
+    const bool alongx = sumx * (maxy - miny) <= sumy * (maxx - minx);
+    std::vector<EdgeBox> boxes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& a = v[i];
+        const Point& b = v[(i + 1) % n];
+        const double s1 = alongx ? a.x : a.y, s2 = alongx ? b.x : b.y;
+        const double t1 = alongx ? a.y : a.x, t2 = alongx ? b.y : b.x;
+        boxes[i]
+            = { std::min(s1, s2), std::max(s1, s2), std::min(t1, t2), std::max(t1, t2), int(i) };
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const EdgeBox& a, const EdgeBox& b) {
+        return a.lo < b.lo || (a.lo == b.lo && a.edge < b.edge);
+    });
+    // The edges whose extent on the sweep axis reaches the current one's start.
+    std::vector<EdgeBox> active;
+    for (const EdgeBox& e : boxes) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < active.size(); ++k) {
+            const EdgeBox& o = active[k];
+            if (o.hi < e.lo)
+                continue;
+            active[kept++] = o;
+            if (o.acrosshi < e.acrosslo || e.acrosshi < o.acrosslo)
+                continue;
+            const std::size_t i = std::size_t(std::min(e.edge, o.edge));
+            const std::size_t j = std::size_t(std::max(e.edge, o.edge));
+            // Consecutive edges share their joint; the last edge follows the first.
+            if (j == i + 1 || (i == 0 && j == n - 1))
+                continue;
+            if (segmentsMeet(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n]))
+                return named(i, j);
+        }
+        active.resize(kept);
+        active.push_back(e);
+    }
+    return std::nullopt;
 }

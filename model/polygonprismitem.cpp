@@ -45,35 +45,49 @@ void PolygonPrismItem::setAzimuth(double a)
     effectChanged();
 }
 
+void PolygonPrismItem::verticesChanged()
+{
+    verticesversion = nextVerticesVersion();
+    crossing = selfCrossing(vertices);
+    effectChanged();
+}
+
+QString PolygonPrismItem::crossingText() const
+{
+    if (!crossing)
+        return QString();
+    const int n = vertexCount();
+    auto edge = [n](int k) { return QStringLiteral("%1-%2").arg(k + 1).arg((k + 1) % n + 1); };
+    return QStringLiteral("The outline crosses itself: edge %1 meets edge %2; the parts it winds "
+                          "round the other way subtract from the effect instead of adding to it.")
+        .arg(edge(crossing->first), edge(crossing->second));
+}
+
 void PolygonPrismItem::setVertices(std::vector<Point> v)
 {
     vertices = std::move(v);
-    verticesversion = nextVerticesVersion();
-    effectChanged();
+    verticesChanged();
 }
 
 void PolygonPrismItem::setVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices[i] = Point(x, y, 0);
-    verticesversion = nextVerticesVersion();
-    effectChanged();
+    verticesChanged();
 }
 
 void PolygonPrismItem::insertVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices.insert(vertices.begin() + i + 1, Point(x, y, 0));
-    verticesversion = nextVerticesVersion();
-    effectChanged();
+    verticesChanged();
 }
 
 void PolygonPrismItem::removeVertex(int i)
 {
     if (i >= 0 && i < int(vertices.size()))
         vertices.erase(vertices.begin() + i);
-    verticesversion = nextVerticesVersion();
-    effectChanged();
+    verticesChanged();
 }
 
 // The same edge term as below, written with unit vectors and a difference of logarithms so that
