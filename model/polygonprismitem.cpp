@@ -54,13 +54,16 @@ void PolygonPrismItem::verticesChanged()
 
 QString PolygonPrismItem::crossingText() const
 {
-    if (!crossing)
-        return QString();
-    const int n = vertexCount();
+    return crossing ? crossingText(*crossing, vertexCount()) : QString();
+}
+
+QString PolygonPrismItem::crossingText(std::pair<int, int> edges, int count)
+{
+    const int n = std::max(count, 1);
     auto edge = [n](int k) { return QStringLiteral("%1-%2").arg(k + 1).arg((k + 1) % n + 1); };
     return QStringLiteral("The outline crosses itself: edge %1 meets edge %2; the parts it winds "
                           "round the other way subtract from the effect instead of adding to it.")
-        .arg(edge(crossing->first), edge(crossing->second));
+        .arg(edge(edges.first), edge(edges.second));
 }
 
 void PolygonPrismItem::setVertices(std::vector<Point> v)

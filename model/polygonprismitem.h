@@ -60,6 +60,8 @@ public:
     // One line saying so, with the two edges by their vertex numbers from 1 ("The outline crosses
     // itself: edge 2-3 meets edge 4-1; ..."); empty for a simple outline.
     QString crossingText() const;
+    // The same for the edges of any outline of count vertices.
+    static QString crossingText(std::pair<int, int> edges, int count);
     qint64 getMemoryBytes() const override;
 
 private:
