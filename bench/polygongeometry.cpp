@@ -1,6 +1,6 @@
-// The self-crossing test of prism outlines as large as files deliver (10 000 vertices), against
-// the plain loop over every pair of edges that it replaces and against a sort of the edges'
-// starts, the least any sweep does. A drag of one vertex of such a prism runs it once per step:
+// The self-crossing test of prism outlines as large as files deliver (10 000 vertices and more),
+// against the plain loop over every pair of edges and against a sort of the edges' starts, the
+// least any sweep does. A drag of one vertex of such a prism runs it once per step:
 // DragStep times that step beside one evaluation of the prism's effect.
 #include "model/polygongeometry.h"
 #include "model/polygonprismitem.h"
@@ -22,6 +22,20 @@ std::vector<Point> lens(int n)
         const double a = -2 * PI * i / n;
         const double r = 1 + 0.05 * std::sin(37 * a);
         v.emplace_back(512000 + 1000 * r * std::cos(a), -1500 + 150 * r * std::sin(a), 0);
+    }
+    return v;
+}
+
+// A finely digitised ring with a sub-metre ripple from vertex to vertex, as bench/canvas.cpp
+// draws: near its sides thousands of short edges share one column, which a sweep that tests
+// every pair of overlapping boxes pays for quadratically.
+std::vector<Point> ripple(int n)
+{
+    std::vector<Point> v;
+    for (int k = 0; k < n; ++k) {
+        const double t = -2 * PI * k / n;
+        const double r = 300 + 40 * std::sin(7 * t) + 0.3 * std::sin(k * 0.7);
+        v.emplace_back(r * std::cos(t), 0.6 * r * std::sin(t), 0);
     }
     return v;
 }
@@ -125,6 +139,10 @@ void EffectReference(benchmark::State& state)
 BENCHMARK_CAPTURE(SelfCrossing, Lens, &lens)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK_CAPTURE(EveryPair, Lens, &lens)->Arg(1000)->Arg(10000);
 BENCHMARK_CAPTURE(SelfCrossing, Comb, &comb)->Arg(10000);
+BENCHMARK_CAPTURE(SelfCrossing, Ripple, &ripple)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EveryPair, Comb, &comb)->Arg(10000);
 BENCHMARK(SortReference)->Arg(10000);
 BENCHMARK(DragStep)->Arg(10000);

@@ -1,6 +1,9 @@
 #include "model/polygongeometry.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <set>
 
 double twiceSignedArea(const std::vector<Point>& polygon)
 {
@@ -59,13 +62,6 @@ bool foldsBack(const Point& a, const Point& b, const Point& c)
     return turn(a, b, c) == 0 && (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
 }
 
-// An edge's box: lo and hi on the sweep axis, across on the other.
-struct EdgeBox
-{
-    double lo, hi, acrosslo, acrosshi;
-    int edge;
-};
-
 }
 
 std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygon)
@@ -101,54 +97,150 @@ std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygo
             return named(i, (i + 1) % n);
     }
 
-    // Sweep along x or y, whichever the edges overlap less on: the sum of their extents over the
-    // outline's span counts how many edges a line across that axis meets on average.
-    double minx = v[0].x, maxx = v[0].x, miny = v[0].y, maxy = v[0].y;
-    double sumx = 0, sumy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point& a = v[i];
-        const Point& b = v[(i + 1) % n];
-        minx = std::min(minx, a.x);
-        maxx = std::max(maxx, a.x);
-        miny = std::min(miny, a.y);
-        maxy = std::max(maxy, a.y);
-        sumx += std::fabs(b.x - a.x);
-        sumy += std::fabs(b.y - a.y);
+    // Shamos and Hoey's sweep: the edges that a vertical line meets, kept in their order along
+    // it, only ever cross first where two of them are next to each other, so each edge is tested
+    // against its neighbours when it comes and against each other when the one between them
+    // goes. Points are taken in order of x, then y, which handles vertical edges like steep ones.
+    auto before
+        = [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    std::vector<int> leftend(n), rightend(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const int a = int(k), b = int((k + 1) % n);
+        const bool forward = before(v[std::size_t(a)], v[std::size_t(b)]);
+        leftend[k] = forward ? a : b;
+        rightend[k] = forward ? b : a;
     }
-    const bool alongx = sumx * (maxy - miny) <= sumy * (maxx - minx);
-    std::vector<EdgeBox> boxes(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point& a = v[i];
-        const Point& b = v[(i + 1) % n];
-        const double s1 = alongx ? a.x : a.y, s2 = alongx ? b.x : b.y;
-        const double t1 = alongx ? a.y : a.x, t2 = alongx ? b.y : b.x;
-        boxes[i]
-            = { std::min(s1, s2), std::max(s1, s2), std::min(t1, t2), std::max(t1, t2), int(i) };
-    }
-    std::sort(boxes.begin(), boxes.end(), [](const EdgeBox& a, const EdgeBox& b) {
-        return a.lo < b.lo || (a.lo == b.lo && a.edge < b.edge);
+    // Event 2k is edge k's left end, 2k + 1 its right end, taken in the order of the vertices
+    // they are at. At one point starts go before ends, so that the edges leaving a point meet
+    // those arriving there: an outline that passes through one point twice touches itself only
+    // there.
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = std::uint32_t(k);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return before(v[a], v[b]) || (same(v[a], v[b]) && a < b);
     });
-    // The edges whose extent on the sweep axis reaches the current one's start.
-    std::vector<EdgeBox> active;
-    for (const EdgeBox& e : boxes) {
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < active.size(); ++k) {
-            const EdgeBox& o = active[k];
-            if (o.hi < e.lo)
-                continue;
-            active[kept++] = o;
-            if (o.acrosshi < e.acrosslo || e.acrosshi < o.acrosslo)
-                continue;
-            const std::size_t i = std::size_t(std::min(e.edge, o.edge));
-            const std::size_t j = std::size_t(std::max(e.edge, o.edge));
-            // Consecutive edges share their joint; the last edge follows the first.
-            if (j == i + 1 || (i == 0 && j == n - 1))
-                continue;
-            if (segmentsMeet(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n]))
-                return named(i, j);
+    std::vector<std::uint32_t> events;
+    events.reserve(2 * n);
+    for (std::size_t g = 0; g < n;) {
+        std::size_t end = g + 1;
+        while (end < n && same(v[order[end]], v[order[g]]))
+            ++end;
+        for (const bool starts : { true, false }) {
+            for (std::size_t k = g; k < end; ++k) {
+                const std::uint32_t vertex = order[k];
+                // The edge arriving at the vertex and the one leaving it.
+                for (const std::uint32_t edge : { std::uint32_t((vertex + n - 1) % n), vertex }) {
+                    const bool left = leftend[edge] == int(vertex);
+                    if (left == starts)
+                        events.push_back(2 * edge + (left ? 0 : 1));
+                }
+            }
         }
-        active.resize(kept);
-        active.push_back(e);
+        g = end;
+    }
+    // Below: for two edges in the line, the one whose left end comes later is placed by the side
+    // of the other's line on which that end lies, or, starting on it, on which its right end
+    // lies. It needs no sweep position, so the set keeps its order while the line moves.
+    auto below = [&](int a, int b) {
+        const Point& al = v[std::size_t(leftend[std::size_t(a)])];
+        const Point& bl = v[std::size_t(leftend[std::size_t(b)])];
+        const Point& ar = v[std::size_t(rightend[std::size_t(a)])];
+        const Point& br = v[std::size_t(rightend[std::size_t(b)])];
+        if (before(bl, al) || (same(al, bl) && a > b)) {
+            const int side = sign(turn(bl, br, al));
+            if (side != 0)
+                return side < 0;
+            const int end = sign(turn(bl, br, ar));
+            return end != 0 ? end < 0 : a < b;
+        }
+        const int side = sign(turn(al, ar, bl));
+        if (side != 0)
+            return side > 0;
+        const int end = sign(turn(al, ar, br));
+        return end != 0 ? end > 0 : a < b;
+    };
+    auto meet = [&](int i, int j) {
+        const int lo = std::min(i, j), hi = std::max(i, j);
+        // Consecutive edges share their joint; the last edge follows the first.
+        if (hi == lo + 1 || (lo == 0 && hi == int(n) - 1))
+            return false;
+        return segmentsMeet(v[std::size_t(lo)], v[(std::size_t(lo) + 1) % n], v[std::size_t(hi)],
+            v[(std::size_t(hi) + 1) % n]);
+    };
+    std::set<int, decltype(below)> line(below);
+    std::vector<std::set<int, decltype(below)>::iterator> place(n, line.end());
+    for (const std::uint32_t e : events) {
+        const int edge = int(e / 2);
+        if (e % 2 == 0) {
+            const auto it = line.insert(edge).first;
+            place[std::size_t(edge)] = it;
+            if (it != line.begin() && meet(*std::prev(it), edge))
+                return named(*std::prev(it), edge);
+            if (std::next(it) != line.end() && meet(*std::next(it), edge))
+                return named(*std::next(it), edge);
+        } else {
+            const auto it = place[std::size_t(edge)];
+            if (it == line.end())
+                continue;
+            if (it != line.begin() && std::next(it) != line.end()
+                && meet(*std::prev(it), *std::next(it)))
+                return named(*std::prev(it), *std::next(it));
+            line.erase(it);
+            place[std::size_t(edge)] = line.end();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> selfCrossingAfterMove(const std::vector<Point>& polygon,
+    int vertex, Point old, std::optional<std::pair<int, int>> before)
+{
+    const int n = int(polygon.size());
+    // Small outlines are swept whole; so are moves into or out of a repeat around the vertex,
+    // which change which edges follow each other.
+    if (n < 8 || vertex < 0 || vertex >= n)
+        return selfCrossing(polygon);
+    auto at = [&](int k) -> const Point& { return polygon[std::size_t(((k % n) + n) % n)]; };
+    for (int k = vertex - 2; k < vertex + 2; ++k)
+        if (same(at(k), at(k + 1)))
+            return selfCrossing(polygon);
+    if (same(old, at(vertex - 1)) || same(old, at(vertex + 1)))
+        return selfCrossing(polygon);
+    const int prev = (vertex - 1 + n) % n;
+    const int next = (vertex + 1) % n;
+    if (before) {
+        // Edge prev runs into the vertex, edge vertex out of it.
+        const bool moved = before->first == prev || before->first == vertex
+            || before->second == prev || before->second == vertex;
+        return moved ? selfCrossing(polygon) : before;
+    }
+    auto pair = [](int a, int b) {
+        return std::optional<std::pair<int, int>>(std::pair(std::min(a, b), std::max(a, b)));
+    };
+    if (foldsBack(at(prev - 1), at(prev), at(vertex)))
+        return pair((prev - 1 + n) % n, prev);
+    if (foldsBack(at(prev), at(vertex), at(next)))
+        return pair(prev, vertex);
+    if (foldsBack(at(vertex), at(next), at(next + 1)))
+        return pair(vertex, next);
+    const Point& a = at(prev);
+    const Point& b = at(vertex);
+    const Point& c = at(next);
+    const double lox = std::min({ a.x, b.x, c.x }), hix = std::max({ a.x, b.x, c.x });
+    const double loy = std::min({ a.y, b.y, c.y }), hiy = std::max({ a.y, b.y, c.y });
+    for (int j = 0; j < n; ++j) {
+        const Point& p = polygon[std::size_t(j)];
+        const Point& q = at(j + 1);
+        // An edge between repeats is a point that the edges around it also reach.
+        if (same(p, q) || std::max(p.x, q.x) < lox || std::min(p.x, q.x) > hix
+            || std::max(p.y, q.y) < loy || std::min(p.y, q.y) > hiy)
+            continue;
+        // The edge into the vertex follows edge prev - 1 and is followed by edge vertex.
+        if (j != (prev - 1 + n) % n && j != prev && j != vertex && segmentsMeet(a, b, p, q))
+            return pair(prev, j);
+        if (j != prev && j != vertex && j != next && segmentsMeet(b, c, p, q))
+            return pair(vertex, j);
     }
     return std::nullopt;
 }

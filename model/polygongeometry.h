@@ -17,10 +17,17 @@ double twiceSignedArea(const std::vector<Point>& polygon);
 // one back to vertex 0); the pair comes lower first. Repeated consecutive vertices are not a
 // crossing; fewer than three distinct vertices make no outline and give none.
 //
-// Outlines from files run to many thousand vertices, so the edges are swept along the axis on
-// which they overlap least and only those whose boxes overlap are tested: about n log n for the
-// outlines of real bodies, n^2 only for outlines that wind like a spiral or a comb on both axes.
+// Outlines from files run to millions of vertices, so the edges are swept along x and each is
+// tested only against its neighbours along the sweep line (Shamos and Hoey): n log n whatever
+// the shape.
 std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygon);
+// selfCrossing of an outline whose vertex `vertex` has just moved from `old`, given what it was
+// before the move (none: simple). A drag moves one vertex of outlines of millions at every step,
+// and only the two edges at that vertex have changed: a simple outline is checked along those two
+// (linear, no sorting), a crossing that does not involve them stands, and only a crossing of
+// the moved edges themselves, or repeats around the vertex, need the whole sweep again.
+std::optional<std::pair<int, int>> selfCrossingAfterMove(const std::vector<Point>& polygon,
+    int vertex, Point old, std::optional<std::pair<int, int>> before);
 inline bool isSelfIntersecting(const std::vector<Point>& polygon)
 {
     return selfCrossing(polygon).has_value();

@@ -74,9 +74,13 @@ void PolygonPrismItem::setVertices(std::vector<Point> v)
 
 void PolygonPrismItem::setVertex(int i, double x, double y)
 {
-    if (i >= 0 && i < int(vertices.size()))
+    if (i >= 0 && i < int(vertices.size())) {
+        const Point old = vertices[i];
         vertices[i] = Point(x, y, 0);
-    verticesChanged();
+        crossing = selfCrossingAfterMove(vertices, i, old, crossing);
+    }
+    verticesversion = nextVerticesVersion();
+    effectChanged();
 }
 
 void PolygonPrismItem::insertVertex(int i, double x, double y)

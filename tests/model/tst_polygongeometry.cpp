@@ -208,6 +208,66 @@ private slots:
         QVERIFY(simple > 1000);
     }
 
+    // After one vertex moves, the check along its two edges tells what the whole sweep tells,
+    // whether the outline crossed itself before or not: star-shaped outlines on a coarse grid
+    // (so that vertices fall on edges), each vertex moved anywhere or onto a neighbour, three
+    // moves in a row.
+    void moveAgreesWithSweep()
+    {
+        std::mt19937 rng(7013100);
+        std::uniform_int_distribution<int> count(8, 14);
+        std::uniform_real_distribution<double> radius(3, 10);
+        std::uniform_int_distribution<int> anywhere(0, 20);
+        std::uniform_int_distribution<int> choice(0, 9);
+        int became = 0, mended = 0, stayed = 0;
+        for (int trial = 0; trial < 10000; ++trial) {
+            std::vector<Point> v;
+            const int n = count(rng);
+            for (int k = 0; k < n; ++k) {
+                const double a = 2 * M_PI * k / n;
+                const double r = radius(rng);
+                v.emplace_back(
+                    std::round(10 + r * std::cos(a)), std::round(10 + r * std::sin(a)), 0);
+            }
+            std::optional<std::pair<int, int>> before = selfCrossing(v);
+            for (int step = 0; step < 3; ++step) {
+                const int vertex = std::uniform_int_distribution<int>(0, n - 1)(rng);
+                const Point old = v[std::size_t(vertex)];
+                const int c = choice(rng);
+                v[std::size_t(vertex)] = c == 0 ? v[std::size_t((vertex + 1) % n)]
+                    : c == 1                    ? old
+                                                : Point(anywhere(rng), anywhere(rng), 0);
+                const std::optional<std::pair<int, int>> after = selfCrossing(v);
+                became += after && !before;
+                mended += !after && before;
+                stayed += after && before;
+                const std::optional<std::pair<int, int>> got
+                    = selfCrossingAfterMove(v, vertex, old, before);
+                QCOMPARE(got.has_value(), after.has_value());
+                before = got;
+            }
+        }
+        QVERIFY(became > 500);
+        QVERIFY(mended > 500);
+        QVERIFY(stayed > 500);
+    }
+
+    // On a large simple outline, a move reports a pair of edges that the sweep confirms: the
+    // moved vertex pulled across the far side of the lens, and put back.
+    void moveOnLargeOutline()
+    {
+        std::vector<Point> v = lens(10000);
+        const Point old = v[2500];
+        v[2500].y = v[7500].y + 10;
+        const std::optional<std::pair<int, int>> got = selfCrossingAfterMove(v, 2500, old, {});
+        QVERIFY(got);
+        QVERIFY(got->first == 2499 || got->first == 2500);
+        QVERIFY(got->second >= 7490 && got->second <= 7510);
+        const Point moved = v[2500];
+        v[2500] = old;
+        QVERIFY(!selfCrossingAfterMove(v, 2500, moved, got));
+    }
+
     // A 10 000-vertex outline is simple; one vertex pulled across the far side of it makes its
     // two edges cross that side.
     void largeOutline()
