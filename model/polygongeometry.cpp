@@ -194,7 +194,7 @@ std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygo
 }
 
 std::optional<std::pair<int, int>> selfCrossingAfterMove(const std::vector<Point>& polygon,
-    int vertex, Point old, std::optional<std::pair<int, int>> before)
+    int vertex, Point old, std::optional<std::pair<int, int>> before, bool alone)
 {
     const int n = int(polygon.size());
     // Small outlines are swept whole; so are moves into or out of a repeat around the vertex,
@@ -209,12 +209,10 @@ std::optional<std::pair<int, int>> selfCrossingAfterMove(const std::vector<Point
         return selfCrossing(polygon);
     const int prev = (vertex - 1 + n) % n;
     const int next = (vertex + 1) % n;
-    if (before) {
-        // Edge prev runs into the vertex, edge vertex out of it.
-        const bool moved = before->first == prev || before->first == vertex
-            || before->second == prev || before->second == vertex;
-        return moved ? selfCrossing(polygon) : before;
-    }
+    // Edge prev runs into the vertex, edge vertex out of it.
+    if (before && before->first != prev && before->first != vertex && before->second != prev
+        && before->second != vertex)
+        return before;
     auto pair = [](int a, int b) {
         return std::optional<std::pair<int, int>>(std::pair(std::min(a, b), std::max(a, b)));
     };
@@ -242,5 +240,8 @@ std::optional<std::pair<int, int>> selfCrossingAfterMove(const std::vector<Point
         if (j != prev && j != vertex && j != next && segmentsMeet(b, c, p, q))
             return pair(vertex, j);
     }
+    // The moved edges meet nothing now; a crossing they were part of may have had company.
+    if (before && !alone)
+        return selfCrossing(polygon);
     return std::nullopt;
 }

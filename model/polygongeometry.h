@@ -22,12 +22,14 @@ double twiceSignedArea(const std::vector<Point>& polygon);
 // the shape.
 std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygon);
 // selfCrossing of an outline whose vertex `vertex` has just moved from `old`, given what it was
-// before the move (none: simple). A drag moves one vertex of outlines of millions at every step,
-// and only the two edges at that vertex have changed: a simple outline is checked along those two
-// (linear, no sorting), a crossing that does not involve them stands, and only a crossing of
-// the moved edges themselves, or repeats around the vertex, need the whole sweep again.
+// before the move (none: simple) and whether that crossing was alone, all crossings then being
+// of the edges at this vertex (as after a move that made a simple outline cross). A drag moves
+// one vertex of outlines of millions at every step, and only the two edges at that vertex
+// change: they are checked against the others (linear, no sorting), a crossing elsewhere
+// stands, and only a crossing of the moved edges that is gone and was not alone, or repeats
+// around the vertex, need the whole sweep again.
 std::optional<std::pair<int, int>> selfCrossingAfterMove(const std::vector<Point>& polygon,
-    int vertex, Point old, std::optional<std::pair<int, int>> before);
+    int vertex, Point old, std::optional<std::pair<int, int>> before, bool alone = false);
 inline bool isSelfIntersecting(const std::vector<Point>& polygon)
 {
     return selfCrossing(polygon).has_value();

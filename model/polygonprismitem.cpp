@@ -49,6 +49,7 @@ void PolygonPrismItem::verticesChanged()
 {
     verticesversion = nextVerticesVersion();
     crossing = selfCrossing(vertices);
+    crossingvertex = -1;
     effectChanged();
 }
 
@@ -77,7 +78,14 @@ void PolygonPrismItem::setVertex(int i, double x, double y)
     if (i >= 0 && i < int(vertices.size())) {
         const Point old = vertices[i];
         vertices[i] = Point(x, y, 0);
-        crossing = selfCrossingAfterMove(vertices, i, old, crossing);
+        const bool had = crossing.has_value();
+        const bool alone = had && crossingvertex == i;
+        crossing = selfCrossingAfterMove(vertices, i, old, crossing, alone);
+        const int in = (i + vertexCount() - 1) % vertexCount();
+        const bool here = crossing
+            && (crossing->first == in || crossing->first == i || crossing->second == in
+                || crossing->second == i);
+        crossingvertex = here && (!had || alone) ? i : -1;
     }
     verticesversion = nextVerticesVersion();
     effectChanged();

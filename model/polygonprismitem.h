@@ -88,4 +88,7 @@ private:
     // Every change of the vertices passes here: the version and the crossing follow them.
     void verticesChanged();
     std::optional<std::pair<int, int>> crossing;
+    // The vertex whose edges every crossing involves, when a move of it made a simple outline
+    // cross; -1 when not known. Moving it on needs no new sweep when the crossing goes.
+    int crossingvertex = -1;
 };

@@ -1,4 +1,5 @@
 #include "model/polygongeometry.h"
+#include "model/polygonprismitem.h"
 #include "tests/support/testsupport.h"
 #include <algorithm>
 #include <cmath>
@@ -208,10 +209,10 @@ private slots:
         QVERIFY(simple > 1000);
     }
 
-    // After one vertex moves, the check along its two edges tells what the whole sweep tells,
-    // whether the outline crossed itself before or not: star-shaped outlines on a coarse grid
-    // (so that vertices fall on edges), each vertex moved anywhere or onto a neighbour, three
-    // moves in a row.
+    // After one vertex moves, the prism's check along its two edges tells what the whole
+    // sweep tells, whether the outline crossed itself before or not: star-shaped outlines on a
+    // coarse grid (so that vertices fall on edges), each vertex moved anywhere, onto a
+    // neighbour or not at all, and the same vertex often moved again, as in a drag.
     void moveAgreesWithSweep()
     {
         std::mt19937 rng(7013100);
@@ -229,22 +230,24 @@ private slots:
                 v.emplace_back(
                     std::round(10 + r * std::cos(a)), std::round(10 + r * std::sin(a)), 0);
             }
-            std::optional<std::pair<int, int>> before = selfCrossing(v);
-            for (int step = 0; step < 3; ++step) {
-                const int vertex = std::uniform_int_distribution<int>(0, n - 1)(rng);
-                const Point old = v[std::size_t(vertex)];
+            PolygonPrismItem prism(nullptr);
+            prism.setVertices(v);
+            int vertex = std::uniform_int_distribution<int>(0, n - 1)(rng);
+            for (int step = 0; step < 4; ++step) {
+                if (choice(rng) < 4)
+                    vertex = std::uniform_int_distribution<int>(0, n - 1)(rng);
                 const int c = choice(rng);
-                v[std::size_t(vertex)] = c == 0 ? v[std::size_t((vertex + 1) % n)]
-                    : c == 1                    ? old
-                                                : Point(anywhere(rng), anywhere(rng), 0);
-                const std::optional<std::pair<int, int>> after = selfCrossing(v);
+                const Point p = c == 0 ? v[std::size_t((vertex + 1) % n)]
+                    : c == 1           ? v[std::size_t(vertex)]
+                                       : Point(anywhere(rng), anywhere(rng), 0);
+                const bool before = prism.crossesItself();
+                v[std::size_t(vertex)] = p;
+                prism.setVertex(vertex, p.x, p.y);
+                const bool after = selfCrossing(v).has_value();
                 became += after && !before;
                 mended += !after && before;
                 stayed += after && before;
-                const std::optional<std::pair<int, int>> got
-                    = selfCrossingAfterMove(v, vertex, old, before);
-                QCOMPARE(got.has_value(), after.has_value());
-                before = got;
+                QCOMPARE(prism.crossesItself(), after);
             }
         }
         QVERIFY(became > 500);
