@@ -93,16 +93,31 @@ void PolygonPrismItem::setVertex(int i, double x, double y)
 
 void PolygonPrismItem::insertVertex(int i, double x, double y)
 {
-    if (i >= 0 && i < int(vertices.size()))
+    if (i >= 0 && i < int(vertices.size())) {
         vertices.insert(vertices.begin() + i + 1, Point(x, y, 0));
-    verticesChanged();
+        // The edges at the new vertex replace the one it splits: a simple outline is checked
+        // along them as after a move of it; a crossing one, whose edges all shift, is swept.
+        crossing = crossing ? selfCrossing(vertices)
+                            : selfCrossingAfterMove(vertices, i + 1, vertices[size_t(i) + 1], {});
+        crossingvertex = -1;
+    }
+    verticesversion = nextVerticesVersion();
+    effectChanged();
 }
 
 void PolygonPrismItem::removeVertex(int i)
 {
-    if (i >= 0 && i < int(vertices.size()))
+    if (i >= 0 && i < int(vertices.size())) {
         vertices.erase(vertices.begin() + i);
-    verticesChanged();
+        // The edge that joins the neighbours is one of the two at the vertex after the gap.
+        const int after = vertices.empty() ? 0 : i % vertexCount();
+        crossing = crossing || vertices.empty()
+            ? selfCrossing(vertices)
+            : selfCrossingAfterMove(vertices, after, vertices[size_t(after)], {});
+        crossingvertex = -1;
+    }
+    verticesversion = nextVerticesVersion();
+    effectChanged();
 }
 
 // The same edge term as below, written with unit vectors and a difference of logarithms so that

@@ -209,10 +209,11 @@ private slots:
         QVERIFY(simple > 1000);
     }
 
-    // After one vertex moves, the prism's check along its two edges tells what the whole
-    // sweep tells, whether the outline crossed itself before or not: star-shaped outlines on a
-    // coarse grid (so that vertices fall on edges), each vertex moved anywhere, onto a
-    // neighbour or not at all, and the same vertex often moved again, as in a drag.
+    // After one vertex moves, is put in or taken out, the prism's check along the edges at it
+    // tells what the whole sweep tells, whether the outline crossed itself before or not:
+    // star-shaped outlines on a coarse grid (so that vertices fall on edges), each vertex moved
+    // anywhere, onto a neighbour or not at all, and the same vertex often moved again, as in a
+    // drag.
     void moveAgreesWithSweep()
     {
         std::mt19937 rng(7013100);
@@ -235,12 +236,29 @@ private slots:
             int vertex = std::uniform_int_distribution<int>(0, n - 1)(rng);
             for (int step = 0; step < 4; ++step) {
                 if (choice(rng) < 4)
-                    vertex = std::uniform_int_distribution<int>(0, n - 1)(rng);
+                    vertex = std::uniform_int_distribution<int>(0, int(v.size()) - 1)(rng);
                 const int c = choice(rng);
-                const Point p = c == 0 ? v[std::size_t((vertex + 1) % n)]
+                const bool before = prism.crossesItself();
+                // A vertex put in after this one, or this one taken out.
+                if (c == 8 || (c == 9 && v.size() > 3)) {
+                    const Point q(anywhere(rng), anywhere(rng), 0);
+                    if (c == 8) {
+                        v.insert(v.begin() + vertex + 1, q);
+                        prism.insertVertex(vertex, q.x, q.y);
+                    } else {
+                        v.erase(v.begin() + vertex);
+                        prism.removeVertex(vertex);
+                        vertex = 0;
+                    }
+                    const bool after = selfCrossing(v).has_value();
+                    became += after && !before;
+                    mended += !after && before;
+                    QCOMPARE(prism.crossesItself(), after);
+                    continue;
+                }
+                const Point p = c == 0 ? v[std::size_t(vertex + 1) % v.size()]
                     : c == 1           ? v[std::size_t(vertex)]
                                        : Point(anywhere(rng), anywhere(rng), 0);
-                const bool before = prism.crossesItself();
                 v[std::size_t(vertex)] = p;
                 prism.setVertex(vertex, p.x, p.y);
                 const bool after = selfCrossing(v).has_value();
