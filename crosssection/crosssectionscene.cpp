@@ -600,6 +600,8 @@ void CrossSectionScene::drawProjectedPrism(
         const double bottom = mapping().toPixel(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
         painter.drawRect(r);
+        if (prism->crossesItself())
+            painter.fillRect(r, crossingHatch());
         handlerects[i] = r;
         return;
     }

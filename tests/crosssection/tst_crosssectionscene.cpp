@@ -181,6 +181,8 @@ private slots:
     void crossingPrismDrawnAsComputed_data();
     void crossingPrismDrawnAsComputed();
     void vertexDraggedAcrossHatches();
+    void crossingPrismHatchedWhereverDrawn_data();
+    void crossingPrismHatchedWhereverDrawn();
     void pointerReadout();
     void hostileNumbers_data();
     void hostileNumbers();
@@ -1134,6 +1136,47 @@ void TestCrossSectionScene::crossingPrismDrawnAsComputed()
         { Point(100, -200, 0), Point(200, -200, 0), Point(200, -400, 0), Point(100, -400, 0) });
     const Tally simple = tally(c.grab(), pixel(150, -300), blue);
     QCOMPARE(simple.colour, 17 * 17);
+}
+
+// The figure of eight above is hatched however the section meets it: cut along its strike (the
+// band where the plane runs through the upper lobe, u = 20), beside the plane along the strike
+// (the band of its height, 450 m off) and missed beyond its strike limits (its outline where it
+// projects).
+void TestCrossSectionScene::crossingPrismHatchedWhereverDrawn_data()
+{
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("limits");
+    QTest::addColumn<QPointF>("inside");
+    QTest::newRow("cut along the strike") << 90.0 << 20.0 << false << QPointF(350, 204);
+    QTest::newRow("beside the plane") << 90.0 << 450.0 << false << QPointF(350, 250);
+    QTest::newRow("beyond its ends") << 0.0 << 0.0 << true << QPointF(425, 279);
+}
+
+void TestCrossSectionScene::crossingPrismHatchedWhereverDrawn()
+{
+    QFETCH(double, azimuth);
+    QFETCH(double, y);
+    QFETCH(bool, limits);
+    QFETCH(QPointF, inside);
+    Canvas c;
+    c.scene->setUiFlag(false);
+    const QColor blue(40, 60, 200);
+    auto* prism = new PolygonPrismItem(c.project());
+    prism->setCenter(Point(500, y, -200));
+    prism->setAzimuth(azimuth);
+    prism->setColor(blue);
+    if (limits)
+        prism->setStrikeLimits(100, 200);
+    const std::vector<Point> eight { Point(0, -100, 0), Point(100, -100, 0), Point(100, -200, 0),
+        Point(100, -400, 0), Point(200, -400, 0), Point(200, -200, 0), Point(100, -200, 0),
+        Point(0, -200, 0) };
+    prism->setVertices(eight);
+    c.add(prism);
+    QVERIFY(tally(c.grab(), inside, blue, 6).red > 5);
+    // The same figure without the crossing (the lower lobe alone) is not hatched.
+    prism->setVertices({ eight[3], eight[4], eight[5], eight[6] });
+    QCOMPARE(tally(c.grab(), QPointF(425, 279), blue, 6).red, 0);
 }
 
 // A vertex of the square below (500, 0, -300) dragged with the mouse across the opposite side of
