@@ -67,29 +67,33 @@ bool foldsBack(const Point& a, const Point& b, const Point& c)
 std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygon)
 {
     // The distinct vertices, each with the index of the last of its repeats: the edge that
-    // leaves it starts there.
-    std::vector<Point> v;
+    // leaves it starts there. Outlines without repeats, the usual ones, are used as they are.
+    bool repeats = polygon.size() > 1 && same(polygon.front(), polygon.back());
+    for (std::size_t i = 1; i < polygon.size() && !repeats; ++i)
+        repeats = same(polygon[i - 1], polygon[i]);
+    std::vector<Point> distinct;
     std::vector<int> from;
-    v.reserve(polygon.size());
-    from.reserve(polygon.size());
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        if (!v.empty() && same(v.back(), polygon[i])) {
-            from.back() = int(i);
-            continue;
+    if (repeats) {
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            if (!distinct.empty() && same(distinct.back(), polygon[i])) {
+                from.back() = int(i);
+                continue;
+            }
+            distinct.push_back(polygon[i]);
+            from.push_back(int(i));
         }
-        v.push_back(polygon[i]);
-        from.push_back(int(i));
+        while (distinct.size() > 1 && same(distinct.front(), distinct.back())) {
+            distinct.pop_back();
+            from.pop_back();
+        }
     }
-    while (v.size() > 1 && same(v.front(), v.back())) {
-        v.pop_back();
-        from.pop_back();
-    }
+    const std::vector<Point>& v = repeats ? distinct : polygon;
     const std::size_t n = v.size();
     if (n < 3)
         return std::nullopt;
     auto named = [&](std::size_t i, std::size_t j) {
-        const int a = from[i];
-        const int b = from[j];
+        const int a = repeats ? from[i] : int(i);
+        const int b = repeats ? from[j] : int(j);
         return std::optional<std::pair<int, int>>(std::pair(std::min(a, b), std::max(a, b)));
     };
     for (std::size_t i = 0; i < n; ++i) {
@@ -103,50 +107,26 @@ std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygo
     // goes. Points are taken in order of x, then y, which handles vertical edges like steep ones.
     auto before
         = [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
-    std::vector<int> leftend(n), rightend(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const int a = int(k), b = int((k + 1) % n);
-        const bool forward = before(v[std::size_t(a)], v[std::size_t(b)]);
-        leftend[k] = forward ? a : b;
-        rightend[k] = forward ? b : a;
-    }
-    // Event 2k is edge k's left end, 2k + 1 its right end, taken in the order of the vertices
-    // they are at. At one point starts go before ends, so that the edges leaving a point meet
-    // those arriving there: an outline that passes through one point twice touches itself only
-    // there.
+    // Whether edge k runs from its left end, vertex k, to its right end, vertex k + 1.
+    std::vector<unsigned char> forward(n);
+    for (std::size_t k = 0; k < n; ++k)
+        forward[k] = before(v[k], v[(k + 1) % n]) ? 1 : 0;
+    auto leftend = [&](std::size_t k) -> const Point& { return v[forward[k] ? k : (k + 1) % n]; };
+    auto rightend = [&](std::size_t k) -> const Point& { return v[forward[k] ? (k + 1) % n : k]; };
     std::vector<std::uint32_t> order(n);
     for (std::size_t k = 0; k < n; ++k)
         order[k] = std::uint32_t(k);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return before(v[a], v[b]) || (same(v[a], v[b]) && a < b);
     });
-    std::vector<std::uint32_t> events;
-    events.reserve(2 * n);
-    for (std::size_t g = 0; g < n;) {
-        std::size_t end = g + 1;
-        while (end < n && same(v[order[end]], v[order[g]]))
-            ++end;
-        for (const bool starts : { true, false }) {
-            for (std::size_t k = g; k < end; ++k) {
-                const std::uint32_t vertex = order[k];
-                // The edge arriving at the vertex and the one leaving it.
-                for (const std::uint32_t edge : { std::uint32_t((vertex + n - 1) % n), vertex }) {
-                    const bool left = leftend[edge] == int(vertex);
-                    if (left == starts)
-                        events.push_back(2 * edge + (left ? 0 : 1));
-                }
-            }
-        }
-        g = end;
-    }
     // Below: for two edges in the line, the one whose left end comes later is placed by the side
     // of the other's line on which that end lies, or, starting on it, on which its right end
     // lies. It needs no sweep position, so the set keeps its order while the line moves.
     auto below = [&](int a, int b) {
-        const Point& al = v[std::size_t(leftend[std::size_t(a)])];
-        const Point& bl = v[std::size_t(leftend[std::size_t(b)])];
-        const Point& ar = v[std::size_t(rightend[std::size_t(a)])];
-        const Point& br = v[std::size_t(rightend[std::size_t(b)])];
+        const Point& al = leftend(std::size_t(a));
+        const Point& bl = leftend(std::size_t(b));
+        const Point& ar = rightend(std::size_t(a));
+        const Point& br = rightend(std::size_t(b));
         if (before(bl, al) || (same(al, bl) && a > b)) {
             const int side = sign(turn(bl, br, al));
             if (side != 0)
@@ -170,25 +150,42 @@ std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygo
     };
     std::set<int, decltype(below)> line(below);
     std::vector<std::set<int, decltype(below)>::iterator> place(n, line.end());
-    for (const std::uint32_t e : events) {
-        const int edge = int(e / 2);
-        if (e % 2 == 0) {
-            const auto it = line.insert(edge).first;
-            place[std::size_t(edge)] = it;
-            if (it != line.begin() && meet(*std::prev(it), edge))
-                return named(*std::prev(it), edge);
-            if (std::next(it) != line.end() && meet(*std::next(it), edge))
-                return named(*std::next(it), edge);
-        } else {
-            const auto it = place[std::size_t(edge)];
-            if (it == line.end())
-                continue;
-            if (it != line.begin() && std::next(it) != line.end()
-                && meet(*std::prev(it), *std::next(it)))
-                return named(*std::prev(it), *std::next(it));
-            line.erase(it);
-            place[std::size_t(edge)] = line.end();
+    // The vertices in order, those at one point together. There the edges that start go in
+    // before those that end go out, so that the edges leaving a point meet those arriving: an
+    // outline that passes through one point twice touches itself only there.
+    for (std::size_t g = 0; g < n;) {
+        std::size_t end = g + 1;
+        while (end < n && same(v[order[end]], v[order[g]]))
+            ++end;
+        for (const bool starts : { true, false }) {
+            for (std::size_t k = g; k < end; ++k) {
+                const std::size_t vertex = order[k];
+                // The edge arriving at the vertex and the one leaving it.
+                for (const std::size_t edge : { (vertex + n - 1) % n, vertex }) {
+                    if (((edge == vertex) == (forward[edge] != 0)) != starts)
+                        continue;
+                    const int e = int(edge);
+                    if (starts) {
+                        const auto it = line.insert(e).first;
+                        place[edge] = it;
+                        if (it != line.begin() && meet(*std::prev(it), e))
+                            return named(std::size_t(*std::prev(it)), edge);
+                        if (std::next(it) != line.end() && meet(*std::next(it), e))
+                            return named(std::size_t(*std::next(it)), edge);
+                        continue;
+                    }
+                    const auto it = place[edge];
+                    if (it == line.end())
+                        continue;
+                    if (it != line.begin() && std::next(it) != line.end()
+                        && meet(*std::prev(it), *std::next(it)))
+                        return named(std::size_t(*std::prev(it)), std::size_t(*std::next(it)));
+                    line.erase(it);
+                    place[edge] = line.end();
+                }
+            }
         }
+        g = end;
     }
     return std::nullopt;
 }
