@@ -24,6 +24,15 @@ QRect MassIndexItemDelegate::nameRect(const QRect& row)
     return QRect(row.left() + 4 * u + 10, row.top() + 2, 800, u);
 }
 
+QPolygon MassIndexItemDelegate::warningMark(const QRect& row)
+{
+    const QRect icon = elementRect(row, 3);
+    const int side = icon.width() / 2 + 1;
+    const QPoint corner = icon.bottomRight();
+    return QPolygon({ QPoint(corner.x() - side + 1, corner.y()), corner,
+        QPoint(corner.x() - (side - 1) / 2, corner.y() - side + 1) });
+}
+
 QString MassIndexItemDelegate::nameText(const QString& name, const QStyleOptionViewItem& option)
 {
     // Laying out a name of megabytes takes seconds; only the start of it can show anyway.
@@ -54,6 +63,15 @@ void MassIndexItemDelegate::paint(
         return;
     painter->drawImage(
         elementRect(row, 3), QImage(QStringLiteral(":/%1").arg(model->getType(index))));
+    // The kind icon carries the mark, so that a flagged body stands out in a long list.
+    if (!model->getWarning(index).isEmpty()) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QColor(200, 0, 0));
+        painter->setBrush(QColor(200, 0, 0));
+        painter->drawPolygon(warningMark(row));
+        painter->restore();
+    }
     painter->drawImage(elementRect(row, 0),
         QImage(QStringLiteral(":/%1").arg(model->getActive(index) ? "check" : "uncheck")));
     painter->drawImage(elementRect(row, 1),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPolygon>
 #include <QStyledItemDelegate>
 
 // Draws a mass index row (active toggle, visibility toggle, colour swatch, kind icon, name) and
@@ -19,6 +20,8 @@ public:
     // The squares of a row: 0 active toggle, 1 visibility toggle, 2 swatch, 3 kind icon.
     static QRect elementRect(const QRect& row, int element);
     static QRect nameRect(const QRect& row);
+    // The warning mark over the lower right of the kind icon: a red triangle.
+    static QPolygon warningMark(const QRect& row);
     // The name as the row shows it: its start, elided to the width of the name's rectangle.
     static QString nameText(const QString& name, const QStyleOptionViewItem& option);
 

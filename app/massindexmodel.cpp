@@ -1,6 +1,7 @@
 #include "app/massindexmodel.h"
 #include "model/displayname.h"
 #include "model/massitem.h"
+#include "model/polygonprismitem.h"
 #include "project/project.h"
 #include <QFileInfo>
 #include <QPalette>
@@ -54,6 +55,7 @@ QVariant MassIndexModel::data(const QModelIndex& index, int role) const
         {
             // The row shows only the start of a long name, and nothing of a prism's ends.
             QStringList tip;
+            tip << getWarning(index);
             if (item->getName().size() > DisplayName::listlimit)
                 tip << DisplayName::cut(item->getName(), DisplayName::readlimit);
             tip << item->strikeText();
@@ -70,6 +72,14 @@ QVariant MassIndexModel::data(const QModelIndex& index, int role) const
     default:
         return QVariant();
     }
+}
+
+QString MassIndexModel::getWarning(const QModelIndex& index) const
+{
+    MassItem* item = itemAt(index);
+    if (!item || item->kind() != BodyKind::PolygonPrism)
+        return QString();
+    return static_cast<const PolygonPrismItem*>(item)->crossingText();
 }
 
 bool MassIndexModel::setData(const QModelIndex& index, const QVariant&, int role)

@@ -28,6 +28,9 @@ public:
     void setColor(const QModelIndex& index, QColor color) const;
     QColor getColor(const QModelIndex& index) const;
     QString getType(const QModelIndex& index) const;
+    // What is wrong with the body's figure (a prism's outline that crosses itself), empty when
+    // nothing is: the row marks it and its tool tip says it.
+    QString getWarning(const QModelIndex& index) const;
 
     // Repaints one body's row after its state changed elsewhere (toggles, editors, moves).
     void refreshRow(int row);

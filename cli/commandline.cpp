@@ -5,6 +5,7 @@
 #include "model/filewriting.h"
 #include "model/fittedquantity.h"
 #include "model/massitem.h"
+#include "model/polygonprismitem.h"
 #include "model/readresult.h"
 #include "model/units.h"
 #include "observation/misfit.h"
@@ -370,12 +371,19 @@ namespace {
                    .arg(Units::gravSuffix(), Units::distanceSuffix(), Units::densitySuffix(),
                        Units::massSuffix());
         out += QStringLiteral("Bodies: %1\n").arg(project.bodies().size());
-        for (const MassItem* body : project.bodies())
+        for (const MassItem* body : project.bodies()) {
             out += QStringLiteral("  %1 \"%2\", %3, %4 %5\n")
                        .arg(kindName(body->kind()), body->getName(),
                            body->isActive() ? QStringLiteral("active") : QStringLiteral("inactive"),
                            fittedQuantityName(body->getFittedQuantity()),
                            fittedText(body, body->getFittedValue()));
+            // A prism whose outline crosses itself is not the body it looks like: one line more.
+            if (body->kind() == BodyKind::PolygonPrism) {
+                const QString crossing = static_cast<const PolygonPrismItem*>(body)->crossingText();
+                if (!crossing.isEmpty())
+                    out += QStringLiteral("    %1\n").arg(crossing);
+            }
+        }
         out += QStringLiteral("Observation sets: %1\n").arg(project.observationSets().size());
         for (const ObservationSet* set : project.observationSets()) {
             int measured = 0;

@@ -8,6 +8,7 @@
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/logsink.h"
+#include "model/polygongeometry.h"
 #include "model/polygonprismitem.h"
 #include "model/polylinereduction.h"
 #include "model/sphereitem.h"
@@ -32,6 +33,13 @@ using scenegeometry::toPixel;
 namespace {
 
 const QColor marginColor(240, 240, 250);
+
+// Over all that a self-crossing prism's outline winds round: red cross-hatching, which an
+// inactive body's single diagonal in its own colour does not resemble.
+QBrush crossingHatch()
+{
+    return QBrush(QColor(200, 0, 0), Qt::DiagCrossPattern);
+}
 // Label height (pixels) that ticks leave room for.
 constexpr int labelheight = 14;
 
@@ -485,12 +493,19 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         // reference drawing keeps both).
         const bool twice = shifts.first != shifts.second || !o.reduce;
         const int m = o.outline.size();
+        const bool crossing = prism->crossesItself();
+        const int masssign = crossing
+            ? pixelMassSign(prism, vertexOffset(1, 0, o.az).x() - vertexOffset(0, 0, o.az).x())
+            : 0;
         for (int shift : { shifts.first, shifts.second }) {
             figure.resize(m);
             for (int k = 0; k < m; ++k)
                 figure[k]
                     = clampPixel(QPointF(cx + shift + o.outline[k].x(), cy + o.outline[k].y()));
-            painter.drawPolygon(figure, Qt::OddEvenFill);
+            if (crossing)
+                drawCrossingFigure(painter, figure, masssign, bodyBrush(item));
+            else
+                painter.drawPolygon(figure, Qt::OddEvenFill);
             if (!twice)
                 break;
         }
@@ -585,6 +600,8 @@ void CrossSectionScene::drawProjectedPrism(
         const double bottom = mapping().toPixel(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
         painter.drawRect(r);
+        if (prism->crossesItself())
+            painter.fillRect(r, crossingHatch());
         handlerects[i] = r;
         return;
     }
@@ -592,7 +609,11 @@ void CrossSectionScene::drawProjectedPrism(
     figure.resize(m);
     for (int k = 0; k < m; ++k)
         figure[k] = clampPixel(QPointF(c.x() + o.outline[k].x(), c.y() + o.outline[k].y()));
-    painter.drawPolygon(figure, Qt::OddEvenFill);
+    // Drawn without fill; one that crosses itself is still hatched, as where it is cut.
+    if (prism->crossesItself())
+        drawCrossingFigure(painter, figure, 0, Qt::NoBrush);
+    else
+        painter.drawPolygon(figure, Qt::OddEvenFill);
     const scenegeometry::Bounds& b = o.bounds;
     handlerects[i]
         = clampPixel(QRectF(c.x() + b.minx, c.y() + b.miny, b.maxx - b.minx, b.maxy - b.miny));
@@ -621,6 +642,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
             const double bottom = mapping().toPixel(0, c.z + band.first).y();
             const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
             painter.drawRect(r);
+            if (prism->crossesItself())
+                painter.fillRect(r, crossingHatch());
             area = area.isNull() ? r : area.united(r);
         }
         handlerects[i]
@@ -650,7 +673,13 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         handlerects[i] = clampPixel(QRectF(centerPixel(prism), QSizeF(0, 0)));
         return;
     }
-    painter.drawPolygon(figure, Qt::OddEvenFill);
+    if (prism->crossesItself()) {
+        const double along = mapping().toPixel(scenegeometry::cutDistance(1, u0, a), 0).x()
+            - mapping().toPixel(scenegeometry::cutDistance(0, u0, a), 0).x();
+        drawCrossingFigure(painter, figure, pixelMassSign(prism, along), bodyBrush(prism));
+    } else {
+        painter.drawPolygon(figure, Qt::OddEvenFill);
+    }
     handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
 }
 
@@ -668,6 +697,30 @@ void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
     if (aidsOn() && i == hotIndex())
         painter.drawPixmap(
             QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
+}
+
+int CrossSectionScene::pixelMassSign(const PolygonPrismItem* prism, double alongpixels)
+{
+    // Rows run down, so the map mirrors unless the columns run against u.
+    return scenegeometry::massSign(twiceSignedArea(prism->vertexList()), alongpixels < 0 ? 1 : -1);
+}
+
+void CrossSectionScene::drawCrossingFigure(
+    QPainter& painter, const QPolygonF& figure, int masssign, const QBrush& brush) const
+{
+    if (masssign != 0 && brush.style() != Qt::NoBrush) {
+        for (const scenegeometry::Span& s :
+            scenegeometry::windingSpans(figure, masssign, 0, height() - 1))
+            painter.fillRect(QRect(s.x0, s.y, s.x1 - s.x0, 1), brush);
+    }
+    const QPen pen = painter.pen();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(crossingHatch());
+    painter.drawPolygon(figure, Qt::WindingFill);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(figure);
+    painter.setBrush(brush);
 }
 
 QBrush CrossSectionScene::bodyBrush(MassItem* item)

@@ -151,6 +151,14 @@ private:
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
     void drawLabels(QPainter& painter, const std::vector<MassItem*>& items);
     void drawPrismCut(QPainter& painter, int i, PolygonPrismItem* prism, double a);
+    // A figure of a prism whose outline crosses itself, filled as its effect counts it: brush
+    // where it adds mass (w * masssign > 0, scenegeometry::windingSpans), the crossing hatch over
+    // all it winds round, then the outline with the current pen.
+    void drawCrossingFigure(
+        QPainter& painter, const QPolygonF& figure, int masssign, const QBrush& brush) const;
+    // The sign of w that adds mass in the pixels of a prism whose vertex u across the strike
+    // moves alongpixels per metre to the right (negative: to the left); rows go down.
+    static int pixelMassSign(const PolygonPrismItem* prism, double alongpixels);
     // The part of the section, in metres along it, within the prism's strike limits.
     std::pair<double, double> strikeStretch(PolygonPrismItem* prism) const;
     static QBrush bodyBrush(MassItem* item);

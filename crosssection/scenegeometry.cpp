@@ -359,4 +359,73 @@ bool ellipseContains(const QRectF& r, QPointF p)
     return x * x + y * y <= 1;
 }
 
+int massSign(double twicesignedarea, int mirrorsign)
+{
+    // The sum reads a clockwise outline as the body; a counter-clockwise one is turned over.
+    const int sense = twicesignedarea > 0 ? 1 : -1;
+    return mirrorsign < 0 ? -sense : sense;
+}
+
+std::vector<Span> windingSpans(const QPolygonF& polygon, int sign, int first, int last)
+{
+    struct Edge
+    {
+        double ylo, yhi, x, slope;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    const int n = polygon.size();
+    for (int k = 0; k < n; ++k) {
+        const QPointF a = polygon[k];
+        const QPointF b = polygon[(k + 1) % n];
+        if (a.y() == b.y())
+            continue;
+        const bool up = b.y() > a.y();
+        const QPointF lo = up ? a : b;
+        const QPointF hi = up ? b : a;
+        const double slope = (hi.x() - lo.x()) / (hi.y() - lo.y());
+        edges.push_back({ lo.y(), hi.y(), lo.x(), slope, up ? 1 : -1 });
+    }
+    std::sort(
+        edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ylo < b.ylo; });
+    std::vector<Span> spans;
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    std::size_t next = 0;
+    for (int y = first; y <= last; ++y) {
+        // Sampled at the pixel centres, half-open in y so that a vertex on a centre counts once.
+        const double yc = y + 0.5;
+        while (next < edges.size() && edges[next].ylo <= yc)
+            active.push_back(&edges[next++]);
+        crossings.clear();
+        std::size_t kept = 0;
+        for (const Edge* e : active) {
+            if (e->yhi <= yc)
+                continue;
+            active[kept++] = e;
+            crossings.emplace_back(e->x + (yc - e->ylo) * e->slope, e->dir);
+        }
+        active.resize(kept);
+        if (crossings.empty()) {
+            if (next == edges.size())
+                break;
+            continue;
+        }
+        std::sort(crossings.begin(), crossings.end());
+        // The crossings of a row add up to 0, so w, the sum of those right of a point, is
+        // minus the sum of those left of it.
+        int left = 0;
+        for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
+            left += crossings[k].second;
+            if (-left * sign <= 0)
+                continue;
+            const int x0 = int(std::ceil(crossings[k].first - 0.5));
+            const int x1 = int(std::ceil(crossings[k + 1].first - 0.5));
+            if (x1 > x0)
+                spans.push_back({ y, x0, x1 });
+        }
+    }
+    return spans;
+}
+
 }

@@ -2,6 +2,7 @@
 
 #include <QLineF>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <utility>
 #include <vector>
@@ -105,6 +106,26 @@ bool sphereCutInRange(double offset, double r, double d, double xmin, double xma
 // The signed distance of (x, y) from the vertical plane through (x1, y1) and (x2, y2), left of the
 // section's direction positive; 0 for a section of zero length.
 double planeOffset(double x1, double y1, double x2, double y2, double x, double y);
+
+// The fill of a prism whose outline crosses itself. The line integral weighs every point by the
+// winding number w of the outline around it, so a lobe wound against the body's sense subtracts
+// from the effect and one wound the same way adds: neither the odd-even nor the nonzero rule
+// shows that (both fill a bow tie's two lobes alike). The drawing fills what adds and hatches
+// the whole outline, so a subtracting lobe shows as hatching on white.
+//
+// w by a ray toward +x: an edge that crosses it going to larger y adds 1, one going to smaller y
+// takes 1 away. massSign is the sign of w that counts as mass in the polygon's own coordinates:
+// the vertices run, as the body's sum reads them, counter-clockwise (x right, y up) when their
+// signed area is positive and clockwise otherwise; a map to pixels that mirrors (mirrorsign
+// -1, such as y down) turns it over.
+int massSign(double twicesignedarea, int mirrorsign);
+// The pixel rows first..last of polygon (pixels) cut into runs [x0, x1) of the pixels whose
+// centres have w * sign > 0, as the painter samples a fill.
+struct Span
+{
+    int y, x0, x1;
+};
+std::vector<Span> windingSpans(const QPolygonF& polygon, int sign, int first, int last);
 
 // Horizontal shift of the two copies of an extruded polygon of extent d (pixels) at angle a.
 std::pair<int, int> prismShifts(double d, double a);

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidgetItem>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -62,6 +64,12 @@ static std::optional<double> coordinate(QTableWidget* table, int row, int column
     if (!typed)
         return std::nullopt;
     return Units::displayToSiDistance(*typed);
+}
+
+static bool sameOutline(const std::vector<Point>& a, const std::vector<Point>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](const Point& p, const Point& q) { return p.x == q.x && p.y == q.y; });
 }
 
 EditPolygonPrismItemUI::EditPolygonPrismItemUI(
@@ -153,7 +161,12 @@ std::vector<Point> EditPolygonPrismItemUI::typedVertices() const
 
 void EditPolygonPrismItemUI::showCrossing()
 {
-    ui.crossing->setVisible(isSelfIntersecting(typedVertices()));
+    const std::vector<Point> typed = typedVertices();
+    const std::optional<std::pair<int, int>> crossing = selfCrossing(typed);
+    // Which edges meet tells the user where to look in a long table.
+    if (crossing)
+        ui.crossing->setText(PolygonPrismItem::crossingText(*crossing, int(typed.size())));
+    ui.crossing->setVisible(crossing.has_value());
 }
 
 void EditPolygonPrismItemUI::addVertex()
@@ -260,7 +273,37 @@ void EditPolygonPrismItemUI::accept()
         ui.addvertex->setFocus();
         return;
     }
+    // A crossing typed here is most likely a slip in the vertex order, so it is pointed out
+    // before it reaches the body; an outline the body already had (from a file) is kept without
+    // asking again, as the note above the table says it crosses.
+    const std::vector<Point> typed = typedVertices();
+    const std::optional<std::pair<int, int>> crossing = selfCrossing(typed);
+    if (crossing && !(item && sameOutline(typed, item->vertexList()))
+        && !keepCrossing(*crossing, int(typed.size())))
+        return;
     QDialog::accept();
+}
+
+bool EditPolygonPrismItemUI::keepCrossing(std::pair<int, int> edges, int count)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Crossing Outline"),
+        PolygonPrismItem::crossingText(edges, count)
+            + QStringLiteral("\n\nKeep the outline as it is, or go back and put the vertices in "
+                             "order around it?"),
+        QMessageBox::NoButton, this);
+    QPushButton* edit = box.addButton(QStringLiteral("Edit Vertices"), QMessageBox::RejectRole);
+    edit->setObjectName(QStringLiteral("editvertices"));
+    QPushButton* keep = box.addButton(QStringLiteral("Keep Outline"), QMessageBox::AcceptRole);
+    keep->setObjectName(QStringLiteral("keepoutline"));
+    box.setDefaultButton(edit);
+    box.setEscapeButton(edit);
+    box.exec();
+    if (box.clickedButton() == keep)
+        return true;
+    // The edge that the second one meets starts at a vertex the user can move.
+    ui.vertices->setCurrentCell(edges.second, 0);
+    ui.vertices->setFocus();
+    return false;
 }
 
 void EditPolygonPrismItemUI::applySlot()

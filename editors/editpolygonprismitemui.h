@@ -47,6 +47,9 @@ private:
     std::pair<double, double> typedStrikeLimits() const;
     // Shows or hides the warning that the typed outline crosses itself.
     void showCrossing();
+    // Asks whether to keep an outline of count vertices whose edges meet; true to keep it, false
+    // to go back to the table at the second edge.
+    bool keepCrossing(std::pair<int, int> edges, int count);
 
     PolygonPrismItem* item;
     Project* project;

@@ -101,6 +101,23 @@ static GalleryEntry prism("polygon prism editor", [](const GalleryContext& g) {
     g.save(&editor, QStringLiteral("dialog-editpolygonprism"));
 });
 
+// A digitised outline whose third vertex went to the wrong side: the editor names the edges.
+static GalleryEntry crossingprism(
+    "polygon prism editor, crossing outline", [](const GalleryContext& g) {
+        MainWindow w;
+        PolygonPrismItem* p = new PolygonPrismItem(w.project());
+        p->setName(QStringLiteral("Ore lens, digitised"));
+        p->setDensity(450);
+        p->setCenter(Point(512900, 7013100, 420));
+        p->setAzimuth(35);
+        p->setVertices({ Point(-400, -1200, 0), Point(350, -1150, 0), Point(-420, -1600, 0),
+            Point(-380, -1650, 0) });
+        p->setColor(QColor(112, 64, 160));
+        w.project()->addMassItem(p);
+        EditPolygonPrismItemUI editor(&w, p, w.project());
+        g.save(&editor, QStringLiteral("dialog-editpolygonprism-crossing"));
+    });
+
 static GalleryEntry cloud("cloud editor", [](const GalleryContext& g) {
     MainWindow w;
     CloudItem* c = new CloudItem(w.project());

@@ -45,33 +45,77 @@ void PolygonPrismItem::setAzimuth(double a)
     effectChanged();
 }
 
+void PolygonPrismItem::verticesChanged()
+{
+    verticesversion = nextVerticesVersion();
+    crossing = selfCrossing(vertices);
+    crossingvertex = -1;
+    effectChanged();
+}
+
+QString PolygonPrismItem::crossingText() const
+{
+    return crossing ? crossingText(*crossing, vertexCount()) : QString();
+}
+
+QString PolygonPrismItem::crossingText(std::pair<int, int> edges, int count)
+{
+    const int n = std::max(count, 1);
+    auto edge = [n](int k) { return QStringLiteral("%1-%2").arg(k + 1).arg((k + 1) % n + 1); };
+    return QStringLiteral("The outline crosses itself: edge %1 meets edge %2; the parts it winds "
+                          "round the other way subtract from the effect instead of adding to it.")
+        .arg(edge(edges.first), edge(edges.second));
+}
+
 void PolygonPrismItem::setVertices(std::vector<Point> v)
 {
     vertices = std::move(v);
-    verticesversion = nextVerticesVersion();
-    effectChanged();
+    verticesChanged();
 }
 
 void PolygonPrismItem::setVertex(int i, double x, double y)
 {
-    if (i >= 0 && i < int(vertices.size()))
+    if (i >= 0 && i < int(vertices.size())) {
+        const Point old = vertices[i];
         vertices[i] = Point(x, y, 0);
+        const bool had = crossing.has_value();
+        const bool alone = had && crossingvertex == i;
+        crossing = selfCrossingAfterMove(vertices, i, old, crossing, alone);
+        const int in = (i + vertexCount() - 1) % vertexCount();
+        const bool here = crossing
+            && (crossing->first == in || crossing->first == i || crossing->second == in
+                || crossing->second == i);
+        crossingvertex = here && (!had || alone) ? i : -1;
+    }
     verticesversion = nextVerticesVersion();
     effectChanged();
 }
 
 void PolygonPrismItem::insertVertex(int i, double x, double y)
 {
-    if (i >= 0 && i < int(vertices.size()))
+    if (i >= 0 && i < int(vertices.size())) {
         vertices.insert(vertices.begin() + i + 1, Point(x, y, 0));
+        // The edges at the new vertex replace the one it splits: a simple outline is checked
+        // along them as after a move of it; a crossing one, whose edges all shift, is swept.
+        crossing = crossing ? selfCrossing(vertices)
+                            : selfCrossingAfterMove(vertices, i + 1, vertices[size_t(i) + 1], {});
+        crossingvertex = -1;
+    }
     verticesversion = nextVerticesVersion();
     effectChanged();
 }
 
 void PolygonPrismItem::removeVertex(int i)
 {
-    if (i >= 0 && i < int(vertices.size()))
+    if (i >= 0 && i < int(vertices.size())) {
         vertices.erase(vertices.begin() + i);
+        // The edge that joins the neighbours is one of the two at the vertex after the gap.
+        const int after = vertices.empty() ? 0 : i % vertexCount();
+        crossing = crossing || vertices.empty()
+            ? selfCrossing(vertices)
+            : selfCrossingAfterMove(vertices, after, vertices[size_t(after)], {});
+        crossingvertex = -1;
+    }
     verticesversion = nextVerticesVersion();
     effectChanged();
 }

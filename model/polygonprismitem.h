@@ -3,6 +3,8 @@
 #include "model/massitem.h"
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // Prism with a polygonal cross-section, infinitely long along its strike unless given strike
@@ -49,6 +51,17 @@ public:
     // lists, so that a drawing made from them can be kept while it stays the same; a copy of
     // the body carries it with its vertices.
     std::uint64_t verticesVersion() const { return verticesversion; }
+    // Where the outline meets itself (selfCrossing of the vertices, kept with them), none for a
+    // simple outline. The line integral of such an outline weighs each lobe by how often and
+    // which way the outline winds round it, so a lobe wound against the rest subtracts: the
+    // effect is not that of the region the outline seems to enclose.
+    std::optional<std::pair<int, int>> outlineCrossing() const { return crossing; }
+    bool crossesItself() const { return crossing.has_value(); }
+    // One line saying so, with the two edges by their vertex numbers from 1 ("The outline crosses
+    // itself: edge 2-3 meets edge 4-1; ..."); empty for a simple outline.
+    QString crossingText() const;
+    // The same for the edges of any outline of count vertices.
+    static QString crossingText(std::pair<int, int> edges, int count);
     qint64 getMemoryBytes() const override;
 
 private:
@@ -72,4 +85,10 @@ private:
     double striketo = std::numeric_limits<double>::infinity();
     std::uint64_t verticesversion = nextVerticesVersion();
     static std::uint64_t nextVerticesVersion();
+    // Every change of the vertices passes here: the version and the crossing follow them.
+    void verticesChanged();
+    std::optional<std::pair<int, int>> crossing;
+    // The vertex whose edges every crossing involves, when a move of it made a simple outline
+    // cross; -1 when not known. Moving it on needs no new sweep when the crossing goes.
+    int crossingvertex = -1;
 };

@@ -261,6 +261,47 @@ private slots:
         QCOMPARE(model->data(model->index(1), Qt::ToolTipRole).toString(), tip);
     }
 
+    // A prism whose outline crosses itself carries a red mark on its kind icon and says why in
+    // its tool tip; mended, its row is an ordinary one again.
+    void crossingPrismIsMarked()
+    {
+        Fixture f({ "sphere" });
+        const std::vector<Point> lens { Point(-400, -1200, 0), Point(350, -1150, 0),
+            Point(420, -1600, 0), Point(-380, -1650, 0) };
+        std::vector<Point> crossed = lens;
+        crossed[2].x = -420;
+        auto* simple = new PolygonPrismItem(f.mw.project());
+        simple->setName(QStringLiteral("Lens"));
+        simple->setVertices(lens);
+        f.mw.project()->addMassItem(simple);
+        auto* crossing = new PolygonPrismItem(f.mw.project());
+        crossing->setName(QStringLiteral("Lens, digitised"));
+        crossing->setVertices(crossed);
+        f.mw.project()->addMassItem(crossing);
+        MassIndexModel* model = testsupport::massIndexModel(f.mw);
+        QVERIFY(!model->data(model->index(1), Qt::ToolTipRole).isValid());
+        QCOMPARE(model->data(model->index(2), Qt::ToolTipRole).toString(),
+            QStringLiteral("The outline crosses itself: edge 2-3 meets edge 4-1; the parts it "
+                           "winds round the other way subtract from the effect instead of "
+                           "adding to it."));
+
+        // A pixel well inside the mark, above the middle of its base.
+        auto markPixel = [&f](int row) {
+            testsupport::massIndexView(f.mw)->doItemsLayout();
+            const QImage img = f.viewport()->grab().toImage();
+            const QRect mark = MassIndexItemDelegate::warningMark(f.row(row)).boundingRect();
+            return img.pixelColor(mark.center().x(), mark.bottom() - 1);
+        };
+        const QColor red(200, 0, 0);
+        QCOMPARE(markPixel(2), red);
+        QVERIFY(markPixel(1) != red);
+        QVERIFY(markPixel(0) != red);
+
+        crossing->setVertices(lens);
+        QVERIFY(!model->data(model->index(2), Qt::ToolTipRole).isValid());
+        QVERIFY(markPixel(2) != red);
+    }
+
     // A long name shows only its start; the tool tip holds up to the 1000 characters a reader
     // keeps.
     void longNameIsCutForDisplay()

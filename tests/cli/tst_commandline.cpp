@@ -633,6 +633,30 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Offset: best fit, ")));
         QVERIFY(text.contains(QStringLiteral("n = 41")));
     }
+
+    // A project file with a prism whose digitised outline crosses itself: the prism is read and
+    // kept as it is, and info gives it one line more; the simple prism's line is as ever.
+    void infoFlagsCrossingPrisms()
+    {
+        const QString file
+            = QFileInfo(QFINDTESTDATA("../data/project_crossing.gravproj")).absoluteFilePath();
+        QVERIFY(!file.isEmpty());
+        const Run r = run({ QStringLiteral("info"), file });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QString::fromUtf8(r.out),
+            QStringLiteral("Project: %1\n"
+                           "Display units: mGal, m, g/cm^3, kg\n"
+                           "Bodies: 2\n"
+                           "  Polygon Prism \"Salt wall\", active, density -0.22 g/cm^3\n"
+                           "  Polygon Prism \"Ore lens, digitised\", active, density 0.45 g/cm^3\n"
+                           "    The outline crosses itself: edge 2-3 meets edge 4-1; the parts it "
+                           "winds round the other way subtract from the effect instead of adding "
+                           "to it.\n"
+                           "Observation sets: 0\n"
+                           "Offset: manual, 0 mGal\n"
+                           "Misfit:\n")
+                .arg(file));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

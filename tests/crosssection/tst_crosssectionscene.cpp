@@ -178,6 +178,11 @@ private slots:
     void oneHoveredBodyAtATime();
     void labelsDoNotOverlap();
     void inactiveBodyFaded();
+    void crossingPrismDrawnAsComputed_data();
+    void crossingPrismDrawnAsComputed();
+    void vertexDraggedAcrossHatches();
+    void crossingPrismHatchedWhereverDrawn_data();
+    void crossingPrismHatchedWhereverDrawn();
     void pointerReadout();
     void hostileNumbers_data();
     void hostileNumbers();
@@ -1058,6 +1063,149 @@ void TestCrossSectionScene::inactiveBodyFaded()
     // One pixel in eight on the diagonals, the rest a pale wash of the colour.
     QVERIFY(hatch > 100 && hatch < 400);
     QVERIFY(pale > 1000);
+}
+
+namespace {
+
+// The pixels of a square of side 2d + 1 around p: in the body's colour, in the crossing hatch's
+// red, and white.
+struct Tally
+{
+    int colour = 0, red = 0, white = 0;
+};
+Tally tally(const QImage& img, QPointF p, QColor colour, int d = 8)
+{
+    Tally t;
+    for (int y = int(p.y()) - d; y <= int(p.y()) + d; ++y)
+        for (int x = int(p.x()) - d; x <= int(p.x()) + d; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            t.colour += c == colour;
+            t.red += c == QColor(200, 0, 0);
+            t.white += c == QColor(Qt::white);
+        }
+    return t;
+}
+
+}
+
+// A figure of eight over two rectangles that meet at a corner: the upper one (0..100 m across,
+// 100..200 m below the axis point) wound clockwise, the taller lower one (100..200 m across,
+// 200..400 m below) anticlockwise. The effect counts the lower one as the body and takes the
+// upper one off (tst_polygonprismitem's crossingLobesSubtract): the canvas fills the lower one in
+// the body's colour, leaves the upper one white, and cross-hatches both in red. The pixel of
+// (u, v) is (350 + k u, 129 - v / 2), k the pixels per metre across the strike along the section.
+void TestCrossSectionScene::crossingPrismDrawnAsComputed_data()
+{
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<double>("k");
+    QTest::newRow("across the strike") << 0.0 << 0.5;
+    // Across the other way: the section sees the vertices mirrored.
+    QTest::newRow("half a turn") << 180.0 << -0.5;
+    // Cut obliquely: 1 / cos 45 metres along the section per metre across, at 0.5 pixel a metre.
+    QTest::newRow("oblique") << 45.0 << 0.5 * std::sqrt(2.0);
+}
+
+void TestCrossSectionScene::crossingPrismDrawnAsComputed()
+{
+    QFETCH(double, azimuth);
+    QFETCH(double, k);
+    Canvas c;
+    c.scene->setUiFlag(false);
+    const QColor blue(40, 60, 200);
+    auto* prism = new PolygonPrismItem(c.project());
+    prism->setCenter(Point(500, 0, -200));
+    prism->setAzimuth(azimuth);
+    prism->setColor(blue);
+    prism->setVertices(
+        { Point(0, -100, 0), Point(100, -100, 0), Point(100, -200, 0), Point(100, -400, 0),
+            Point(200, -400, 0), Point(200, -200, 0), Point(100, -200, 0), Point(0, -200, 0) });
+    c.add(prism);
+    auto pixel = [k](double u, double v) { return QPointF(350 + k * u, 129 - v / 2); };
+    const QImage img = c.grab();
+    const Tally adds = tally(img, pixel(150, -300), blue);
+    const Tally takes = tally(img, pixel(50, -150), blue);
+    QVERIFY2(adds.colour > 100 && adds.red > 20 && adds.white == 0,
+        qPrintable(QString("%1 %2 %3").arg(adds.colour).arg(adds.red).arg(adds.white)));
+    QVERIFY2(takes.colour == 0 && takes.red > 20 && takes.white > 100,
+        qPrintable(QString("%1 %2 %3").arg(takes.colour).arg(takes.red).arg(takes.white)));
+    // Beside the figure, nothing.
+    QCOMPARE(tally(img, pixel(150, -150), blue).white, 17 * 17);
+
+    // Made simple (the lower rectangle alone), it is drawn as ever: solid, without hatching.
+    prism->setVertices(
+        { Point(100, -200, 0), Point(200, -200, 0), Point(200, -400, 0), Point(100, -400, 0) });
+    const Tally simple = tally(c.grab(), pixel(150, -300), blue);
+    QCOMPARE(simple.colour, 17 * 17);
+}
+
+// The figure of eight above is hatched however the section meets it: cut along its strike (the
+// band where the plane runs through the upper lobe, u = 20), beside the plane along the strike
+// (the band of its height, 450 m off) and missed beyond its strike limits (its outline where it
+// projects).
+void TestCrossSectionScene::crossingPrismHatchedWhereverDrawn_data()
+{
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("limits");
+    QTest::addColumn<QPointF>("inside");
+    QTest::newRow("cut along the strike") << 90.0 << 20.0 << false << QPointF(350, 204);
+    QTest::newRow("beside the plane") << 90.0 << 450.0 << false << QPointF(350, 250);
+    QTest::newRow("beyond its ends") << 0.0 << 0.0 << true << QPointF(425, 279);
+}
+
+void TestCrossSectionScene::crossingPrismHatchedWhereverDrawn()
+{
+    QFETCH(double, azimuth);
+    QFETCH(double, y);
+    QFETCH(bool, limits);
+    QFETCH(QPointF, inside);
+    Canvas c;
+    c.scene->setUiFlag(false);
+    const QColor blue(40, 60, 200);
+    auto* prism = new PolygonPrismItem(c.project());
+    prism->setCenter(Point(500, y, -200));
+    prism->setAzimuth(azimuth);
+    prism->setColor(blue);
+    if (limits)
+        prism->setStrikeLimits(100, 200);
+    const std::vector<Point> eight { Point(0, -100, 0), Point(100, -100, 0), Point(100, -200, 0),
+        Point(100, -400, 0), Point(200, -400, 0), Point(200, -200, 0), Point(100, -200, 0),
+        Point(0, -200, 0) };
+    prism->setVertices(eight);
+    c.add(prism);
+    QVERIFY(tally(c.grab(), inside, blue, 6).red > 5);
+    // The same figure without the crossing (the lower lobe alone) is not hatched.
+    prism->setVertices({ eight[3], eight[4], eight[5], eight[6] });
+    QCOMPARE(tally(c.grab(), QPointF(425, 279), blue, 6).red, 0);
+}
+
+// A vertex of the square below (500, 0, -300) dragged with the mouse across the opposite side of
+// it: the drag is kept, and the canvas hatches the prism from then on.
+void TestCrossSectionScene::vertexDraggedAcrossHatches()
+{
+    Canvas c;
+    const QColor blue(40, 60, 200);
+    auto* prism = new PolygonPrismItem(c.project());
+    prism->setCenter(Point(500, 0, -300));
+    prism->setColor(blue);
+    prism->setVertices(
+        { Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0), Point(-100, -100, 0) });
+    c.add(prism);
+    // Corners at columns 300 and 400, rows 179 and 229.
+    QCOMPARE(tally(c.grab(), QPointF(350, 204), blue).red, 0);
+    auto move = [&c](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, c.scene->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(c.scene, &e);
+    };
+    QTest::mousePress(c.scene, Qt::LeftButton, Qt::NoModifier, QPoint(400, 229));
+    move(QPoint(350, 220));
+    move(QPoint(280, 204));
+    QTest::mouseRelease(c.scene, Qt::LeftButton, Qt::NoModifier, QPoint(280, 204));
+    // Vertex 3 is now (-140, -50): its edge from vertex 2 crosses the side x = -100.
+    TOLVANE_COMPARE(prism->vertexList().at(2).x, -140.0, 1e-9);
+    QVERIFY(prism->crossesItself());
+    QVERIFY(tally(c.grab(), QPointF(340, 190), blue, 6).red > 5);
 }
 
 // The window reads out the pointer over the canvas (for the status bar), in display units.

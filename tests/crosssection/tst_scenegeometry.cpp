@@ -680,6 +680,70 @@ private slots:
                      line.x1(), line.y1(), line.x2(), line.y2(), point.x(), point.y()),
             offset);
     }
+
+    // Which way round adds mass, as the body's sum reads the vertices: clockwise (x right, y
+    // up) unless the area says counter-clockwise; a mirrored map turns the sense over.
+    void massSign_data()
+    {
+        QTest::addColumn<double>("area");
+        QTest::addColumn<int>("mirror");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("counter-clockwise") << 8.0 << 1 << 1;
+        QTest::newRow("clockwise") << -8.0 << 1 << -1;
+        QTest::newRow("no net area, read as clockwise") << 0.0 << 1 << -1;
+        QTest::newRow("counter-clockwise, rows down") << 8.0 << -1 << -1;
+        QTest::newRow("clockwise, rows down") << -8.0 << -1 << 1;
+    }
+    void massSign()
+    {
+        QFETCH(double, area);
+        QFETCH(int, mirror);
+        QFETCH(int, sign);
+        QCOMPARE(scenegeometry::massSign(area, mirror), sign);
+    }
+
+    // Runs of pixel centres by the sign of the winding, worked out row by row: a square 10
+    // pixels wide whose right edge runs down the rows winds +1 round its inside; the two lobes
+    // of a bow tie wind opposite ways, and each sign gets its own lobe only.
+    void windingSpans_data()
+    {
+        // Plain vectors: this test runs without the GUI types' registry.
+        QTest::addColumn<QVector<QPointF>>("polygon");
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<QStringList>("spans"); // "row: x0-x1"
+        const QVector<QPointF> square({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } });
+        QStringList all;
+        for (int y = 0; y < 10; ++y)
+            all << QStringLiteral("%1: 0-10").arg(y);
+        QTest::newRow("square") << square << 1 << all;
+        QTest::newRow("square, other sign") << square << -1 << QStringList();
+        const QVector<QPointF> bowtie({ { 0, 0 }, { 10, 10 }, { 10, 0 }, { 0, 10 } });
+        // A run takes the centres from its start up to, not including, its end: row 4 samples
+        // at 4.5, where the left lobe ends (pixel 4 not taken) and the right one begins at 5.5;
+        // row 0 at 0.5, where the left lobe is no wider than that and the right one begins at
+        // 9.5 (pixel 9 taken).
+        QTest::newRow("bow tie, left lobe") << bowtie << 1
+                                            << QStringList { "1: 0-1", "2: 0-2", "3: 0-3", "4: 0-4",
+                                                   "5: 0-4", "6: 0-3", "7: 0-2", "8: 0-1" };
+        QTest::newRow("bow tie, right lobe")
+            << bowtie << -1
+            << QStringList { "0: 9-10", "1: 8-10", "2: 7-10", "3: 6-10", "4: 5-10", "5: 5-10",
+                   "6: 6-10", "7: 7-10", "8: 8-10", "9: 9-10" };
+        // Rows outside first..last are not cut.
+        QTest::newRow("rows 3 to 4 only") << square << 1 << QStringList(all.mid(3, 2));
+    }
+    void windingSpans()
+    {
+        QFETCH(QVector<QPointF>, polygon);
+        QFETCH(int, sign);
+        QFETCH(QStringList, spans);
+        const bool part = QByteArray(QTest::currentDataTag()).startsWith("rows");
+        QStringList got;
+        for (const scenegeometry::Span& s :
+            scenegeometry::windingSpans(QPolygonF(polygon), sign, part ? 3 : -5, part ? 4 : 20))
+            got << QStringLiteral("%1: %2-%3").arg(s.y).arg(s.x0).arg(s.x1);
+        QCOMPARE(got, spans);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSceneGeometry)

@@ -307,6 +307,13 @@ private slots:
             table(d)->item(2, 0)->setText(QStringLiteral("0"));
             table(d)->item(3, 0)->setText(QStringLiteral("10"));
             shownafter = !crossing->isHidden();
+            QCOMPARE(crossing->text(),
+                QStringLiteral("The outline crosses itself: edge 2-3 meets edge 4-1; the parts "
+                               "it winds round the other way subtract from the effect instead "
+                               "of adding to it."));
+            // Asked whether to keep it (below), and kept.
+            testsupport::answerModal(
+                [](QWidget* m) { testsupport::clickButton(m, "keepoutline"); });
             testsupport::clickButton(d, "applybutton");
             testsupport::clickButton(d, "cancelbutton");
         });
@@ -317,6 +324,72 @@ private slots:
         QCOMPARE(p->getVertices()[2].x, 0.0);
         const QString logged = log.text();
         QVERIFY2(logged.contains(QStringLiteral("the outline crosses itself")), qPrintable(logged));
+    }
+
+    // "Apply" on an outline typed to cross itself (a UTM-sized lens whose third vertex went to
+    // the wrong side) says where it crosses and asks; "Edit Vertices" goes back to the table at
+    // the edge that was met, "Keep Outline" applies it as typed.
+    void crossingOutlineAsksAtApply_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("edit vertices") << QByteArray("editvertices") << false;
+        QTest::newRow("keep outline") << QByteArray("keepoutline") << true;
+    }
+    void crossingOutlineAsksAtApply()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(bool, applied);
+        Project project;
+        const std::vector<Point> lens { Point(-400, -1200, 0), Point(350, -1150, 0),
+            Point(420, -1600, 0), Point(-380, -1650, 0) };
+        PolygonPrismItem* p = prism(project, lens);
+        QString message;
+        bool open = false;
+        int row = -1;
+        answer([&](QDialog* d) {
+            typeInto(table(d), 2, 0, QStringLiteral("-420"));
+            testsupport::answerModal([&](QWidget* m) {
+                QMessageBox* box = qobject_cast<QMessageBox*>(m);
+                QVERIFY(box);
+                message = box->windowTitle() + QLatin1Char('|') + box->text();
+                testsupport::clickButton(m, button.constData());
+            });
+            testsupport::clickButton(d, "applybutton");
+            QCoreApplication::processEvents();
+            open = d->isVisible();
+            row = table(d)->currentRow();
+        });
+        editortest::edit(project, p);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(message,
+            QStringLiteral("Crossing Outline|The outline crosses itself: edge 2-3 meets edge 4-1; "
+                           "the parts it winds round the other way subtract from the effect "
+                           "instead of adding to it.\n\nKeep the outline as it is, or go back "
+                           "and put the vertices in order around it?"));
+        QCOMPARE(open, !applied);
+        if (!applied)
+            QCOMPARE(row, 3);
+        QCOMPARE(p->getVertices()[2].x, applied ? -420.0 : 420.0);
+        QCOMPARE(p->crossesItself(), applied);
+    }
+
+    // A prism that already crosses itself (as a file gave it) is not asked about again when
+    // only its other fields change.
+    void crossingOutlineAlreadyThereIsKept()
+    {
+        Project project;
+        PolygonPrismItem* p = prism(
+            project, { Point(0, -1, 0), Point(10, -1, 0), Point(0, -11, 0), Point(10, -11, 0) });
+        bool asked = false;
+        answer([&](QDialog* d) {
+            editortest::typeInto(editortest::field(d, QStringLiteral("density")), "2670");
+            asked = editortest::opensModal([d]() { testsupport::clickButton(d, "applybutton"); });
+        });
+        QVERIFY(editortest::edit(project, p));
+        QVERIFY(!asked);
+        QCOMPARE(p->getDensity(), 2670.0);
+        QVERIFY(p->crossesItself());
     }
 
     // Apply refuses fewer than three vertices with a message and stays open; "Add Vertex" then
@@ -389,6 +462,9 @@ private slots:
             // With nothing selected the action removes nothing.
             del->trigger();
             QCOMPARE(t->rowCount(), 3);
+            // Three vertices on one line fold back over themselves: kept when asked.
+            testsupport::answerModal(
+                [](QWidget* m) { testsupport::clickButton(m, "keepoutline"); });
             testsupport::clickButton(d, "applybutton");
         });
         QCOMPARE(int(p->getVertices().size()), 6);

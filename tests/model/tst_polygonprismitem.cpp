@@ -570,6 +570,50 @@ private slots:
         }
     }
 
+    // A figure of eight over two rectangles that meet at a corner: the upper one wound
+    // clockwise, the taller lower one anticlockwise. The outline encloses more anticlockwise
+    // area, so that lobe counts as the body and the other subtracts from it: the effect is the
+    // difference of the two closed-form rectangles, from either direction of entry.
+    void crossingLobesSubtract()
+    {
+        const std::vector<Point> eight = pts({ { 0, -10 }, { 10, -10 }, { 10, -20 }, { 10, -40 },
+            { 20, -40 }, { 20, -20 }, { 10, -20 }, { 0, -20 } });
+        const double h = -7, v = 3;
+        const double expected
+            = rectangle(10, 20, -40, -20, h, v) - rectangle(0, 10, -20, -10, h, v);
+        TOLVANE_COMPARE(effect(eight, h, v), expected, 1e-11);
+        TOLVANE_COMPARE(effect(reversed(eight), h, v), expected, 1e-11);
+    }
+
+    // The crossing is kept with the vertices through every operation that changes them, and
+    // travels with a copy.
+    void crossingFollowsTheVertices()
+    {
+        PolygonPrismItem p(&doc);
+        QVERIFY(!p.crossesItself());
+        QVERIFY(p.crossingText().isEmpty());
+        p.setVertices(pts({ { 0, -1 }, { 10, -1 }, { 10, -11 }, { 0, -11 } }));
+        QVERIFY(!p.crossesItself());
+        // The third vertex dragged left across the edge 4-1.
+        p.setVertex(2, -5, -11);
+        QVERIFY(p.crossesItself());
+        QCOMPARE(*p.outlineCrossing(), std::make_pair(1, 3));
+        QCOMPARE(p.crossingText(),
+            QStringLiteral("The outline crosses itself: edge 2-3 meets edge 4-1; the parts it "
+                           "winds round the other way subtract from the effect instead of "
+                           "adding to it."));
+        std::unique_ptr<MassItem> copy(p.clone());
+        QVERIFY(static_cast<PolygonPrismItem*>(copy.get())->crossesItself());
+        p.removeVertex(2);
+        QVERIFY(!p.crossesItself());
+        p.insertVertex(0, 20, -20);
+        QVERIFY(p.crossesItself());
+        p.copyState(*copy);
+        QCOMPARE(*p.outlineCrossing(), std::make_pair(1, 3));
+        p.setVertices({});
+        QVERIFY(!p.crossesItself());
+    }
+
     // A term of exactly -999 is reported by the body's name and still counted. The vertical edge
     // from (-999, 0) to (-999, -2525.1305660874027) seen from (0, 0) has log(r2 / r1) = 1.
     void criticalErrorLogLine()
