@@ -165,13 +165,28 @@ QRectF MapView::plotArea(QSize size) const
 {
     // The left margin holds the northing labels whole, right of the axis title: a UTM northing
     // is seven digits.
+    // Measured once for each view: handles and hit tests ask for the plot many times a paint.
+    if (!viewset && !boxvalid) {
+        box = everything();
+        boxvalid = true;
+    }
+    const std::array<double, 9> key { double(size.width()), double(size.height()),
+        viewset ? centrex : box.minx, viewset ? centrey : box.maxx, viewset ? scale : box.miny,
+        viewset ? 0.0 : box.maxy, double(viewset), double(Units::displaydistanceunit),
+        double(colourBarShown()) };
+    if (plotcache.valid && plotcache.key == key && plotcache.font == font())
+        return plotcache.plot;
     const QRectF least = plotWithLeft(size, leftmargin);
     const QFontMetricsF metrics(axisFont());
     double widest = 0;
     for (const AxisTick& t : axisTicks(frameIn(least), false))
         widest = std::max(widest, metrics.horizontalAdvance(t.text));
     const double needed = std::ceil(2 + metrics.height() + 3 + widest + 6);
-    return needed > leftmargin ? plotWithLeft(size, needed) : least;
+    plotcache.plot = needed > leftmargin ? plotWithLeft(size, needed) : least;
+    plotcache.key = key;
+    plotcache.font = font();
+    plotcache.valid = true;
+    return plotcache.plot;
 }
 
 Frame MapView::frameFor(QSize size) const

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QVector>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,6 +142,15 @@ private:
     mapgeometry::Frame frameFor(QSize size) const;
     QRectF plotArea(QSize size) const;
     QRectF plotWithLeft(QSize size, double left) const;
+    // The plot area of the last view measured, and what it was measured for.
+    struct PlotCache
+    {
+        std::array<double, 9> key {};
+        QFont font;
+        QRectF plot;
+        bool valid = false;
+    };
+    mutable PlotCache plotcache;
     QFont axisFont() const;
     mapgeometry::Frame frameIn(const QRectF& plot) const;
     // A tick of the easting (east) or northing axis: its pixel column or row and its label.
