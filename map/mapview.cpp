@@ -969,7 +969,7 @@ void MapView::drawSections(QPainter& painter, const Frame& f, bool picture)
         font.setBold(active);
         // Below the second end: the first is where a set's name stands when the line follows
         // it, and bodies' names stand above their centres. Else on the end's other side, above
-        // it, or likewise at the first end.
+        // it, likewise at the first end, or about the middle of the line.
         const QString title = sectionTitle(s.get());
         const QFontMetricsF metrics(font);
         const double width = metrics.horizontalAdvance(title), h = metrics.height();
@@ -982,6 +982,11 @@ void MapView::drawSections(QPainter& painter, const Frame& f, bool picture)
                 for (double y : { e.y() + 6, e.y() - 6 - h })
                     places.push_back(QRectF(across, y, width, h));
         }
+        // Last, along the line about its middle, within the plot.
+        const QPointF m = (a + b) / 2;
+        const double mx = std::clamp(m.x() - width / 2, f.plot.left(), f.plot.right() - width);
+        for (double y : { m.y() + 6, m.y() - 6 - h })
+            places.push_back(QRectF(mx, y, width, h));
         names.push_back({ title, colour, active, places, 1 });
     }
 }
