@@ -1,4 +1,21 @@
 #include "app/observationtableitem.h"
+#include "editors/numberfield.h"
+#include <cmath>
+
+namespace {
+
+// Every significant digit and no exponent: the value to the 15 digits that any decimal keeps
+// through a double, so that a UTM northing reads 7122500, a measured 2.4402 mGal reads as the
+// file wrote it although mGal to m/s^2 and back moves its last bit, and a modelled sum does not
+// show the rounding of its last place.
+QString shown(double v)
+{
+    if (!std::isfinite(v))
+        return QString::number(v);
+    return NumberField::format(QString::number(v, 'g', 15).toDouble());
+}
+
+}
 
 ObservationTableItem::ObservationTableItem()
     : QTableWidgetItem(QTableWidgetItem::UserType)
@@ -11,6 +28,7 @@ bool ObservationTableItem::setLocation(double x, double y, double z)
     if (kind == Location && values[0] == x && values[1] == y && values[2] == z)
         return false;
     kind = Location;
+    text = QString();
     values[0] = x;
     values[1] = y;
     values[2] = z;
@@ -22,6 +40,7 @@ bool ObservationTableItem::setValue(double v)
     if (kind == Value && values[0] == v)
         return false;
     kind = Value;
+    text = QString();
     values[0] = v;
     return true;
 }
@@ -42,12 +61,14 @@ QVariant ObservationTableItem::data(int role) const
     case Empty:
         return QString();
     case Value:
-        return QString::number(values[0], 'g', 6);
+        if (text.isNull())
+            text = shown(values[0]);
+        return text;
     case Location:
-        return QStringLiteral("(%0, %1, %2)")
-            .arg(values[0], 0, 'g')
-            .arg(values[1], 0, 'g')
-            .arg(values[2], 0, 'g');
+        if (text.isNull())
+            text = QStringLiteral("(%0, %1, %2)")
+                       .arg(shown(values[0]), shown(values[1]), shown(values[2]));
+        return text;
     case Text:
         break;
     }
@@ -57,8 +78,10 @@ QVariant ObservationTableItem::data(int role) const
 void ObservationTableItem::setData(int role, const QVariant& value)
 {
     // Text set from outside replaces the numbers.
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
         kind = Text;
+        text = QString();
+    }
     QTableWidgetItem::setData(role, value);
 }
 

@@ -23,4 +23,6 @@ private:
     enum Kind { Empty, Value, Location, Text };
     Kind kind = Empty;
     double values[3] = { 0, 0, 0 };
+    // The text of the numbers, once a view has asked for it (a sort asks many times).
+    mutable QString text;
 };

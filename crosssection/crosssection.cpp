@@ -62,14 +62,17 @@ CrossSection::CrossSection(Project* project, SectionDefinition* section, QWidget
     updateObservationSetCombo();
     connect(ui.obscombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &CrossSection::setObservationSet);
-    connect(
-        ui.x1, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CrossSection::setX1);
-    connect(
-        ui.y1, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CrossSection::setY1);
-    connect(
-        ui.x2, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CrossSection::setX2);
-    connect(
-        ui.y2, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CrossSection::setY2);
+    for (int coordinate = 0; coordinate < 4; ++coordinate) {
+        NumberSpinBox* box = endBox(coordinate);
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            [this, coordinate](double v) { typedEnd(coordinate, v); });
+        connect(box, &NumberSpinBox::refused, this, &CrossSection::giveUpTypedEnd);
+        connect(box, &QAbstractSpinBox::editingFinished, this, [this, box]() {
+            if (!box->refusal().isEmpty())
+                giveUpTypedEnd();
+            typingends = false;
+        });
+    }
     connect(ui.automaticcrossbounds, &QCheckBox::clicked, this, &CrossSection::automaticCheck);
     connect(ui.yaxisoptions, &QPushButton::clicked, this, &CrossSection::openYAxisDialog);
     scene.setContextMenuPolicy(Qt::CustomContextMenu);
@@ -266,6 +269,43 @@ void CrossSection::setEnd(int coordinate, double v)
     project->setSectionLine(sectiondefinition.get(), ends[0], ends[1], ends[2], ends[3]);
 }
 
+NumberSpinBox* CrossSection::endBox(int coordinate) const
+{
+    const std::array<NumberSpinBox*, 4> boxes { ui.x1, ui.y1, ui.x2, ui.y2 };
+    return boxes[size_t(coordinate)];
+}
+
+void CrossSection::typedEnd(int coordinate, double v)
+{
+    const SectionDefinition& s = *sectiondefinition;
+    std::array<double, 4> ends { s.x1, s.y1, s.x2, s.y2 };
+    if (!typingends) {
+        typedfrom = ends;
+        typingends = true;
+    }
+    ends[size_t(coordinate)] = Units::displayToSiDistance(v);
+    // A section whose ends meet has no direction to look along.
+    if (ends[0] == ends[2] && ends[1] == ends[3]) {
+        endBox(coordinate)
+            ->setRefusal(QStringLiteral(
+                "The two ends of a section must differ: this end stands on the other one."));
+        return;
+    }
+    setEnd(coordinate, v);
+}
+
+void CrossSection::giveUpTypedEnd()
+{
+    // The line goes back to where it was before the typing began, which leaves no step.
+    if (typingends && project)
+        project->setSectionLine(
+            sectiondefinition.get(), typedfrom[0], typedfrom[1], typedfrom[2], typedfrom[3]);
+    typingends = false;
+    for (int coordinate = 0; coordinate < 4; ++coordinate)
+        endBox(coordinate)->setRefusal(QString());
+    syncUI();
+}
+
 void CrossSection::setX1(double v)
 {
     setEnd(0, v);
@@ -307,12 +347,18 @@ void CrossSection::syncUI()
     }
     // The boxes show two decimals; their rounding must not flow back into the stored end points,
     // or every project opening or change of units would move the section a little.
-    const std::array<std::pair<QDoubleSpinBox*, double>, 4> boxes
+    const std::array<std::pair<NumberSpinBox*, double>, 4> boxes
         = { { { ui.x1, s.x1 }, { ui.y1, s.y1 }, { ui.x2, s.x2 }, { ui.y2, s.y2 } } };
     for (const auto& b : boxes) {
         QSignalBlocker blocker(b.first);
-        b.first->setValue(Units::siToDisplayDistance(b.second));
         b.first->setEnabled(!s.automaticcrossbounds);
+        // The number the user is typing stays as typed (its cursor, its exponent); a new value
+        // shows its start.
+        const double shown = Units::siToDisplayDistance(b.second);
+        if (b.first->textFromValue(shown) == b.first->textFromValue(b.first->value()))
+            continue;
+        b.first->setValue(shown);
+        b.first->showStart();
     }
     QSignalBlocker blocker(ui.obscombo);
     ui.obscombo->setCurrentIndex(std::max(0, getObservationSetIndex() + 1));

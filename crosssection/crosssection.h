@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,16 @@ private:
     int canvasWidth() const;
     // One end point typed into its box (display units): the line with it, as a step.
     void setEnd(int coordinate, double v);
+    // The box of x1, y1, x2 or y2 (0 to 3).
+    NumberSpinBox* endBox(int coordinate) const;
+    // A value typed into an end's box: the line with it, unless its ends would meet (the box is
+    // marked instead).
+    void typedEnd(int coordinate, double v);
+    // A typed end the box or the window refused: the line as it was before the typing.
+    void giveUpTypedEnd();
+    // The ends (SI) before the values typed since the user last left a box or pressed Enter.
+    std::array<double, 4> typedfrom {};
+    bool typingends = false;
     // One value of the y axis, as a step.
     void setYValue(double ProfileYAxis::*value, double v);
     void setView(const SectionView& view);

@@ -1,7 +1,8 @@
 #include "crosssection/crosssectionscene.h"
+#include "canvas/axislabels.h"
+#include "canvas/labelplacement.h"
 #include "crosssection/axisticks.h"
 #include "crosssection/crosssection.h"
-#include "crosssection/labelplacement.h"
 #include "crosssection/panemargins.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/sectionview.h"
@@ -265,8 +266,6 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     projected.fill(false, int(items.size()));
     outlinesused.clear();
 
-    drawObservations(painter);
-
     const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
         MassItem* item = items[size_t(i)];
@@ -278,6 +277,8 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
         drawBody(painter, i, item);
         painter.setPen(pen);
     }
+    // Over the bodies, so that a body reaching the surface hides no station.
+    drawObservations(painter);
     // The hovered body's marks go over every figure, so that a body above it hides none.
     const int hot = hotIndex();
     if (hot >= 0)
@@ -295,6 +296,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), margin);
     drawScale(painter);
     drawDistanceAxis(painter);
+    drawAxisLabels(painter);
     if (!picturemode)
         paintTool(painter);
 }
@@ -832,7 +834,7 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
         labelplaces[k] = chosen[k] >= 0 ? wanted[k][size_t(chosen[k])] : QRectF();
 }
 
-std::vector<double> CrossSectionScene::elevationTickValues() const
+std::vector<double> CrossSectionScene::elevationTickValues(double* step) const
 {
     // The elevations from the top row down to the distance axis, in display units.
     const double top = mapping().toSection(QPointF(0, 0)).y();
@@ -840,58 +842,128 @@ std::vector<double> CrossSectionScene::elevationTickValues() const
     const double bottom = mapping().toSection(QPointF(0, std::max(pixels, 1.0))).y();
     const double lo = Units::siToDisplayDistance(bottom);
     const double hi = Units::siToDisplayDistance(top);
-    return axisticks::multiples(lo, hi, axisticks::chooseStep(lo, hi, pixels, labelheight));
+    const double chosen = axisticks::chooseStep(lo, hi, pixels, labelheight);
+    if (step)
+        *step = chosen;
+    return axisticks::multiples(lo, hi, chosen);
+}
+
+std::vector<axislabels::Label> CrossSectionScene::axisLabels() const
+{
+    QFont font = this->font();
+    font.setPixelSize(12);
+    return axisLabels(QFontMetrics(font));
+}
+
+std::vector<axislabels::Label> CrossSectionScene::axisLabels(const QFontMetrics& fm) const
+{
+    std::vector<axislabels::Label> labels;
+    if (!definition)
+        return labels;
+    const int h = fm.height();
+    const double bottom = height() - panemargins::bottom;
+    // The elevation title up the left margin (turned, its box as wide as the font is high).
+    const QString title = QStringLiteral("Elevation (%1)").arg(Units::distanceSuffix());
+    const int tw = fm.horizontalAdvance(title);
+    labels.push_back(
+        { QRectF(14 - fm.ascent(), std::max(0.0, bottom / 2.0 - tw / 2.0), h, tw), title });
+    // The distance title left of the distance labels.
+    const QString xtitle = QStringLiteral("Distance (%1)").arg(Units::distanceSuffix());
+    const int xw = fm.horizontalAdvance(xtitle);
+    const QRectF xtitlerect(panemargins::left - 8 - xw, toPixel(bottom + 13), xw, h);
+    labels.push_back({ xtitlerect, xtitle });
+
+    // Elevations against the axis, each centred on its tick.
+    const double xmin = definition->shownMin();
+    double step = 0;
+    const std::vector<double> ticks = elevationTickValues(&step);
+    std::vector<double> centres, extents;
+    QStringList texts;
+    for (double d : ticks) {
+        const QPointF c = clampPixel(mapping().toPixel(xmin, Units::displayToSiDistance(d)));
+        // A label cut by the distance axis would read as another number.
+        if (c.y() + h / 2 > bottom)
+            continue;
+        texts << axislabels::text(d, step);
+        centres.push_back(toPixel(c.y() - (h / 2) - 1) + h / 2.0);
+        extents.push_back(h);
+    }
+    const std::vector<double> rows = axislabels::along(centres, extents, 0, bottom, 0);
+    const double axis = clampPixel(mapping().toPixel(xmin, 0)).x();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!std::isfinite(rows[i]))
+            continue;
+        const int w = fm.horizontalAdvance(texts[int(i)]);
+        labels.push_back({ QRectF(toPixel(axis - w - 6), rows[i], w, h), texts[int(i)] });
+    }
+
+    // Distances under their ticks, clear of the title and within the pane.
+    const double xstep = Units::siToDisplayDistance(ztickinterval);
+    centres.clear();
+    extents.clear();
+    texts.clear();
+    for (double d : distanceTickValues()) {
+        texts << axislabels::text(d, xstep);
+        centres.push_back(clampPixel(mapping().toPixel(Units::displayToSiDistance(d), 0)).x() + 1);
+        extents.push_back(fm.horizontalAdvance(texts.back()));
+    }
+    const std::vector<double> starts
+        = axislabels::along(centres, extents, xtitlerect.right() + 3, width() - 1, 4);
+    for (size_t i = 0; i < starts.size(); ++i)
+        if (std::isfinite(starts[i]))
+            labels.push_back({ QRectF(std::floor(starts[i]), toPixel(bottom + 5), extents[i], 12),
+                texts[int(i)] });
+    return labels;
+}
+
+std::vector<double> CrossSectionScene::distanceTickValues() const
+{
+    return axisticks::multiples(Units::siToDisplayDistance(definition->shownMin()),
+        Units::siToDisplayDistance(definition->shownMax()),
+        Units::siToDisplayDistance(ztickinterval));
 }
 
 void CrossSectionScene::drawScale(QPainter& painter)
 {
     const double xmin = definition->shownMin();
-    const QFontMetrics fm = painter.fontMetrics();
-    const int h = fm.height();
+    const int h = painter.fontMetrics().height();
     const int bottom = height() - panemargins::bottom;
     for (double d : elevationTickValues()) {
-        const double z = Units::displayToSiDistance(d);
-        const QPointF c = clampPixel(mapping().toPixel(xmin, z));
-        // A label cut by the distance axis would read as another number.
+        const QPointF c = clampPixel(mapping().toPixel(xmin, Units::displayToSiDistance(d)));
         if (c.y() + h / 2 > bottom)
             continue;
         painter.drawLine(c, QPointF(c.x() - 4, c.y()));
-        const QString label = QString::number(d, 'g', 6);
-        const int w = fm.horizontalAdvance(label);
-        painter.drawText(QRect(toPixel(c.x() - w - 6), toPixel(c.y() - (h / 2) - 1), w, h),
-            Qt::AlignRight, label);
     }
-    painter.save();
-    painter.translate(12, bottom / 2.0);
-    painter.rotate(-90);
-    const QString title = QStringLiteral("Elevation (%1)").arg(Units::distanceSuffix());
-    const int tw = fm.horizontalAdvance(title);
-    painter.drawText(QRectF(-tw / 2.0, -fm.ascent() + 2, tw, h), Qt::AlignCenter, title);
-    painter.restore();
 }
 
 void CrossSectionScene::drawDistanceAxis(QPainter& painter)
 {
     // The profile above spaces its distance ticks for the same width, so both stand on the same
     // columns.
-    const QFontMetrics fm = painter.fontMetrics();
-    const int w = width();
     const double row = height() - panemargins::bottom;
-    painter.drawLine(QPointF(panemargins::left, row), QPointF(w - panemargins::right, row));
-    const double step = Units::siToDisplayDistance(ztickinterval);
-    const double lo = Units::siToDisplayDistance(definition->shownMin());
-    const double hi = Units::siToDisplayDistance(definition->shownMax());
-    for (double d : axisticks::multiples(lo, hi, step)) {
+    painter.drawLine(QPointF(panemargins::left, row), QPointF(width() - panemargins::right, row));
+    for (double d : distanceTickValues()) {
         const double c = clampPixel(mapping().toPixel(Units::displayToSiDistance(d), 0)).x();
         painter.drawLine(QPointF(c, row), QPointF(c, row + 4));
-        const QString label = QString::number(d, 'g', 6);
-        const int lw = fm.horizontalAdvance(label);
-        painter.drawText(
-            QRect(toPixel(c - lw / 2 + 1), toPixel(row + 5), lw, 12), Qt::AlignCenter, label);
     }
+}
+
+void CrossSectionScene::drawAxisLabels(QPainter& painter)
+{
+    const std::vector<axislabels::Label> labels = axisLabels(painter.fontMetrics());
+    if (labels.empty())
+        return;
+    // The first is the elevation title, written up the margin.
+    const QRectF& t = labels[0].rect;
+    painter.save();
+    painter.translate(t.center());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-t.height() / 2, -t.width() / 2, t.height(), t.width()),
+        Qt::AlignCenter, labels[0].text);
+    painter.restore();
     // As tall as the font, so that the parentheses' descent is not cut off.
-    painter.drawText(QRect(0, toPixel(row + 13), panemargins::left - 8, fm.height()),
-        Qt::AlignRight, QStringLiteral("Distance (%1)").arg(Units::distanceSuffix()));
+    for (size_t i = 1; i < labels.size(); ++i)
+        painter.drawText(labels[i].rect, i == 1 ? Qt::AlignRight : Qt::AlignCenter, labels[i].text);
 }
 
 // Hover and hit tests

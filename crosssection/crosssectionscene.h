@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/axislabels.h"
 #include "canvas/canvaswidget.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/sectionmapping.h"
@@ -25,6 +26,7 @@ class CylinderItem;
 class ObservationSet;
 class PolygonPrismItem;
 class QBrush;
+class QFontMetrics;
 class QPainter;
 
 // The lower pane of a cross-section window: the bodies and observation points in the section's
@@ -93,7 +95,12 @@ public:
     const std::vector<int>& labelBodies() const { return labelbodies; }
 
     // The labelled elevations of the scale (display units), spaced for the canvas height.
-    std::vector<double> elevationTickValues() const;
+    std::vector<double> elevationTickValues(double* step = nullptr) const;
+    // The distance ticks, in display units.
+    std::vector<double> distanceTickValues() const;
+    // The axes' labels and titles as the canvas writes them: the elevation title first (turned
+    // up the margin, its box as it stands), the distance title second.
+    std::vector<axislabels::Label> axisLabels() const;
     // Reduction of long lines and clouds to what each pixel column shows; on by default. Off
     // draws every point, the reference the reduced picture must equal.
     void setReducedDrawing(bool reduced)
@@ -168,6 +175,8 @@ private:
     bool aidsOn() const { return uiflag && !picturemode; }
     void drawScale(QPainter& painter);
     void drawDistanceAxis(QPainter& painter);
+    void drawAxisLabels(QPainter& painter);
+    std::vector<axislabels::Label> axisLabels(const QFontMetrics& fm) const;
 
     const SectionDefinition* definition;
     Project* project;

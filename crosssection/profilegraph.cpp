@@ -1,4 +1,5 @@
 #include "crosssection/profilegraph.h"
+#include "canvas/axislabels.h"
 #include "crosssection/axisticks.h"
 #include "crosssection/markgaps.h"
 #include "crosssection/panemargins.h"
@@ -52,7 +53,7 @@ double chooseXStep(const ProfileGraph::Frame& f, const QFontMetrics& fm)
         step = axisticks::chooseStep(lo, hi, pixels, label);
         double widest = 0;
         for (double v : axisticks::multiples(lo, hi, step))
-            widest = std::max(widest, double(fm.horizontalAdvance(QString::number(v, 'g', 6))));
+            widest = std::max(widest, double(fm.horizontalAdvance(axislabels::text(v, step))));
         if (widest + gap <= label)
             break;
         label = widest + gap;
@@ -554,6 +555,99 @@ void ProfileGraph::drawSeries(QPainter& painter, const Frame& f, const std::vect
     }
 }
 
+double ProfileGraph::drawnYTick0() const
+{
+    return automaticyticks ? 0 : ytick0;
+}
+
+std::vector<axislabels::Label> ProfileGraph::axisLabels(QSize size) const
+{
+    return axisLabels(frameFor(size), QFontMetrics(pixelFont(font())));
+}
+
+std::vector<axislabels::Label> ProfileGraph::axisLabels(
+    const Frame& f, const QFontMetrics& fm) const
+{
+    std::vector<axislabels::Label> labels;
+    const int h = f.height;
+    const double bottomrow = h - panemargins::bottom;
+    const int plotheight = h - panemargins::bottom - panemargins::top;
+
+    // Titles: gravity up the left margin (turned, so its box is as wide as the font is high),
+    // distance left of the distance labels.
+    const QString ytitle = QStringLiteral("Gravity (%1)").arg(Units::gravSuffix());
+    const int tw = fm.horizontalAdvance(ytitle);
+    // Beside the plot's middle, moved as little as keeps it within a short pane.
+    const double ytop = std::max(
+        0.0, std::min(panemargins::top + (plotheight - tw) / 2.0, bottomrow - double(tw)));
+    labels.push_back({ QRectF(14 - fm.ascent(), ytop, fm.height(), tw), ytitle });
+    const QString xtitle = QStringLiteral("Distance (%1)").arg(Units::distanceSuffix());
+    const int xw = fm.horizontalAdvance(xtitle);
+    const QRectF xtitlerect(panemargins::left - 8 - xw, h - 17, xw, fm.height());
+    labels.push_back({ xtitlerect, xtitle });
+
+    // Distance labels under their ticks, kept clear of the title and within the pane.
+    const double step = chooseXStep(f, fm);
+    const std::vector<double> xticks = axisticks::multiples(
+        Units::siToDisplayDistance(f.xmin), Units::siToDisplayDistance(f.xmax), step);
+    std::vector<double> centres, widths;
+    QStringList texts;
+    for (double d : xticks) {
+        const double v = Units::displayToSiDistance(d);
+        texts << axislabels::text(d, step);
+        centres.push_back(scenegeometry::clampPixel(mapToPixel(f, v, f.ymin).x()) + 1);
+        widths.push_back(fm.horizontalAdvance(texts.back()));
+    }
+    const std::vector<double> xstarts
+        = axislabels::along(centres, widths, xtitlerect.right() + 3, f.width - 1, 4);
+    for (size_t i = 0; i < xstarts.size(); ++i)
+        if (std::isfinite(xstarts[i]))
+            labels.push_back(
+                { QRectF(std::floor(xstarts[i]), bottomrow + 3, widths[i], 12), texts[int(i)] });
+
+    // Gravity labels right of the title, against the axis, as many as fit their height.
+    const double tick0 = drawnYTick0();
+    const double interval = drawnYTickInterval(plotheight);
+    const std::vector<double> yticks = yTickValues(f.ymin, f.ymax, tick0, interval);
+    const double spacing = interval * plotheight / (f.ymax - f.ymin);
+    const int stride = axisticks::labelStride(spacing, labelheight);
+    const double showntick0 = Units::siToDisplayGrav(tick0);
+    const double shownstep = Units::siToDisplayGrav(interval);
+    const double textstep = axislabels::decimals(showntick0) > axislabels::decimals(shownstep)
+        ? showntick0
+        : shownstep;
+    centres.clear();
+    widths.clear();
+    texts.clear();
+    for (double v : yticks) {
+        // Of ticks too close for a label each, those a whole number of strides from the origin
+        // keep theirs.
+        const double m = std::round((v - tick0) / interval);
+        if (std::fmod(std::abs(m), double(stride)) != 0)
+            continue;
+        texts << axislabels::text(Units::siToDisplayGrav(v), textstep);
+        centres.push_back(yTickRow(f, v) - 1);
+        widths.push_back(12);
+    }
+    // Off the distance labels below the axis.
+    const std::vector<double> ystarts = axislabels::along(centres, widths, 0, bottomrow + 2, 0);
+    for (size_t i = 0; i < ystarts.size(); ++i) {
+        if (!std::isfinite(ystarts[i]))
+            continue;
+        const int lw = fm.horizontalAdvance(texts[int(i)]);
+        labels.push_back(
+            { QRectF(panemargins::left - 3 - lw, std::floor(ystarts[i]), lw, 12), texts[int(i)] });
+    }
+    return labels;
+}
+
+double ProfileGraph::yTickRow(const Frame& f, double v)
+{
+    // On a pixel's centre, so that the tick falls on the same row however the painter is
+    // translated (a picture puts the plot below its title).
+    return std::floor(scenegeometry::clampPixel(mapToPixel(f, f.xmin, v).y())) + 0.5;
+}
+
 void ProfileGraph::drawAxes(QPainter& painter, const Frame& f) const
 {
     const int w = f.width, h = f.height;
@@ -568,56 +662,31 @@ void ProfileGraph::drawAxes(QPainter& painter, const Frame& f) const
         QPointF(w - panemargins::right, panemargins::top));
 
     painter.setPen(tickpen);
-    QFontMetrics fm(painter.font());
+    const QFontMetrics fm(painter.font());
     const double bottomrow = h - panemargins::bottom;
-    const std::vector<double> xticks = axisticks::multiples(
-        Units::siToDisplayDistance(f.xmin), Units::siToDisplayDistance(f.xmax), chooseXStep(f, fm));
-    for (double d : xticks) {
+    for (double d : axisticks::multiples(Units::siToDisplayDistance(f.xmin),
+             Units::siToDisplayDistance(f.xmax), chooseXStep(f, fm))) {
         const double v = Units::displayToSiDistance(d);
-        double c = scenegeometry::clampPixel(mapToPixel(f, v, f.ymin).x());
+        const double c = scenegeometry::clampPixel(mapToPixel(f, v, f.ymin).x());
         painter.drawLine(QPointF(c, bottomrow), QPointF(c, bottomrow - 4));
-        QString label = QString::number(d, 'g', 6);
-        int lw = fm.horizontalAdvance(label);
-        painter.drawText(QRect(scenegeometry::toPixel(c - lw / 2 + 1),
-                             scenegeometry::toPixel(bottomrow + 3), lw, 12),
-            Qt::AlignCenter, label);
     }
-
     const int plotheight = h - panemargins::bottom - panemargins::top;
-    std::vector<double> yticks;
-    double tick0 = ytick0, interval = ytickinterval;
-    if (automaticyticks) {
-        tick0 = 0;
-        interval = drawnYTickInterval(plotheight);
-    }
-    yticks = yTickValues(f.ymin, f.ymax, tick0, interval);
-    const double spacing = interval * plotheight / (f.ymax - f.ymin);
-    const int stride = axisticks::labelStride(spacing, labelheight);
-    for (double v : yticks) {
-        // On a pixel's centre, so that the tick falls on the same row however the painter is
-        // translated (a picture puts the plot below its title).
-        double row = std::floor(scenegeometry::clampPixel(mapToPixel(f, f.xmin, v).y())) + 0.5;
+    for (double v : yTickValues(f.ymin, f.ymax, drawnYTick0(), drawnYTickInterval(plotheight))) {
+        const double row = yTickRow(f, v);
         painter.drawLine(QPointF(panemargins::left, row), QPointF(panemargins::left + 4, row));
-        // Of ticks too close for a label each, those a whole number of strides from the origin
-        // keep theirs.
-        const double m = std::round((v - tick0) / interval);
-        if (std::fmod(std::abs(m), double(stride)) != 0)
-            continue;
-        QString label = QString::number(Units::siToDisplayGrav(v), 'g', 6);
-        painter.drawText(QRect(0, scenegeometry::toPixel(row - 7), panemargins::left - 3, 12),
-            Qt::AlignRight, label);
     }
 
-    // Titles: gravity up the left margin, distance left of the distance labels.
+    const std::vector<axislabels::Label> labels = axisLabels(f, fm);
+    // The first is the gravity title, written up the margin.
+    const QRectF& t = labels[0].rect;
     painter.save();
-    painter.translate(12, panemargins::top + plotheight / 2.0);
+    painter.translate(t.center());
     painter.rotate(-90);
-    const QString ytitle = QStringLiteral("Gravity (%1)").arg(Units::gravSuffix());
-    const int tw = fm.horizontalAdvance(ytitle);
-    painter.drawText(QRectF(-tw / 2.0, -fm.ascent() + 2, tw, fm.height()), Qt::AlignCenter, ytitle);
+    painter.drawText(QRectF(-t.height() / 2, -t.width() / 2, t.height(), t.width()),
+        Qt::AlignCenter, labels[0].text);
     painter.restore();
-    painter.drawText(QRect(0, h - 17, panemargins::left - 8, 12), Qt::AlignRight,
-        QStringLiteral("Distance (%1)").arg(Units::distanceSuffix()));
+    for (size_t i = 1; i < labels.size(); ++i)
+        painter.drawText(labels[i].rect, Qt::AlignCenter, labels[i].text);
 }
 
 void ProfileGraph::drawLegend(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/axislabels.h"
 #include "observation/misfit.h"
 #include <QImage>
 #include <QLineF>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class ObservationSet;
+class QFontMetrics;
 class QPainter;
 
 // The upper pane of a cross-section window: measured and modelled gravity against distance
@@ -117,6 +119,9 @@ public:
     // ticks so that labels never overlap.
     static QFont labelFont(const QFont& base);
     static constexpr int labelheight = 14;
+    // The axes' labels and titles as a pane of the given size writes them, the gravity title
+    // first (turned up the margin, its box as it stands), the distance title second.
+    std::vector<axislabels::Label> axisLabels(QSize size) const;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -142,6 +147,10 @@ private:
     void drawSeries(QPainter& painter, const Frame& f, const std::vector<double>& values,
         const SeriesPixels& pixels, const QPen& pen, const QColor& dotcolor, bool skipnodata) const;
     void drawAxes(QPainter& painter, const Frame& f) const;
+    std::vector<axislabels::Label> axisLabels(const Frame& f, const QFontMetrics& fm) const;
+    // The origin of the y ticks drawn (0 with automatic ticks), in m/s^2.
+    double drawnYTick0() const;
+    static double yTickRow(const Frame& f, double v);
     void drawLegend(
         QPainter& painter, const Frame& f, bool measuredmarks, bool modelledmarks) const;
 

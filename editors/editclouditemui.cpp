@@ -35,8 +35,8 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, Project* proj
     EditorSupport::showIdentity(ui, item, &pendingcolor);
     ui.source->setText(item->getSource());
     ui.unit->setCurrentIndex(item->getDistanceUnit());
-    NumberField::show(
-        ui.pointmass, item->getPointmass(), Units::siToDisplayMass(item->getPointmass()));
+    NumberField::show(ui.pointmass, item->getPointmass(),
+        Units::siToDisplayMass(item->getPointmass()), &Units::displayToSiMass);
     EditorSupport::showCenter(ui, item->getCenter());
 }
 

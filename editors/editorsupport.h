@@ -88,7 +88,7 @@ public:
     // Shows a distance in display units; the field gives the stored one back while untouched.
     static void showDistance(QLineEdit* edit, double si)
     {
-        NumberField::show(edit, si, Units::siToDisplayDistance(si));
+        NumberField::show(edit, si, Units::siToDisplayDistance(si), &Units::displayToSiDistance);
     }
     // The distance in a field, in SI.
     static double distanceOf(const QLineEdit* edit)
@@ -113,8 +113,8 @@ public:
     template <class Form, class Body> static void showSolid(Form& ui, Body* item, QColor* pending)
     {
         showIdentity(ui, item, pending);
-        NumberField::show(
-            ui.density, item->getDensity(), Units::siToDisplayDensity(item->getDensity()));
+        NumberField::show(ui.density, item->getDensity(),
+            Units::siToDisplayDensity(item->getDensity()), &Units::displayToSiDensity);
         showCenter(ui, item->getCenter());
     }
 

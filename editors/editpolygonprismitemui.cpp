@@ -44,7 +44,8 @@ static constexpr int shownrole = Qt::UserRole + 1;
 
 static void showCoordinate(QTableWidget* table, int row, int column, double si)
 {
-    const QString text = NumberField::format(Units::siToDisplayDistance(si));
+    const QString text = NumberField::formatStored(
+        si, Units::siToDisplayDistance(si), &Units::displayToSiDistance);
     QTableWidgetItem* cell = new QTableWidgetItem(text);
     cell->setData(storedrole, si);
     cell->setData(shownrole, text);
@@ -102,7 +103,8 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
         for (const auto& [edit, limit] : { std::pair(ui.strikefrom, item->getStrikeFrom()),
                  std::pair(ui.striketo, item->getStrikeTo()) }) {
             if (std::isfinite(limit))
-                NumberField::show(edit, limit, Units::siToDisplayDistance(limit));
+                NumberField::show(
+                    edit, limit, Units::siToDisplayDistance(limit), &Units::displayToSiDistance);
         }
 
         const std::vector<Point> vertices = item->getVertices();

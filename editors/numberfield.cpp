@@ -1,4 +1,5 @@
 #include "editors/numberfield.h"
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +20,14 @@ NumberField::NumberField(QLineEdit* edit, const QString& name, double minimum, d
 {
     // textChanged, not textEdited: a text the program puts in is judged like a typed one.
     connect(edit, &QLineEdit::textChanged, this, &NumberField::update);
+    // A text the program puts in (setText clears the modified flag that typing sets) leaves the
+    // cursor at its end, which scrolls a long number to its last digits.
+    connect(edit, &QLineEdit::textChanged, this, [edit]() {
+        if (!edit->isModified())
+            edit->setCursorPosition(0);
+    });
+    edit->installEventFilter(this);
+    edit->setCursorPosition(0);
     update();
     if (std::isfinite(minimum) && std::isfinite(maximum))
         fitWidth();
@@ -105,13 +114,34 @@ QString NumberField::format(double value)
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
+QString NumberField::formatStored(double stored, double shown, double (*toStored)(double))
+{
+    if (!toStored || !std::isfinite(shown) || shown == 0.0)
+        return format(shown);
+    // The C locale's digits, so that the text parses as written.
+    for (int digits = 1; digits <= 17; ++digits) {
+        const double v = QString::number(shown, 'g', digits).toDouble();
+        if (toStored(v) == stored)
+            return format(v);
+    }
+    return format(shown);
+}
+
+bool NumberField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit && event->type() == QEvent::FocusOut)
+        edit->setCursorPosition(0);
+    return QObject::eventFilter(watched, event);
+}
+
 static const char* const storedproperty = "tolvaneStoredValue";
 static const char* const shownproperty = "tolvaneShownText";
 
-void NumberField::show(QLineEdit* edit, double stored, double shown)
+void NumberField::show(QLineEdit* edit, double stored, double shown, double (*toStored)(double))
 {
-    const QString text = format(shown);
+    const QString text = formatStored(stored, shown, toStored);
     edit->setText(text);
+    edit->setCursorPosition(0);
     edit->setProperty(storedproperty, stored);
     edit->setProperty(shownproperty, text);
 }

@@ -12,7 +12,8 @@ class QWidget;
 // A line edit that holds one number, typed as the C locale writes it ("12.5", "-3", "1e5"). A
 // text that is not a number in the field's range is never turned into some other number: the
 // field is marked (a red frame and a tool tip saying what it expects) while the user types, and
-// check() refuses it before a dialog applies anything. The static functions serve any text, the
+// check() refuses it before a dialog applies anything. Out of the user's hands the field shows the
+// start of its text. The static functions serve any text, the
 // cells of a table included.
 class NumberField : public QObject
 {
@@ -38,9 +39,16 @@ public:
     // A value as the fields show it: the shortest decimal text that reads back as the same
     // double, never with an exponent, without a minus on zero.
     static QString format(double value);
-    // Shows shown (the stored value in display units) in edit and remembers stored, the value in
-    // SI units, with the text, so that storedValue can give it back while the text is unchanged.
-    static void show(QLineEdit* edit, double stored, double shown);
+    // The value shown as typed: the shortest decimal text (in format's notation) whose number,
+    // taken back to the stored unit by toStored, is stored. A density of 350 kg/m^3 shows as
+    // 0.35 g/cm^3, although 350 * 0.001 is 0.35000000000000003. format(shown) when no text up
+    // to 17 digits reads back (a unit pair that is not exactly inverse) or toStored is null.
+    static QString formatStored(double stored, double shown, double (*toStored)(double));
+    // Shows shown (the stored value in display units) in edit, as formatStored writes it, and
+    // remembers stored, the value in SI units, with the text, so that storedValue can give it
+    // back while the text is unchanged. Without toStored the text is format(shown).
+    static void show(
+        QLineEdit* edit, double stored, double shown, double (*toStored)(double) = nullptr);
     // The value for the body: the remembered stored value while the text is the one shown, else
     // the number typed converted by toStored. The field must have passed allValid() or check().
     static double storedValue(const QLineEdit* edit, double (*toStored)(double));
@@ -66,6 +74,11 @@ public:
     QString name() const { return fieldname; }
     // Why the field's text is no number in its range, or an empty text.
     QString problem() const;
+
+protected:
+    // A field that is not being edited shows the start of its text: the sign and the leading
+    // digits, not the end a long number was scrolled to.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     NumberField(QLineEdit* edit, const QString& name, double minimum, double maximum);

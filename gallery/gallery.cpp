@@ -39,7 +39,11 @@ int main(int argc, char* argv[])
     // Pictures of this program, not of the user's recent projects.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
         QDir(context.outdir).filePath(QStringLiteral("settings")));
+    // A third argument draws only the entries whose names contain it.
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (auto& entry : galleryEntries()) {
+        if (!entry.first.contains(only))
+            continue;
         std::printf("%s\n", qPrintable(entry.first));
         entry.second(context);
     }

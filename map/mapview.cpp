@@ -1,4 +1,6 @@
 #include "map/mapview.h"
+#include "canvas/axislabels.h"
+#include "canvas/labelplacement.h"
 #include "canvas/picturewriter.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
@@ -77,11 +79,6 @@ QPen footprintPen(const MassItem* body)
 
 constexpr int colourbins = 32;
 
-QString distanceText(double metres)
-{
-    return QString::number(Units::siToDisplayDistance(metres), 'g', 6);
-}
-
 }
 
 MapView::MapView(Project* p, QWidget* parent)
@@ -154,16 +151,51 @@ MapView::~MapView()
 
 // The mapping.
 
-QRectF MapView::plotArea(QSize size) const
+QRectF MapView::plotWithLeft(QSize size, double left) const
 {
     const int right = rightmargin + (colourBarShown() ? colourbarroom : 0);
-    return QRectF(leftmargin, topmargin, std::max(size.width() - leftmargin - right, 1),
-        std::max(size.height() - topmargin - bottommargin, 1));
+    // Below the plot a row of eastings and the axis title, each a line of the font high.
+    const double bottom
+        = std::max<double>(bottommargin, std::ceil(2 * QFontMetricsF(axisFont()).height() + 9));
+    return QRectF(left, topmargin, std::max(size.width() - left - right, 1.0),
+        std::max(size.height() - topmargin - bottom, 1.0));
+}
+
+QRectF MapView::plotArea(QSize size) const
+{
+    // The left margin holds the northing labels whole, right of the axis title: a UTM northing
+    // is seven digits.
+    // Measured once for each view: handles and hit tests ask for the plot many times a paint.
+    if (!viewset && !boxvalid) {
+        box = everything();
+        boxvalid = true;
+    }
+    const std::array<double, 9> key { double(size.width()), double(size.height()),
+        viewset ? centrex : box.minx, viewset ? centrey : box.maxx, viewset ? scale : box.miny,
+        viewset ? 0.0 : box.maxy, double(viewset), double(Units::displaydistanceunit),
+        double(colourBarShown()) };
+    if (plotcache.valid && plotcache.key == key && plotcache.font == font())
+        return plotcache.plot;
+    const QRectF least = plotWithLeft(size, leftmargin);
+    const QFontMetricsF metrics(axisFont());
+    double widest = 0;
+    for (const AxisTick& t : axisTicks(frameIn(least), false))
+        widest = std::max(widest, metrics.horizontalAdvance(t.text));
+    const double needed = std::ceil(2 + metrics.height() + 3 + widest + 6);
+    plotcache.plot = needed > leftmargin ? plotWithLeft(size, needed) : least;
+    plotcache.key = key;
+    plotcache.font = font();
+    plotcache.valid = true;
+    return plotcache.plot;
 }
 
 Frame MapView::frameFor(QSize size) const
 {
-    const QRectF plot = plotArea(size);
+    return frameIn(plotArea(size));
+}
+
+Frame MapView::frameIn(const QRectF& plot) const
+{
     if (!viewset) {
         if (!boxvalid) {
             box = everything();
@@ -177,6 +209,86 @@ Frame MapView::frameFor(QSize size) const
     f.cy = centrey;
     f.scale = scale;
     return f;
+}
+
+std::vector<MapView::AxisTick> MapView::axisTicks(const Frame& f, bool east)
+{
+    // At a whole step in display units, about 80 pixels apart, each formed as a multiple of the
+    // step so that its label reads as written.
+    std::vector<AxisTick> ticks;
+    const double toDisplay = Units::siToDisplayDistance(1);
+    const double step = mapgeometry::niceStep(80 / f.scale * toDisplay);
+    const QPointF lowleft = mapgeometry::toMap(f, f.plot.bottomLeft());
+    const QPointF upright = mapgeometry::toMap(f, f.plot.topRight());
+    const double lo = (east ? lowleft.x() : lowleft.y()) * toDisplay;
+    const double hi = (east ? upright.x() : upright.y()) * toDisplay;
+    const double first = std::ceil(lo / step), last = std::floor(hi / step);
+    if (!std::isfinite(first) || !std::isfinite(last) || last - first > 200)
+        return ticks;
+    for (double k = first; k <= last; ++k) {
+        const double v = k * step;
+        const QPointF p = mapgeometry::toPixel(f, v / toDisplay, v / toDisplay);
+        ticks.push_back({ east ? p.x() : p.y(), axislabels::text(v, step) });
+    }
+    return ticks;
+}
+
+std::vector<axislabels::Label> MapView::axisLabels(QSize size) const
+{
+    return axisLabels(frameFor(size), size, QFontMetricsF(axisFont()));
+}
+
+QFont MapView::axisFont() const
+{
+    // As the section's panes write their axes.
+    QFont f = font();
+    f.setPixelSize(12);
+    return f;
+}
+
+std::vector<axislabels::Label> MapView::axisLabels(
+    const Frame& f, QSize size, const QFontMetricsF& metrics) const
+{
+    std::vector<axislabels::Label> labels;
+    const QRectF plot = f.plot;
+    const double h = metrics.height();
+    const QString unit = Units::distanceSuffix();
+    const QString xname = QStringLiteral("x, east (%1)").arg(unit);
+    const double xw = metrics.horizontalAdvance(xname);
+    labels.push_back({ QRectF(plot.center().x() - xw / 2, size.height() - 2 - h, xw, h), xname });
+    // Up the left edge (turned, its box as wide as the font is high).
+    const QString yname = QStringLiteral("y, north (%1)").arg(unit);
+    const double yw = metrics.horizontalAdvance(yname);
+    labels.push_back({ QRectF(2, plot.center().y() - yw / 2, h, yw), yname });
+
+    std::vector<double> centres, extents;
+    const std::vector<AxisTick> east = axisTicks(f, true);
+    for (const AxisTick& t : east) {
+        centres.push_back(t.pixel);
+        extents.push_back(metrics.horizontalAdvance(t.text));
+    }
+    std::vector<double> starts = axislabels::along(centres, extents, 0, size.width() - 1, 6);
+    for (size_t i = 0; i < starts.size(); ++i)
+        if (std::isfinite(starts[i]))
+            labels.push_back({ QRectF(starts[i], plot.bottom() + 5, extents[i], h), east[i].text });
+
+    // Northings right-aligned against the axis, clear of the eastings below it.
+    centres.clear();
+    extents.clear();
+    const std::vector<AxisTick> north = axisTicks(f, false);
+    for (const AxisTick& t : north) {
+        centres.push_back(t.pixel);
+        extents.push_back(h);
+    }
+    starts = axislabels::along(centres, extents, 0, plot.bottom() + 4, 0);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (!std::isfinite(starts[i]))
+            continue;
+        const QString& text = north[i].text;
+        const double w = metrics.horizontalAdvance(text);
+        labels.push_back({ QRectF(plot.left() - 6 - w, starts[i], w, h), text });
+    }
+    return labels;
 }
 
 QPointF MapView::mapToPixel(double x, double y) const
@@ -517,10 +629,15 @@ void MapView::paintMap(QPainter& painter, QSize size, bool picture)
     if (project) {
         painter.save();
         painter.setClipRect(f.plot);
+        names.clear();
         drawBodies(painter, f, picture);
         // Stations over the section lines, which often run along them.
         drawSections(painter, f, picture);
         drawStations(painter, f);
+        // Bodies' names first, then sections' titles and sets' names, each where it overlaps none.
+        std::stable_sort(names.begin(), names.end(),
+            [](const Name& a, const Name& b) { return a.rank < b.rank; });
+        drawNames(painter, f);
         if (!picture)
             paintTool(painter);
         drawScaleBar(painter, f);
@@ -564,9 +681,42 @@ void MapView::drawBodies(QPainter& painter, const Frame& f, bool picture)
                 handlesize, handlesize));
             painter.setBrush(Qt::NoBrush);
         }
-        painter.setPen(Qt::black);
-        painter.drawText(centre + QPointF(handlesize, -handlesize), body->getName());
+        if (body->getName().isEmpty())
+            continue;
+        // Right of and above the centre handle, where names have always stood; else above it,
+        // left of it, or below it.
+        const QFontMetricsF metrics(painter.font());
+        const QSizeF text(metrics.horizontalAdvance(body->getName()), metrics.height());
+        const QPointF topleft = centre + QPointF(handlesize, -handlesize - metrics.ascent());
+        const double w = text.width(), h = text.height(), half = handlesize / 2.0 + 2;
+        names.push_back({ body->getName(), Qt::black, false,
+            { QRectF(topleft, text), QRectF(centre.x() - w / 2, centre.y() - half - h, w, h),
+                QRectF(centre.x() - half - w, centre.y() - h / 2, w, h),
+                QRectF(centre.x() - w / 2, centre.y() + half, w, h) },
+            0 });
     }
+}
+
+void MapView::drawNames(QPainter& painter, const Frame& f)
+{
+    std::vector<std::vector<QRectF>> wanted;
+    for (const Name& n : names)
+        wanted.push_back(n.places);
+    const std::vector<int> chosen = labelplacement::place(wanted, f.plot);
+    namelabels.clear();
+    const QFont font = painter.font();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (chosen[i] < 0)
+            continue;
+        QFont shown = font;
+        shown.setBold(names[i].bold);
+        painter.setFont(shown);
+        painter.setPen(names[i].colour);
+        const QRectF& r = names[i].places[size_t(chosen[i])];
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, names[i].text);
+        namelabels.push_back({ r, names[i].text });
+    }
+    painter.setFont(font);
 }
 
 void MapView::drawBody(QPainter& painter, const Frame& f, MassItem* body)
@@ -738,8 +888,18 @@ void MapView::drawStations(QPainter& painter, const Frame& f)
                                               : mapgeometry::sequentialColour(t));
             painter.drawRects(bins[b].constData(), bins[b].size());
         }
-        painter.setPen(Qt::black);
-        painter.drawText(d.first + QPointF(5, 14), set->getName());
+        if (set->getName().isEmpty())
+            continue;
+        // Below and right of the first station, where names have always stood; else above it,
+        // or left of it.
+        const QFontMetricsF metrics(painter.font());
+        const double w = metrics.horizontalAdvance(set->getName()), h = metrics.height();
+        const QPointF p = d.first;
+        names.push_back({ set->getName(), Qt::black, false,
+            { QRectF(p.x() + 5, p.y() + 14 - metrics.ascent(), w, h),
+                QRectF(p.x() + 5, p.y() - 5 - h, w, h), QRectF(p.x() - 5 - w, p.y() + 3, w, h),
+                QRectF(p.x() - 5 - w, p.y() - 5 - h, w, h) },
+            2 });
     }
 }
 
@@ -806,19 +966,28 @@ void MapView::drawSections(QPainter& painter, const Frame& f, bool picture)
             painter.setBrush(Qt::NoBrush);
         }
         QFont font = painter.font();
-        const bool bold = font.bold();
         font.setBold(active);
-        painter.setFont(font);
-        painter.setPen(colour);
         // Below the second end: the first is where a set's name stands when the line follows
-        // it, and bodies' names stand above their centres.
+        // it, and bodies' names stand above their centres. Else on the end's other side, above
+        // it, likewise at the first end, or about the middle of the line.
         const QString title = sectionTitle(s.get());
         const QFontMetricsF metrics(font);
-        const double width = metrics.horizontalAdvance(title);
-        const double x = b.x() + 6 + width <= f.plot.right() ? b.x() + 6 : b.x() - 6 - width;
-        painter.drawText(QPointF(x, b.y() + 6 + metrics.ascent()), title);
-        font.setBold(bold);
-        painter.setFont(font);
+        const double width = metrics.horizontalAdvance(title), h = metrics.height();
+        std::vector<QRectF> places;
+        for (const QPointF& e : { b, a }) {
+            const double right = e.x() + 6, left = e.x() - 6 - width;
+            const double x = right + width <= f.plot.right() ? right : left;
+            const double other = x == right ? left : right;
+            for (double across : { x, other })
+                for (double y : { e.y() + 6, e.y() - 6 - h })
+                    places.push_back(QRectF(across, y, width, h));
+        }
+        // Last, along the line about its middle, within the plot.
+        const QPointF m = (a + b) / 2;
+        const double mx = std::clamp(m.x() - width / 2, f.plot.left(), f.plot.right() - width);
+        for (double y : { m.y() + 6, m.y() - 6 - h })
+            places.push_back(QRectF(mx, y, width, h));
+        names.push_back({ title, colour, active, places, 1 });
     }
 }
 
@@ -836,44 +1005,26 @@ void MapView::drawAxes(QPainter& painter, const Frame& f, QSize size)
     painter.setPen(Qt::black);
     painter.drawRect(plot);
 
-    // Ticks at a whole step in display units, about 80 pixels apart.
-    const double toDisplay = Units::siToDisplayDistance(1);
-    const double step = mapgeometry::niceStep(80 / f.scale * toDisplay) / toDisplay;
-    const QPointF lowleft = mapgeometry::toMap(f, plot.bottomLeft());
-    const QPointF upright = mapgeometry::toMap(f, plot.topRight());
-    const QFontMetrics metrics(painter.font());
-    const int limit = 200;
-    int count = 0;
-    for (double x = std::ceil(lowleft.x() / step) * step; x <= upright.x() && count < limit;
-         x += step, ++count) {
-        const double px = mapgeometry::toPixel(f, x, 0).x();
-        painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4));
-        const QString label = distanceText(x);
-        painter.drawText(QPointF(px - metrics.horizontalAdvance(label) / 2.0,
-                             plot.bottom() + 5 + metrics.ascent()),
-            label);
-    }
-    count = 0;
-    for (double y = std::ceil(lowleft.y() / step) * step; y <= upright.y() && count < limit;
-         y += step, ++count) {
-        const double py = mapgeometry::toPixel(f, 0, y).y();
-        painter.drawLine(QPointF(plot.left() - 4, py), QPointF(plot.left(), py));
-        const QString label = distanceText(y);
-        painter.drawText(QPointF(plot.left() - 6 - metrics.horizontalAdvance(label),
-                             py + metrics.ascent() / 2.0 - 1),
-            label);
-    }
-    const QString unit = Units::distanceSuffix();
-    const QString xname = QStringLiteral("x, east (%1)").arg(unit);
-    painter.drawText(QPointF(plot.center().x() - metrics.horizontalAdvance(xname) / 2.0,
-                         size.height() - metrics.descent() - 2),
-        xname);
+    for (const AxisTick& t : axisTicks(f, true))
+        painter.drawLine(QPointF(t.pixel, plot.bottom()), QPointF(t.pixel, plot.bottom() + 4));
+    for (const AxisTick& t : axisTicks(f, false))
+        painter.drawLine(QPointF(plot.left() - 4, t.pixel), QPointF(plot.left(), t.pixel));
+
+    const QFont font = painter.font();
+    painter.setFont(axisFont());
+    const std::vector<axislabels::Label> labels = axisLabels(f, size, QFontMetricsF(axisFont()));
+    // The second is the northing title, written up the edge.
+    const QRectF& t = labels[1].rect;
     painter.save();
-    painter.translate(metrics.ascent() + 2, plot.center().y());
+    painter.translate(t.center());
     painter.rotate(-90);
-    const QString yname = QStringLiteral("y, north (%1)").arg(unit);
-    painter.drawText(QPointF(-metrics.horizontalAdvance(yname) / 2.0, 0), yname);
+    painter.drawText(QRectF(-t.height() / 2, -t.width() / 2, t.height(), t.width()),
+        Qt::AlignCenter, labels[1].text);
     painter.restore();
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (i != 1)
+            painter.drawText(labels[i].rect, Qt::AlignCenter, labels[i].text);
+    painter.setFont(font);
 }
 
 void MapView::drawScaleBar(QPainter& painter, const Frame& f)
@@ -893,7 +1044,7 @@ void MapView::drawScaleBar(QPainter& painter, const Frame& f)
     painter.drawLine(start, start - QPointF(0, 6));
     painter.drawLine(end, end - QPointF(0, 6));
     const QString label
-        = QStringLiteral("%1 %2").arg(QString::number(length, 'g', 6), Units::distanceSuffix());
+        = QStringLiteral("%1 %2").arg(axislabels::text(length, length), Units::distanceSuffix());
     const QFontMetrics metrics(painter.font());
     painter.drawText(
         QPointF((start.x() + end.x() - metrics.horizontalAdvance(label)) / 2, start.y() - 8),

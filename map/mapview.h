@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/axislabels.h"
 #include "canvas/canvaswidget.h"
 #include "map/mapgeometry.h"
 #include "map/newsectiontool.h"
@@ -9,6 +10,7 @@
 #include <QSize>
 #include <QVector>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@ class MassItem;
 class ObservationSet;
 class Project;
 class QAction;
+class QFontMetricsF;
 class QPainter;
 struct SectionDefinition;
 
@@ -81,6 +84,14 @@ public:
     // Room on the right for the colour bar while the stations are coloured.
     static constexpr int colourbarroom = 110;
 
+    // The axes' labels and titles as the map writes them at the given size: the easting title
+    // first, the northing title second (turned up the edge, its box as it stands).
+    std::vector<axislabels::Label> axisLabels(QSize size) const;
+
+    // The names the last paint wrote on the map (bodies', sections' and sets'), where it wrote
+    // them; a name that found no place clear of the others is left out.
+    const std::vector<axislabels::Label>& nameLabels() const { return namelabels; }
+
     // Draws the map at the given size with axes, scale bar, north arrow, names and colour bar;
     // a picture has no editing handles.
     void paintMap(QPainter& painter, QSize size, bool picture);
@@ -130,6 +141,27 @@ private:
     void modelChanged();
     mapgeometry::Frame frameFor(QSize size) const;
     QRectF plotArea(QSize size) const;
+    QRectF plotWithLeft(QSize size, double left) const;
+    // The plot area of the last view measured, and what it was measured for.
+    struct PlotCache
+    {
+        std::array<double, 9> key {};
+        QFont font;
+        QRectF plot;
+        bool valid = false;
+    };
+    mutable PlotCache plotcache;
+    QFont axisFont() const;
+    mapgeometry::Frame frameIn(const QRectF& plot) const;
+    // A tick of the easting (east) or northing axis: its pixel column or row and its label.
+    struct AxisTick
+    {
+        double pixel;
+        QString text;
+    };
+    static std::vector<AxisTick> axisTicks(const mapgeometry::Frame& f, bool east);
+    std::vector<axislabels::Label> axisLabels(
+        const mapgeometry::Frame& f, QSize size, const QFontMetricsF& metrics) const;
     mapgeometry::Box everything() const;
     bool colourBarShown() const;
     // The body whose handle, azimuth handle or footprint is under p; -1 for none.
@@ -175,6 +207,19 @@ private:
     const StationDrawing& stationDrawing(
         const ObservationSet* set, const mapgeometry::Frame& f, int width, int height) const;
     mutable std::vector<StationDrawing> stationdrawings;
+    // A name to write on the map, with the places it may take, best first; rank orders who
+    // chooses first (bodies, then sections, then sets).
+    struct Name
+    {
+        QString text;
+        QColor colour;
+        bool bold;
+        std::vector<QRectF> places;
+        int rank;
+    };
+    std::vector<Name> names;
+    std::vector<axislabels::Label> namelabels;
+    void drawNames(QPainter& painter, const mapgeometry::Frame& f);
 
     QPointer<Project> project;
     bool viewset = false;

@@ -254,10 +254,10 @@ private slots:
             QCOMPARE(headers(w, set),
                 QStringList({ "Location (ft)", "Measured (m/s^2)", "Modelled (m/s^2)",
                     "Residual (m/s^2)" }));
-        QCOMPARE(
-            w.tableOf(a)->tableWidget()->item(1, 0)->text(), QStringLiteral("(3280.84, 0, 0)"));
+        QCOMPARE(w.tableOf(a)->tableWidget()->item(1, 0)->text(),
+            QStringLiteral("(3280.83989501312, 0, 0)"));
         QCOMPARE(w.tableOf(b)->tableWidget()->item(0, 0)->text(),
-            QStringLiteral("(0, 1640.42, 32.8084)"));
+            QStringLiteral("(0, 1640.41994750656, 32.8083989501312)"));
         // The section end points are shown in feet: every section was refreshed.
         for (CrossSection* cs : sections) {
             for (const char* name : { "x1", "y1", "x2", "y2" }) {

@@ -121,25 +121,28 @@ private slots:
                                         "Modelled (mGal)", "Residual (mGal)" }
                                  << Cells { { "(1250, -300, 12.5)", "3.214", "1.5", "1.714" },
                                         { "(100, 0, -10)", "", "1.5", "" } };
-        // 1250 m = 4101.0499 ft, -300 m = -984.2520 ft, 12.5 m = 41.0105 ft, six digits.
-        QTest::newRow("ft, mGal") << int(Units::FOOT) << int(Units::MGAL)
-                                  << QStringList { "Location (ft)", "Measured (mGal)",
-                                         "Modelled (mGal)", "Residual (mGal)" }
-                                  << Cells { { "(4101.05, -984.252, 41.0105)", "3.214", "1.5",
-                                                 "1.714" },
-                                         { "(328.084, 0, -32.8084)", "", "1.5", "" } };
+        // 1250 m = 4101.049868766404 ft, -300 m = -984.251968503937 ft, 12.5 m =
+        // 41.01049868766404 ft, to the 15 significant digits a double holds.
+        QTest::newRow("ft, mGal")
+            << int(Units::FOOT) << int(Units::MGAL)
+            << QStringList { "Location (ft)", "Measured (mGal)", "Modelled (mGal)",
+                   "Residual (mGal)" }
+            << Cells { { "(4101.0498687664, -984.251968503937, 41.010498687664)", "3.214", "1.5",
+                           "1.714" },
+                   { "(328.083989501312, 0, -32.8083989501312)", "", "1.5", "" } };
         QTest::newRow("m, m/s^2") << int(Units::METER) << int(Units::MPS2)
                                   << QStringList { "Location (m)", "Measured (m/s^2)",
                                          "Modelled (m/s^2)", "Residual (m/s^2)" }
-                                  << Cells { { "(1250, -300, 12.5)", "3.214e-05", "1.5e-05",
-                                                 "1.714e-05" },
-                                         { "(100, 0, -10)", "", "1.5e-05", "" } };
+                                  << Cells { { "(1250, -300, 12.5)", "0.00003214", "0.000015",
+                                                 "0.00001714" },
+                                         { "(100, 0, -10)", "", "0.000015", "" } };
         QTest::newRow("ft, m/s^2")
             << int(Units::FOOT) << int(Units::MPS2)
             << QStringList { "Location (ft)", "Measured (m/s^2)", "Modelled (m/s^2)",
                    "Residual (m/s^2)" }
-            << Cells { { "(4101.05, -984.252, 41.0105)", "3.214e-05", "1.5e-05", "1.714e-05" },
-                   { "(328.084, 0, -32.8084)", "", "1.5e-05", "" } };
+            << Cells { { "(4101.0498687664, -984.251968503937, 41.010498687664)", "0.00003214",
+                           "0.000015", "0.00001714" },
+                   { "(328.083989501312, 0, -32.8083989501312)", "", "0.000015", "" } };
     }
 
     // The table is opened in metres and mGal, then the units change and the table is refreshed,

@@ -1,6 +1,7 @@
 #include "editors/numbercelldelegate.h"
 #include "editors/numberfield.h"
 #include "editortest.h"
+#include "model/units.h"
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
@@ -107,6 +108,85 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(NumberField::format(value), shown);
         QCOMPARE(*NumberField::parse(shown), value);
+    }
+
+    // A stored value shows as typed in its display unit: the shortest text whose number,
+    // taken back to the stored unit, is the stored value.
+    void formatStored_data()
+    {
+        QTest::addColumn<int>("density");
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("isdensity");
+        QTest::addColumn<QString>("shown");
+        // 350 * 0.001 is 0.35000000000000003, and 0.35 * 1000 is 350.
+        QTest::newRow("0.35 g/cm^3") << 1 << 0 << 350.0 << true << "0.35";
+        QTest::newRow("2.67 g/cm^3") << 1 << 0 << 2670.0 << true << "2.67";
+        QTest::newRow("kg/m^3 as stored") << 0 << 0 << 2671.3 << true << "2671.3";
+        // 0.3048 m is 0.9999999999999999 ft, and 1 ft is 0.3048 m.
+        QTest::newRow("one foot") << 0 << 1 << 0.3048 << false << "1";
+        QTest::newRow("UTM northing") << 0 << 0 << 7122500.0 << false << "7122500";
+        QTest::newRow("northing in feet") << 0 << 1 << 7122500.0 * 0.3048 << false << "7122500";
+        QTest::newRow("negative elevation") << 0 << 1 << -300.7 * 0.3048 << false << "-300.7";
+    }
+    void formatStored()
+    {
+        QFETCH(int, density);
+        QFETCH(int, distance);
+        QFETCH(double, stored);
+        QFETCH(bool, isdensity);
+        QFETCH(QString, shown);
+        Units::setDensityDisplayUnit(Units::DensityUnit(density));
+        Units::setDistanceDisplayUnit(Units::DistanceUnit(distance));
+        const auto toShown = isdensity ? &Units::siToDisplayDensity : &Units::siToDisplayDistance;
+        const auto toStored = isdensity ? &Units::displayToSiDensity : &Units::displayToSiDistance;
+        const QString text = NumberField::formatStored(stored, toShown(stored), toStored);
+        Units::setDensityDisplayUnit(Units::KGPM3);
+        Units::setDistanceDisplayUnit(Units::METER);
+        QCOMPARE(text, shown);
+    }
+
+    // A field too narrow for its number shows the sign and the leading digits, whether the
+    // program put the text in or the user typed it and moved on; the picture of its left part
+    // is that of a field holding only the start of the number.
+    void showsTheStart()
+    {
+        QWidget window;
+        QVBoxLayout* layout = new QVBoxLayout(&window);
+        QLineEdit* edit = new QLineEdit;
+        QLineEdit* start = new QLineEdit;
+        QLineEdit* other = new QLineEdit;
+        for (QLineEdit* e : { edit, start, other }) {
+            e->setFixedWidth(90);
+            layout->addWidget(e);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        // Neither field compared has the focus, whose frame differs.
+        other->setFocus();
+        NumberField::watch(edit, QStringLiteral("y"));
+        NumberField::watch(start, QStringLiteral("y"));
+        // A northing in feet: 23367782.15223097 ft.
+        const double stored = 7122500;
+        NumberField::show(edit, stored, stored / 0.3048, &Units::displayToSiDistance);
+        QCOMPARE(edit->text(), QStringLiteral("23367782.15223097"));
+        start->setText(QStringLiteral("-2336"));
+        auto leftPart = [](QLineEdit* e) {
+            const QImage image = e->grab().toImage();
+            const int w = e->fontMetrics().horizontalAdvance(QStringLiteral("-2336"));
+            return image.copy(0, 0, w, image.height());
+        };
+        // The minus makes the two differ from the first glyph on.
+        edit->setText(QStringLiteral("-23367782.15223097"));
+        QCOMPARE(leftPart(edit), leftPart(start));
+
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, QStringLiteral("123"));
+        QCOMPARE(edit->text(), QStringLiteral("-23367782.15223097123"));
+        other->setFocus();
+        QCOMPARE(edit->cursorPosition(), 0);
+        QCOMPARE(leftPart(edit), leftPart(start));
     }
 
     // The mark follows the text key by key, on the real widget.

@@ -5,7 +5,7 @@
 #include <QSizeF>
 #include <vector>
 
-// Where the canvas writes body names so that no two overlap, as plain rectangles.
+// Where the section canvas and the map write names so that no two overlap, as plain rectangles.
 namespace labelplacement {
 
 // The places a label of the given size may take around a body's area, best first: right of and

@@ -1,4 +1,4 @@
-#include "crosssection/labelplacement.h"
+#include "canvas/labelplacement.h"
 #include <QtTest>
 
 class TestLabelPlacement : public QObject
