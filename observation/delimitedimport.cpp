@@ -521,10 +521,10 @@ ImportRecipe guessImportRecipeFromLines(QStringList lines)
     return guessImport(std::move(lines)).recipe;
 }
 
-QStringList splitImportLine(const QString& line, const ImportRecipe& recipe)
+QStringList splitImportLine(const QString& line, const ImportRecipe& recipe, int maximum)
 {
     QStringList cells;
-    for (const QStringRef& c : splitRefs(line, recipe.delimiter))
+    for (const QStringRef& c : splitRefs(line, recipe.delimiter, maximum))
         cells << cellText(c);
     return cells;
 }

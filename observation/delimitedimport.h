@@ -75,8 +75,8 @@ ImportGuess guessImport(QStringList lines);
 constexpr int importguesslines = 100;
 
 // The cells of one line as the recipe splits it; a cell in double quotes keeps delimiters and
-// loses the quotes.
-QStringList splitImportLine(const QString& line, const ImportRecipe& recipe);
+// loses the quotes. With a maximum, no more than maximum + 1 cells.
+QStringList splitImportLine(const QString& line, const ImportRecipe& recipe, int maximum = -1);
 
 // A cell as the reading takes it: a number, no value, or a text that makes its line skipped.
 enum class ImportCell { Number, NoData, Bad };
