@@ -78,6 +78,12 @@ ImportDialog::ImportDialog(
             refreshGuessNote();
         });
     }
+    // The elevations keep the positions' unit unless they were given one of their own.
+    connect(ui.distanceunit, QOverload<int>::of(&QComboBox::activated), this, [this](int unit) {
+        if (ui.elevationunit->currentIndex() == distanceshown)
+            ui.elevationunit->setCurrentIndex(unit);
+        distanceshown = unit;
+    });
     connect(ui.nodata, &QLineEdit::textChanged, this, changed);
     refreshPreview();
     refreshGuessNote();
@@ -129,6 +135,7 @@ void ImportDialog::showRecipe(const ImportRecipe& r)
     ui.decimalcomma->setChecked(r.decimalComma);
     ui.nodata->setText(r.noDataMarkers.join(QLatin1Char(' ')));
     ui.distanceunit->setCurrentIndex(r.distanceUnit == Units::FOOT ? 1 : 0);
+    distanceshown = ui.distanceunit->currentIndex();
     ui.elevationunit->setCurrentIndex(r.zUnit() == Units::FOOT ? 1 : 0);
     ui.gravityunit->setCurrentIndex(int(r.gravityUnit));
     filling = false;

@@ -43,6 +43,8 @@ private:
     // The recipe's parts that have no control here.
     ImportRecipe base;
     bool filling = false;
+    // The distance unit chosen last, which the elevation unit follows unless it differs.
+    int distanceshown = 0;
     // The roles ("x", "y", "z", "gravity") the guess took by the place of a column, until the
     // user chooses them; whether the positions are longitude and latitude.
     QStringList unnamed;

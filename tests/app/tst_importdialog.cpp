@@ -177,6 +177,14 @@ private slots:
         QCOMPARE(d.recipe().distanceUnit, Units::METRE);
         elevation->setCurrentIndex(0);
         QVERIFY(!d.recipe().elevationUnit);
+        // Chosen for the positions, a unit is the elevations' too while they have the same.
+        auto* distance = d.findChild<QComboBox*>(QStringLiteral("distanceunit"));
+        distance->setFocus();
+        QTest::keyClick(distance, Qt::Key_Down);
+        QCOMPARE(d.recipe().distanceUnit, Units::FOOT);
+        QCOMPARE(d.recipe().zUnit(), Units::FOOT);
+        QTest::keyClick(distance, Qt::Key_Up);
+        QCOMPARE(d.recipe().zUnit(), Units::METRE);
         station->setCurrentIndex(station->findData(-1));
         QCOMPARE(d.recipe().stationColumn, -1);
     }
