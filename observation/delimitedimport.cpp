@@ -109,12 +109,18 @@ QVector<QStringRef> splitRefs(const QString& line, ImportRecipe::Delimiter d, in
     return cells;
 }
 
-QString cellText(const QStringRef& cell)
+// A cell without its blanks and quotes, as a view.
+QStringRef cellRef(const QStringRef& cell)
 {
     QStringRef t = cell.trimmed();
     if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
         t = t.mid(1, t.size() - 2).trimmed();
-    return t.toString();
+    return t;
+}
+
+QString cellText(const QStringRef& cell)
+{
+    return cellRef(cell).toString();
 }
 
 enum class Cell { Number, NoData, Bad };
@@ -633,7 +639,7 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
         target.points.push_back(p);
         target.values.push_back(value);
         if (r.stationColumn >= 0)
-            target.stations.append(cellText(cells[r.stationColumn]));
+            target.stations.append(cellRef(cells[r.stationColumn]));
         ++data.linesread;
     }
     if (data.linesskipped > data.messages.size())

@@ -3,9 +3,23 @@
 
 void StationIds::append(const QString& id)
 {
+    append(QStringRef(&id));
+}
+
+void StationIds::append(const QStringRef& id)
+{
     if (count % step == 0)
         starts.push_back(std::uint32_t(text.size()));
-    text += id.toUtf8();
+    // Most ids are ASCII: their bytes go in as they are, without a converted copy each.
+    bool ascii = true;
+    for (const QChar c : id)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        for (const QChar c : id)
+            text += char(c.unicode());
+    } else {
+        text += id.toUtf8();
+    }
     text += '\n';
     ++count;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringRef>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@ class StationIds
 {
 public:
     void append(const QString& id);
+    void append(const QStringRef& id);
     void append(const StationIds& other);
     void clear();
     void reserve(std::size_t stations, std::size_t bytes);
