@@ -1,11 +1,12 @@
 // Reading 1 000 000 survey lines: the native reader on the program's own format against the
 // import of the same stations from a comma-separated file with a header, in the same run.
 // A file of many survey lines (a line column of up to 100 000 distinct lines) split into one set
-// per line, against the same file read as one set. What station ids cost in memory, against
-// what a set holds per station anyway.
+// per line (alone, and added to a project as one step), against the same file read as one set. What
+// station ids cost in memory, against what a set holds per station anyway.
 #include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "observation/stationids.h"
+#include "project/project.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -84,6 +85,22 @@ void BM_ImportEachLine(benchmark::State& state)
     state.counters["lines"] = double(state.range(0));
 }
 
+// The same as the import of a chosen file does it: the sets added to a project as one step.
+void BM_ImportEachLineIntoProject(benchmark::State& state)
+{
+    const QString path = linesFile(linesDir(), int(state.range(0)));
+    const ImportRecipe recipe = guessImportRecipe(path);
+    for (auto _ : state) {
+        Project project;
+        project.addObservationSetsStep(
+            importObservationSets(path, recipe, &project), QStringLiteral("Import"));
+        benchmark::DoNotOptimize(project.observationSets().size());
+        state.PauseTiming();
+        project.clear();
+        state.ResumeTiming();
+    }
+}
+
 // The reference: the same file read once, as one set.
 void BM_ImportAsOneSet(benchmark::State& state)
 {
@@ -140,6 +157,12 @@ BENCHMARK(BM_ImportEachLine)
     ->Unit(benchmark::kMillisecond)
     ->Arg(1000)
     ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1);
+BENCHMARK(BM_ImportEachLineIntoProject)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(1);

@@ -511,8 +511,11 @@ private slots:
         QCOMPARE(sets[0]->lastRead().linesskipped, 1);
         const QStringList before = testsupport::describeProject(p);
         const QString file = dir.filePath(QStringLiteral("imported.gravproj"));
-        std::unique_ptr<Project> reopened = saveAndReopen(p, file);
+        QStringList log;
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file, &log);
         QVERIFY(reopened);
+        // Both lines' sets come from one reading of the file.
+        QCOMPARE(log.filter(QStringLiteral("Reading Observation Set from file")).size(), 1);
         const QByteArray text = readAll(file);
         QCOMPARE(text.count("ObservationSetImport\tblanks\t1\tfalse\t1\t2\t3\t4\t0\t1\t0\t#\t* "
                             "n/a\t10\n"),
