@@ -38,6 +38,12 @@ ImportDialog::ImportDialog(
     , base(guessed)
 {
     ui.setupUi(this);
+    // What the guess could not read from the names, when the recipe is the guess.
+    const ImportGuess guess = guessImport(firstlines.mid(0, importguesslines));
+    if (guess.recipe == guessed) {
+        unnamed = guess.unnamed;
+        geographic = guess.geographic;
+    }
     // The preview takes the room the controls leave.
     ui.mainlayout->setStretch(1, 1);
     ui.file->setText(QFileInfo(path).fileName());
@@ -61,10 +67,54 @@ ImportDialog::ImportDialog(
     connect(ui.headerlines, QOverload<int>::of(&QSpinBox::valueChanged), this, columnschanged);
     connect(ui.decimalcomma, &QCheckBox::toggled, this, changed);
     for (QComboBox* box : { ui.xcolumn, ui.ycolumn, ui.zcolumn, ui.valuecolumn, ui.linecolumn,
-             ui.distanceunit, ui.gravityunit })
+             ui.stationcolumn, ui.distanceunit, ui.elevationunit, ui.gravityunit })
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    // A column the user chooses is no longer the guess's.
+    const std::pair<QComboBox*, const char*> roles[] = { { ui.xcolumn, "x" }, { ui.ycolumn, "y" },
+        { ui.zcolumn, "z" }, { ui.valuecolumn, "gravity" } };
+    for (const auto& [box, role] : roles) {
+        connect(box, QOverload<int>::of(&QComboBox::activated), this, [this, role = role]() {
+            unnamed.removeAll(QLatin1String(role));
+            refreshGuessNote();
+        });
+    }
+    // The elevations keep the positions' unit unless they were given one of their own.
+    connect(ui.distanceunit, QOverload<int>::of(&QComboBox::activated), this, [this](int unit) {
+        if (ui.elevationunit->currentIndex() == distanceshown)
+            ui.elevationunit->setCurrentIndex(unit);
+        distanceshown = unit;
+    });
     connect(ui.nodata, &QLineEdit::textChanged, this, changed);
     refreshPreview();
+    refreshGuessNote();
+}
+
+void ImportDialog::refreshGuessNote()
+{
+    const ImportRecipe r = recipe();
+    QStringList parts;
+    for (const QString& role : qAsConst(unnamed)) {
+        const int column = role == QLatin1String("x") ? r.xColumn
+            : role == QLatin1String("y")              ? r.yColumn
+            : role == QLatin1String("z")              ? r.zColumn
+                                                      : r.valueColumn;
+        if (column >= 0)
+            parts << QStringLiteral("%1 (column %2, by its place)").arg(role).arg(column + 1);
+        else if (role == QLatin1String("z"))
+            parts << QStringLiteral("z (none: the stations are read at z = 0)");
+        else
+            parts << QStringLiteral("%1 (none)").arg(role);
+    }
+    QStringList note;
+    if (!parts.isEmpty())
+        note << QStringLiteral("No column name says which column holds %1. Check the columns "
+                               "before importing.")
+                    .arg(parts.join(QStringLiteral(", ")));
+    if (geographic)
+        note << QStringLiteral("The positions are longitude and latitude in degrees: they are "
+                               "read as plain numbers, without a map projection.");
+    ui.guessnote->setText(note.join(QLatin1Char(' ')));
+    ui.guessnote->setVisible(!note.isEmpty());
 }
 
 QColor ImportDialog::chosenColor()
@@ -85,6 +135,8 @@ void ImportDialog::showRecipe(const ImportRecipe& r)
     ui.decimalcomma->setChecked(r.decimalComma);
     ui.nodata->setText(r.noDataMarkers.join(QLatin1Char(' ')));
     ui.distanceunit->setCurrentIndex(r.distanceUnit == Units::FOOT ? 1 : 0);
+    distanceshown = ui.distanceunit->currentIndex();
+    ui.elevationunit->setCurrentIndex(r.zUnit() == Units::FOOT ? 1 : 0);
     ui.gravityunit->setCurrentIndex(int(r.gravityUnit));
     filling = false;
     base = r;
@@ -97,22 +149,26 @@ void ImportDialog::fillColumnChoosers()
     const QStringList names = importColumnNames(firstlines, r);
     int columns = names.size();
     for (const QString& l : importDataLines(firstlines, r, previewrows))
-        columns = std::max(columns, int(splitImportLine(l, r).size()));
+        columns = std::max(columns, int(splitImportLine(l, r, maxcolumns).size()));
     filling = true;
-    const std::pair<QComboBox*, int> boxes[]
-        = { { ui.xcolumn, r.xColumn }, { ui.ycolumn, r.yColumn }, { ui.zcolumn, r.zColumn },
-              { ui.valuecolumn, r.valueColumn }, { ui.linecolumn, r.lineColumn } };
+    const std::pair<QComboBox*, int> boxes[] = { { ui.xcolumn, r.xColumn },
+        { ui.ycolumn, r.yColumn }, { ui.zcolumn, r.zColumn }, { ui.valuecolumn, r.valueColumn },
+        { ui.linecolumn, r.lineColumn }, { ui.stationcolumn, r.stationColumn } };
+    auto item = [&](int c) {
+        const QString name = c < names.size() ? names[c] : QString();
+        return name.isEmpty() ? QStringLiteral("column %1").arg(c + 1)
+                              : QStringLiteral("%1: %2").arg(c + 1).arg(name.left(100));
+    };
     for (const auto& [box, chosen] : boxes) {
         box->clear();
-        // Elevation and line may be left out.
-        if (box == ui.zcolumn || box == ui.linecolumn)
+        // Elevation, line and station may be left out.
+        if (box == ui.zcolumn || box == ui.linecolumn || box == ui.stationcolumn)
             box->addItem(QStringLiteral("none"), -1);
-        for (int c = 0; c < columns; ++c) {
-            const QString name = c < names.size() ? names[c] : QString();
-            box->addItem(name.isEmpty() ? QStringLiteral("column %1").arg(c + 1)
-                                        : QStringLiteral("%1: %2").arg(c + 1).arg(name),
-                c);
-        }
+        for (int c = 0; c < std::min(columns, int(maxcolumns)); ++c)
+            box->addItem(item(c), c);
+        // A column chosen beyond those offered stays chosen.
+        if (chosen >= maxcolumns)
+            box->addItem(item(chosen), chosen);
         selectData(box, chosen);
     }
     filling = false;
@@ -126,6 +182,9 @@ ImportRecipe ImportDialog::recipe() const
     r.decimalComma = ui.decimalcomma->isChecked();
     r.noDataMarkers = ui.nodata->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     r.distanceUnit = ui.distanceunit->currentIndex() == 1 ? Units::FOOT : Units::METRE;
+    const Units::DistanceUnit z
+        = ui.elevationunit->currentIndex() == 1 ? Units::FOOT : Units::METRE;
+    r.elevationUnit = z != r.distanceUnit ? std::optional<Units::DistanceUnit>(z) : std::nullopt;
     r.gravityUnit = Units::GravityUnit(std::max(0, ui.gravityunit->currentIndex()));
     auto column = [](const QComboBox* box, int fallback) {
         return box->count() > 0 ? box->currentData().toInt() : fallback;
@@ -135,6 +194,7 @@ ImportRecipe ImportDialog::recipe() const
     r.zColumn = column(ui.zcolumn, base.zColumn);
     r.valueColumn = column(ui.valuecolumn, base.valueColumn);
     r.lineColumn = column(ui.linecolumn, base.lineColumn);
+    r.stationColumn = column(ui.stationcolumn, base.stationColumn);
     return r;
 }
 
@@ -146,11 +206,14 @@ void ImportDialog::refreshPreview()
     int columns = names.size();
     std::vector<QStringList> rows;
     for (const QString& l : lines) {
-        rows.push_back(splitImportLine(l, r));
+        rows.push_back(splitImportLine(l, r, maxcolumns));
         columns = std::max(columns, int(rows.back().size()));
     }
+    const int filecolumns = columns;
+    columns = std::min(columns, int(maxcolumns));
     const std::pair<int, const char*> roles[] = { { r.xColumn, "x" }, { r.yColumn, "y" },
-        { r.zColumn, "z" }, { r.valueColumn, "gravity" }, { r.lineColumn, "line" } };
+        { r.zColumn, "z" }, { r.valueColumn, "gravity" }, { r.lineColumn, "line" },
+        { r.stationColumn, "station" } };
     QTableWidget* t = ui.preview;
     t->clear();
     t->setRowCount(int(rows.size()));
@@ -174,9 +237,10 @@ void ImportDialog::refreshPreview()
         for (int i = 0; i < int(rows.size()); ++i) {
             const QString text = c < rows[size_t(i)].size() ? rows[size_t(i)][c] : QString();
             auto* cell = new QTableWidgetItem(text);
-            // The line column holds names; the others must read as numbers (the gravity may
-            // be left empty).
-            const bool numeric = !role.isEmpty() && c != r.lineColumn;
+            // The line and station columns hold names; the others must read as numbers (the
+            // gravity may be left empty).
+            const bool numeric
+                = c == r.xColumn || c == r.yColumn || c == r.zColumn || c == r.valueColumn;
             const ImportCell state = numeric ? importCell(text, r) : ImportCell::Number;
             const bool missing = c >= rows[size_t(i)].size() && !role.isEmpty();
             const bool unreadable = missing || state == ImportCell::Bad
@@ -204,5 +268,9 @@ void ImportDialog::refreshPreview()
                                            "their lines will be skipped.")
                                 .arg(bad)
                                 .arg(rows.size()));
+    if (filecolumns > columns)
+        ui.summary->setText(ui.summary->text()
+            + QStringLiteral(" The preview shows the first %1 columns; the file has more.")
+                  .arg(columns));
     ui.importbutton->setEnabled(!rows.empty());
 }

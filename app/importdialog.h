@@ -22,6 +22,9 @@ public:
 
     // Rows of the preview.
     static constexpr int previewrows = 50;
+    // Columns the preview and the column choosers offer: a file of 100 000 columns is read for
+    // the ones chosen, not shown whole.
+    static constexpr int maxcolumns = 200;
 
     // The preview's colours: a chosen column's cells, and a cell that will not read.
     static QColor chosenColor();
@@ -33,10 +36,18 @@ private:
     void showRecipe(const ImportRecipe& r);
     void fillColumnChoosers();
     void refreshPreview();
+    // The red note on what the guess could not take from the column names.
+    void refreshGuessNote();
 
     QStringList firstlines;
     // The recipe's parts that have no control here.
     ImportRecipe base;
     bool filling = false;
+    // The distance unit chosen last, which the elevation unit follows unless it differs.
+    int distanceshown = 0;
+    // The roles ("x", "y", "z", "gravity") the guess took by the place of a column, until the
+    // user chooses them; whether the positions are longitude and latitude.
+    QStringList unnamed;
+    bool geographic = false;
     Ui_ImportDialogClass ui;
 };

@@ -111,9 +111,12 @@ void ObservationSetTable::refresh()
     // What the table shows as modelled, for the misfit figures above it.
     std::vector<double> modelled;
     w->setSortingEnabled(false);
+    // A set whose file names its stations shows their ids first.
+    const bool ids = set->hasStationIds();
+    const int first = ids ? 1 : 0;
 
-    if (w->rowCount() != n || w->columnCount() != 4) {
-        setRowColumnCount(n, 4);
+    if (w->rowCount() != n || w->columnCount() != 4 + first) {
+        setRowColumnCount(n, 4 + first);
         staticvalid = false;
     }
     // Location and empirical cells change only with the points or the display units.
@@ -122,7 +125,7 @@ void ObservationSetTable::refresh()
 
     // The cells format their numbers when painted; the view is told once about the block of
     // cells that changed instead of once per cell.
-    int firstrow = n, lastrow = -1, firstcolumn = 4, lastcolumn = -1;
+    int firstrow = n, lastrow = -1, firstcolumn = 4 + first, lastcolumn = -1;
     auto changed = [&](int r, int c) {
         firstrow = std::min(firstrow, r);
         lastrow = std::max(lastrow, r);
@@ -135,25 +138,34 @@ void ObservationSetTable::refresh()
         modelled.resize(size_t(n));
         for (int r = 0; r < n; ++r) {
             if (refreshstatic) {
+                if (ids) {
+                    ObservationTableItem* idcell = cell(w, r, 0);
+                    const QString id = set->stationId(r);
+                    if (idcell->text() != id) {
+                        idcell->setText(id);
+                        changed(r, 0);
+                    }
+                }
                 const Point& p = points[size_t(r)];
-                if (cell(w, r, 0)->setLocation(Units::siToDisplayDistance(p.x),
-                        Units::siToDisplayDistance(p.y), Units::siToDisplayDistance(p.z)))
-                    changed(r, 0);
+                if (cell(w, r, first)
+                        ->setLocation(Units::siToDisplayDistance(p.x),
+                            Units::siToDisplayDistance(p.y), Units::siToDisplayDistance(p.z)))
+                    changed(r, first);
                 const double emp = empgravityvals[size_t(r)];
-                ObservationTableItem* empcell = cell(w, r, 1);
+                ObservationTableItem* empcell = cell(w, r, first + 1);
                 if (emp == nodata ? empcell->setEmpty()
                                   : empcell->setValue(Units::siToDisplayGrav(emp)))
-                    changed(r, 1);
+                    changed(r, first + 1);
             }
             const double mod = set->getSumGravityEffect(r) + offset;
             modelled[size_t(r)] = mod;
-            if (cell(w, r, 2)->setValue(Units::siToDisplayGrav(mod)))
-                changed(r, 2);
+            if (cell(w, r, first + 2)->setValue(Units::siToDisplayGrav(mod)))
+                changed(r, first + 2);
             const double emp = empgravityvals[size_t(r)];
-            ObservationTableItem* rescell = cell(w, r, 3);
+            ObservationTableItem* rescell = cell(w, r, first + 3);
             if (emp == nodata ? rescell->setEmpty()
                               : rescell->setValue(Units::siToDisplayGrav(emp - mod)))
-                changed(r, 3);
+                changed(r, first + 3);
         }
     }
     setMisfit(misfitOf(empgravityvals, modelled));
@@ -165,9 +177,12 @@ void ObservationSetTable::refresh()
     distanceunit = Units::displaydistanceunit;
     gravunit = Units::displaygravunit;
 
-    setColumnHeaders({ QStringLiteral("Location (%1)").arg(Units::distanceSuffix()),
+    QStringList headers { QStringLiteral("Location (%1)").arg(Units::distanceSuffix()),
         QStringLiteral("Measured (%1)").arg(Units::gravSuffix()),
         QStringLiteral("Modelled (%1)").arg(Units::gravSuffix()),
-        QStringLiteral("Residual (%1)").arg(Units::gravSuffix()) });
+        QStringLiteral("Residual (%1)").arg(Units::gravSuffix()) };
+    if (ids)
+        headers.prepend(QStringLiteral("Station"));
+    setColumnHeaders(headers);
     w->setSortingEnabled(sorting);
 }

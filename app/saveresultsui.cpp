@@ -56,6 +56,7 @@ void SaveResultsUI::updatePreview()
     options.distanceunit = Units::distanceSuffix();
     options.gravityunit = Units::gravSuffix();
     options.residual = ui.residual->isChecked();
+    options.stations = observationset && observationset->hasStationIds();
     std::vector<ResultsText::Row> rows;
     if (observationset) {
         const std::vector<Point>& points = observationset->pointList();
@@ -70,6 +71,8 @@ void SaveResultsUI::updatePreview()
             if (emp[i] != ObservationSet::nodata)
                 row.measured = Units::siToDisplayGrav(emp[i]);
             row.modelled = Units::siToDisplayGrav(observationset->getOffsetGravityEffect(int(i)));
+            if (options.stations)
+                row.station = observationset->stationId(int(i));
             rows.push_back(row);
         }
     }

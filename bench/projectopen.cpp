@@ -3,8 +3,11 @@
 // the bodies with reading the same file's records alone (the text, no model), the sections with
 // opening the same project without a window. Opening must grow with the file: the ratios stay
 // the same whatever the count (compare the /10000 and /100000 rows, the /100 and /1000 rows).
+// A project of one set per line of a survey file (1 000 and 10 000 lines), against the same file
+// read as one set: the file is read once for all its lines.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_projectopen
 #include "app/mainwindow.h"
+#include "observation/observationset.h"
 #include "project/project.h"
 #include "project/projectfile.h"
 #include <QApplication>
@@ -73,6 +76,66 @@ QString sectionsProject(int sections)
     return writeFile(QStringLiteral("sections%1.gravproj").arg(sections), text);
 }
 
+// The survey file of `lines` lines, three stations each, and a project of one set per line.
+QString lineSetsProject(int lines, QString* survey)
+{
+    QByteArray data = "Line,Station,Easting,Northing,Elevation,Bouguer\n";
+    QByteArray text = "HEADER\nFormatVersion\t2\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\n"
+                      "MASS\nOBSERVATION SETS\n";
+    char line[200];
+    for (int k = 0; k < 3; ++k) {
+        for (int l = 0; l < lines; ++l) {
+            const int n = std::snprintf(line, sizeof line, "L%d,L%d-%d,%d,%d,312.5,%.4f\n",
+                10000 + l, 10000 + l, k, 500000 + 25 * k, 7000000 + 50 * l, -12.5 + 1e-4 * l);
+            data.append(line, n);
+        }
+    }
+    const QString name = QStringLiteral("lines%1.csv").arg(lines);
+    *survey = writeFile(name, data);
+    for (int l = 0; l < lines; ++l) {
+        const int n = std::snprintf(line, sizeof line,
+            "ObservationSet\t%s L%d\t%s\t1\t0\nObservationSetImport\tcomma\t1\tfalse\t2\t3\t4\t5"
+            "\t0\t1\t0\t#\t*\tL%d\t1\n",
+            qPrintable(name), 10000 + l, qPrintable(name), 10000 + l);
+        text.append(line, n);
+    }
+    text += "CROSS SECTIONS\nEND\n";
+    return writeFile(QStringLiteral("lines%1.gravproj").arg(lines), text);
+}
+
+void OpenLineSets(benchmark::State& state)
+{
+    QString survey;
+    const QString file = lineSetsProject(int(state.range(0)), &survey);
+    for (auto _ : state) {
+        Project project;
+        project.open(file);
+        benchmark::DoNotOptimize(project.observationSets().size());
+        state.PauseTiming();
+        project.clear();
+        state.ResumeTiming();
+    }
+}
+
+// Reference: the survey file read as one set.
+void ReadLinesAsOneSet(benchmark::State& state)
+{
+    QString survey;
+    lineSetsProject(int(state.range(0)), &survey);
+    ImportRecipe recipe;
+    recipe.delimiter = ImportRecipe::Comma;
+    recipe.headerLines = 1;
+    recipe.xColumn = 2;
+    recipe.yColumn = 3;
+    recipe.zColumn = 4;
+    recipe.valueColumn = 5;
+    recipe.stationColumn = 1;
+    for (auto _ : state) {
+        ObservationSet set(survey, recipe, nullptr);
+        benchmark::DoNotOptimize(set.getSize());
+    }
+}
+
 void OpenBodies(benchmark::State& state)
 {
     const QString file = bodiesProject(int(state.range(0)));
@@ -132,6 +195,8 @@ void OpenSectionsNoWindow(benchmark::State& state)
 
 }
 
+BENCHMARK(ReadLinesAsOneSet)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenLineSets)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadBodyRecords)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenBodies)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSectionsNoWindow)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);

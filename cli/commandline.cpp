@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -470,10 +471,16 @@ namespace {
         const QString distance = si ? QStringLiteral("m") : unitTag(Units::distanceSuffix());
         const QString grav = si ? QStringLiteral("m/s^2") : unitTag(Units::gravSuffix());
         std::string out;
-        const QStringList header = { QStringLiteral("set"), QStringLiteral("x_") + distance,
+        // A station column only where a set names its stations, so that other projects give
+        // the columns they always gave.
+        const bool stations = std::any_of(
+            sets.begin(), sets.end(), [](const ObservationSet* s) { return s->hasStationIds(); });
+        QStringList header = { QStringLiteral("set"), QStringLiteral("x_") + distance,
             QStringLiteral("y_") + distance, QStringLiteral("z_") + distance,
             QStringLiteral("measured_") + grav, QStringLiteral("modelled_") + grav,
             QStringLiteral("residual_") + grav };
+        if (stations)
+            header.insert(1, QStringLiteral("station"));
         for (int i = 0; i < header.size(); ++i) {
             if (i > 0)
                 out += separator;
@@ -490,6 +497,10 @@ namespace {
                 const double modelled = set->getOffsetGravityEffect(int(i));
                 const bool has = measured[i] != ObservationSet::nodata;
                 appendField(out, set->getName(), csv);
+                if (stations) {
+                    out += separator;
+                    appendField(out, set->stationId(int(i)), csv);
+                }
                 for (const double v : { length(points[i].x), length(points[i].y),
                          length(points[i].z), has ? gravity(measured[i]) : nan, gravity(modelled),
                          has ? gravity(measured[i] - modelled) : nan }) {

@@ -430,6 +430,14 @@ ProfileGraph::InfoContent ProfileGraph::infoContent(const Frame& f, QPoint p,
                                    .arg(Units::siToDisplayDistance(points[i].z));
     else
         info.lines.removeAt(dataline);
+    // The station as the survey names it, and its line.
+    if (i < int(points.size()) && set->hasStationIds()) {
+        QStringList names { QStringLiteral("  Station:%1").arg(set->stationId(i).left(100)) };
+        if (!set->lineName().isEmpty())
+            names << QStringLiteral("  Line:%1").arg(set->lineName().left(100));
+        for (int k = 0; k < names.size(); ++k)
+            info.lines.insert(dataline + 1 + k, names[k]);
+    }
     return info;
 }
 

@@ -159,3 +159,23 @@ static GalleryEntry importdialog("import dialog", [](const GalleryContext& g) {
     d.show();
     g.save(&d, QStringLiteral("dialog-import"));
 });
+
+// A processing package's export whose elevation has a name of its own, positions in degrees:
+// the red note under the preview.
+static GalleryEntry importunnamed("import dialog, columns by place", [](const GalleryContext& g) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("regional.csv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write("Stn,Lon,Lat,RL,BA_mGal\n");
+    for (int i = 0; i < 40; ++i)
+        f.write("R" + QByteArray::number(i + 1) + "," + QByteArray::number(24.9 + 0.01 * i) + ","
+            + QByteArray::number(60.1 + 0.005 * i) + "," + QByteArray::number(18 + i) + ","
+            + QByteArray::number(-3.25 + 0.05 * i) + "\n");
+    f.close();
+    ImportDialog d(path, guessImportRecipe(path));
+    d.resize(900, 520);
+    d.show();
+    g.save(&d, QStringLiteral("dialog-import-unnamed"));
+});

@@ -2,6 +2,7 @@
 #include <QIODevice>
 #include <QStringList>
 #include <QTextCodec>
+#include <algorithm>
 
 namespace {
 
@@ -28,12 +29,93 @@ LineReader::LineReader(QIODevice& device, int limit)
 
 bool LineReader::atEnd() const
 {
-    return device.atEnd();
+    return pendingat >= pending.size() && device.atEnd();
+}
+
+bool LineReader::refill()
+{
+    constexpr int block = 1 << 16;
+    pending.remove(0, pendingat);
+    pendingat = 0;
+    const int had = pending.size();
+    pending.resize(had + block);
+    // The bytes as they are: a text-mode device would drop every lone CR, and with it the line
+    // break.
+    const bool text = device.isTextModeEnabled();
+    device.setTextModeEnabled(false);
+    const qint64 n = device.read(pending.data() + had, block);
+    device.setTextModeEnabled(text);
+    pending.resize(had + int(std::max<qint64>(0, n)));
+    return n > 0;
+}
+
+bool LineReader::nextAnyEnd(QByteArray& line)
+{
+    bool any = false;
+    qint64 length = 0;
+    length16 = 0;
+    for (;;) {
+        const char* data = pending.constData();
+        const int size = pending.size();
+        int end = pendingat;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        if (end > pendingat) {
+            any = true;
+            const int take = int(std::min<qint64>(end - pendingat, maximum + 1 - line.size()));
+            if (take > 0)
+                line.append(data + pendingat, take);
+            length += end - pendingat;
+            if (keephead)
+                length16 += utf16Units(data + pendingat, end - pendingat);
+        }
+        if (end < size) {
+            // A CR LF is one line break: the LF may still be in the device.
+            if (data[end] == '\r' && end + 1 == size) {
+                pendingat = end;
+                if (refill() && pending.at(1) == '\n')
+                    pendingat = 2;
+                else
+                    pendingat = 1;
+            } else {
+                pendingat = end + (data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
+            }
+            any = true;
+            break;
+        }
+        pendingat = size;
+        if (!refill())
+            break;
+    }
+    if (!any)
+        return false;
+    ++number;
+    if (length > maximum) {
+        toolong = true;
+        if (keephead) {
+            int keep = maximum;
+            while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
+                --keep;
+            line.truncate(keep);
+        } else {
+            line.clear();
+        }
+        return true;
+    }
+    if (number == 1 && line.startsWith("\xEF\xBB\xBF")) {
+        line.remove(0, 3);
+        --length16;
+    }
+    return true;
 }
 
 bool LineReader::next(QByteArray& line)
 {
     toolong = false;
+    if (anyend) {
+        line.clear();
+        return nextAnyEnd(line);
+    }
     line.clear();
     if (device.atEnd())
         return false;

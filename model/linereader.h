@@ -23,6 +23,11 @@ public:
     // isTooLong().
     bool next(QByteArray& line);
     bool isTooLong() const { return toolong; }
+    // Whether a lone CR ends a line too, as in files from old Macintosh programs and files edited
+    // on several systems (LF, CR LF and CR mixed). The device is then read in blocks, as bytes
+    // (whatever its text mode), so nothing else may read it while the reader is in use; off by
+    // default, when each line is read from the device as it comes.
+    void setAnyLineEnd(bool any) { anyend = any; }
     // Whether a line longer than the limit gives its first bytes (up to the limit, cut back to
     // the start of a UTF-8 character) instead of an empty line; off by default.
     void setKeepHead(bool keep) { keephead = keep; }
@@ -47,6 +52,10 @@ public:
     static QStringList fieldList(const QString& line, QChar separator, int maximum);
 
 private:
+    bool nextAnyEnd(QByteArray& line);
+    // Fills pending with the next block of the device; false at its end.
+    bool refill();
+
     QIODevice& device;
     int maximum;
     QByteArray buffer;
@@ -54,4 +63,8 @@ private:
     bool keephead = false;
     qint64 length16 = 0;
     qint64 number = 0;
+    bool anyend = false;
+    // With anyend: the bytes read ahead, from pendingat on.
+    QByteArray pending;
+    int pendingat = 0;
 };

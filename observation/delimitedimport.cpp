@@ -21,7 +21,8 @@ bool ImportRecipe::operator==(const ImportRecipe& o) const
         && xColumn == o.xColumn && yColumn == o.yColumn && zColumn == o.zColumn
         && valueColumn == o.valueColumn && lineColumn == o.lineColumn
         && noDataMarkers == o.noDataMarkers && gravityUnit == o.gravityUnit
-        && distanceUnit == o.distanceUnit && lineValue == o.lineValue;
+        && distanceUnit == o.distanceUnit && lineValue == o.lineValue
+        && stationColumn == o.stationColumn && zUnit() == o.zUnit();
 }
 
 double importGravityToSi(double value, Units::GravityUnit unit)
@@ -62,14 +63,17 @@ bool isBlank(const QString& line)
     return true;
 }
 
-// The cells as views into the line; quotes are left on and taken off by cellText.
-QVector<QStringRef> splitRefs(const QString& line, ImportRecipe::Delimiter d)
+// The cells as views into the line; quotes are left on and taken off by cellText. With a
+// maximum, the line is split no further than the cell after it: a line of 100 000 cells is read
+// for its first few without a view of every cell.
+QVector<QStringRef> splitRefs(const QString& line, ImportRecipe::Delimiter d, int maximum = -1)
 {
     QVector<QStringRef> cells;
     const int n = line.size();
+    const auto full = [&] { return maximum >= 0 && cells.size() > maximum; };
     if (d == ImportRecipe::Blanks) {
         int i = 0;
-        while (i < n) {
+        while (i < n && !full()) {
             while (i < n && line.at(i).isSpace())
                 ++i;
             if (i >= n)
@@ -97,18 +101,26 @@ QVector<QStringRef> splitRefs(const QString& line, ImportRecipe::Delimiter d)
         else if (c == sep && !quoted) {
             cells.append(line.midRef(start, i - start));
             start = i + 1;
+            if (full())
+                return cells;
         }
     }
     cells.append(line.midRef(start, n - start));
     return cells;
 }
 
-QString cellText(const QStringRef& cell)
+// A cell without its blanks and quotes, as a view.
+QStringRef cellRef(const QStringRef& cell)
 {
     QStringRef t = cell.trimmed();
     if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
         t = t.mid(1, t.size() - 2).trimmed();
-    return t.toString();
+    return t;
+}
+
+QString cellText(const QStringRef& cell)
+{
+    return cellRef(cell).toString();
 }
 
 enum class Cell { Number, NoData, Bad };
@@ -151,31 +163,65 @@ QString normalisedName(const QString& cell, QString* unit)
         t.remove(m.capturedStart(), m.capturedLength());
     }
     t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return t.simplified();
+    t.replace(QLatin1Char('-'), QLatin1Char(' '));
+    t = t.simplified();
+    // A unit after the name ("Elev_ft", "Bouguer_uGal"), or a unit as the whole name ("mGal").
+    static const QStringList units { "m", "metres", "meters", "ft", "feet", "mgal", "ugal",
+        QString(QChar(0xB5)) + "gal", QString(QChar(0x3BC)) + "gal", "gu", "m/s^2", "m/s2",
+        "ms 2" };
+    const int blank = t.lastIndexOf(QLatin1Char(' '));
+    const QString last = t.mid(blank + 1);
+    if (units.contains(last)) {
+        if (unit && unit->isEmpty())
+            *unit = last == QLatin1String("ms 2") ? QStringLiteral("ms-2") : last;
+        if (blank > 0)
+            t.truncate(blank);
+    }
+    return t;
 }
 
-enum class Role { None, X, Y, Z, Value, Line };
+enum class Role { None, X, Y, Z, Value, Line, Station };
+
+// Whether a name is one of the names of a role, with or without its blanks ("free air",
+// "freeair", "G_obs").
+bool named(const QStringList& names, const QString& name)
+{
+    return names.contains(name) || names.contains(QString(name).remove(QLatin1Char(' ')));
+}
+
+bool isGeographicName(const QString& name)
+{
+    static const QStringList names { "lon", "long", "longitude", "lat", "latitude" };
+    return names.contains(name);
+}
 
 Role roleOf(const QString& name)
 {
-    static const QStringList x { "x", "easting", "east", "e" };
-    static const QStringList y { "y", "northing", "north", "n" };
+    static const QStringList x { "x", "easting", "east", "e", "lon", "long", "longitude" };
+    static const QStringList y { "y", "northing", "north", "n", "lat", "latitude" };
     static const QStringList z { "z", "elevation", "elev", "height", "h", "alt", "altitude" };
-    static const QStringList value { "gravity", "grav", "g", "gobs", "obs", "bouguer", "cba", "sba",
-        "faa", "free air", "freeair", "anomaly" };
-    static const QStringList line { "line", "line id", "lineid", "profile", "track" };
-    if (x.contains(name))
+    static const QStringList value { "gravity", "grav", "g", "gobs", "obs", "obsg", "bouguer",
+        "boug", "ba", "cba", "sba", "fa", "faa", "free air", "freeair", "anomaly", "mgal", "ugal",
+        QString(QChar(0xB5)) + "gal", QString(QChar(0x3BC)) + "gal", "gu" };
+    static const QStringList line { "line", "line id", "lineid", "line name", "linename", "line no",
+        "lineno", "profile", "track" };
+    static const QStringList station { "station", "stn", "sta", "id", "point", "station id",
+        "stationid", "stn id", "stnid", "station no", "stationno", "stn no", "stnno", "point id",
+        "pointid" };
+    if (named(x, name))
         return Role::X;
-    if (y.contains(name))
+    if (named(y, name))
         return Role::Y;
-    if (z.contains(name))
+    if (named(z, name))
         return Role::Z;
-    if (line.contains(name))
+    if (named(line, name))
         return Role::Line;
-    if (value.contains(name))
+    if (named(station, name))
+        return Role::Station;
+    if (named(value, name))
         return Role::Value;
     // "Bouguer anomaly", "free air anomaly", "observed gravity".
-    for (const char* word : { "bouguer", "free air", "anomaly", "gravity" }) {
+    for (const char* word : { "bouguer", "free air", "anomaly", "grav" }) {
         if (name.contains(QLatin1String(word)))
             return Role::Value;
     }
@@ -244,20 +290,20 @@ QStringList importFirstLines(QIODevice& content, int count)
     QStringList lines;
     if (!content.seek(0))
         return lines;
-    QTextStream in(&content);
-    in.setCodec("UTF-8");
-    // A line is looked at only up to 4096 characters.
-    while (!in.atEnd() && lines.size() < count)
-        lines << in.readLine(4096);
-    if (!lines.isEmpty() && lines.first().startsWith(byteordermark))
-        lines.first().remove(0, 1);
+    // The lines as the reading takes them: cut at a fixed length, the rest of a long line would
+    // look like a line of its own.
+    LineReader in(content);
+    in.setAnyLineEnd(true);
+    QByteArray bytes;
+    while (lines.size() < count && in.next(bytes))
+        lines << QString::fromUtf8(bytes);
     return lines;
 }
 
 namespace {
 
 // Enough lines for a header and a few data lines.
-constexpr int guesslines = 100;
+constexpr int guesslines = importguesslines;
 
 }
 
@@ -318,9 +364,10 @@ QStringList importColumnNames(const QStringList& lines, const ImportRecipe& reci
     return last.isEmpty() ? QStringList() : splitImportLine(last, recipe);
 }
 
-ImportRecipe guessImportRecipeFromLines(QStringList lines)
+ImportGuess guessImport(QStringList lines)
 {
-    ImportRecipe r;
+    ImportGuess guess;
+    ImportRecipe& r = guess.recipe;
     if (!lines.isEmpty() && lines.first().startsWith(byteordermark))
         lines.first().remove(0, 1);
     QStringList content;
@@ -328,8 +375,10 @@ ImportRecipe guessImportRecipeFromLines(QStringList lines)
         if (!isBlank(l) && !isComment(l, r.commentPrefixes))
             content << l;
     }
-    if (content.isEmpty())
-        return r;
+    if (content.isEmpty()) {
+        guess.unnamed = QStringList { "x", "y", "z", "gravity" };
+        return guess;
+    }
 
     // The delimiter that splits the last lines (the data, most likely) into the same number of
     // cells, two at least; tabs first, blanks last.
@@ -369,14 +418,19 @@ ImportRecipe guessImportRecipeFromLines(QStringList lines)
         first = 0;
     r.headerLines = first;
 
-    std::optional<int> x, y, z, value, line;
+    std::optional<int> x, y, z, value, line, station;
+    bool geographic = false;
+    std::optional<Units::DistanceUnit> positionunit, elevationunit;
+    // Columns whose names say what they are, a second gravity among them: not left over.
+    std::vector<int> rolenamed;
     if (first > 0) {
         const QVector<QStringRef> names = splitRefs(content[first - 1], r.delimiter);
         for (int i = 0; i < names.size(); ++i) {
             QString unit;
             const QString name = normalisedName(names[i].toString(), &unit);
+            const Role role = roleOf(name);
             std::optional<int>* slot = nullptr;
-            switch (roleOf(name)) {
+            switch (role) {
             case Role::X:
                 slot = &x;
                 break;
@@ -392,57 +446,91 @@ ImportRecipe guessImportRecipeFromLines(QStringList lines)
             case Role::Line:
                 slot = &line;
                 break;
+            case Role::Station:
+                slot = &station;
+                break;
             case Role::None:
                 break;
             }
+            if (slot)
+                rolenamed.push_back(i);
             if (!slot || *slot)
                 continue;
             *slot = i;
-            const Role role = roleOf(name);
             if (role == Role::Value) {
                 if (const auto g = gravityUnitOf(unit))
                     r.gravityUnit = *g;
-            } else if (role == Role::X || role == Role::Y || role == Role::Z) {
-                if (const auto d = distanceUnitOf(unit))
-                    r.distanceUnit = *d;
+            } else if (role == Role::X || role == Role::Y) {
+                geographic = geographic || isGeographicName(name);
+                if (!positionunit)
+                    positionunit = distanceUnitOf(unit);
+            } else if (role == Role::Z) {
+                elevationunit = distanceUnitOf(unit);
             }
         }
     }
-    if (x && y && value) {
-        r.xColumn = *x;
-        r.yColumn = *y;
-        r.zColumn = z ? *z : -1;
-        r.valueColumn = *value;
-        r.lineColumn = line ? *line : -1;
-        return r;
-    }
-    // No usable header: the first numeric columns of the first data line.
+    // A unit on the positions is that of the elevations too, unless they name their own; a unit
+    // on the elevations alone is theirs (feet heights, UTM positions in metres).
+    r.distanceUnit = positionunit.value_or(Units::METRE);
+    if (elevationunit && *elevationunit != r.distanceUnit)
+        r.elevationUnit = elevationunit;
+
+    // What the names did not give goes to the number columns left over, in their order: x, y,
+    // z and the value, or without z when one column is missing for it. The station ids and the
+    // line are never taken for numbers.
     std::vector<int> numeric;
     const QVector<QStringRef> cells = splitRefs(content[first], r.delimiter);
     for (int i = 0; i < cells.size(); ++i) {
         double v = 0;
-        if (readCell(cells[i], r, v) == Cell::Number)
+        const bool taken = std::find(rolenamed.begin(), rolenamed.end(), i) != rolenamed.end();
+        if (!taken && readCell(cells[i], r, v) == Cell::Number)
             numeric.push_back(i);
     }
-    if (numeric.size() >= 4) {
-        r.xColumn = numeric[0];
-        r.yColumn = numeric[1];
-        r.zColumn = numeric[2];
-        r.valueColumn = numeric[3];
-    } else if (numeric.size() == 3) {
-        r.xColumn = numeric[0];
-        r.yColumn = numeric[1];
-        r.zColumn = -1;
-        r.valueColumn = numeric[2];
+    std::vector<std::pair<std::optional<int>*, const char*>> missing;
+    for (const auto& [slot, name] : { std::make_pair(&x, "x"), std::make_pair(&y, "y"),
+             std::make_pair(&z, "z"), std::make_pair(&value, "gravity") }) {
+        if (!*slot) {
+            missing.push_back({ slot, name });
+            guess.unnamed << QLatin1String(name);
+        }
     }
-    r.lineColumn = line ? *line : -1;
-    return r;
+    if (numeric.size() < missing.size() && !z) {
+        missing.erase(std::find_if(
+            missing.begin(), missing.end(), [&](const auto& m) { return m.first == &z; }));
+    }
+    for (size_t k = 0; k < missing.size() && k < numeric.size(); ++k)
+        *missing[k].first = numeric[k];
+    r.xColumn = x.value_or(0);
+    r.yColumn = y.value_or(1);
+    r.zColumn = z.value_or(-1);
+    r.valueColumn = value.value_or(std::max({ 0, r.xColumn, r.yColumn, r.zColumn }) + 1);
+    r.lineColumn = line.value_or(-1);
+    r.stationColumn = station.value_or(-1);
+
+    // Degrees, as far as the first lines go: read as they are, with no projection.
+    if (geographic) {
+        for (int k = first; k < content.size() && geographic; ++k) {
+            const QVector<QStringRef> c = splitRefs(content[k], r.delimiter);
+            double lon = 0, lat = 0;
+            if (r.xColumn < c.size() && r.yColumn < c.size()
+                && readCell(c[r.xColumn], r, lon) == Cell::Number
+                && readCell(c[r.yColumn], r, lat) == Cell::Number)
+                geographic = std::abs(lon) <= 360 && std::abs(lat) <= 90;
+        }
+        guess.geographic = geographic;
+    }
+    return guess;
 }
 
-QStringList splitImportLine(const QString& line, const ImportRecipe& recipe)
+ImportRecipe guessImportRecipeFromLines(QStringList lines)
+{
+    return guessImport(std::move(lines)).recipe;
+}
+
+QStringList splitImportLine(const QString& line, const ImportRecipe& recipe, int maximum)
 {
     QStringList cells;
-    for (const QStringRef& c : splitRefs(line, recipe.delimiter))
+    for (const QStringRef& c : splitRefs(line, recipe.delimiter, maximum))
         cells << cellText(c);
     return cells;
 }
@@ -458,8 +546,13 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
             data.messages << QStringLiteral("line %1: %2; line skipped.").arg(number).arg(why);
     };
     QHash<QString, int> groups;
-    const int needed = std::max({ r.xColumn, r.yColumn, r.zColumn, r.valueColumn, r.lineColumn });
+    // Lines skipped by the line they belong to, for lines that give no station as well.
+    QHash<QString, int> skippedof;
+    const int needed = std::max(
+        { r.xColumn, r.yColumn, r.zColumn, r.valueColumn, r.lineColumn, r.stationColumn });
     LineReader in(device);
+    in.setAnyLineEnd(true);
+    int toolong = 0;
     int header = r.headerLines;
     const double nodata = ObservationSet::nodata;
     QByteArray bytes;
@@ -472,6 +565,8 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
         }
         if (in.isTooLong()) {
             skip(number, QStringLiteral("the line is longer than %1 bytes").arg(in.limit()));
+            ++data.skippedunassigned;
+            ++toolong;
             continue;
         }
         const QString line = QString::fromUtf8(bytes);
@@ -481,10 +576,11 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
             --header;
             continue;
         }
-        const QVector<QStringRef> cells = splitRefs(line, r.delimiter);
+        const QVector<QStringRef> cells = splitRefs(line, r.delimiter, needed);
         if (needed >= cells.size()) {
             skip(number,
                 QStringLiteral("%1 columns expected, %2 found").arg(needed + 1).arg(cells.size()));
+            ++data.skippedunassigned;
             continue;
         }
         QString key;
@@ -493,6 +589,10 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
             if (!r.lineValue.isEmpty() && key != r.lineValue)
                 continue;
         }
+        const auto skipOfLine = [&](const QString& why) {
+            skip(number, why);
+            ++skippedof[key];
+        };
         double c[3] = { 0, 0, 0 };
         const int columns[3] = { r.xColumn, r.yColumn, r.zColumn };
         const char* names[3] = { "x", "y", "z" };
@@ -501,7 +601,7 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
             if (columns[k] < 0)
                 continue;
             if (readCell(cells[columns[k]], r, c[k]) != Cell::Number) {
-                skip(number,
+                skipOfLine(
                     QStringLiteral("%1 is not a number (\"%2\")")
                         .arg(QLatin1String(names[k]), cellText(cells[columns[k]]).left(100)));
                 ok = false;
@@ -512,40 +612,46 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
         double g = 0;
         const Cell gravity = readCell(cells[r.valueColumn], r, g);
         if (gravity == Cell::Bad) {
-            skip(number,
-                QStringLiteral("the value is not a number (\"%1\")")
-                    .arg(cellText(cells[r.valueColumn]).left(100)));
+            skipOfLine(QStringLiteral("the value is not a number (\"%1\")")
+                           .arg(cellText(cells[r.valueColumn]).left(100)));
             continue;
         }
         const double tosi = r.distanceUnit == Units::FOOT ? 0.3048 : 1.0;
-        const Point p(c[0] * tosi, c[1] * tosi, c[2] * tosi);
+        const double ztosi = r.zUnit() == Units::FOOT ? 0.3048 : 1.0;
+        const Point p(c[0] * tosi, c[1] * tosi, c[2] * ztosi);
         const double value = gravity == Cell::NoData ? nodata : importGravityToSi(g, r.gravityUnit);
         if (!(std::abs(p.x) <= ObservationSet::maxcoordinate
                 && std::abs(p.y) <= ObservationSet::maxcoordinate
                 && std::abs(p.z) <= ObservationSet::maxcoordinate)) {
-            skip(number, QStringLiteral("a coordinate is out of range (more than 1e8 m)"));
+            skipOfLine(QStringLiteral("a coordinate is out of range (more than 1e8 m)"));
             continue;
         }
         if (value != nodata && !(std::abs(value) <= ObservationSet::maxgravity)) {
-            skip(number, QStringLiteral("the value is out of range (more than 1000 m/s^2)"));
+            skipOfLine(QStringLiteral("the value is out of range (more than 1000 m/s^2)"));
             continue;
         }
         auto it = groups.constFind(key);
         if (it == groups.constEnd()) {
             it = groups.insert(key, int(data.lines.size()));
-            data.lines.push_back(ImportedLine { key, {}, {} });
+            data.lines.push_back(ImportedLine { key, {}, {}, {}, 0 });
         }
         ImportedLine& target = data.lines[size_t(*it)];
         target.points.push_back(p);
         target.values.push_back(value);
+        if (r.stationColumn >= 0)
+            target.stations.append(cellRef(cells[r.stationColumn]));
         ++data.linesread;
     }
     if (data.linesskipped > data.messages.size())
         data.messages << QStringLiteral("%1 further lines skipped.")
                              .arg(data.linesskipped - data.messages.size());
+    for (ImportedLine& l : data.lines)
+        l.skipped = skippedof.value(l.line);
     if (data.lines.empty())
         data.refusal = !r.lineValue.isEmpty()
             ? QStringLiteral("it holds no station of line %1").arg(r.lineValue)
+            : toolong > 0 && toolong == data.linesskipped
+            ? QStringLiteral("its lines are longer than %1 bytes").arg(in.limit())
             : QStringLiteral("it holds no line with numbers in the chosen columns");
     return data;
 }
@@ -622,47 +728,15 @@ QString importedSetName(const QString& path, const QString& line)
 std::vector<ObservationSet*> importObservationSets(
     const QString& path, const ImportRecipe& recipe, ModelDocument* document)
 {
-    std::vector<ObservationSet*> sets;
-    if (recipe.lineColumn < 0 || !recipe.lineValue.isEmpty()) {
-        sets.push_back(new ObservationSet(path, recipe, document));
-        return sets;
-    }
-    // One set per line: the lines are found by one reading, and each set reads its own.
-    QFile f(path);
-    if (ReadResult::checkFile(path).refused || !f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        sets.push_back(new ObservationSet(path, recipe, document));
-        return sets;
-    }
-    const DelimitedData data = readDelimited(f, recipe);
-    if (data.lines.empty()) {
-        sets.push_back(new ObservationSet(path, recipe, document));
-        return sets;
-    }
-    for (const ImportedLine& line : data.lines) {
-        ImportRecipe one = recipe;
-        one.lineValue = line.line;
-        sets.push_back(new ObservationSet(path, one, document));
-    }
-    return sets;
+    if (recipe.lineColumn < 0 || !recipe.lineValue.isEmpty())
+        return { new ObservationSet(path, recipe, document) };
+    return ObservationSet::importEachLine(path, nullptr, recipe, document);
 }
 
 std::vector<ObservationSet*> importObservationSets(
     const QString& path, QIODevice& content, const ImportRecipe& recipe, ModelDocument* document)
 {
-    std::vector<ObservationSet*> sets;
-    if (recipe.lineColumn < 0 || !recipe.lineValue.isEmpty()) {
-        sets.push_back(new ObservationSet(path, content, recipe, document));
-        return sets;
-    }
-    const DelimitedData data = content.seek(0) ? readDelimited(content, recipe) : DelimitedData();
-    if (data.lines.empty()) {
-        sets.push_back(new ObservationSet(path, content, recipe, document));
-        return sets;
-    }
-    for (const ImportedLine& line : data.lines) {
-        ImportRecipe one = recipe;
-        one.lineValue = line.line;
-        sets.push_back(new ObservationSet(path, content, one, document));
-    }
-    return sets;
+    if (recipe.lineColumn < 0 || !recipe.lineValue.isEmpty())
+        return { new ObservationSet(path, content, recipe, document) };
+    return ObservationSet::importEachLine(path, &content, recipe, document);
 }

@@ -2,8 +2,10 @@
 
 #include "model/point.h"
 #include "model/units.h"
+#include "observation/stationids.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -33,9 +35,16 @@ struct ImportRecipe
     QStringList noDataMarkers { QStringLiteral("*"), QStringLiteral("NaN"),
         QStringLiteral("-99999") };
     Units::GravityUnit gravityUnit = Units::MGAL;
+    // The unit of x and y, and of z unless elevationUnit says otherwise.
     Units::DistanceUnit distanceUnit = Units::METRE;
     // With a line column: the line an imported set holds.
     QString lineValue;
+    // -1: the file names no station.
+    int stationColumn = -1;
+    // A unit of the elevations' own: feet heights beside UTM positions in metres.
+    std::optional<Units::DistanceUnit> elevationUnit;
+
+    Units::DistanceUnit zUnit() const { return elevationUnit.value_or(distanceUnit); }
 
     bool operator==(const ImportRecipe& o) const;
     bool operator!=(const ImportRecipe& o) const { return !(*this == o); }
@@ -52,9 +61,22 @@ ImportRecipe guessImportRecipe(const QString& path);
 ImportRecipe guessImportRecipe(QIODevice& content);
 ImportRecipe guessImportRecipeFromLines(QStringList lines);
 
+// The guess and what it could not take from the column names: the roles ("x", "y", "z",
+// "gravity") that no header name gave, which then went to the remaining number columns in their
+// order (or to none), and whether the positions are named and read as longitude and latitude.
+struct ImportGuess
+{
+    ImportRecipe recipe;
+    QStringList unnamed;
+    bool geographic = false;
+};
+ImportGuess guessImport(QStringList lines);
+// How many lines of a file the guess looks at.
+constexpr int importguesslines = 100;
+
 // The cells of one line as the recipe splits it; a cell in double quotes keeps delimiters and
-// loses the quotes.
-QStringList splitImportLine(const QString& line, const ImportRecipe& recipe);
+// loses the quotes. With a maximum, no more than maximum + 1 cells.
+QStringList splitImportLine(const QString& line, const ImportRecipe& recipe, int maximum = -1);
 
 // A cell as the reading takes it: a number, no value, or a text that makes its line skipped.
 enum class ImportCell { Number, NoData, Bad };
@@ -64,7 +86,9 @@ ImportCell importCell(const QString& cell, const ImportRecipe& recipe);
 QStringList importDataLines(const QStringList& lines, const ImportRecipe& recipe, int count);
 // The column names of the last header line, or an empty list when there is no header.
 QStringList importColumnNames(const QStringList& lines, const ImportRecipe& recipe);
-// The first lines of a file, for a preview; empty when it cannot be read.
+// The first lines of a file, for a preview, split at any line end (LF, CR LF or CR) as the
+// reading splits them; a line longer than the reading's limit is given empty, as the reading
+// skips it. Empty when the file cannot be read.
 QStringList importFirstLines(const QString& path, int count);
 // The first lines of a file's content, a device open for reading, from its start.
 QStringList importFirstLines(QIODevice& content, int count);
@@ -76,6 +100,10 @@ struct ImportedLine
     QString line;
     std::vector<Point> points;
     std::vector<double> values;
+    // With a station column, one id per point.
+    StationIds stations;
+    // The data lines of this line that were skipped.
+    int skipped = 0;
 };
 
 // What a reading gave: every line of stations in the order of the file (one, without a line
@@ -87,6 +115,9 @@ struct DelimitedData
     std::vector<ImportedLine> lines;
     int linesread = 0;
     int linesskipped = 0;
+    // Of those, the lines skipped before their line could be told (too short, too long): every
+    // line's reading counts them.
+    int skippedunassigned = 0;
     QStringList messages;
     QString refusal;
     // The user stopped the reading; what it holds is only a part of the file.
@@ -111,7 +142,8 @@ QString importedSetName(const QString& path, const QString& line);
 
 // The sets a file gives with the recipe: one, or with a line column and no line chosen one per
 // line in the order of the file, each keeping the recipe with its line so that a reload reads
-// the same stations. Each set is read already; a refused one says why in lastRead().
+// the same stations. Each set is read already, all of them from one reading of the file; a
+// refused one says why in lastRead().
 std::vector<ObservationSet*> importObservationSets(
     const QString& path, const ImportRecipe& recipe, ModelDocument* document);
 // The same from the file's content, a device open for reading that every set reads from its

@@ -147,6 +147,7 @@ struct FileContent
     QString name;
     std::vector<Point> points;
     std::vector<double> values;
+    StationIds stations;
 };
 
 // The first line becomes the set's name and is shown in lists and dialogs; a line that does not
@@ -374,9 +375,11 @@ ReadResult readImportedFile(const QString& file, QIODevice* given, const ImportR
         if (content.points.empty()) {
             content.points = std::move(line.points);
             content.values = std::move(line.values);
+            content.stations = std::move(line.stations);
         } else {
             content.points.insert(content.points.end(), line.points.begin(), line.points.end());
             content.values.insert(content.values.end(), line.values.begin(), line.values.end());
+            content.stations.append(line.stations);
         }
     }
     result.linesread = data.linesread;
@@ -429,6 +432,7 @@ ReadResult ObservationSet::readFrom(const QString& file, QIODevice* given)
         points = std::move(content.points);
         pointsversion = nextPointsVersion();
         empgravityvals = std::move(content.values);
+        stationids = std::move(content.stations);
         name = content.name;
         missing = false;
     } else if (points.empty()) {
@@ -439,6 +443,92 @@ ReadResult ObservationSet::readFrom(const QString& file, QIODevice* given)
         reportProblem(result.summary(
             DisplayName::cut(label().isEmpty() ? file : label(), DisplayName::listlimit)));
     return result;
+}
+
+std::vector<ObservationSet*> ObservationSet::importEachLine(
+    const QString& file, QIODevice* given, const ImportRecipe& recipe, ModelDocument* document)
+{
+    // The record of a set holds a display unit; the recipe holds the file's own.
+    const Units::GravityUnit g = recipe.gravityUnit == Units::MPS2 ? Units::MPS2 : Units::MGAL;
+    auto make = [&](const ImportRecipe& r) {
+        ObservationSet* set = new ObservationSet(document);
+        set->importrecipe = r;
+        set->sourcefile = file;
+        set->hasunits = true;
+        set->gravityunit = g;
+        set->distanceunit = recipe.distanceUnit;
+        return set;
+    };
+    DelimitedData data;
+    ReadResult result;
+    {
+        LogSink::Batch logbatch;
+        ProgressSink::Operation progress(
+            QStringLiteral("Reading ") + QFileInfo(file).fileName(), true);
+        lognote(
+            QStringLiteral("Reading Observation Set from file ") + file + QStringLiteral(" ..."));
+        QFile opened(file);
+        QIODevice* device = nullptr;
+        result = openDevice(opened, given, device);
+        if (!result.refused) {
+            // What every line's set will hold: a point, its value and its row of effects.
+            const qint64 perline
+                = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
+                    + sizeof(double) * (document ? document->bodies().size() : 0));
+            result = MemoryBudget::check(MemoryBudget::estimate(device->size(), perline));
+            if (result.refused)
+                refuse(result.reason, false);
+        }
+        if (!result.refused) {
+            try {
+                data = readDelimited(*device, recipe);
+            } catch (const std::bad_alloc&) {
+                data = DelimitedData();
+                result = refuse(QStringLiteral("there is not enough memory to read it"), false);
+            }
+        }
+        if (!result.refused) {
+            for (const QString& m : qAsConst(data.messages))
+                logline(QLatin1Char('\t') + m);
+            if (data.lines.empty()) {
+                result = refuse(data.refusal, false);
+                result.linesskipped = data.linesskipped;
+            }
+        }
+    }
+    std::vector<ObservationSet*> sets;
+    if (result.refused) {
+        ObservationSet* set = make(recipe);
+        set->lastread = result;
+        set->missing = true;
+        set->valid = false;
+        if (document)
+            reportProblem(result.summary(DisplayName::cut(set->label(), DisplayName::listlimit)));
+        sets.push_back(set);
+        return sets;
+    }
+    sets.reserve(data.lines.size());
+    for (ImportedLine& line : data.lines) {
+        ImportRecipe one = recipe;
+        one.lineValue = line.line;
+        ObservationSet* set = make(one);
+        set->name = DisplayName::capped(importedSetName(file, line.line));
+        set->points = std::move(line.points);
+        set->empgravityvals = std::move(line.values);
+        set->stationids = std::move(line.stations);
+        set->pointsversion = nextPointsVersion();
+        set->lastread.linesread = int(set->points.size());
+        // As a reading of this line alone counts them: its own bad lines, and those that no
+        // line could be told for.
+        set->lastread.linesskipped = line.skipped + data.skippedunassigned;
+        lognote(set->lastread.note(QFileInfo(file).fileName()));
+        set->calculateGravityEffects();
+        if (document && set->lastread.hasProblem())
+            reportProblem(
+                set->lastread.summary(DisplayName::cut(set->label(), DisplayName::listlimit)));
+        sets.push_back(set);
+    }
+    return sets;
 }
 
 std::unique_ptr<QIODevice> ObservationSet::openContent(const QString& file, ReadResult* result)

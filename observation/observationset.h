@@ -4,6 +4,7 @@
 #include "model/readresult.h"
 #include "model/units.h"
 #include "observation/delimitedimport.h"
+#include "observation/stationids.h"
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -35,6 +36,12 @@ public:
     ObservationSet(
         QString file, QIODevice& content, const ImportRecipe& recipe, ModelDocument* document);
     ~ObservationSet() override;
+    // The sets of a delimited file with a line column and no line chosen, one per line in the
+    // order of the file, all from one reading of it (or of its content, when one is given):
+    // each as it would read on its own, keeping the recipe with its line. With no station, one
+    // refused set.
+    static std::vector<ObservationSet*> importEachLine(const QString& file, QIODevice* content,
+        const ImportRecipe& recipe, ModelDocument* document);
     // A set whose file cannot be read now: it keeps its name, path and units, holds no point
     // and contributes nothing until locate() or a reload reads its file. refused, when given, is
     // the reading that refused the file, whose reason the set keeps for its messages.
@@ -81,6 +88,13 @@ public:
     std::uint64_t pointsVersion() const { return pointsversion; }
     std::vector<double> getEmpGravityVals() const { return empgravityvals; }
     const std::vector<double>& empGravityList() const { return empgravityvals; }
+    // The station ids of the points, when the file names them; empty otherwise.
+    const StationIds& stationIds() const { return stationids; }
+    bool hasStationIds() const { return !stationids.isEmpty(); }
+    // The id of point i, or an empty text.
+    QString stationId(int i) const { return i >= 0 ? stationids.at(size_t(i)) : QString(); }
+    // The survey line an imported set holds, when its recipe chose one.
+    QString lineName() const { return importrecipe ? importrecipe->lineValue : QString(); }
     bool hasUnits() const { return hasunits; }
     bool isValid() const { return valid; }
     double getAzimuth() const;
@@ -140,6 +154,7 @@ private:
     std::vector<Point> points;
     std::uint64_t pointsversion = 0;
     std::vector<double> empgravityvals;
+    StationIds stationids;
     std::vector<std::vector<double>> gravityeffects;
     // Changes with every write to gravityeffects.
     std::uint64_t effectsversion = 0;

@@ -5,6 +5,15 @@ QString ResultsText::number(double v)
     return QString::number(v, 'g', 12);
 }
 
+QString ResultsText::field(const QString& text, const QString& delimiter)
+{
+    if (!(text.contains(QLatin1Char('"')) || (!delimiter.isEmpty() && text.contains(delimiter))))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString ResultsText::build(const Options& options, const std::vector<Row>& rows)
 {
     // Built by concatenation so that a delimiter or nodata text holding "%1" stays as typed.
@@ -15,11 +24,15 @@ QString ResultsText::build(const Options& options, const std::vector<Row>& rows)
     text += QStringLiteral("Length unit: ") + options.distanceunit + nl;
     text += QStringLiteral("Acceleration unit: ") + options.gravityunit + nl;
     text += QStringLiteral("Nodata value: ") + options.nodata + nl;
+    if (options.stations)
+        text += QStringLiteral("station") + d;
     text += QStringLiteral("x") + d + QStringLiteral("y") + d + QStringLiteral("z") + d
         + QStringLiteral("emp") + d + QStringLiteral("mod")
         + (options.residual ? d + QStringLiteral("res") : QString()) + nl;
     for (const Row& r : rows) {
         const QString measured = r.measured ? number(*r.measured) : options.nodata;
+        if (options.stations)
+            text += field(r.station, d) + d;
         text += number(r.x) + d + number(r.y) + d + number(r.z) + d + measured + d
             + number(r.modelled);
         if (options.residual)

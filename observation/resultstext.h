@@ -21,6 +21,8 @@ public:
         // Adds a column "res", measured - modelled, with the nodata text where nothing was
         // measured.
         bool residual = false;
+        // Adds a first column "station" with each point's id, for a set whose file names them.
+        bool stations = false;
     };
 
     // One observation point: its location, the measured value if there is one, and the modelled
@@ -32,6 +34,7 @@ public:
         double z = 0;
         std::optional<double> measured;
         double modelled = 0;
+        QString station;
     };
 
     static QString build(const Options& options, const std::vector<Row>& rows);
@@ -39,4 +42,7 @@ public:
     // Up to 12 significant digits, trailing zeros dropped, exponent form for very small or large
     // magnitudes.
     static QString number(double v);
+    // A station id as a field: in double quotes (its own doubled) when it holds the delimiter or
+    // a quote, so that it stays one field.
+    static QString field(const QString& text, const QString& delimiter);
 };

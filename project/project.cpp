@@ -22,10 +22,78 @@
 #include "project/sectionlistcommand.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The sets a project keeps of the lines of one survey file, read from one reading of the file
+// when it opens: a file of 100 000 lines is read once, not once for each of its sets.
+class LineSetReadings
+{
+public:
+    explicit LineSetReadings(const std::vector<ObservationSetRecord>& records)
+    {
+        for (const ObservationSetRecord& record : records) {
+            const QString k = key(record);
+            if (!k.isEmpty())
+                ++counts[k];
+        }
+    }
+    LineSetReadings(const LineSetReadings&) = delete;
+    LineSetReadings& operator=(const LineSetReadings&) = delete;
+    ~LineSetReadings()
+    {
+        for (const QHash<QString, ObservationSet*>& sets : qAsConst(readings))
+            qDeleteAll(sets);
+    }
+
+    // The set of the record's line from the reading of its file, or null for a record read on
+    // its own (the only one of its file, or a line the file no longer holds).
+    ObservationSet* take(const ObservationSetRecord& record, ModelDocument* document)
+    {
+        const QString k = key(record);
+        if (k.isEmpty() || counts.value(k) < 2)
+            return nullptr;
+        auto it = readings.find(k);
+        if (it == readings.end()) {
+            ImportRecipe all = *record.recipe;
+            all.lineValue.clear();
+            QHash<QString, ObservationSet*> sets;
+            for (ObservationSet* set :
+                ObservationSet::importEachLine(record.source, nullptr, all, document)) {
+                if (set->lastRead().refused || sets.contains(set->importRecipe()->lineValue))
+                    delete set;
+                else
+                    sets.insert(set->importRecipe()->lineValue, set);
+            }
+            it = readings.insert(k, sets);
+        }
+        return it->take(record.recipe->lineValue);
+    }
+
+private:
+    // The file and the recipe but its line; empty for a record that is not one line of a file.
+    static QString key(const ObservationSetRecord& record)
+    {
+        const std::optional<ImportRecipe>& r = record.recipe;
+        if (record.isUnread() || !r || r->lineColumn < 0 || r->lineValue.isEmpty())
+            return QString();
+        return QStringList { record.source, QString::number(r->delimiter),
+            QString::number(r->headerLines), QString::number(r->decimalComma),
+            r->commentPrefixes.join(QLatin1Char('\n')), QString::number(r->xColumn),
+            QString::number(r->yColumn), QString::number(r->zColumn),
+            QString::number(r->valueColumn), QString::number(r->lineColumn),
+            r->noDataMarkers.join(QLatin1Char('\n')), QString::number(r->gravityUnit),
+            QString::number(r->distanceUnit), QString::number(r->stationColumn),
+            QString::number(r->zUnit()) }
+            .join(QLatin1Char('\t'));
+    }
+
+    QHash<QString, int> counts;
+    QHash<QString, QHash<QString, ObservationSet*>> readings;
+};
 
 // A set's points, values and rows of effects.
 qint64 setBytes(const ObservationSet* set)
@@ -609,6 +677,8 @@ void Project::addObservationSet(ObservationSet* set)
     keptlines.forget(set);
     observationsets.push_back(set);
     emit observationSetInserted(set, int(observationsets.size()) - 1);
+    if (addingsets)
+        return;
     // The new measurements enter the best fit; every view shows the new offset at once.
     calculateGravityOffset();
     updateSections();
@@ -633,12 +703,14 @@ void Project::addObservationSetsStep(const std::vector<ObservationSet*>& sets, c
     for (ObservationSet* set : sets) {
         {
             CommandScope scope(this);
+            addingsets = set != sets.back();
             addObservationSet(set);
         }
         undostack.push(new ObservationSetListCommand(this, set, ObservationSetListCommand::Insert,
             QStringLiteral("Add Observation Set %1")
                 .arg(DisplayName::cut(set->label(), DisplayName::listlimit))));
     }
+    addingsets = false;
     undostack.endMacro();
 }
 
@@ -1373,6 +1445,9 @@ bool Project::open(const QString& file, ProjectFile project)
         keptlines.placeAfterUnread(massitems.back());
         ProgressSink::report(++done, records);
     }
+    LineSetReadings lines(project.observationsets);
+    // The offset and the views follow once the model is whole.
+    addingsets = true;
     for (const ObservationSetRecord& record : project.observationsets) {
         ProgressSink::report(done++, records);
         logLines(record.log);
@@ -1386,10 +1461,12 @@ bool Project::open(const QString& file, ProjectFile project)
             continue;
         }
         // Read from its file and computed against every body already loaded.
-        auto* set = record.recipe
-            ? new ObservationSet(record.source, *record.recipe, this)
-            : new ObservationSet(record.source, Units::GravityUnit(record.gravityunit),
-                Units::DistanceUnit(record.distanceunit), this);
+        ObservationSet* set = lines.take(record, this);
+        if (!set)
+            set = record.recipe
+                ? new ObservationSet(record.source, *record.recipe, this)
+                : new ObservationSet(record.source, Units::GravityUnit(record.gravityunit),
+                    Units::DistanceUnit(record.distanceunit), this);
         if (set->isValid()) {
             set->setUsedInBestFit(record.useinbestfit);
             addObservationSet(set);
@@ -1409,6 +1486,7 @@ bool Project::open(const QString& file, ProjectFile project)
             keptlines.setLines(placeholder, record.kept);
         }
     }
+    addingsets = false;
     // The anchor can only be placed once its set exists.
     if (!project.empty)
         applyOffsetRecord(project.header.offset);

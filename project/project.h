@@ -385,6 +385,9 @@ private:
     // While fitted values are applied, body changes are collected and recomputed together.
     bool holdrecalculation = false;
     std::vector<MassItem*> heldchanges;
+    // While many sets are added at once (a file of many lines, a project opening), the offset
+    // and the views are brought up to date once, after the last.
+    bool addingsets = false;
     // Declared after the model: commands it still holds are deleted while the model exists.
     QUndoStack undostack;
     int commanddepth = 0;

@@ -494,6 +494,37 @@ const RecipeFormat::Line& recipeLine()
                 out << RecipeFormat::formatFlag(r.decimalComma);
             },
             QString(), nullptr, true };
+        // The fields after the line's value are written only when a recipe needs them, so that
+        // a recipe without them is written as before they existed: the station column, and
+        // the elevations' unit when it is not that of x and y.
+        const RecipeFormat::Field station = { 1,
+            [](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
+                r.stationColumn = -1;
+                return t[0].isEmpty()
+                    || (RecipeFormat::parseInteger(t[0], r.stationColumn) && r.stationColumn >= -1);
+            },
+            [](const ImportRecipe& r, QStringList& out) {
+                if (r.stationColumn >= 0 || r.zUnit() != r.distanceUnit)
+                    out << QString::number(r.stationColumn);
+            },
+            QString(), nullptr, true };
+        const RecipeFormat::Field elevationunit = { 1,
+            [](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
+                r.elevationUnit.reset();
+                int v = 0;
+                if (t[0].isEmpty())
+                    return true;
+                if (!RecipeFormat::parseInteger(t[0], v) || v < 0 || v > Units::FOOT)
+                    return false;
+                if (Units::DistanceUnit(v) != r.distanceUnit)
+                    r.elevationUnit = Units::DistanceUnit(v);
+                return true;
+            },
+            [](const ImportRecipe& r, QStringList& out) {
+                if (r.zUnit() != r.distanceUnit)
+                    out << QString::number(int(r.zUnit()));
+            },
+            QString(), nullptr, true };
         return RecipeFormat::Line { QStringLiteral("ObservationSetImport"),
             { delimiter, column(&ImportRecipe::headerLines, 0), decimalcomma,
                 column(&ImportRecipe::xColumn, 0), column(&ImportRecipe::yColumn, 0),
@@ -502,10 +533,13 @@ const RecipeFormat::Line& recipeLine()
                 enumeration(&ImportRecipe::gravityUnit, Units::GU),
                 enumeration(&ImportRecipe::distanceUnit, Units::FOOT),
                 words(&ImportRecipe::commentPrefixes), words(&ImportRecipe::noDataMarkers),
-                RecipeFormat::text(&ImportRecipe::lineValue) } };
+                RecipeFormat::text(&ImportRecipe::lineValue), station, elevationunit } };
     }();
     return line;
 }
+
+// The fields of the recipe line before those written only when needed.
+constexpr int recipeoptionalfields = 2;
 
 SetFormat::Option recipeOption()
 {
@@ -514,7 +548,9 @@ SetFormat::Option recipeOption()
     option.read = [](const QStringList& f, ObservationSetRecord& set, QStringList& log) {
         ImportRecipe recipe;
         RecipeFormat::Context context { log, QString(), 0 };
-        if (f.size() == recipeLine().width() + 1 && recipeLine().read(f, recipe, context)) {
+        const int fields = int(f.size()) - 1;
+        if (fields >= recipeLine().width() - recipeoptionalfields && fields <= recipeLine().width()
+            && recipeLine().read(f, recipe, context)) {
             set.recipe = recipe;
             return true;
         }

@@ -60,12 +60,14 @@ private slots:
         QCOMPARE(t->columnCount(), 5);
         QCOMPARE(t->horizontalHeaderItem(1)->text(), QStringLiteral("Easting (m) [x]"));
         QCOMPARE(t->horizontalHeaderItem(4)->text(), QStringLiteral("Bouguer (mGal) [gravity]"));
-        QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("Station"));
-        // Chosen cells are tinted; the unreadable northing is red; an empty gravity is no value.
+        QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("Station [station]"));
+        // Chosen cells are tinted, the station ids too (names, not numbers); the unreadable
+        // northing is red; an empty gravity is no value.
         QCOMPARE(cellColour(t, 0, 1), ImportDialog::chosenColor());
         QCOMPARE(cellColour(t, 1, 2), ImportDialog::badColor());
         QCOMPARE(cellColour(t, 2, 4), ImportDialog::chosenColor());
-        QVERIFY(cellColour(t, 0, 0) != ImportDialog::chosenColor());
+        QCOMPARE(cellColour(t, 0, 0), ImportDialog::chosenColor());
+        QCOMPARE(d.recipe().stationColumn, 0);
         QVERIFY(d.findChild<QLabel*>(QStringLiteral("summary"))
                     ->text()
                     .contains(QStringLiteral("1 cell in")));
@@ -91,6 +93,128 @@ private slots:
         QTest::mouseClick(
             d.findChild<QPushButton*>(QStringLiteral("importbutton")), Qt::LeftButton);
         QVERIFY(accepted);
+    }
+
+    // A column the names do not give is said in red, with where it was taken from; choosing it
+    // takes the note away. Degrees are said to be read as they are.
+    void guessNote_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("all named") << QByteArray("Stn,Easting,Northing,Elev_m,BA\n"
+                                                 "G-17,499990.5,6999870,412.3,-22.41\n")
+                                   << QString();
+        QTest::newRow("the elevation by its place")
+            << QByteArray("Station,Easting,Northing,RL,Bouguer\n"
+                          "G-17,499990.5,6999870,412.3,-22.41\n")
+            << "No column name says which column holds z (column 4, by its place). Check the "
+               "columns before importing.";
+        QTest::newRow("no elevation")
+            << QByteArray("Station,Easting,Northing,Bouguer\nG-17,499990.5,6999870,-22.41\n")
+            << "No column name says which column holds z (none: the stations are read at z = "
+               "0). Check the columns before importing.";
+        QTest::newRow("no names") << QByteArray("499990.5\t6999870\t412.3\t-22.41\n")
+                                  << "No column name says which column holds x (column 1, by its "
+                                     "place), y (column 2, by its place), z (column 3, by its "
+                                     "place), gravity (column 4, by its place). Check the "
+                                     "columns before importing.";
+        QTest::newRow("degrees")
+            << QByteArray("Station,Lon,Lat,Elevation,Grav\nB1,24.9384,60.1699,18,12.3\n")
+            << "The positions are longitude and latitude in degrees: they are read as plain "
+               "numbers, without a map projection.";
+    }
+    void guessNote()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, note);
+        const QString path = write(text);
+        ImportDialog d(path, guessImportRecipe(path));
+        d.resize(900, 500);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* label = d.findChild<QLabel*>(QStringLiteral("guessnote"));
+        QCOMPARE(label->text(), note);
+        QCOMPARE(label->isVisible(), !note.isEmpty());
+        if (note.isEmpty())
+            return;
+        // Written in red: the text's darkest pixels are red ones.
+        const QImage image = label->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+            }
+        }
+        QVERIFY(red > 20);
+        if (!note.contains(QLatin1String("z (")))
+            return;
+        // The user chooses the elevation: the guess is no longer the one to check.
+        auto* z = d.findChild<QComboBox*>(QStringLiteral("zcolumn"));
+        z->setFocus();
+        QTest::keyClick(z, Qt::Key_Down);
+        QVERIFY(!label->text().contains(QLatin1String("z (")));
+    }
+
+    // The units the names carry: feet heights beside UTM metres, in their own chooser, and the
+    // recipe read back from the controls.
+    void unitPerCoordinate()
+    {
+        const QString path = write("Point,Easting,Northing,Elev_ft,Grav_uGal\n"
+                                   "101,500100,7000000,1250,-3250\n");
+        const ImportRecipe guessed = guessImportRecipe(path);
+        ImportDialog d(path, guessed);
+        QCOMPARE(d.findChild<QComboBox*>(QStringLiteral("distanceunit"))->currentText(),
+            QStringLiteral("m"));
+        auto* elevation = d.findChild<QComboBox*>(QStringLiteral("elevationunit"));
+        QCOMPARE(elevation->currentText(), QStringLiteral("ft"));
+        QCOMPARE(d.findChild<QComboBox*>(QStringLiteral("gravityunit"))->currentText(),
+            QStringLiteral("uGal"));
+        auto* station = d.findChild<QComboBox*>(QStringLiteral("stationcolumn"));
+        QCOMPARE(station->currentText(), QStringLiteral("1: Point"));
+        QCOMPARE(d.recipe(), guessed);
+        QCOMPARE(d.recipe().zUnit(), Units::FOOT);
+        QCOMPARE(d.recipe().distanceUnit, Units::METRE);
+        elevation->setCurrentIndex(0);
+        QVERIFY(!d.recipe().elevationUnit);
+        // Chosen for the positions, a unit is the elevations' too while they have the same.
+        auto* distance = d.findChild<QComboBox*>(QStringLiteral("distanceunit"));
+        distance->setFocus();
+        QTest::keyClick(distance, Qt::Key_Down);
+        QCOMPARE(d.recipe().distanceUnit, Units::FOOT);
+        QCOMPARE(d.recipe().zUnit(), Units::FOOT);
+        QTest::keyClick(distance, Qt::Key_Up);
+        QCOMPARE(d.recipe().zUnit(), Units::METRE);
+        station->setCurrentIndex(station->findData(-1));
+        QCOMPARE(d.recipe().stationColumn, -1);
+    }
+
+    // A file of 100 000 columns opens with the first columns in the preview and its choosers,
+    // and says so; the guessed columns stay chosen.
+    void manyColumns()
+    {
+        QByteArray header = "Station,Easting,Northing,Elevation";
+        QByteArray filler;
+        for (int c = 4; c < 100000; ++c) {
+            header += ",c" + QByteArray::number(c);
+            filler += ",0";
+        }
+        const QString path = write(header + ",Bouguer\nA1,500100.5,7123456.5,12.5" + filler
+            + ",-3.25\nA2,500150,7123456.5,13" + filler + ",-3.5\n");
+        const ImportRecipe guessed = guessImportRecipe(path);
+        QCOMPARE(guessed.valueColumn, 100000);
+        ImportDialog d(path, guessed);
+        QCOMPARE(d.recipe(), guessed);
+        const auto* t = d.findChild<QTableWidget*>(QStringLiteral("preview"));
+        QCOMPARE(t->columnCount(), int(ImportDialog::maxcolumns));
+        QCOMPARE(t->rowCount(), 2);
+        QVERIFY(d.findChild<QLabel*>(QStringLiteral("summary"))
+                    ->text()
+                    .endsWith(QStringLiteral("The preview shows the first 200 columns; the file "
+                                             "has more.")));
+        auto* value = d.findChild<QComboBox*>(QStringLiteral("valuecolumn"));
+        QCOMPARE(value->count(), int(ImportDialog::maxcolumns) + 1);
+        QCOMPARE(value->currentText(), QStringLiteral("100001: Bouguer"));
     }
 
     // Made from the file's content held, as the import of a chosen file makes it, the dialog

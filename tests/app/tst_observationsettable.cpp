@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/observationsettable.h"
 #include "model/units.h"
+#include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
@@ -166,6 +167,35 @@ private slots:
         for (int r = 0; r < t->rowCount(); ++r)
             for (int c = 0; c < 4; ++c)
                 QVERIFY(!(t->item(r, c)->flags() & Qt::ItemIsEditable));
+    }
+
+    // A survey that names its stations shows their ids in a first column; one that does not,
+    // the four columns as before (cellTexts).
+    void stationColumn()
+    {
+        QFile f(dir.filePath(QStringLiteral("gravity.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Station,Easting,Northing,Elev_m,Bouguer_mGal\n"
+                "GR-0101,500100.5,7123456.5,312.5,1.25\n"
+                "GR-0102,500150,7123460.25,313,\n");
+        f.close();
+        const std::vector<ObservationSet*> sets
+            = importObservationSets(f.fileName(), guessImportRecipe(f.fileName()), mw->project());
+        QCOMPARE(sets.size(), size_t(1));
+        mw->project()->addObservationSet(sets.front());
+        QTableWidget* t = openTable(sets.front());
+        QVERIFY(t);
+        QCOMPARE(headers(t),
+            QStringList({ "Station", "Location (m)", "Measured (mGal)", "Modelled (mGal)",
+                "Residual (mGal)" }));
+        // The ids before the numbers, which keep their columns' order.
+        Cells shown = cells(t);
+        for (QStringList& row : shown)
+            row.removeAt(1);
+        QCOMPARE(
+            shown, Cells({ { "GR-0101", "1.25", "1.5", "-0.25" }, { "GR-0102", "", "1.5", "" } }));
+        QVERIFY(t->item(1, 1)->text().startsWith(QStringLiteral("(500150, ")));
+        QVERIFY(!(t->item(0, 0)->flags() & Qt::ItemIsEditable));
     }
 
     void cellsAreNotEditable()

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/saveresultsui.h"
 #include "model/units.h"
+#include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
@@ -169,6 +170,32 @@ private slots:
         QCOMPARE(preview(d), expected);
         QTest::mouseClick(residual, Qt::LeftButton);
         QCOMPARE(preview(d), plain);
+    }
+
+    // A set whose file names its stations exports them in a first column; with the comma as
+    // delimiter, an id holding one is quoted.
+    void stationColumn()
+    {
+        QFile f(dir.filePath(QStringLiteral("stations.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Station;Easting;Northing;Elev_m;Bouguer_mGal\n"
+                "GR-0101;500100.5;7123456.5;312.5;1.25\n"
+                "\"1002, north\";500150;7123460.25;313;\n");
+        f.close();
+        // The body worth 1.3125 mGal everywhere.
+        body->slope = 0;
+        const std::vector<ObservationSet*> sets
+            = importObservationSets(f.fileName(), guessImportRecipe(f.fileName()), mw->project());
+        mw->project()->addObservationSet(sets.front());
+        SaveResultsUI* d = openDialog(sets.front());
+        QVERIFY(d);
+        clickRadio(d, QStringLiteral("comma"));
+        QCOMPARE(preview(d),
+            QStringLiteral("Gravity results for \"stations.csv\"\nLength unit: m\n"
+                           "Acceleration unit: mGal\nNodata value: -999999\n"
+                           "station,x,y,z,emp,mod\n"
+                           "GR-0101,500100.5,7123456.5,312.5,1.25,1.3125\n"
+                           "\"1002, north\",500150,7123460.25,313,-999999,1.3125\n"));
     }
 
     void delimiters_data()

@@ -176,6 +176,38 @@ private slots:
         QVERIFY(lines.at(1).startsWith("Line B (south-north),"));
     }
 
+    // A set imported with its station ids gives a station column after the set's name, as TSV
+    // and as CSV (an id holding a comma quoted); the example project, whose sets have none,
+    // gives the columns above.
+    void computeWritesStationIds()
+    {
+        QTemporaryDir here;
+        testsupport::writeBytes(here.path(), "stations.csv",
+            "Station,Easting,Northing,Elev_m,Bouguer_mGal\n"
+            "GR-0101,500100.5,7123456.5,312.5,1.25\n"
+            "\"GR-0102, tie\",500150,7123460.25,313,\n");
+        const QString project = testsupport::writeBytes(here.path(), "stations.gravproj",
+            "HEADER\nFormatVersion\t2\ndisplayunits\t1\t0\t0\t0\noffset\t0\t0\t0\t0\n"
+            "MASS\nOBSERVATION SETS\nObservationSet\tstations.csv\tstations.csv\t1\t0\n"
+            "ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-1\t1\t0\t#\t*\t\t0\n"
+            "CROSS SECTIONS\nEND\n");
+        const Run r = run({ QStringLiteral("compute"), project });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const QList<QStringList> table = rows(r.out);
+        QCOMPARE(table.size(), 3);
+        QCOMPARE(table.at(0),
+            QStringList({ "set", "station", "x_m", "y_m", "z_m", "measured_mGal", "modelled_mGal",
+                "residual_mGal" }));
+        QCOMPARE(table.at(1).mid(0, 6),
+            QStringList({ "stations.csv", "GR-0101", "500100.5", "7123456.5", "312.5", "1.25" }));
+        QCOMPARE(table.at(2).mid(0, 3), QStringList({ "stations.csv", "GR-0102, tie", "500150" }));
+        const Run csv = run({ QStringLiteral("compute"), project, QStringLiteral("--format"),
+            QStringLiteral("csv") });
+        QCOMPARE(csv.status, 0);
+        QVERIFY(csv.out.contains("\nstations.csv,\"GR-0102, tie\",500150,"));
+    }
+
     // Every point's value is the sum of the active bodies' effects there; comments, segment
     // headers and empty lines pass through in place.
     void atAgreesWithTheBodies()

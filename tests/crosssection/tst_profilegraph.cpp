@@ -1,5 +1,6 @@
 #include "crosssection/profilegraph.h"
 #include "model/units.h"
+#include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/observationrow.h"
@@ -648,6 +649,39 @@ private slots:
         QCOMPARE(image.pixelColor(r.center()).rgb(), QColor(253, 255, 211).rgb());
         // Once the pointer has left, nothing is laid over the plot: the modelled dot shows.
         QCOMPARE(g.grab().toImage().pixelColor(350, 105).rgb(), QColor(Qt::blue).rgb());
+    }
+
+    // A station the survey names is named in the box, with its line, between its position and
+    // its values.
+    void infoBoxNamesTheStation()
+    {
+        QFile f(dir.filePath(QStringLiteral("lines.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Line,Station,Easting,Northing,Elevation,Gravity (m/s^2)\n"
+                "L200,2001,100,50,0,1e-5\n");
+        for (size_t i = 0; i < xs.size(); ++i)
+            f.write(QStringLiteral("L100,%1,%2,0,%3,%4\n")
+                        .arg(1001 + int(i))
+                        .arg(xs[i])
+                        .arg(-10.0 * double(i))
+                        .arg(emp[i] == nodata ? QString() : QString::number(emp[i]))
+                        .toUtf8());
+        f.close();
+        ImportRecipe recipe = guessImportRecipe(f.fileName());
+        QCOMPARE(recipe.stationColumn, 1);
+        recipe.lineValue = QStringLiteral("L100");
+        ObservationSet named(f.fileName(), recipe, nullptr);
+        QCOMPARE(named.getSize(), 5);
+        const ProfileGraph::InfoContent box
+            = ProfileGraph::infoContent(frame(), QPoint(353, 109), xs, mod, emp, &named);
+        QCOMPARE(box.lines,
+            QStringList({ "graph x:506 y:5.8e-05", "Data at (500, 0, -20): ", "  Station:1003",
+                "  Line:L100", "  Emp:6e-05",
+                QStringLiteral("  Mod:%1").arg(named.getOffsetGravityEffect(2)) }));
+        ProfileGraph g;
+        fill(g);
+        g.setObservationSet(&named);
+        QCOMPARE(infoBoxLines(infoBoxRect(withInfoBox(&g, QPoint(353, 109)))), 6);
     }
 
     void infoBoxExactlySixPixelsAway()

@@ -4,6 +4,33 @@
 
 // Lines read one at a time within a limit, and fields counted no further than needed. The limit
 // is small here; the readers use a megabyte.
+namespace {
+
+// Each line read, "!" for one that was too long.
+QStringList readAll(QByteArray text, int limit, bool anyend)
+{
+    QBuffer buffer(&text);
+    if (!buffer.open(QIODevice::ReadOnly | (anyend ? QIODevice::Text : QIODevice::NotOpen)))
+        return { "not opened" };
+    LineReader reader(buffer, limit);
+    reader.setAnyLineEnd(anyend);
+    QStringList read;
+    QByteArray line;
+    while (reader.next(line)) {
+        if (reader.lineNumber() != read.size() + 1)
+            return { "wrong line number" };
+        if (reader.isTooLong())
+            read << (line.isEmpty() ? QStringLiteral("!") : QStringLiteral("! with text"));
+        else
+            read << QString::fromUtf8(line);
+    }
+    if (!reader.atEnd())
+        read << QStringLiteral("not at the end");
+    return read;
+}
+
+}
+
 class TestLineReader : public QObject
 {
     Q_OBJECT
@@ -45,27 +72,43 @@ private slots:
         QTest::newRow("empty device") << QByteArray() << 8 << QStringList();
     }
 
+    // Without a lone CR the lines are the same whichever line ends the reader takes.
     void lines()
     {
         QFETCH(QByteArray, text);
         QFETCH(int, limit);
         QFETCH(QStringList, expected);
-        QBuffer buffer(&text);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        LineReader reader(buffer, limit);
-        QStringList read;
-        QByteArray line;
-        while (reader.next(line)) {
-            QCOMPARE(reader.lineNumber(), qint64(read.size() + 1));
-            if (reader.isTooLong()) {
-                QVERIFY(line.isEmpty());
-                read << QStringLiteral("!");
-            } else {
-                read << QString::fromUtf8(line);
-            }
-        }
-        QCOMPARE(read, expected);
-        QVERIFY(reader.atEnd());
+        QCOMPARE(readAll(text, limit, false), expected);
+        QCOMPARE(readAll(text, limit, true), expected);
+    }
+
+    // Any line end: LF, CR LF and a lone CR, mixed in one file, also where a block of the
+    // device ends between the CR and the LF; on a device in text mode, which would drop the CR.
+    void anyLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("lone CR") << QByteArray("a\rbc\r\rd\r") << 8
+                                 << QStringList { "a", "bc", "", "d" };
+        QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << 8
+                               << QStringList { "a", "b", "c", "d" };
+        QTest::newRow("CR LF across a block") << QByteArray(65535, 'x') + "\r\ny\r" << 70000
+                                              << QStringList { QString(65535, 'x'), "y" };
+        QTest::newRow("CR at the end of a block, then a line") << QByteArray(65535, 'x')
+                + "\ry\n" << 70000 << QStringList { QString(65535, 'x'), "y" };
+        QTest::newRow("too long, then CR lines")
+            << QByteArray(200000, 'z') + "\rnext\rlast" << 8 << QStringList { "!", "next", "last" };
+        QTest::newRow("byte order mark, CR") << QByteArray("\xEF\xBB\xBF"
+                                                           "a\rb")
+                                             << 8 << QStringList { "a", "b" };
+    }
+    void anyLineEnd()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, limit);
+        QFETCH(QStringList, expected);
+        QCOMPARE(readAll(text, limit, true), expected);
     }
 
     // A long line may give its start instead, cut at a character, with the whole line's length.

@@ -192,6 +192,46 @@ private slots:
         QCOMPARE(ResultsText::build(options, rows), expected);
     }
 
+    // A set whose file names its stations writes them first; an id holding the delimiter or a
+    // quote is quoted, as a CSV reader (and the import) expects.
+    void stationColumn_data()
+    {
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QString>("expected");
+        const QString heading
+            = QStringLiteral("H\nLength unit: m\nAcceleration unit: mGal\nNodata value: -999999\n");
+        QTest::newRow("tab") << "\t"
+                             << heading
+                + "station\tx\ty\tz\temp\tmod\n"
+                  "GR-0101\t500100.5\t7123456.5\t312.5\t1.25\t1.3125\n"
+                  "1002, north\t500150\t7123460.25\t313\t-999999\t0.8\n"
+                  "\"\"\"Q\"\" 3\"\t500200\t7123464\t313.5\t2\t2.5\n";
+        QTest::newRow("comma") << ","
+                               << heading
+                + "station,x,y,z,emp,mod\n"
+                  "GR-0101,500100.5,7123456.5,312.5,1.25,1.3125\n"
+                  "\"1002, north\",500150,7123460.25,313,-999999,0.8\n"
+                  "\"\"\"Q\"\" 3\",500200,7123464,313.5,2,2.5\n";
+    }
+    void stationColumn()
+    {
+        QFETCH(QString, delimiter);
+        QFETCH(QString, expected);
+        Rows rows { row(500100.5, 7123456.5, 312.5, 1.25, 1.3125),
+            row(500150, 7123460.25, 313, std::nullopt, 0.8), row(500200, 7123464, 313.5, 2, 2.5) };
+        rows[0].station = QStringLiteral("GR-0101");
+        rows[1].station = QStringLiteral("1002, north");
+        rows[2].station = QStringLiteral("\"Q\" 3");
+        ResultsText::Options options;
+        options.header = QStringLiteral("H");
+        options.delimiter = delimiter;
+        options.nodata = QStringLiteral("-999999");
+        options.distanceunit = QStringLiteral("m");
+        options.gravityunit = QStringLiteral("mGal");
+        options.stations = true;
+        QCOMPARE(ResultsText::build(options, rows), expected);
+    }
+
     void number_data()
     {
         QTest::addColumn<double>("value");

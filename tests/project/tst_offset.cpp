@@ -61,6 +61,33 @@ private slots:
         TOLVANE_COMPARE(lastOffset(offsets), 15e-5, 1e-12);
     }
 
+    // Sets added as one step (a file of many lines) give the offset of them all, announced
+    // once they are all in, and undone as one step.
+    void setsAddedAsOneStep()
+    {
+        Project p;
+        auto* body = new ConstantItem(&p, 4e-5);
+        body->slope = 0.2e-5;
+        p.addMassItem(body);
+        ObservationSet* a = testsupport::loadSet(
+            &p, testsupport::writeObservationFile(dir.path(), "a1.txt", "a", { "0\t0\t0\t10" }));
+        ObservationSet* b = testsupport::loadSet(
+            &p, testsupport::writeObservationFile(dir.path(), "b1.txt", "b", { "10\t0\t0\t20" }));
+        QSignalSpy offsets(&p, &Project::offsetChanged);
+        QSignalSpy views(&p, &Project::viewsChanged);
+        p.addObservationSetsStep({ a, b }, QStringLiteral("Import lines.dat"));
+        QCOMPARE(p.observationSets().size(), size_t(2));
+        // ((10 - 4) + (20 - 6)) / 2 = 10 mGal.
+        TOLVANE_COMPARE(p.gravityOffset(), 10e-5, 1e-12);
+        TOLVANE_COMPARE(lastOffset(offsets), 10e-5, 1e-12);
+        QVERIFY(!views.isEmpty());
+        QVERIFY(!p.isSaved());
+        p.undoStack()->undo();
+        QVERIFY(p.observationSets().empty());
+        p.undoStack()->redo();
+        TOLVANE_COMPARE(p.gravityOffset(), 10e-5, 1e-12);
+    }
+
     // A modelled value that is not finite (one body's effect overflows at a point) is reported
     // once in the log and left out of the offset, never summed into it.
     void notFiniteModelIsReported()

@@ -511,8 +511,11 @@ private slots:
         QCOMPARE(sets[0]->lastRead().linesskipped, 1);
         const QStringList before = testsupport::describeProject(p);
         const QString file = dir.filePath(QStringLiteral("imported.gravproj"));
-        std::unique_ptr<Project> reopened = saveAndReopen(p, file);
+        QStringList log;
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file, &log);
         QVERIFY(reopened);
+        // Both lines' sets come from one reading of the file.
+        QCOMPARE(log.filter(QStringLiteral("Reading Observation Set from file")).size(), 1);
         const QByteArray text = readAll(file);
         QCOMPARE(text.count("ObservationSetImport\tblanks\t1\tfalse\t1\t2\t3\t4\t0\t1\t0\t#\t* "
                             "n/a\t10\n"),
@@ -534,6 +537,36 @@ private slots:
         QVERIFY(!l20->initializeFromFile(survey).refused);
         QCOMPARE(l20->getSize(), 2);
         QCOMPARE(l20->empGravityList()[1], 2e-5);
+    }
+
+    // Station ids and feet elevations beside UTM metres come back from a reopened project, read
+    // again with the recipe kept.
+    void importedStationsRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString survey = dir.filePath(QStringLiteral("gravity.csv"));
+        writeAll(survey,
+            "Station,Easting,Northing,Elev_ft,Bouguer_mGal\r"
+            "GR-0101,500100.5,7123456.5,1000,-3.25\r"
+            "GR-0102,500150,7123460.25,1010,-3.5\r");
+        Project p;
+        const std::vector<ObservationSet*> sets
+            = importObservationSets(survey, guessImportRecipe(survey), &p);
+        QCOMPARE(int(sets.size()), 1);
+        p.addObservationSet(sets.front());
+        const QString file = dir.filePath(QStringLiteral("stations.gravproj"));
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file);
+        QVERIFY(reopened);
+        QVERIFY(readAll(file).contains("ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-"
+                                       "1\t1\t0\t#\t* NaN -99999\t\t0\t1\n"));
+        const ObservationSet* b = reopened->observationSets().front();
+        QCOMPARE(b->getSize(), 2);
+        QCOMPARE(b->stationId(0), QStringLiteral("GR-0101"));
+        QCOMPARE(b->stationId(1), QStringLiteral("GR-0102"));
+        // 1000 ft is 304.8 m; the positions stay in metres.
+        TOLVANE_COMPARE(b->pointList()[0].z, 304.8, 1e-9);
+        TOLVANE_COMPARE(b->pointList()[0].x, 500100.5, 1e-9);
+        QCOMPARE(*b->importRecipe(), *sets.front()->importRecipe());
     }
 
     // Windows line ends, and the lines the reader logs, read like the LF original.

@@ -71,10 +71,12 @@ QString describeRecipe(const ImportRecipe& r)
                .arg(r.valueColumn)
                .arg(r.lineColumn)
                .arg(int(r.gravityUnit))
-        + QStringLiteral("%1 {%2} {%3} {%4}]")
+        + QStringLiteral("%1 {%2} {%3} {%4} station=%5 z=%6]")
               .arg(int(r.distanceUnit))
               .arg(r.commentPrefixes.join(QLatin1Char(',')), r.noDataMarkers.join(QLatin1Char(',')),
-                  r.lineValue);
+                  r.lineValue)
+              .arg(r.stationColumn)
+              .arg(int(r.zUnit()));
 }
 
 QString describeBody(const BodyRecord& b)
@@ -375,6 +377,46 @@ ProjectFile importRecords()
     p.observationsets[0].recipe = lines;
     p.observationsets[1].recipe = survey;
     p.observationsets[1].useinbestfit = false;
+    return p;
+}
+
+// Station ids, and elevations in feet beside positions in metres (and the other way round).
+ProjectFile importStationRecords()
+{
+    ProjectFile p = emptyRecords();
+    p.header.formatversion = 2;
+    ImportRecipe csv;
+    csv.delimiter = ImportRecipe::Comma;
+    csv.headerLines = 1;
+    csv.xColumn = 1;
+    csv.yColumn = 2;
+    csv.zColumn = 3;
+    csv.valueColumn = 4;
+    csv.stationColumn = 0;
+    ImportRecipe lines;
+    lines.delimiter = ImportRecipe::Blanks;
+    lines.headerLines = 1;
+    lines.xColumn = 2;
+    lines.yColumn = 3;
+    lines.zColumn = 4;
+    lines.valueColumn = 5;
+    lines.lineColumn = 0;
+    lines.gravityUnit = Units::GU;
+    lines.noDataMarkers = QStringList { QStringLiteral("*") };
+    lines.lineValue = QStringLiteral("L100");
+    lines.stationColumn = 1;
+    lines.elevationUnit = Units::FOOT;
+    ImportRecipe heights;
+    heights.delimiter = ImportRecipe::Tab;
+    heights.headerLines = 1;
+    heights.distanceUnit = Units::FOOT;
+    heights.elevationUnit = Units::METRE;
+    heights.noDataMarkers.clear();
+    p.observationsets = { set("gravity_2026.csv", "gravity_2026.csv", 1, 0),
+        set("lines_ft.dat L100", "lines_ft.dat", 1, 0), set("heights.txt", "heights.txt", 1, 0) };
+    p.observationsets[0].recipe = csv;
+    p.observationsets[1].recipe = lines;
+    p.observationsets[2].recipe = heights;
     return p;
 }
 
@@ -1344,6 +1386,12 @@ private slots:
         typed.observationsets[1].useinbestfit = true;
         QTest::newRow("import recipe")
             << "project_option_import.gravproj" << importRecords() << typed << "ObservationSet";
+        ProjectFile plain = importStationRecords();
+        for (ObservationSetRecord& s : plain.observationsets)
+            s.recipe.reset();
+        QTest::newRow("import recipe with station ids and an elevation unit")
+            << "project_option_importstation.gravproj" << importStationRecords() << plain
+            << "ObservationSet";
         ProjectFile infinite = strikeRecords();
         infinite.bodies[0].strikefrom = -std::numeric_limits<double>::infinity();
         QTest::newRow("prism strike") << "project_option_strike.gravproj" << strikeRecords()
