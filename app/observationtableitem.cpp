@@ -28,7 +28,7 @@ bool ObservationTableItem::setLocation(double x, double y, double z)
     if (kind == Location && values[0] == x && values[1] == y && values[2] == z)
         return false;
     kind = Location;
-    text = QString();
+    formatted = QString();
     values[0] = x;
     values[1] = y;
     values[2] = z;
@@ -40,7 +40,7 @@ bool ObservationTableItem::setValue(double v)
     if (kind == Value && values[0] == v)
         return false;
     kind = Value;
-    text = QString();
+    formatted = QString();
     values[0] = v;
     return true;
 }
@@ -61,14 +61,14 @@ QVariant ObservationTableItem::data(int role) const
     case Empty:
         return QString();
     case Value:
-        if (text.isNull())
-            text = shown(values[0]);
-        return text;
+        if (formatted.isNull())
+            formatted = shown(values[0]);
+        return formatted;
     case Location:
-        if (text.isNull())
-            text = QStringLiteral("(%0, %1, %2)")
-                       .arg(shown(values[0]), shown(values[1]), shown(values[2]));
-        return text;
+        if (formatted.isNull())
+            formatted = QStringLiteral("(%0, %1, %2)")
+                            .arg(shown(values[0]), shown(values[1]), shown(values[2]));
+        return formatted;
     case Text:
         break;
     }
@@ -80,7 +80,7 @@ void ObservationTableItem::setData(int role, const QVariant& value)
     // Text set from outside replaces the numbers.
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         kind = Text;
-        text = QString();
+        formatted = QString();
     }
     QTableWidgetItem::setData(role, value);
 }

@@ -24,5 +24,5 @@ private:
     Kind kind = Empty;
     double values[3] = { 0, 0, 0 };
     // The text of the numbers, once a view has asked for it (a sort asks many times).
-    mutable QString text;
+    mutable QString formatted;
 };
