@@ -494,20 +494,9 @@ const RecipeFormat::Line& recipeLine()
                 out << RecipeFormat::formatFlag(r.decimalComma);
             },
             QString(), nullptr, true };
-        // The fields after the line's value are written only when a recipe needs them, so that
-        // a recipe without them is written as before they existed: the station column, and
-        // the elevations' unit when it is not that of x and y.
-        const RecipeFormat::Field station = { 1,
-            [](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
-                r.stationColumn = -1;
-                return t[0].isEmpty()
-                    || (RecipeFormat::parseInteger(t[0], r.stationColumn) && r.stationColumn >= -1);
-            },
-            [](const ImportRecipe& r, QStringList& out) {
-                if (r.stationColumn >= 0 || r.zUnit() != r.distanceUnit)
-                    out << QString::number(r.stationColumn);
-            },
-            QString(), nullptr, true };
+        // The field after the line's value is written only when a recipe needs it, so that a
+        // recipe without it is written as before it existed: the elevations' unit when it is
+        // not that of x and y.
         const RecipeFormat::Field elevationunit = { 1,
             [](const RecipeFormat::Texts& t, ImportRecipe& r, RecipeFormat::Context&) {
                 r.elevationUnit.reset();
@@ -533,13 +522,13 @@ const RecipeFormat::Line& recipeLine()
                 enumeration(&ImportRecipe::gravityUnit, Units::GU),
                 enumeration(&ImportRecipe::distanceUnit, Units::FOOT),
                 words(&ImportRecipe::commentPrefixes), words(&ImportRecipe::noDataMarkers),
-                RecipeFormat::text(&ImportRecipe::lineValue), station, elevationunit } };
+                RecipeFormat::text(&ImportRecipe::lineValue), elevationunit } };
     }();
     return line;
 }
 
-// The fields of the recipe line before those written only when needed.
-constexpr int recipeoptionalfields = 2;
+// The fields of the recipe line after those always written.
+constexpr int recipeoptionalfields = 1;
 
 SetFormat::Option recipeOption()
 {
@@ -561,6 +550,34 @@ SetFormat::Option recipeOption()
     option.write = [](const ObservationSetRecord& set) {
         return set.recipe ? recipeLine().write(*set.recipe) : QString();
     };
+    return option;
+}
+
+// The column of an imported set's station ids, on a line of its own after the recipe: a version
+// that does not know it skips the line and still reads the set (without its ids), where a field
+// more on the recipe line would make it refuse the recipe and so the set.
+SetFormat::Option stationOption()
+{
+    SetFormat::Option option;
+    option.keyword = QStringLiteral("ObservationSetStations");
+    option.read = [keyword = option.keyword](
+                      const QStringList& f, ObservationSetRecord& set, QStringList& log) {
+        int column = -1;
+        if (f.size() == 2 && set.recipe && RecipeFormat::parseInteger(f[1], column)
+            && column >= 0) {
+            set.recipe->stationColumn = column;
+            return true;
+        }
+        log << QStringLiteral("\t%1: the station column could not be read.").arg(keyword);
+        return false;
+    };
+    option.write = [keyword = option.keyword](const ObservationSetRecord& set) {
+        return set.recipe && set.recipe->stationColumn >= 0
+            ? keyword + QLatin1Char('\t') + QString::number(set.recipe->stationColumn)
+            : QString();
+    };
+    option.orphan
+        = QStringLiteral("\t%1: no observation set before this line.").arg(option.keyword);
     return option;
 }
 
@@ -591,7 +608,7 @@ const SetFormat& setFormat()
         f.strict = true;
         f.subject = [](const QStringList& t) { return t[2]; };
         // The recipe before the switch, as they have always been written.
-        f.options = { recipeOption(), bestFitOption() };
+        f.options = { recipeOption(), stationOption(), bestFitOption() };
         f.optionprefix = f.line.keyword;
         return f;
     }();

@@ -140,7 +140,9 @@ struct ObservationSetRecord
     // An imported set: the recipe its file is read with, on the line "ObservationSetImport<tab>
     // delimiter<tab>header lines<tab>decimal comma<tab>x<tab>y<tab>z<tab>value<tab>line<tab>
     // gravity unit<tab>distance unit<tab>comment prefixes<tab>no-data markers<tab>line value" after
-    // the record (lists separated by blanks), which older readers skip like the best-fit line.
+    // the record (lists separated by blanks), which older readers skip like the best-fit line; a
+    // recipe whose elevations have a unit of their own ends with "<tab>elevation unit". A set whose
+    // file names its stations is followed by "ObservationSetStations<tab>column" after the recipe.
     std::optional<ImportRecipe> recipe;
     // The lines after it that this version does not take, in order.
     QStringList kept;

@@ -189,7 +189,8 @@ private slots:
         const QString project = testsupport::writeBytes(here.path(), "stations.gravproj",
             "HEADER\nFormatVersion\t2\ndisplayunits\t1\t0\t0\t0\noffset\t0\t0\t0\t0\n"
             "MASS\nOBSERVATION SETS\nObservationSet\tstations.csv\tstations.csv\t1\t0\n"
-            "ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-1\t1\t0\t#\t*\t\t0\n"
+            "ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-1\t1\t0\t#\t*\t\n"
+            "ObservationSetStations\t0\n"
             "CROSS SECTIONS\nEND\n");
         const Run r = run({ QStringLiteral("compute"), project });
         QCOMPARE(r.status, 0);

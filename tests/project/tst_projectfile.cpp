@@ -557,8 +557,9 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("stations.gravproj"));
         std::unique_ptr<Project> reopened = saveAndReopen(p, file);
         QVERIFY(reopened);
-        QVERIFY(readAll(file).contains("ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-"
-                                       "1\t1\t0\t#\t* NaN -99999\t\t0\t1\n"));
+        QVERIFY(
+            readAll(file).contains("ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-"
+                                   "1\t1\t0\t#\t* NaN -99999\t\t1\nObservationSetStations\t0\n"));
         const ObservationSet* b = reopened->observationSets().front();
         QCOMPARE(b->getSize(), 2);
         QCOMPARE(b->stationId(0), QStringLiteral("GR-0101"));

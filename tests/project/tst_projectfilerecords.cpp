@@ -1424,7 +1424,8 @@ private slots:
         // Every record's option line comes out: a set's import line and its switch both.
         const QStringList dropped = keyword == QLatin1String("ObservationSet")
             ? QStringList { QStringLiteral("ObservationSetImport"),
-                  QStringLiteral("ObservationSetBestFit"), QStringLiteral("FormatVersion") }
+                  QStringLiteral("ObservationSetStations"), QStringLiteral("ObservationSetBestFit"),
+                  QStringLiteral("FormatVersion") }
             : QStringList { keyword, QStringLiteral("FormatVersion") };
         const QByteArray plain = testsupport::withoutLines(text, dropped);
         QVERIFY(plain.size() < text.size());
