@@ -101,6 +101,10 @@ CrossSection::~CrossSection()
     // The panes resize as the canvas leaves the splitter, after this window is half gone.
     if (ui.profilegraph)
         ui.profilegraph->removeEventFilter(this);
+    // An end box that has the focus loses it as it goes, and says its editing is finished to a
+    // window that is already half gone.
+    for (int coordinate = 0; coordinate < 4; ++coordinate)
+        endBox(coordinate)->disconnect(this);
     window = nullptr;
     scene.endCanvasEdit();
     if (Project* p = project) {

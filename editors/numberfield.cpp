@@ -129,8 +129,12 @@ QString NumberField::formatStored(double stored, double shown, double (*toStored
 
 bool NumberField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit && event->type() == QEvent::FocusOut)
-        edit->setCursorPosition(0);
+    // A field losing its focus as it is destroyed is no longer a line edit: qobject_cast sees
+    // that, where a plain cast would call into the part already gone.
+    if (watched == edit && event->type() == QEvent::FocusOut) {
+        if (auto* line = qobject_cast<QLineEdit*>(watched))
+            line->setCursorPosition(0);
+    }
     return QObject::eventFilter(watched, event);
 }
 
