@@ -271,8 +271,12 @@ template <class Ops> struct Kernels
         V w {};
         w = u2 != zero ? w + u2 * b.asinhy : w;
         w = u1 != zero ? w - u1 * a.asinhy : w;
-        const V cross = u2 * a.r - u1 * b.r;
-        w = y != zero ? w + y * asinh(cross / (y2 + d * d)) : w;
+        const V rho2 = y2 + d * d;
+        const M sameside = u1 * u2 > zero;
+        const V ratio = (sameside ? len * (u1 + u2) : u2 * a.r - u1 * b.r)
+            / (sameside ? u2 * a.r + u1 * b.r : rho2);
+        const V cross = ratio * rho2;
+        w = y != zero ? w + y * asinh(ratio) : w;
         w = d != zero ? w - d * Ops::atan2(y * d * cross, d * d * a.r * b.r + u1 * u2 * y2) : w;
         return -ex / len * w;
     }

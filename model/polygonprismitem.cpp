@@ -233,10 +233,17 @@ double sideFace(const StrikeCorner& a, const StrikeCorner& b, double ex, double 
         w += u2 * b.asinhy;
     if (u1 != 0)
         w -= u1 * a.asinhy;
-    // asinh(u2 / rho) - asinh(u1 / rho) in one, rho^2 = y^2 + d^2.
-    const double cross = u2 * a.r - u1 * b.r;
+    // asinh(u2 / rho) - asinh(u1 / rho) in one, rho^2 = y^2 + d^2: the asinh of
+    // (u2 r1 - u1 r2) / rho^2. With u1 and u2 of one sign that difference cancels, worst far from
+    // the face with rho small (the station near an end plane and the face's level), so it is taken
+    // as (u2^2 - u1^2) / (u2 r1 + u1 r2), where u2 - u1 is the edge's length.
+    const double rho2 = y2 + d * d;
+    const bool sameside = u1 * u2 > 0;
+    const double ratio = (sameside ? len * (u1 + u2) : u2 * a.r - u1 * b.r)
+        / (sameside ? u2 * a.r + u1 * b.r : rho2);
+    const double cross = ratio * rho2;
     if (y != 0)
-        w += y * std::asinh(cross / (y2 + d * d));
+        w += y * std::asinh(ratio);
     // d (atan(u2 y / (d r2)) - atan(u1 y / (d r1))) in one, scaled by d^2 r1 r2 >= 0.
     if (d != 0)
         w -= d * std::atan2(y * d * cross, d * d * a.r * b.r + u1 * u2 * y2);

@@ -110,6 +110,71 @@ double block(double x1, double x2, double y1, double y2, double z1, double z2)
     return double(-(long double)(G)*RHO * sum);
 }
 
+// The same block by quadrature, for stations far from it, where the corners' terms of the
+// closed form are many orders of magnitude above their sum. Over z the integral is exact: 1 / r at
+// the top less 1 / r at the bottom, written as one quotient so that nothing cancels; over x and y
+// Gauss-Legendre rules on panels no wider than half the station's distance from the block, in
+// long double.
+struct GaussLegendre
+{
+    static constexpr int n = 16;
+    long double node[n], weight[n];
+    GaussLegendre()
+    {
+        const long double pi = 3.141592653589793238462643383279502884L;
+        for (int i = 0; i < n; ++i) {
+            long double x = std::cos(pi * (i + 0.75L) / (n + 0.5L));
+            long double d = 0;
+            for (int it = 0; it < 100; ++it) {
+                long double p0 = 1, p1 = x;
+                for (int k = 2; k <= n; ++k) {
+                    const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                    p0 = p1;
+                    p1 = p2;
+                }
+                d = n * (x * p1 - p0) / (x * x - 1);
+                const long double step = p1 / d;
+                x -= step;
+                if (std::abs(step) < 1e-21L)
+                    break;
+            }
+            node[i] = x;
+            weight[i] = 2 / ((1 - x * x) * d * d);
+        }
+    }
+};
+
+double blockByQuadrature(double x1, double x2, double y1, double y2, double z1, double z2)
+{
+    static const GaussLegendre rule;
+    auto gap = [](double a, double b) { return a > 0 ? a : b < 0 ? -b : 0.0; };
+    const long double gx = gap(x1, x2), gy = gap(y1, y2), gz = gap(z1, z2);
+    const long double distance = std::sqrt(gx * gx + gy * gy + gz * gz);
+    auto panels
+        = [&](double a, double b) { return std::max(1, int(std::ceil(2 * (b - a) / distance))); };
+    const int nx = panels(x1, x2), ny = panels(y1, y2);
+    const long double hx = ((long double)(x2)-x1) / nx, hy = ((long double)(y2)-y1) / ny;
+    const long double za = z1, zb = z2;
+    long double sum = 0;
+    for (int i = 0; i < nx; ++i) {
+        for (int a = 0; a < GaussLegendre::n; ++a) {
+            const long double x = x1 + hx * (i + 0.5L + 0.5L * rule.node[a]);
+            long double row = 0;
+            for (int j = 0; j < ny; ++j) {
+                for (int b = 0; b < GaussLegendre::n; ++b) {
+                    const long double y = y1 + hy * (j + 0.5L + 0.5L * rule.node[b]);
+                    const long double s = x * x + y * y;
+                    const long double ra = std::sqrt(s + za * za), rb = std::sqrt(s + zb * zb);
+                    // 1 / rb - 1 / ra
+                    row += rule.weight[b] * (za - zb) * (za + zb) / (ra * rb * (ra + rb));
+                }
+            }
+            sum += rule.weight[a] * row;
+        }
+    }
+    return double((long double)(G)*RHO * sum * (hx / 2) * (hy / 2));
+}
+
 int countLines(const QString& text)
 {
     return testLog().text().count(text);
@@ -369,6 +434,81 @@ private slots:
             else
                 TOLVANE_COMPARE(g, expected, 1e-12);
         }
+    }
+
+    // Far from the block, the station a millimetre from the plane of an end face and from the
+    // top face's level, on either side of each: the terms of the end planes nearly cancel there.
+    // The block is a 400 m wide, 500 m high lens 2.5 km along its strike at UTM coordinates,
+    // against the quadrature above; the same on every instruction set's batch.
+    void farBlock_data()
+    {
+        QTest::addColumn<double>("azimuth");
+        QTest::addColumn<double>("across");
+        QTest::addColumn<double>("along");
+        QTest::addColumn<double>("up");
+        const double mm = 1e-3;
+        for (double km : { 10.0, 20.0, 50.0, 100.0 }) {
+            for (double end : { 1500.0, -1000.0 }) {
+                for (double side : { mm, -mm }) {
+                    for (double level : { mm, -mm }) {
+                        QTest::newRow(qPrintable(QStringLiteral("%1 km, end %2 %3 mm, top %4 mm")
+                                                     .arg(km)
+                                                     .arg(end)
+                                                     .arg(side * 1e3)
+                                                     .arg(level * 1e3)))
+                            << 0.0 << 200 + 1e3 * km << end + side << -150 + level;
+                    }
+                }
+            }
+        }
+        QTest::newRow("20 km west, end +1 mm, top -1 mm")
+            << 0.0 << -200 - 2e4 << 1500 + mm << -150 - mm;
+        QTest::newRow("azimuth 37, 50 km, end -1 mm, top +1 mm")
+            << 37.0 << 200 + 5e4 << 1500 - mm << -150 + mm;
+        QTest::newRow("10 km along the strike") << 0.0 << 30.0 << 11500.0 << 120.0;
+        QTest::newRow("50 km along the strike, at the top's level")
+            << 0.0 << 0.0 << -5e4 << -150 + mm;
+        QTest::newRow("12 km diagonally, above") << 0.0 << 7000.0 << 9000.0 << 250.0;
+        QTest::newRow("70 km diagonally, deep") << 0.0 << -50000.0 << 50000.0 << -3000.0;
+        QTest::newRow("1 km above the middle") << 0.0 << 20.0 << 250.0 << 850.0;
+        QTest::newRow("3 km aside, level with the top") << 0.0 << 3200.0 << 400.0 << -150.0;
+    }
+    void farBlock()
+    {
+        QFETCH(double, azimuth);
+        QFETCH(double, across);
+        QFETCH(double, along);
+        QFETCH(double, up);
+        const Point c(512345.0, 7012345.0, 350.0);
+        const double a = azimuth / 180 * PI;
+        const Point q(c.x + across * std::cos(a) + along * std::sin(a),
+            c.y - across * std::sin(a) + along * std::cos(a), c.z + up);
+        // With azimuth 0 the prism sees exactly these offsets; turned, they differ by rounding
+        // far below the tolerance.
+        const double dx = azimuth == 0 ? q.x - c.x : across;
+        const double dy = azimuth == 0 ? q.y - c.y : along;
+        const double dz = q.z - c.z;
+        const double expected
+            = blockByQuadrature(-200 - dx, 200 - dx, -1000 - dy, 1500 - dy, -650 - dz, -150 - dz);
+        PolygonPrismItem p(nullptr);
+        p.setDensity(2670);
+        p.setVertices(pts({ { -200, -150 }, { 200, -150 }, { 200, -650 }, { -200, -650 } }));
+        p.setAzimuth(azimuth);
+        p.setCenter(c);
+        p.setStrikeLimits(-1000, 1500);
+        const double scale = 2670.0 / RHO;
+        TOLVANE_COMPARE(p.getGravityEffect(q), scale * expected, 1e-9);
+        for (SimdPath path : { SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512 }) {
+            if (!setSimdPath(path))
+                continue;
+            // A full vector of the same station, and one more for the partial one.
+            const std::vector<Point> stations(9, q);
+            std::vector<double> out(stations.size());
+            p.computeEffects(stations.data(), stations.size(), out.data());
+            for (double g : out)
+                TOLVANE_COMPARE(g, scale * expected, 1e-9);
+        }
+        setSimdPath(bestSimdPath());
     }
 
     // Long limits tend to the prism without ends smoothly: the difference falls as the square of
