@@ -56,7 +56,18 @@ void SectionWindows::open(SectionDefinition* section)
     // In the order of the project's list, which a reopened section rejoins where it was.
     const size_t index = size_t(std::max(document->indexOfSection(section), 0));
     crosssections.insert(crosssections.begin() + std::min(index, crosssections.size()), cs);
-    QMdiSubWindow* window = workspace->addSubWindow(cs);
+    constexpr int placedbyarea = 8;
+    const int made = int(crosssections.size()) - 1;
+    const bool held = openingproject && made >= placedbyarea;
+    // QMdiArea stacks a new window under any window that stays on top, and looks for one by
+    // checking each of its windows against its list of windows: the square of their number for
+    // every window added. A window that stays on top itself is just raised, so the project's
+    // windows are added that way and lose the hint before they are shown; the emptied work area
+    // has no window on top that they should have gone under.
+    QMdiSubWindow* window = workspace->addSubWindow(
+        cs, held ? Qt::SubWindow | Qt::WindowStaysOnTopHint : Qt::WindowFlags());
+    if (held)
+        window->setWindowFlags(window->windowFlags() & ~Qt::WindowStaysOnTopHint);
     cs->setWindow(window);
     connect(cs, &CrossSection::pointerTextChanged, this, &SectionWindows::pointerTextChanged);
     connect(cs, &QObject::destroyed, this, [this, cs]() {
@@ -70,9 +81,6 @@ void SectionWindows::open(SectionDefinition* section)
     // first few, the project's windows are made with the area hidden, put on a cascade here, and
     // shown disabled (a disabled window is not activated); endOpening enables them and
     // activates the last one when the project is open.
-    constexpr int placedbyarea = 8;
-    const int made = int(crosssections.size()) - 1;
-    const bool held = openingproject && made >= placedbyarea;
     if (held) {
         if (workspace->isVisible())
             workspace->hide();
@@ -120,6 +128,15 @@ void SectionWindows::endOpening()
 {
     openingproject = false;
     retitle();
+    // Shown, each held window reports the place it was given, and at each report QMdiArea
+    // measures all its windows for its scroll bars, unless they are off: they are turned off
+    // meanwhile, and turning them back on measures once.
+    const Qt::ScrollBarPolicy horizontal = workspace->horizontalScrollBarPolicy();
+    const Qt::ScrollBarPolicy vertical = workspace->verticalScrollBarPolicy();
+    if (!heldwindows.empty()) {
+        workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     if (workspace->isHidden())
         workspace->show();
     if (heldwindows.empty())
@@ -128,6 +145,8 @@ void SectionWindows::endOpening()
         if (window)
             window->setEnabled(true);
     }
+    workspace->setHorizontalScrollBarPolicy(horizontal);
+    workspace->setVerticalScrollBarPolicy(vertical);
     if (heldwindows.back())
         workspace->setActiveSubWindow(heldwindows.back());
     heldwindows.clear();

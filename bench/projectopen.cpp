@@ -2,7 +2,8 @@
 // sections through the main window (offscreen). Each is paired with a reference in the same run:
 // the bodies with reading the same file's records alone (the text, no model), the sections with
 // opening the same project without a window. Opening must grow with the file: the ratios stay
-// the same whatever the count (compare the /10000 and /100000 rows, the /100 and /1000 rows).
+// the same whatever the count (compare the /10000 and /100000 rows, the /100 and /1000 rows, and
+// the sections from 500 to 4 000).
 // A project of one set per line of a survey file (1 000 and 10 000 lines), against the same file
 // read as one set: the file is read once for all its lines.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_projectopen
@@ -201,6 +202,19 @@ BENCHMARK(ReadBodyRecords)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchma
 BENCHMARK(OpenBodies)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSectionsNoWindow)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSectionsWindow)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// From 500 to 4 000 sections, doubling: each row should take about twice the one before.
+BENCHMARK(OpenSectionsNoWindow)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenSectionsWindow)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -144,7 +144,11 @@ private slots:
             QVERIFY(w->isVisible());
             QVERIFY(w->isEnabled());
             QVERIFY(area->viewport()->rect().contains(w->geometry().topLeft()));
+            // None stays on top of the windows opened after it.
+            QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
         }
+        QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QCOMPARE(area->activeSubWindow(), mw.crossSections().back()->getWindow());
         // The windows' menu icons are decoded once and shared, not made again for each window.
         const auto iconKeys = [](QMdiSubWindow* w) {
