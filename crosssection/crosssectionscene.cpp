@@ -44,6 +44,20 @@ QBrush crossingHatch()
 // Label height (pixels) that ticks leave room for.
 constexpr int labelheight = 14;
 
+// Whether a figure within these bounds can show on a canvas of this size, its outline and the
+// scale handle at its edge included. Most bodies of a large model lie off the view, and the
+// painter spends more on making their curves and dashes than the canvas on placing them: those
+// only keep their places.
+bool onCanvas(const QRectF& figure, const QRect& canvas)
+{
+    const double l = std::min(figure.left(), figure.right());
+    const double r = std::max(figure.left(), figure.right());
+    const double t = std::min(figure.top(), figure.bottom());
+    const double b = std::max(figure.top(), figure.bottom());
+    return r >= canvas.left() - handlesize && l <= canvas.right() + handlesize
+        && b >= canvas.top() - handlesize && t <= canvas.bottom() + handlesize;
+}
+
 // The body as a prism, the one kind whose vertices the canvas edits; null for the others.
 PolygonPrismItem* asPrism(MassItem* item)
 {
@@ -264,7 +278,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     const std::vector<MassItem*>& items = project->bodies();
     handlerects.resize(int(items.size()));
     projected.fill(false, int(items.size()));
-    outlinesused.clear();
+    ++paintserial;
 
     const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
@@ -285,8 +299,11 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
         drawCommonMarks(painter, hot, items[size_t(hot)]);
     drawLabels(painter, items);
     // Outlines of prisms that this paint did not draw (removed, hidden, cut obliquely) go.
-    for (auto it = outlines.begin(); it != outlines.end();)
-        it = outlinesused.contains(it.key()) ? std::next(it) : outlines.erase(it);
+    outlines.resize(std::min(outlines.size(), items.size()));
+    for (PrismOutline& o : outlines) {
+        if (o.paint != paintserial)
+            o = PrismOutline();
+    }
 
     const int w = width(), h = height();
     // The tint sets the scroll strips apart on screen; a picture for a report keeps white paper.
@@ -389,7 +406,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         // From its edges, so that a circle far larger than the canvas still covers it.
         const double rv = finitePixel(mapping().verticalPixels(radius));
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - rv), QPointF(cx + r, cy + rv)));
-        painter.drawEllipse(area);
+        if (onCanvas(area, rect()))
+            painter.drawEllipse(area);
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.x() + area.width(), area.y() + area.height() / 2));
         break;
@@ -412,14 +430,16 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             const double top = finitePixel(mapping().toPixel(0, z + h).y());
             const double bottom = finitePixel(mapping().toPixel(0, z - h).y());
             area = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
-            painter.drawRect(area);
+            if (onCanvas(area, rect()))
+                painter.drawRect(area);
         } else {
             // From its edges, as a sphere, so that an ellipse far larger than the canvas still
             // covers it; elevations exaggerated as everything else.
             const double w = finitePixel(mapping().horizontalPixels(cut.halfwidth));
             const double h = finitePixel(mapping().verticalPixels(cut.halfheight));
             area = clampPixel(QRectF(QPointF(cx - w, cy - h), QPointF(cx + w, cy + h)));
-            painter.drawEllipse(area);
+            if (onCanvas(area, rect()))
+                painter.drawEllipse(area);
         }
         handlerects[i] = area;
         drawScaleHandle(
@@ -443,6 +463,11 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             b.add(ox, oy);
             cloudoffsets[int(k)] = QPoint(ox, oy);
         }
+        handlerects[i] = clampPixel(b.isEmpty()
+                ? QRectF(cx, cy, 0, 0)
+                : QRectF(cx + b.minx, cy + b.miny, b.maxx - b.minx, b.maxy - b.miny));
+        if (!onCanvas(handlerects[i], rect()))
+            break;
         QHash<qint64, int> last;
         auto key
             = [](QPoint o) { return qint64((quint64(quint32(o.x())) << 32) | quint32(o.y())); };
@@ -456,15 +481,12 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
                 continue;
             painter.drawEllipse(clampPixel(QRectF(cx + (o.x() - 2), cy + (o.y() - 2), 4, 4)));
         }
-        handlerects[i] = clampPixel(b.isEmpty()
-                ? QRectF(cx, cy, 0, 0)
-                : QRectF(cx + b.minx, cy + b.miny, b.maxx - b.minx, b.maxy - b.miny));
         break;
     }
     case BodyKind::PolygonPrism: {
         auto* prism = static_cast<PolygonPrismItem*>(item);
         const double a = prism->getAzimuthrad() + sectionAngle();
-        const PrismOutline& o = prismOutline(prism);
+        const PrismOutline& o = prismOutline(i, prism);
         const scenegeometry::Bounds& b = o.bounds;
         if (b.isEmpty()) {
             handlerects[i] = clampPixel(QRectF(cx, cy, 0, 0));
@@ -489,6 +511,11 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             break;
         }
         const int d = std::max(b.maxx - b.minx, b.maxy - b.miny);
+        const double B = std::fabs(2 * d * std::sin(a));
+        handlerects[i] = clampPixel(
+            QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny));
+        if (!onCanvas(handlerects[i], rect()))
+            break;
         const std::pair<int, int> shifts = scenegeometry::prismShifts(d, a);
         painter.setBrush(bodyBrush(item));
         // Along the strike's normal both copies fall on the same pixels: one is drawn (the
@@ -516,15 +543,13 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             for (const QPoint& q : o.marks)
                 painter.drawRect(clampPixel(QRectF(cx + (q.x() - 1), cy + (q.y() - 1), 3, 3)));
         }
-        const double B = std::fabs(2 * d * std::sin(a));
-        handlerects[i] = clampPixel(
-            QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny));
         break;
     }
     }
 }
 
-const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(PolygonPrismItem* prism)
+const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
+    int i, PolygonPrismItem* prism)
 {
     const std::vector<Point>& vertices = prism->vertexList();
     PrismOutline key;
@@ -534,10 +559,15 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(PolygonPr
     // Offsets from the prism's centre pixel do not move with the view's vertical placement.
     key.mapping.zoffset = 0;
     key.reduce = reducedDrawing(vertices.size());
-    outlinesused.insert(prism, true);
-    auto it = outlines.find(prism);
-    if (it != outlines.end() && it->sameKey(key))
-        return *it;
+    key.prism = prism;
+    key.paint = paintserial;
+    if (outlines.size() <= size_t(i))
+        outlines.resize(size_t(i) + 1);
+    PrismOutline& kept = outlines[size_t(i)];
+    if (kept.prism == prism && kept.sameKey(key)) {
+        kept.paint = paintserial;
+        return kept;
+    }
     const int n = int(vertices.size());
     QVector<QPoint> all(n);
     for (int k = 0; k < n; ++k) {
@@ -565,13 +595,19 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(PolygonPr
         key.outline = all;
         key.marks = all;
     }
-    return *outlines.insert(prism, std::move(key));
+    kept = std::move(key);
+    return kept;
 }
 
 void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item)
 {
     const QColor colour = item->isActive() ? item->getColor() : QColor(90, 90, 90);
-    painter.setPen(QPen(colour, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    // Kept while the colour stays the same, as it mostly does from one body to the next: a new
+    // pen for each of many bodies costs more than its figure.
+    static QPen pen(QColor(), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
+    if (pen.color() != colour)
+        pen.setColor(colour);
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
 }
 
@@ -601,12 +637,19 @@ void CrossSectionScene::drawProjectedPrism(
         const double top = mapping().toPixel(0, z + o.vmax).y();
         const double bottom = mapping().toPixel(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
-        painter.drawRect(r);
-        if (prism->crossesItself())
-            painter.fillRect(r, crossingHatch());
+        if (onCanvas(r, rect())) {
+            painter.drawRect(r);
+            if (prism->crossesItself())
+                painter.fillRect(r, crossingHatch());
+        }
         handlerects[i] = r;
         return;
     }
+    const scenegeometry::Bounds& b = o.bounds;
+    handlerects[i]
+        = clampPixel(QRectF(c.x() + b.minx, c.y() + b.miny, b.maxx - b.minx, b.maxy - b.miny));
+    if (!onCanvas(handlerects[i], rect()))
+        return;
     const int m = o.outline.size();
     figure.resize(m);
     for (int k = 0; k < m; ++k)
@@ -616,9 +659,6 @@ void CrossSectionScene::drawProjectedPrism(
         drawCrossingFigure(painter, figure, 0, Qt::NoBrush);
     else
         painter.drawPolygon(figure, Qt::OddEvenFill);
-    const scenegeometry::Bounds& b = o.bounds;
-    handlerects[i]
-        = clampPixel(QRectF(c.x() + b.minx, c.y() + b.miny, b.maxx - b.minx, b.maxy - b.miny));
 }
 
 void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem* prism, double a)
@@ -675,6 +715,9 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         handlerects[i] = clampPixel(QRectF(centerPixel(prism), QSizeF(0, 0)));
         return;
     }
+    handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
+    if (!onCanvas(handlerects[i], rect()))
+        return;
     if (prism->crossesItself()) {
         const double along = mapping().toPixel(scenegeometry::cutDistance(1, u0, a), 0).x()
             - mapping().toPixel(scenegeometry::cutDistance(0, u0, a), 0).x();
@@ -682,7 +725,6 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     } else {
         painter.drawPolygon(figure, Qt::OddEvenFill);
     }
-    handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
 }
 
 std::pair<double, double> CrossSectionScene::strikeStretch(PolygonPrismItem* prism) const
@@ -728,8 +770,13 @@ void CrossSectionScene::drawCrossingFigure(
 QBrush CrossSectionScene::bodyBrush(MassItem* item)
 {
     const QColor colour = item->getColor();
-    if (item->isActive())
-        return QBrush(colour, Qt::SolidPattern);
+    if (item->isActive()) {
+        // Shared while the colour stays the same, as for the projected pen.
+        static QBrush solid(Qt::SolidPattern);
+        if (solid.color() != colour)
+            solid.setColor(colour);
+        return solid;
+    }
     // A pale ground of the colour, crossed by its hatching.
     QPixmap tile(8, 8);
     QColor pale = colour;
@@ -808,14 +855,33 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
                                     : shown.trimmed() + QStringLiteral(": ") + prism->strikeText();
         return shown;
     };
-    std::vector<std::vector<QRectF>> wanted;
-    for (int i : order) {
-        const QString name = text(i);
-        wanted.push_back(labelplacement::candidates(
-            handlerects[i], QSizeF(fm.horizontalAdvance(name) + 2, fm.height())));
-    }
     const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
         height() - panemargins::bottom);
+    if (labelwidthsfont != bold || labelwidths.size() > 4 * int(items.size()) + 1000) {
+        labelwidths.clear();
+        labelwidthsfont = bold;
+    }
+    std::vector<std::vector<QRectF>> wanted;
+    for (int i : order) {
+        // Every place of a label starts left of its body's right edge (and a gap) and ends right
+        // of its left edge, and lies within a label's height (and a gap) of it: a body farther
+        // off the plot than that has no name to place, and its name is not measured.
+        const QRectF& a = handlerects[i];
+        const double reach = 3 + fm.height();
+        if (i != hot
+            && (std::max(a.left(), a.right()) + 3 < plot.left()
+                || std::min(a.left(), a.right()) - 3 > plot.right()
+                || std::max(a.top(), a.bottom()) + reach < plot.top()
+                || std::min(a.top(), a.bottom()) - reach > plot.bottom())) {
+            wanted.emplace_back();
+            continue;
+        }
+        const QString name = text(i);
+        auto width = labelwidths.find(name);
+        if (width == labelwidths.end())
+            width = labelwidths.insert(name, fm.horizontalAdvance(name));
+        wanted.push_back(labelplacement::candidates(a, QSizeF(*width + 2, fm.height())));
+    }
     const std::vector<int> chosen = labelplacement::place(wanted, plot);
     const QFont normal = painter.font();
     for (size_t k = 0; k < order.size(); ++k) {
@@ -1100,9 +1166,9 @@ bool CrossSectionScene::prismContains(int i, PolygonPrismItem* prism, QPointF p)
         return scenegeometry::oddEvenContains(
             cut.size(), [&](int k) { return QPointF(cut[k]); }, p);
     }
-    const auto it = outlines.constFind(prism);
-    if (it == outlines.constEnd())
+    if (i < 0 || size_t(i) >= outlines.size() || outlines[size_t(i)].prism != prism)
         return true;
+    const PrismOutline* it = &outlines[size_t(i)];
     // The outline about the centre pixel, and when cut the two shifted copies drawn.
     const QPointF c = centerPixel(prism);
     std::pair<int, int> shifts(0, 0);

@@ -6,6 +6,7 @@
 #include "crosssection/sectionmapping.h"
 #include "model/point.h"
 #include "model/polylinereduction.h"
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>
@@ -260,12 +261,15 @@ private:
         scenegeometry::Bounds bounds;
         // The vertices' extent across the strike and up (metres).
         double umin = 1e308, umax = -1e308, vmin = 1e308, vmax = -1e308;
+        // The prism it was made for, and the last paint that drew it.
+        const PolygonPrismItem* prism = nullptr;
+        std::uint64_t paint = 0;
         bool sameKey(const PrismOutline& o) const
         {
             return version == o.version && az == o.az && mapping == o.mapping && reduce == o.reduce;
         }
     };
-    const PrismOutline& prismOutline(PolygonPrismItem* prism);
+    const PrismOutline& prismOutline(int i, PolygonPrismItem* prism);
     // The pixels of the oblique cut through the prism that the hit tests last asked for, kept
     // while the prism and the view stay as they were: a pointer resting on a prism of millions
     // of vertices costs a pass over them only when one of these changes.
@@ -290,13 +294,20 @@ private:
     static void setProjectedPen(QPainter& painter, MassItem* item);
     void drawProjectedPrism(
         QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a);
-    QHash<const PolygonPrismItem*, PrismOutline> outlines;
-    // The prisms the current paint drew; the outlines of the others go after it.
-    QHash<const PolygonPrismItem*, bool> outlinesused;
+    // By body index: a paint takes the bodies in order, and walks this array where a lookup of
+    // each of many prisms in a hash would mostly wait for memory.
+    std::vector<PrismOutline> outlines;
+    // Counts the paints, so that the outlines of prisms a paint did not draw go after it: marks
+    // in the outlines rather than a set of the prisms drawn, made again at every paint.
+    std::uint64_t paintserial = 0;
     // Bodies drawn where they project rather than as a cut, for the hover text.
     QVector<bool> projected;
     bool reduceddrawing = true;
     bool picturemode = false;
     std::vector<QRectF> labelplaces;
     std::vector<int> labelbodies;
+    // Widths of the names in the labels' font: measuring a name shapes its text, too slow to do
+    // for every body at every paint of a large model.
+    QHash<QString, int> labelwidths;
+    QFont labelwidthsfont;
 };

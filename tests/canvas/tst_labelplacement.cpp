@@ -1,5 +1,8 @@
 #include "canvas/labelplacement.h"
+#include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 class TestLabelPlacement : public QObject
 {
@@ -49,6 +52,47 @@ private slots:
                                         std::vector<QRectF>(second.begin(), second.end()) },
                 QRectF(0, 0, 100, 100));
         QCOMPARE(chosen, (std::vector<int> { one, two }));
+    }
+
+    // Many names over a plot they crowd, some partly outside it and some on its edges: each takes
+    // the place a check against every name placed before it gives.
+    void crowdedPlot_data()
+    {
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<QRectF>("bounds");
+        QTest::newRow("a section's plot") << 20000 << QRectF(100, 0, 880, 650);
+        QTest::newRow("a narrow strip") << 3000 << QRectF(0, 0, 2000, 20);
+        QTest::newRow("two cells") << 2000 << QRectF(3, 4, 60, 30);
+    }
+    void crowdedPlot()
+    {
+        QFETCH(int, labels);
+        QFETCH(QRectF, bounds);
+        QRandomGenerator rng(17);
+        std::vector<std::vector<QRectF>> wanted;
+        for (int i = 0; i < labels; ++i) {
+            const double x = bounds.left() - 50 + rng.bounded(bounds.width() + 100);
+            const double y = bounds.top() - 20 + rng.bounded(bounds.height() + 40);
+            // Whole pixels, so that edges meet exactly, and sizes from a short name to a long one.
+            const QRectF area(std::round(x), std::round(y), rng.bounded(30), rng.bounded(20));
+            wanted.push_back(labelplacement::candidates(
+                area, QSizeF(double(8 + rng.bounded(120)), double(10 + rng.bounded(6)))));
+        }
+        std::vector<int> expected(wanted.size(), -1);
+        std::vector<QRectF> placed;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            for (size_t k = 0; k < wanted[i].size() && expected[i] < 0; ++k) {
+                const QRectF& r = wanted[i][k];
+                if (bounds.contains(r)
+                    && std::none_of(placed.begin(), placed.end(),
+                        [&](const QRectF& o) { return o.intersects(r); })) {
+                    expected[i] = int(k);
+                    placed.push_back(r);
+                }
+            }
+        }
+        QVERIFY(placed.size() > 3);
+        QCOMPARE(labelplacement::place(wanted, bounds), expected);
     }
 };
 

@@ -186,6 +186,9 @@ private slots:
     void pointerReadout();
     void hostileNumbers_data();
     void hostileNumbers();
+    void bodiesReachingIn_data();
+    void bodiesReachingIn();
+    void prismsKeepTheirOutlines();
 };
 
 void TestCrossSectionScene::emptyCanvas()
@@ -1391,6 +1394,93 @@ void TestCrossSectionScene::hostileNumbers()
     QVERIFY(h > 60);
     QCOMPARE(profile.pixelColor(100, (25 + h - 30) / 2), QColor(Qt::black));
     QCOMPARE(profile.pixelColor(300, h - 30), QColor(Qt::black));
+}
+
+// Bodies whose centres lie off the canvas but whose figures reach into the plot show there: the
+// canvas leaves out only the drawing of figures that cannot show.
+void TestCrossSectionScene::bodiesReachingIn_data()
+{
+    QTest::addColumn<int>("kind"); // 0 sphere, 1 cylinder, 2 prism
+    QTest::addColumn<Point>("centre");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QPointF>("inside"); // a pixel in the plot the figure covers
+    // Pixels: x = 100 + 0.5 d, y = 25 - 0.5 (z - 8); the canvas is 620 by 400.
+    const Point beyondRight(1100, 0, -300), beyondLeft(-260, 0, -300), aboveTop(500, 0, 150);
+    for (int kind : { 0, 1, 2 }) {
+        const QString name = QStringList { "sphere", "cylinder", "prism" }[kind];
+        QTest::newRow(qPrintable(name + ", right"))
+            << kind << beyondRight << 200.0 << QPointF(590, 179);
+        QTest::newRow(qPrintable(name + ", left"))
+            << kind << beyondLeft << 300.0 << QPointF(110, 179);
+        QTest::newRow(qPrintable(name + ", top")) << kind << aboveTop << 120.0 << QPointF(350, 5);
+    }
+}
+
+void TestCrossSectionScene::bodiesReachingIn()
+{
+    QFETCH(int, kind);
+    QFETCH(Point, centre);
+    QFETCH(double, radius);
+    QFETCH(QPointF, inside);
+    Canvas c;
+    const QColor green(20, 160, 40);
+    MassItem* body = nullptr;
+    if (kind == 0) {
+        body = c.sphere(centre, radius, green);
+    } else if (kind == 1) {
+        auto* cyl = new CylinderItem(c.project());
+        cyl->setCenter(centre);
+        cyl->setRadius(radius);
+        cyl->setColor(green);
+        body = c.add(cyl);
+    } else {
+        auto* prism = new PolygonPrismItem(c.project());
+        prism->setCenter(centre);
+        prism->setVertices({ Point(-radius, radius, 0), Point(radius, radius, 0),
+            Point(radius, -radius, 0), Point(-radius, -radius, 0) });
+        prism->setColor(green);
+        body = c.add(prism);
+    }
+    QCOMPARE(at(c.grab(), inside), green);
+    // Moved wholly off the canvas, its name has no place and nothing of it shows.
+    body->setName(QStringLiteral("Far"));
+    body->setCenter(Point(centre.x + 3000, centre.y, centre.z));
+    QCOMPARE(at(c.grab(), inside), QColor(Qt::white));
+    QCOMPARE(c.scene->labelBodies(), std::vector<int> { 0 });
+    QCOMPARE(c.scene->labelPlaces(), std::vector<QRectF> { QRectF() });
+}
+
+// The outlines the canvas keeps between paints follow their prisms when the bodies change
+// places in the list, or one leaves it.
+void TestCrossSectionScene::prismsKeepTheirOutlines()
+{
+    Canvas c;
+    const QColor red(200, 30, 30), blue(30, 30, 200);
+    auto prism = [&](double x, double half, QColor colour) {
+        auto* p = new PolygonPrismItem(c.project());
+        p->setCenter(Point(x, 0, -300));
+        p->setVertices({ Point(-half, half, 0), Point(half, half, 0), Point(half, -half, 0),
+            Point(-half, -half, 0) });
+        p->setColor(colour);
+        return c.add(p);
+    };
+    prism(300, 100, red); // pixels 200..300 across, rows 129..229
+    prism(700, 40, blue); // pixels 430..470 across, rows 159..199
+    auto check = [&]() {
+        const QImage img = c.grab();
+        QCOMPARE(at(img, Canvas::pixel(300, -300)), red);
+        QCOMPARE(at(img, Canvas::pixel(390, -300)), red);
+        QCOMPARE(at(img, Canvas::pixel(700, -300)), blue);
+        QCOMPARE(at(img, Canvas::pixel(760, -300)), QColor(Qt::white));
+        QCOMPARE(at(img, Canvas::pixel(700, -370)), QColor(Qt::white));
+    };
+    check();
+    c.project()->moveBodyDown(0);
+    check();
+    c.project()->removeBody(0);
+    const QImage img = c.grab();
+    QCOMPARE(at(img, Canvas::pixel(300, -300)), red);
+    QCOMPARE(at(img, Canvas::pixel(700, -300)), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestCrossSectionScene)
