@@ -8,6 +8,7 @@
 // same prism without ends.
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
+#include "model/parallelblocks.h"
 #include "model/polygonprismitem.h"
 #include "model/simdpath.h"
 #include "model/sphereitem.h"
@@ -184,9 +185,8 @@ std::unique_ptr<tbb::global_control> pathAndThreads(benchmark::State& state)
         state.SkipWithError("instruction set not supported here");
         return nullptr;
     }
-    const std::size_t threads = state.range(1) > 0
-        ? std::size_t(state.range(1))
-        : std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    const std::size_t threads
+        = state.range(1) > 0 ? std::size_t(state.range(1)) : std::size_t(getThreadCount());
     state.counters["threads"] = double(threads);
     return std::make_unique<tbb::global_control>(
         tbb::global_control::max_allowed_parallelism, threads);
