@@ -86,6 +86,12 @@ void SectionWindows::open(SectionDefinition* section)
             workspace->hide();
         window->setEnabled(false);
         heldwindows.push_back(window);
+        for (QAction* a : window->actions()) {
+            if (!a->shortcuts().isEmpty()) {
+                heldshortcuts.emplace_back(a, a->shortcuts());
+                a->setShortcuts(QList<QKeySequence>());
+            }
+        }
         constexpr int step = 24;
         const int k = (made - placedbyarea) % 16;
         window->move(step * k, step * k);
@@ -147,6 +153,11 @@ void SectionWindows::endOpening()
     }
     workspace->setHorizontalScrollBarPolicy(horizontal);
     workspace->setVerticalScrollBarPolicy(vertical);
+    for (const auto& held : heldshortcuts) {
+        if (held.first)
+            held.first->setShortcuts(held.second);
+    }
+    heldshortcuts.clear();
     if (heldwindows.back())
         workspace->setActiveSubWindow(heldwindows.back());
     heldwindows.clear();

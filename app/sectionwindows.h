@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QAction>
 #include <QByteArray>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CrossSection;
@@ -50,6 +54,10 @@ private:
     std::vector<CrossSection*> crosssections;
     bool openingproject = false;
     std::vector<QPointer<QMdiSubWindow>> heldwindows;
+    // The held windows' menu shortcuts, given back by endOpening. Each window made registers its
+    // own in one list of the application's, and looks for them there past those of every
+    // window before it; with the others out of that list it finds them at once.
+    std::vector<std::pair<QPointer<QAction>, QList<QKeySequence>>> heldshortcuts;
     struct ClosedWindow
     {
         std::weak_ptr<SectionDefinition> section;

@@ -144,8 +144,12 @@ private slots:
             QVERIFY(w->isVisible());
             QVERIFY(w->isEnabled());
             QVERIFY(area->viewport()->rect().contains(w->geometry().topLeft()));
-            // None stays on top of the windows opened after it.
+            // None stays on top of the windows opened after it, and each closes by its keys.
             QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
+            const QList<QAction*> menu = w->systemMenu()->actions();
+            QVERIFY(std::any_of(menu.begin(), menu.end(), [](QAction* a) {
+                return a->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close);
+            }));
         }
         QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
