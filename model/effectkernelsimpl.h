@@ -303,17 +303,104 @@ template <class Ops> struct Kernels
         return sum;
     }
 
+    static bool any(M m)
+    {
+        for (std::size_t i = 0; i < lanes; ++i) {
+            if (m[i])
+                return true;
+        }
+        return false;
+    }
+
+    // The reference's asinhLessX.
+    static V asinhLessX(V x)
+    {
+        const V x2 = x * x;
+        V sum = splat(654729075.0 / 78033715200.0);
+        sum = sum * x2 + splat(-34459425.0 / 3530096640.0);
+        sum = sum * x2 + splat(2027025.0 / 175472640);
+        sum = sum * x2 + splat(-135135.0 / 9676800);
+        sum = sum * x2 + splat(10395.0 / 599040);
+        sum = sum * x2 + splat(-945.0 / 42240);
+        sum = sum * x2 + splat(105.0 / 3456);
+        sum = sum * x2 + splat(-15.0 / 336);
+        sum = sum * x2 + splat(3.0 / 40);
+        sum = sum * x2 + splat(-1.0 / 6);
+        const M direct = x2 >= splat(1.0 / 64);
+        // Far from the prism the series serves every station.
+        return any(direct) ? (direct ? asinh(x) - x : sum * x2 * x) : sum * x2 * x;
+    }
+
+    // The reference's cornerTail.
+    static V cornerTail(V u, V d, V q, V r, V y)
+    {
+        const V zero {};
+        const V rho = Ops::sqrt(y * y + d * d);
+        V t = u * Ops::log1p(q / (splat(2) * y * (r + y)));
+        t = t + (y * asinhLessX(u / rho) - u * (d * d) / (rho * (rho + y)));
+        const V turn = d * Ops::atan2(u * d * (q / (r + y)), d * d * r + u * u * y);
+        t = d != zero ? t + turn : t;
+        return u != zero ? t : zero;
+    }
+
+    // The reference's strikeTail, before its scale.
+    static V strikeTail(const FinitePrismArgs& a, V h, V v, V y)
+    {
+        const V y2 = y * y;
+        V sum {};
+        for (std::size_t k = 0; k < a.n; ++k) {
+            const std::size_t j = k + 1 < a.n ? k + 1 : 0;
+            const V ax = splat(a.x[k]) - h, az = splat(a.y[k]) - v;
+            const V bx = splat(a.x[j]) - h, bz = splat(a.y[j]) - v;
+            const V qa = ax * ax + az * az, qb = bx * bx + bz * bz;
+            const V ex = splat(a.ex[k]), ez = splat(a.ez[k]), len = splat(a.len[k]);
+            const V u1 = (ax * ex + az * ez) / len;
+            const V u2 = (bx * ex + bz * ez) / len;
+            const V cr = ax * ez - az * ex;
+            const V d = (cr < V {} ? -cr : cr) / len;
+            const V w = cornerTail(u2, d, qb, Ops::sqrt(qb + y2), y)
+                - cornerTail(u1, d, qa, Ops::sqrt(qa + y2), y);
+            sum += -ex / len * w;
+        }
+        return sum;
+    }
+
     static bool finitePrism(const FinitePrismArgs& a, const effectkernels::Stations& s, double* out)
     {
         const V c = splat(a.cosazimuth), sn = splat(a.sinazimuth), scale = splat(a.scale);
         return forStations(s, out, [&](V x, V y, V z) {
             const V h = c * x - sn * y;
             const V along = sn * x + c * y;
+            const V zero {};
+            M far {};
+            V yto {}, yfrom {};
+            if (a.useto && a.usefrom) {
+                // The reference's beyondAnEnd.
+                yto = splat(a.to) - along;
+                yfrom = splat(a.from) - along;
+                const M side = ((yto > zero) & (yfrom > zero)) | ((yto < zero) & (yfrom < zero));
+                const V x0 = splat(a.x[0]) - h, z0 = splat(a.y[0]) - z;
+                const V mto = yto < zero ? -yto : yto, mfrom = yfrom < zero ? -yfrom : yfrom;
+                const V nearest = mto < mfrom ? mto : mfrom;
+                const double length = a.to - a.from;
+                const V q0 = x0 * x0 + z0 * z0;
+                const V l2 = splat(length * length);
+                far = side & (nearest * nearest > splat(64) * (l2 > q0 ? l2 : q0));
+            }
+            V tail {};
+            if (any(far)) {
+                const V ato = yto < zero ? -yto : yto, afrom = yfrom < zero ? -yfrom : yfrom;
+                tail = scale * strikeTail(a, h, z, ato) - scale * strikeTail(a, h, z, afrom);
+                tail = yto > zero ? tail : -tail;
+            }
             V sum {};
-            if (a.useto)
-                sum = scale * strikeSide(a, h, z, splat(a.to) - along);
-            if (a.usefrom)
-                sum = sum - scale * strikeSide(a, h, z, splat(a.from) - along);
+            if (any(~far)) {
+                if (a.useto)
+                    sum = scale * strikeSide(a, h, z, splat(a.to) - along);
+                if (a.usefrom)
+                    sum = sum - scale * strikeSide(a, h, z, splat(a.from) - along);
+            }
+            sum = far ? tail : sum;
             // Coordinates near the limits of double overflow the squares; the reference decides.
             return orNan(~finite(sum), sum);
         });

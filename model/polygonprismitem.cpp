@@ -181,6 +181,15 @@ double PolygonPrismItem::getGravityEffect(Point p)
     if (!hasStrikeLimits())
         return infiniteEffect(p);
     const double s = alongStrike(p);
+    const double yto = striketo - s;
+    const double yfrom = strikefrom - s;
+    // Far beyond an end, farther along the strike than across it, the two limits' terms are
+    // nearly equal, and more so the farther: their difference is taken from the parts of them
+    // that vanish far away.
+    if (beyondAnEnd(p, yto, yfrom)) {
+        const double tail = strikeTail(p, std::abs(yto)) - strikeTail(p, std::abs(yfrom));
+        return yto > 0 ? tail : -tail;
+    }
     // The 2-D effect is needed only for an end at infinity, where each side gives half of it.
     const double infinite
         = std::isinf(strikefrom) || std::isinf(striketo) ? infiniteEffect(p) : 0.0;
@@ -250,6 +259,85 @@ double sideFace(const StrikeCorner& a, const StrikeCorner& b, double ex, double 
     return -ex / len * w;
 }
 
+}
+
+namespace {
+
+// asinh(x) - x: from its series where the two nearly cancel.
+double asinhLessX(double x)
+{
+    const double x2 = x * x;
+    if (x2 >= 1.0 / 64)
+        return std::asinh(x) - x;
+    // (-1)^k (2k)! / (4^k k!^2 (2k + 1)) for k = 1 .. 10: the first term left out is below
+    // 1e-18 of the first here.
+    static const double c[] = { -1.0 / 6, 3.0 / 40, -15.0 / 336, 105.0 / 3456, -945.0 / 42240,
+        10395.0 / 599040, -135135.0 / 9676800, 2027025.0 / 175472640, -34459425.0 / 3530096640.0,
+        654729075.0 / 78033715200.0 };
+    double sum = c[9];
+    for (int k = 8; k >= 0; --k)
+        sum = sum * x2 + c[k];
+    return sum * x2 * x;
+}
+
+// The part of the corner's term u asinh(y / s) + y asinh(u / rho) - d atan(u y / (d r)) (y > 0,
+// s^2 = q = u^2 + d^2, rho^2 = y^2 + d^2, r^2 = q + y^2) that vanishes as y grows: the rest is
+// u ln(2 y), which the closed outline sums to 0, and a part that does not depend on y.
+double cornerTail(double u, double d, double q, double r, double y)
+{
+    if (u == 0)
+        return 0;
+    const double rho = std::sqrt(y * y + d * d);
+    // u (asinh(y / s) - ln(2 y / s)), y asinh(u / rho) - u, and d (atan(u / d) - atan(u y / d r)).
+    double t = u * std::log1p(q / (2 * y * (r + y)));
+    t += y * asinhLessX(u / rho) - u * (d * d) / (rho * (rho + y));
+    if (d != 0)
+        t += d * std::atan2(u * d * (q / (r + y)), d * d * r + u * u * y);
+    return t;
+}
+
+}
+
+bool PolygonPrismItem::beyondAnEnd(Point p, double yto, double yfrom) const
+{
+    if (vertices.empty() || std::isinf(yto) || std::isinf(yfrom)
+        || !((yto > 0 && yfrom > 0) || (yto < 0 && yfrom < 0)))
+        return false;
+    const double x0
+        = vertices[0].x - (cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y));
+    const double z0 = vertices[0].y - (p.z - center.z);
+    // Nearer, the terms do not cancel enough to need it.
+    const double nearest = std::min(std::abs(yto), std::abs(yfrom));
+    const double length = striketo - strikefrom;
+    return nearest * nearest > 64 * std::max(length * length, x0 * x0 + z0 * z0);
+}
+
+double PolygonPrismItem::strikeTail(Point p, double y) const
+{
+    const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
+    const double v = p.z - center.z;
+    const double y2 = y * y;
+    double sum = 0;
+    for (size_t k = 1; k <= vertices.size(); ++k) {
+        const Point& from = vertices[k - 1];
+        const Point& to = vertices[k % vertices.size()];
+        const double ex = to.x - from.x;
+        const double ez = to.y - from.y;
+        const double len = std::sqrt(ex * ex + ez * ez);
+        if (!(len > 0))
+            continue;
+        const double ax = from.x - h, az = from.y - v, bx = to.x - h, bz = to.y - v;
+        const double qa = ax * ax + az * az, qb = bx * bx + bz * bz;
+        const double u1 = (ax * ex + az * ez) / len;
+        const double u2 = (bx * ex + bz * ez) / len;
+        const double d = std::abs(ax * ez - az * ex) / len;
+        const double w = cornerTail(u2, d, qb, std::sqrt(qb + y2), y)
+            - cornerTail(u1, d, qa, std::sqrt(qa + y2), y);
+        sum += -ex / len * w;
+    }
+    if (twiceSignedArea(vertices) < 0)
+        sum = -sum;
+    return gravconstant * density * sum;
 }
 
 double PolygonPrismItem::strikeSide(Point p, double y, double infinite) const

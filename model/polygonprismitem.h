@@ -70,6 +70,13 @@ private:
     // the former as y grows without bound).
     double infiniteEffect(Point p);
     double strikeSide(Point p, double y, double infinite) const;
+    // For y > 0, strikeSide(p, y) less its limit as y grows without bound: the difference of two
+    // of these is that of the strikeSide terms, without their large common part.
+    double strikeTail(Point p, double y) const;
+    // Whether the finite limits yto and yfrom (relative to p) lie on one side of p, the nearer
+    // one more than 8 times as far from it as the prism is long and as the first vertex is
+    // across the strike: where strikeTail keeps the digits that strikeSide loses.
+    bool beyondAnEnd(Point p, double yto, double yfrom) const;
     // computeEffects of a prism with strike limits, given its vertices without repeats.
     void computeFiniteEffects(const Point* points, std::size_t count, double* effects,
         const std::vector<double>& xs, const std::vector<double>& ys);

@@ -449,6 +449,19 @@ private slots:
         QTest::newRow("open towards the end") << star20 << 0.0 << origin << -250.0 << inf << around;
         QTest::newRow("very long") << star20 << 0.0 << origin << -1e7 << 1e7 << around;
         QTest::newRow("short") << star20 << 0.0 << origin << 10.0 << 11.0 << around;
+        // Stations far beyond either end along the strike, where the parts that vanish far away
+        // are summed, mixed in the same vectors with stations nearer or aside.
+        Stations far;
+        std::mt19937 rng(36);
+        std::uniform_real_distribution<double> across(-300, 300), along(7000, 90000), up(-100, 350);
+        for (int i = 0; i < 300; ++i) {
+            const double sign = i % 2 ? 1 : -1;
+            far.add(Point(500000 + across(rng), 7000000 + sign * along(rng), up(rng)));
+            if (i % 5 == 0)
+                far.add(Point(500000 + across(rng), 7000000 + sign * 3000, up(rng)));
+        }
+        QTest::newRow("far along the strike")
+            << star20 << 0.0 << Point(500000, 7000000, 300) << -300.0 << 500.0 << far;
 
         const std::vector<Point> lshape
             = pts({ { 0, 0 }, { 2, 0 }, { 2, -4 }, { 6, -4 }, { 6, -6 }, { 0, -6 } });

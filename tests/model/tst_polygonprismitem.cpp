@@ -468,6 +468,11 @@ private slots:
         QTest::newRow("10 km along the strike") << 0.0 << 30.0 << 11500.0 << 120.0;
         QTest::newRow("50 km along the strike, at the top's level")
             << 0.0 << 0.0 << -5e4 << -150 + mm;
+        QTest::newRow("70 km diagonally, 1 mm below the bottom") << 0.0 << 5e4 << -5e4 << -650 - mm;
+        QTest::newRow("100 km along the strike, at the top's level")
+            << 0.0 << 0.0 << -1e5 << -150 + mm;
+        QTest::newRow("100 km along, 1 km beyond the far end") << 0.0 << 1000.0 << 1e5 << -150 - mm;
+
         QTest::newRow("12 km diagonally, above") << 0.0 << 7000.0 << 9000.0 << 250.0;
         QTest::newRow("70 km diagonally, deep") << 0.0 << -50000.0 << 50000.0 << -3000.0;
         QTest::newRow("1 km above the middle") << 0.0 << 20.0 << 250.0 << 850.0;
