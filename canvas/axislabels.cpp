@@ -1,4 +1,5 @@
 #include "canvas/axislabels.h"
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -64,6 +65,17 @@ bool anyOverlap(const std::vector<QRectF>& rects)
             if (rects[i].intersects(rects[k]))
                 return true;
     return false;
+}
+
+void drawUpTitle(QPainter& painter, const Label& title)
+{
+    const QRectF& t = title.rect;
+    painter.save();
+    painter.translate(t.center());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-t.height() / 2, -t.width() / 2, t.height(), t.width()),
+        Qt::AlignCenter, title.text);
+    painter.restore();
 }
 
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+class QPainter;
+
 // The text and the places of axis labels, shared by the section's panes and the map. A label
 // reads its tick whole, in fixed notation: a UTM northing is 7122500, never 7.1225e+06.
 namespace axislabels {
@@ -32,5 +34,8 @@ std::vector<double> along(const std::vector<double>& centres, const std::vector<
 
 // Whether any two of the rectangles overlap (touching edges do not).
 bool anyOverlap(const std::vector<QRectF>& rects);
+
+// Draws an axis title turned to read up the margin, centred in its (upright) rectangle.
+void drawUpTitle(QPainter& painter, const Label& title);
 
 }

@@ -1020,13 +1020,7 @@ void CrossSectionScene::drawAxisLabels(QPainter& painter)
     if (labels.empty())
         return;
     // The first is the elevation title, written up the margin.
-    const QRectF& t = labels[0].rect;
-    painter.save();
-    painter.translate(t.center());
-    painter.rotate(-90);
-    painter.drawText(QRectF(-t.height() / 2, -t.width() / 2, t.height(), t.width()),
-        Qt::AlignCenter, labels[0].text);
-    painter.restore();
+    axislabels::drawUpTitle(painter, labels[0]);
     // As tall as the font, so that the parentheses' descent is not cut off.
     for (size_t i = 1; i < labels.size(); ++i)
         painter.drawText(labels[i].rect, i == 1 ? Qt::AlignRight : Qt::AlignCenter, labels[i].text);

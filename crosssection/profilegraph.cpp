@@ -686,13 +686,7 @@ void ProfileGraph::drawAxes(QPainter& painter, const Frame& f) const
 
     const std::vector<axislabels::Label> labels = axisLabels(f, fm);
     // The first is the gravity title, written up the margin.
-    const QRectF& t = labels[0].rect;
-    painter.save();
-    painter.translate(t.center());
-    painter.rotate(-90);
-    painter.drawText(QRectF(-t.height() / 2, -t.width() / 2, t.height(), t.width()),
-        Qt::AlignCenter, labels[0].text);
-    painter.restore();
+    axislabels::drawUpTitle(painter, labels[0]);
     for (size_t i = 1; i < labels.size(); ++i)
         painter.drawText(labels[i].rect, Qt::AlignCenter, labels[i].text);
 }

@@ -1014,13 +1014,7 @@ void MapView::drawAxes(QPainter& painter, const Frame& f, QSize size)
     painter.setFont(axisFont());
     const std::vector<axislabels::Label> labels = axisLabels(f, size, QFontMetricsF(axisFont()));
     // The second is the northing title, written up the edge.
-    const QRectF& t = labels[1].rect;
-    painter.save();
-    painter.translate(t.center());
-    painter.rotate(-90);
-    painter.drawText(QRectF(-t.height() / 2, -t.width() / 2, t.height(), t.width()),
-        Qt::AlignCenter, labels[1].text);
-    painter.restore();
+    axislabels::drawUpTitle(painter, labels[1]);
     for (size_t i = 0; i < labels.size(); ++i)
         if (i != 1)
             painter.drawText(labels[i].rect, Qt::AlignCenter, labels[i].text);
