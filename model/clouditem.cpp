@@ -137,13 +137,15 @@ ReadResult CloudItem::setPointsFromFile(QString file)
     std::vector<Point> read;
     bool outofrange = false;
     LineReader lines(f);
+    // A lone CR ends a line too (old Macintosh files, files edited on several systems).
+    lines.setAnyLineEnd(true);
     QByteArray bytes;
     int toolong = 0;
     ProgressSink::Operation progress(QStringLiteral("Reading ") + QFileInfo(file).fileName(), true);
     try {
         while (lines.next(bytes)) {
             if (lines.lineNumber() % ProgressSink::linesperstep == 0
-                && !ProgressSink::report(f.pos(), f.size())) {
+                && !ProgressSink::report(lines.position(), f.size())) {
                 Units::displaydistanceunit = previousunit;
                 return ReadResult::cancellation();
             }

@@ -32,6 +32,11 @@ bool LineReader::atEnd() const
     return pendingat >= pending.size() && device.atEnd();
 }
 
+qint64 LineReader::position() const
+{
+    return anyend ? device.pos() - (pending.size() - pendingat) : device.pos();
+}
+
 bool LineReader::refill()
 {
     constexpr int block = 1 << 16;

@@ -37,8 +37,11 @@ public:
     // The number of the line last read, from 1.
     qint64 lineNumber() const { return number; }
     int limit() const { return maximum; }
-    // The device read, whose position tells how far the reading is.
+    // The device read.
     QIODevice& source() const { return device; }
+    // How far the reading is in the device, in bytes: the end of the last line given, not of the
+    // block read ahead.
+    qint64 position() const;
     bool atEnd() const;
 
     // A line decoded as a text stream decodes it by default: in the locale's encoding.

@@ -559,7 +559,7 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
     while (in.next(bytes)) {
         const int number = int(in.lineNumber());
         if (number % ProgressSink::linesperstep == 0
-            && !ProgressSink::report(device.pos(), device.size())) {
+            && !ProgressSink::report(in.position(), device.size())) {
             data.cancelled = true;
             break;
         }

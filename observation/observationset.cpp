@@ -286,6 +286,8 @@ ReadResult readObservationFile(
     if (memory.refused)
         return refuse(memory.reason, false);
     LineReader lines(f);
+    // A lone CR ends a line too (old Macintosh files, files edited on several systems).
+    lines.setAnyLineEnd(true);
     // The name line is cut on reading anyway: of a longer one, its start is kept.
     lines.setKeepHead(true);
     QByteArray first;
@@ -315,7 +317,8 @@ ReadResult readObservationFile(
     QByteArray bytes;
     while (lines.next(bytes)) {
         const int lineno = int(lines.lineNumber());
-        if (lineno % ProgressSink::linesperstep == 0 && !ProgressSink::report(f.pos(), f.size()))
+        if (lineno % ProgressSink::linesperstep == 0
+            && !ProgressSink::report(lines.position(), f.size()))
             return cancelled();
         if (lines.isTooLong()) {
             logline(QStringLiteral("\tObservationSet read from file: line %1 is longer than %2 "

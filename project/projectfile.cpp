@@ -169,7 +169,7 @@ const VertexFormat::Line& vertexLine()
 void reportReading(const LineReader& in)
 {
     if (in.lineNumber() % ProgressSink::linesperstep == 0)
-        ProgressSink::report(in.source().pos(), in.source().size());
+        ProgressSink::report(in.position(), in.source().size());
 }
 
 // The vertex lines after a prism record, up to "endvertices" or the end of the file. They are

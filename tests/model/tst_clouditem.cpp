@@ -128,6 +128,10 @@ private slots:
         QTest::newRow("mixed") << testsupport::dataPath("cloud_mixed.txt") << 0 << 1
                                << std::vector<Point> { Point(1, 2, 3), Point(-2.5, 0.25, -100) }
                                << 1;
+        // A lone CR, CR LF and LF in one file.
+        QTest::newRow("mixed line ends")
+            << testsupport::dataPath("cloud_cr.txt") << 0 << 0
+            << std::vector<Point> { Point(1, 2, 3), Point(-2.5, 0.25, -100), Point(4, 5, 6) } << 0;
         // Farther than 1e8 m from the centre, in metres after the file's unit: 3e8 ft is
         // 9.144e7 m, 1e9 ft is 3.048e8 m.
         QTest::newRow("out of range, metres") << testsupport::dataPath("cloud_outofrange.txt") << 0
@@ -197,6 +201,8 @@ private slots:
                    parseMessage, farther, "cloud_outofrange.txt: 2 points read, 2 lines skipped" };
         QTest::newRow("empty") << testsupport::dataPath("cloud_empty.txt") << 0
                                << QStringList { "cloud_empty.txt: 0 points read, 0 lines skipped" };
+        QTest::newRow("mixed line ends") << testsupport::dataPath(
+            "cloud_cr.txt") << 0 << QStringList { "cloud_cr.txt: 3 points read, 0 lines skipped" };
     }
     void readFileMessages()
     {

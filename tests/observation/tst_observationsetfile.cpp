@@ -107,6 +107,18 @@ private slots:
                                       echo("150\t250\t-12\t-999999"),
                                       "obs_crlf.txt: 2 points read, 0 lines skipped" }
                                << 0 << "";
+        // Files from old Macintosh programs end their lines with a lone CR; files edited on
+        // several systems mix the three.
+        for (const char* file : { "obs_cr.txt", "obs_mixedends.txt" })
+            QTest::newRow(file) << testsupport::dataPath(file) << mgal << m << "Line 7 north"
+                                << Points { { 100, 250, -12.5 }, { 150, 250, -12 } }
+                                << Values { 3.214e-5, -999999 }
+                                << QStringList { echo("Line 7 north"),
+                                       echo("100\t250\t-12.5\t3.214"),
+                                       echo("150\t250\t-12\t-999999"),
+                                       QString::fromLatin1(file)
+                                           + ": 2 points read, 0 lines skipped" }
+                                << 0 << "";
         // A bad line is skipped and the reading goes on with the next one.
         QTest::newRow("trailing tab skips the line")
             << testsupport::dataPath("obs_trailingtab.txt") << mps2 << m << "Tabs"
