@@ -68,11 +68,23 @@ struct PrismArgs
     double scale;
 };
 
+// Far from a prism with both ends, farther than farreach times the distance from its centre to its
+// farthest corner, the closed form loses its digits to terms that nearly cancel; there its effect
+// is the series of its potential's vertical derivative about that centre, in moments up to order
+// farorder at most. The series' terms are laid out by level n = 0 .. order + 1 of the derivatives
+// of 1 / r (index n (n + 1) (n + 2) / 6 + s (s + 1) / 2 + k for the derivative of x^(n - s)
+// y^(s - k) z^k, across, along and up).
+constexpr double farreach = 20;
+constexpr int farorder = 14;
+
 // A prism between strike limits: the vertices as for PrismArgs, and per edge its components and
 // length. The kernel gives scale times the sum of the side faces' terms at to minus that at from,
 // each limit relative to the station's place along the strike, leaving out a limit that is not
 // used (one at infinity, whose half of the 2-D effect the caller adds). scale is G * density,
-// negated for a clockwise outline.
+// negated for a clockwise outline. Where farterms is not null, stations at least farreach sizes
+// from the centre (farx across, fary along, farz up) take farscale times the series in the
+// coordinates times farinverse (1 / size) instead, of the least order whose farneeds (the squared
+// scaled distance from which it suffices) the nearest station of the vector meets.
 struct FinitePrismArgs
 {
     const double* x;
@@ -88,6 +100,13 @@ struct FinitePrismArgs
     bool usefrom;
     bool useto;
     double scale;
+    const double* farterms;
+    const double* farneeds;
+    double farx;
+    double fary;
+    double farz;
+    double farinverse;
+    double farscale;
 };
 
 // The point masses relative to the cloud's centre; extent is the largest magnitude of any of

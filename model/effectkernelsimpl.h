@@ -365,6 +365,50 @@ template <class Ops> struct Kernels
         return sum;
     }
 
+    // The reference's farSeries.
+    static V farSeries(const double* terms, int order, V x, V y, V z)
+    {
+        constexpr int width = (effectkernels::farorder + 2) * (effectkernels::farorder + 3) / 2;
+        V level[3][width];
+        V* older = level[0];
+        V* old = level[1];
+        V* now = level[2];
+        const V inverse2 = splat(1) / (x * x + y * y + z * z);
+        old[0] = Ops::sqrt(inverse2);
+        V sum {};
+        std::size_t base = 1;
+        for (int n = 1; n <= order + 1; ++n) {
+            const V p = splat((2 * n - 1) / double(n)) * inverse2;
+            const V q = splat((n - 1) / double(n)) * inverse2;
+            for (int s = 0; s <= n; ++s) {
+                for (int k = 0; k <= s; ++k) {
+                    const int i = n - s, j = s - k;
+                    const int at = s * (s + 1) / 2 + k;
+                    const int below = (s - 1) * s / 2 + k;
+                    const int below2 = (s - 2) * (s - 1) / 2 + k;
+                    V first = i >= 1 ? x * old[at] : V {};
+                    if (j >= 1)
+                        first += y * old[below];
+                    if (k >= 1)
+                        first += z * old[below - 1];
+                    V second = i >= 2 ? older[at] : V {};
+                    if (j >= 2)
+                        second += older[below2];
+                    if (k >= 2)
+                        second += older[below2 - 2];
+                    now[at] = p * first - q * second;
+                    sum += splat(terms[base + std::size_t(at)]) * now[at];
+                }
+            }
+            base += std::size_t(n + 1) * std::size_t(n + 2) / 2;
+            V* spare = older;
+            older = old;
+            old = now;
+            now = spare;
+        }
+        return sum;
+    }
+
     static bool finitePrism(const FinitePrismArgs& a, const effectkernels::Stations& s, double* out)
     {
         const V c = splat(a.cosazimuth), sn = splat(a.sinazimuth), scale = splat(a.scale);
@@ -387,6 +431,30 @@ template <class Ops> struct Kernels
                 const V l2 = splat(length * length);
                 far = side & (nearest * nearest > splat(64) * (l2 > q0 ? l2 : q0));
             }
+            // The reference's farEffect, of the order the nearest of the vector's stations needs.
+            M distant {};
+            V series {};
+            if (a.farterms) {
+                const V inverse = splat(a.farinverse);
+                const V fx = (h - splat(a.farx)) * inverse;
+                const V fy = (along - splat(a.fary)) * inverse;
+                const V fz = (z - splat(a.farz)) * inverse;
+                const V r2 = fx * fx + fy * fy + fz * fz;
+                distant = (r2 >= splat(effectkernels::farreach * effectkernels::farreach))
+                    & (r2 <= splat(1e200));
+                if (any(distant)) {
+                    double nearest = DBL_MAX;
+                    for (std::size_t i = 0; i < lanes; ++i) {
+                        if (distant[i] && r2[i] < nearest)
+                            nearest = r2[i];
+                    }
+                    int order = 0;
+                    while (order < effectkernels::farorder && nearest < a.farneeds[order])
+                        ++order;
+                    series = splat(a.farscale) * farSeries(a.farterms, order, fx, fy, fz);
+                }
+            }
+            far = far & ~distant;
             V tail {};
             if (any(far)) {
                 const V ato = yto < zero ? -yto : yto, afrom = yfrom < zero ? -yfrom : yfrom;
@@ -394,13 +462,13 @@ template <class Ops> struct Kernels
                 tail = yto > zero ? tail : -tail;
             }
             V sum {};
-            if (any(~far)) {
+            if (any(~far & ~distant)) {
                 if (a.useto)
                     sum = scale * strikeSide(a, h, z, splat(a.to) - along);
                 if (a.usefrom)
                     sum = sum - scale * strikeSide(a, h, z, splat(a.from) - along);
             }
-            sum = far ? tail : sum;
+            sum = far ? tail : distant ? series : sum;
             // Coordinates near the limits of double overflow the squares; the reference decides.
             return orNan(~finite(sum), sum);
         });

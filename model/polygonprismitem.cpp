@@ -5,6 +5,7 @@
 #include "model/polygongeometry.h"
 #include "model/units.h"
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iterator>
@@ -180,6 +181,10 @@ double PolygonPrismItem::getGravityEffect(Point p)
 {
     if (!hasStrikeLimits())
         return infiniteEffect(p);
+    // Far away in any direction the closed form's terms nearly cancel, by many orders of
+    // magnitude more than the digits of double allow: there the series of moments converges fast.
+    if (const std::optional<double> far = farEffect(p))
+        return *far;
     const double s = alongStrike(p);
     const double yto = striketo - s;
     const double yfrom = strikefrom - s;
@@ -296,6 +301,224 @@ double cornerTail(double u, double d, double q, double r, double y)
     return t;
 }
 
+}
+
+namespace {
+
+using effectkernels::farorder;
+
+// Levels 0 .. order + 1 of the derivatives of 1 / r, as the series' terms are laid out.
+constexpr std::size_t farTermCount(int order)
+{
+    return std::size_t(order + 2) * std::size_t(order + 3) * std::size_t(order + 4) / 6;
+}
+
+// farNeeds()[n]: the squared distance (in sizes) from which the series to order n is within
+// 1e-16 of the field's magnitude G rho V / r^2. The term of order n of the gradient of the
+// potential is at most sqrt(2) (n + 1) t^n of it, t = 1 / distance, since |P_n| <= 1 and
+// sin(theta) |P_n'| <= sqrt(n (n + 1)).
+const std::array<double, farorder + 1>& farNeeds()
+{
+    static const std::array<double, farorder + 1> table = [] {
+        std::array<double, farorder + 1> needs {};
+        for (int n = 0; n <= farorder; ++n) {
+            auto rest = [n](double t) {
+                return std::sqrt(2.0) * std::pow(t, n + 1)
+                    * ((n + 2) / (1 - t) + t / ((1 - t) * (1 - t)));
+            };
+            double lo = 0, hi = 1;
+            for (int it = 0; it < 200; ++it) {
+                const double mid = 0.5 * (lo + hi);
+                (rest(mid) <= 1e-16 ? lo : hi) = mid;
+            }
+            needs[size_t(n)] = 1 / (lo * lo);
+        }
+        return needs;
+    }();
+    return table;
+}
+
+// The least order enough at squared distance r2 (in sizes), at most farorder.
+int farOrderAt(double r2)
+{
+    const std::array<double, farorder + 1>& needs = farNeeds();
+    int n = 0;
+    while (n < farorder && r2 < needs[size_t(n)])
+        ++n;
+    return n;
+}
+
+// Eight Gauss-Legendre nodes and weights on [0, 1]: exact for the polynomials of degree
+// farorder + 1 that the moments integrate along an edge.
+struct EdgeRule
+{
+    static constexpr int n = 8;
+    double node[n], weight[n];
+    EdgeRule()
+    {
+        for (int i = 0; i < n; ++i) {
+            double x = std::cos(M_PI * (i + 0.75) / (n + 0.5));
+            double d = 1;
+            for (int it = 0; it < 100; ++it) {
+                double p0 = 1, p1 = x;
+                for (int k = 2; k <= n; ++k) {
+                    const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                    p0 = p1;
+                    p1 = p2;
+                }
+                d = n * (x * p1 - p0) / (x * x - 1);
+                const double step = p1 / d;
+                x -= step;
+                if (std::abs(step) < 1e-17)
+                    break;
+            }
+            node[i] = 0.5 * (1 + x);
+            weight[i] = 1 / ((1 - x * x) * d * d);
+        }
+    }
+};
+static_assert(2 * EdgeRule::n - 1 >= farorder + 1, "the edge rule must integrate the moments");
+
+}
+
+// The centre is that of the outline's bounding box and the middle of the strike; the size, the
+// distance from it to the farthest corner of the body.
+PolygonPrismItem::FarFrame PolygonPrismItem::farFrame() const
+{
+    FarFrame f;
+    double lox = vertices[0].x, hix = lox, loz = vertices[0].y, hiz = loz;
+    for (const Point& v : vertices) {
+        lox = std::min(lox, v.x);
+        hix = std::max(hix, v.x);
+        loz = std::min(loz, v.y);
+        hiz = std::max(hiz, v.y);
+    }
+    f.x = 0.5 * (lox + hix);
+    f.z = 0.5 * (loz + hiz);
+    f.y = 0.5 * (strikefrom + striketo);
+    double reach2 = 0;
+    for (const Point& v : vertices)
+        reach2 = std::max(reach2, (v.x - f.x) * (v.x - f.x) + (v.y - f.z) * (v.y - f.z));
+    const double half = 0.5 * (striketo - strikefrom);
+    f.size = std::sqrt(reach2 + half * half);
+    f.inverse = 1 / f.size;
+    f.scale = gravconstant * density * f.size;
+    return f;
+}
+
+// The moments of the body about the centre, in sizes, to the given order, and each derivative
+// of 1 / r of level n >= 1 weighted by what multiplies it in the vertical derivative of the
+// potential: k times the moment of x^i y^j z^(k - 1) for the derivative of x^i y^j z^k. The
+// outline's moments come from Green's theorem, x^(i + 1) z^k / (i + 1) along its edges, the
+// strike's in closed form (odd ones vanish about the middle); their sign makes the volume positive.
+void PolygonPrismItem::farTerms(const FarFrame& f, int order, double* terms) const
+{
+    static const EdgeRule rule;
+    double moment[farorder + 1][farorder + 1] = {};
+    for (size_t e = 0; e < vertices.size(); ++e) {
+        const Point& a = vertices[e];
+        const Point& b = vertices[(e + 1) % vertices.size()];
+        const double x0 = (a.x - f.x) * f.inverse, z0 = (a.y - f.z) * f.inverse;
+        const double ex = (b.x - f.x) * f.inverse - x0, ez = (b.y - f.z) * f.inverse - z0;
+        if (ez == 0)
+            continue;
+        for (int m = 0; m < EdgeRule::n; ++m) {
+            const double x = x0 + rule.node[m] * ex, z = z0 + rule.node[m] * ez;
+            double power = rule.weight[m] * ez * x;
+            for (int i = 0; i <= order; ++i) {
+                double v = power / (i + 1);
+                for (int k = 0; i + k <= order; ++k) {
+                    moment[i][k] += v;
+                    v *= z;
+                }
+                power *= x;
+            }
+        }
+    }
+    const double sign = twiceSignedArea(vertices) < 0 ? -1 : 1;
+    double along[farorder + 1];
+    const double half = 0.5 * (striketo - strikefrom) * f.inverse;
+    double power = half;
+    for (int j = 0; j <= order; ++j) {
+        along[j] = j % 2 ? 0 : 2 * power / (j + 1);
+        power *= half;
+    }
+    std::size_t at = 0;
+    for (int n = 0; n <= order + 1; ++n) {
+        for (int s = 0; s <= n; ++s) {
+            for (int k = 0; k <= s; ++k) {
+                const int i = n - s, j = s - k;
+                terms[at++] = k >= 1 && j % 2 == 0 ? sign * k * moment[i][k - 1] * along[j] : 0;
+            }
+        }
+    }
+}
+
+// The series: the Taylor coefficients b of 1 / |r - s| in s (the derivatives over their
+// factorials) by the recurrence n r^2 b = (2 n - 1) (x b_x + y b_y + z b_z) - (n - 1) (b_xx + b_yy
+// + b_zz), where b_x belongs to the multi-index with one x fewer and b_xx to the one with two
+// fewer, each level from the two below, each term times its weight from farTerms. In sizes, every
+// coefficient stays far inside the range of double. The batched kernel repeats these operations
+// in this order.
+double PolygonPrismItem::farSeries(const double* terms, int order, double x, double y, double z)
+{
+    constexpr int width = (farorder + 2) * (farorder + 3) / 2;
+    double level[3][width];
+    double* older = level[0];
+    double* old = level[1];
+    double* now = level[2];
+    const double inverse2 = 1 / (x * x + y * y + z * z);
+    old[0] = std::sqrt(inverse2);
+    double sum = 0;
+    std::size_t base = 1;
+    for (int n = 1; n <= order + 1; ++n) {
+        const double p = (2 * n - 1) / double(n) * inverse2;
+        const double q = (n - 1) / double(n) * inverse2;
+        for (int s = 0; s <= n; ++s) {
+            for (int k = 0; k <= s; ++k) {
+                const int i = n - s, j = s - k;
+                const int at = s * (s + 1) / 2 + k;
+                const int below = (s - 1) * s / 2 + k;
+                const int below2 = (s - 2) * (s - 1) / 2 + k;
+                double first = i >= 1 ? x * old[at] : 0;
+                if (j >= 1)
+                    first += y * old[below];
+                if (k >= 1)
+                    first += z * old[below - 1];
+                double second = i >= 2 ? older[at] : 0;
+                if (j >= 2)
+                    second += older[below2];
+                if (k >= 2)
+                    second += older[below2 - 2];
+                now[at] = p * first - q * second;
+                sum += terms[base + size_t(at)] * now[at];
+            }
+        }
+        base += std::size_t(n + 1) * std::size_t(n + 2) / 2;
+        double* spare = older;
+        older = old;
+        old = now;
+        now = spare;
+    }
+    return sum;
+}
+
+std::optional<double> PolygonPrismItem::farEffect(Point p) const
+{
+    if (vertices.empty() || std::isinf(strikefrom) || std::isinf(striketo))
+        return std::nullopt;
+    const FarFrame f = farFrame();
+    const double x
+        = (cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y) - f.x) * f.inverse;
+    const double y = (alongStrike(p) - f.y) * f.inverse;
+    const double z = (p.z - center.z - f.z) * f.inverse;
+    const double r2 = x * x + y * y + z * z;
+    if (!(r2 >= effectkernels::farreach * effectkernels::farreach && r2 <= 1e200))
+        return std::nullopt;
+    const int order = farOrderAt(r2);
+    double terms[farTermCount(farorder)];
+    farTerms(f, order, terms);
+    return f.scale * farSeries(terms, order, x, y, z);
 }
 
 bool PolygonPrismItem::beyondAnEnd(Point p, double yto, double yfrom) const
@@ -511,6 +734,21 @@ void PolygonPrismItem::computeFiniteEffects(const Point* points, std::size_t cou
     args.usefrom = !std::isinf(strikefrom);
     args.useto = !std::isinf(striketo);
     args.scale = twiceSignedArea(vertices) < 0 ? -(gravconstant * density) : gravconstant * density;
+    // The series far away, to the order needed at its nearest.
+    std::vector<double> farterms;
+    args.farterms = nullptr;
+    args.farneeds = farNeeds().data();
+    if (args.usefrom && args.useto) {
+        const FarFrame f = farFrame();
+        farterms.resize(farTermCount(farorder));
+        farTerms(f, farOrderAt(effectkernels::farreach * effectkernels::farreach), farterms.data());
+        args.farterms = farterms.data();
+        args.farx = f.x;
+        args.fary = f.y;
+        args.farz = f.z;
+        args.farinverse = f.inverse;
+        args.farscale = f.scale;
+    }
     // An end at infinity adds half the 2-D effect, from the 2-D kernel.
     const bool halfinfinite = !args.usefrom || !args.useto;
     effectkernels::PrismArgs infinite;

@@ -77,6 +77,16 @@ private:
     // one more than 8 times as far from it as the prism is long and as the first vertex is
     // across the strike: where strikeTail keeps the digits that strikeSide loses.
     bool beyondAnEnd(Point p, double yto, double yfrom) const;
+    // Far from a prism with both ends, its effect from the series about its centre (see
+    // effectkernels::farreach); none nearer, for an open end, or without vertices.
+    std::optional<double> farEffect(Point p) const;
+    struct FarFrame
+    {
+        double x, y, z, size, inverse, scale;
+    };
+    FarFrame farFrame() const;
+    void farTerms(const FarFrame& f, int order, double* terms) const;
+    static double farSeries(const double* terms, int order, double x, double y, double z);
     // computeEffects of a prism with strike limits, given its vertices without repeats.
     void computeFiniteEffects(const Point* points, std::size_t count, double* effects,
         const std::vector<double>& xs, const std::vector<double>& ys);

@@ -473,6 +473,26 @@ private slots:
             << 0.0 << 0.0 << -1e5 << -150 + mm;
         QTest::newRow("100 km along, 1 km beyond the far end") << 0.0 << 1000.0 << 1e5 << -150 - mm;
 
+        // 70 km across and 70 km along from an end plane, on either side of it, and about 20 times
+        // the distance from the block's centre to its corners, where the series takes over.
+        for (double along : { 1500 + 7e4, 1500 - 7e4 }) {
+            for (double level : { mm, -mm }) {
+                QTest::newRow(qPrintable(QStringLiteral("100 km diagonally, along %1, top %2 mm")
+                                             .arg(along)
+                                             .arg(level * 1e3)))
+                    << 0.0 << 200 + 7e4 << along << -150 + level;
+            }
+        }
+        QTest::newRow("azimuth 37, 100 km diagonally, top +1 mm")
+            << 37.0 << -200 - 7e4 << -1000 - 7e4 << -150 + mm;
+        QTest::newRow("azimuth -120, 100 km diagonally, top -1 mm")
+            << -120.0 << 200 + 7e4 << 1500 + 7e4 << -150 - mm;
+        QTest::newRow("azimuth 90, 100 km diagonally, top +1 mm")
+            << 90.0 << -200 - 7e4 << 1500 + 7e4 << -150 + mm;
+        QTest::newRow("26 km diagonally, just far enough for the series")
+            << 0.0 << 18300.0 << 18550.0 << -150 + mm;
+        QTest::newRow("26 km diagonally, just short of it")
+            << 0.0 << 18200.0 << 18450.0 << -150 + mm;
         QTest::newRow("12 km diagonally, above") << 0.0 << 7000.0 << 9000.0 << 250.0;
         QTest::newRow("70 km diagonally, deep") << 0.0 << -50000.0 << 50000.0 << -3000.0;
         QTest::newRow("1 km above the middle") << 0.0 << 20.0 << 250.0 << 850.0;
