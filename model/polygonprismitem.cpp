@@ -507,9 +507,17 @@ std::optional<double> PolygonPrismItem::farEffect(Point p) const
 {
     if (vertices.empty() || std::isinf(strikefrom) || std::isinf(striketo))
         return std::nullopt;
+    // The size is at least half the length, and the centre at most a size from the first vertex
+    // at the middle of the strike: a station nearer to that than farreach - 2 half lengths is
+    // nearer than farreach sizes to the centre, which is found without a pass over the vertices.
+    const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
+    const double s = alongStrike(p) - 0.5 * (strikefrom + striketo);
+    const double near = (effectkernels::farreach - 2) * 0.5 * (striketo - strikefrom);
+    const double x0 = h - vertices[0].x, z0 = p.z - center.z - vertices[0].y;
+    if (x0 * x0 + s * s + z0 * z0 < near * near)
+        return std::nullopt;
     const FarFrame f = farFrame();
-    const double x
-        = (cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y) - f.x) * f.inverse;
+    const double x = (h - f.x) * f.inverse;
     const double y = (alongStrike(p) - f.y) * f.inverse;
     const double z = (p.z - center.z - f.z) * f.inverse;
     const double r2 = x * x + y * y + z * z;
