@@ -220,6 +220,35 @@ void BM_FinitePrism_Scalar(benchmark::State& state)
     runScalar(state, *body, stations(50000), 50000.0 * 360, "per_station_edge");
 }
 
+// Argument: the vertices. The prism made finite as above, over 20000 stations 10 km to 100 km
+// from it in every direction, on one thread of the best instruction set and point by point.
+std::vector<Point> farStations(int count)
+{
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> r(1e4, 1e5), turn(0, 2 * PI);
+    std::vector<Point> pts;
+    for (int i = 0; i < count; ++i) {
+        const double d = r(rng), a = turn(rng);
+        pts.emplace_back(d * std::sin(a), d * std::cos(a), 1);
+    }
+    return pts;
+}
+void BM_FinitePrismFar_Batch(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    std::unique_ptr<MassItem> body = prism(n);
+    static_cast<PolygonPrismItem&>(*body).setStrikeLimits(-300, 300);
+    runBatch(state, *body, farStations(20000), 20000.0 * n, "per_station_edge");
+}
+void BM_FinitePrismFar_Scalar(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::unique_ptr<MassItem> body = prism(n);
+    static_cast<PolygonPrismItem&>(*body).setStrikeLimits(-300, 300);
+    runScalar(state, *body, farStations(20000), 20000.0 * n, "per_station_edge");
+}
+
 // 10000 point masses over 10000 stations.
 void BM_Cloud_Batch(benchmark::State& state)
 {
@@ -261,6 +290,8 @@ BENCHMARK(BM_InfinitePrism_Batch)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinitePrism_Scalar)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinitePrismFar_Batch)->Arg(4)->Arg(360)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinitePrismFar_Scalar)->Arg(4)->Arg(360)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cloud_Batch)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cloud_Scalar)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cloud_BatchPath)
