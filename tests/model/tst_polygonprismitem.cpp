@@ -1,4 +1,5 @@
 #include "model/cylinderitem.h"
+#include "model/polygongeometry.h"
 #include "model/polygonprismitem.h"
 #include "model/simdpath.h"
 #include "tests/support/recordingdocument.h"
@@ -173,6 +174,45 @@ double blockByQuadrature(double x1, double x2, double y1, double y2, double z1, 
         }
     }
     return double((long double)(G)*RHO * sum * (hx / 2) * (hy / 2));
+}
+
+// Any outline's prism between strike limits y1..y2, seen from (x, y, z) across, along and up:
+// over the strike 1 / r^3 in closed form, over the outline a fan of triangles from its first
+// vertex, each signed by its turn, so that an outline that crosses itself is weighed as the line
+// integral weighs it, each triangle collapsed from a square split into 4 by 4 panels of the rule
+// above, in long double. Positive for mass below.
+double prismByQuadrature(
+    const std::vector<Point>& v, double y1, double y2, double x, double y, double z)
+{
+    static const GaussLegendre rule;
+    constexpr int panels = 4;
+    const long double e1 = (long double)(y1)-y, e2 = (long double)(y2)-y;
+    long double sum = 0;
+    for (size_t k = 1; k + 1 < v.size(); ++k) {
+        const long double ax = v[0].x, az = v[0].y;
+        const long double bx = v[k].x - ax, bz = v[k].y - az;
+        const long double cx = v[k + 1].x - v[k].x, cz = v[k + 1].y - v[k].y;
+        const long double turn = bx * (v[k + 1].y - az) - (v[k + 1].x - ax) * bz;
+        for (int pi = 0; pi < panels; ++pi) {
+            for (int a = 0; a < GaussLegendre::n; ++a) {
+                const long double s = (pi + 0.5L + 0.5L * rule.node[a]) / panels;
+                for (int pj = 0; pj < panels; ++pj) {
+                    for (int b = 0; b < GaussLegendre::n; ++b) {
+                        const long double t = (pj + 0.5L + 0.5L * rule.node[b]) / panels;
+                        const long double dx = x - (ax + s * bx + s * t * cx);
+                        const long double dz = z - (az + s * bz + s * t * cz);
+                        const long double q = dx * dx + dz * dz;
+                        const long double f
+                            = dz / q * (e2 / std::sqrt(q + e2 * e2) - e1 / std::sqrt(q + e1 * e1));
+                        sum += rule.weight[a] * rule.weight[b] * s * turn * f;
+                    }
+                }
+            }
+        }
+    }
+    const double area = twiceSignedArea(v);
+    const long double scale = (long double)(G)*RHO / (4 * panels * panels);
+    return double((area < 0 ? -scale : scale) * sum);
 }
 
 int countLines(const QString& text)
@@ -532,6 +572,66 @@ private slots:
             p.computeEffects(stations.data(), stations.size(), out.data());
             for (double g : out)
                 TOLVANE_COMPARE(g, scale * expected, 1e-9);
+        }
+        setSimdPath(bestSimdPath());
+    }
+
+    // Far from outlines without the block's symmetry, whose moments of odd order do not vanish,
+    // one that crosses itself among them, in all directions at 20 to 120 times the distance from
+    // the body's centre to its corners: the same on every instruction set's batch.
+    void farPolygon_data()
+    {
+        QTest::addColumn<std::vector<Point>>("vertices");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("across");
+        QTest::addColumn<double>("along");
+        QTest::addColumn<double>("up");
+        const std::vector<Point> sliver
+            = pts({ { -500, -100 }, { 500, -101 }, { 500, -102 }, { -500, -103 } });
+        const std::vector<Point> bowtie
+            = pts({ { 0, -10 }, { 100, -10 }, { 0, -110 }, { 100, -110 } });
+        // Sizes: the L about 7.3 m, the sliver about 501 m, the bow tie about 1502 m.
+        QTest::newRow("L, 25 sizes, diagonally above")
+            << lpoly << -4.0 << 8.0 << 120.0 << 130.0 << 60.0;
+        QTest::newRow("L, 120 sizes, below") << lpoly << -4.0 << 8.0 << -300.0 << 700.0 << -450.0;
+        QTest::newRow("L, reversed, 46 sizes")
+            << reversed(lpoly) << -4.0 << 8.0 << -250.0 << -220.0 << 5.0;
+        QTest::newRow("sliver, 24 sizes, a little above")
+            << sliver << -20.0 << 30.0 << 9000.0 << -8000.0 << -50.0;
+        QTest::newRow("sliver, 60 sizes, above")
+            << sliver << -20.0 << 30.0 << -20000.0 << 2e4 << 9e3;
+        QTest::newRow("bow tie, 22 sizes")
+            << bowtie << -1000.0 << 2000.0 << 23000.0 << 24000.0 << 3000.0;
+        QTest::newRow("bow tie, 67 sizes, along the strike")
+            << bowtie << -1000.0 << 2000.0 << 500.0 << -1e5 << -300.0;
+    }
+    void farPolygon()
+    {
+        QFETCH(std::vector<Point>, vertices);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, across);
+        QFETCH(double, along);
+        QFETCH(double, up);
+        const Point c(512345.0, 7012345.0, 350.0);
+        const Point q(c.x + across, c.y + along, c.z + up);
+        const double expected
+            = prismByQuadrature(vertices, from, to, q.x - c.x, q.y - c.y, q.z - c.z);
+        PolygonPrismItem p(nullptr);
+        p.setDensity(RHO);
+        p.setVertices(vertices);
+        p.setCenter(c);
+        p.setStrikeLimits(from, to);
+        TOLVANE_COMPARE(p.getGravityEffect(q), expected, 1e-12);
+        for (SimdPath path : { SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512 }) {
+            if (!setSimdPath(path))
+                continue;
+            const std::vector<Point> stations(9, q);
+            std::vector<double> out(stations.size());
+            p.computeEffects(stations.data(), stations.size(), out.data());
+            for (double g : out)
+                TOLVANE_COMPARE(g, expected, 1e-12);
         }
         setSimdPath(bestSimdPath());
     }
