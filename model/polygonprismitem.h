@@ -80,6 +80,8 @@ private:
     // Far from a prism with both ends, its effect from the series about its centre (see
     // effectkernels::farreach); none nearer, for an open end, or without vertices.
     std::optional<double> farEffect(Point p) const;
+    // The series' centre (across, along the strike from the axis point, up), the body's size
+    // about it, 1 / size, and G rho size.
     struct FarFrame
     {
         double x, y, z, size, inverse, scale;
