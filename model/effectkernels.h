@@ -10,6 +10,9 @@
 // what a kernel returns differs from it only by the rounding of its square roots, logarithms and
 // arctangents; the cloud's alone takes 1 / r^3 from a reciprocal square root refined by Newton
 // steps and multiplies by G m once per station, within a few units in the last place per term.
+// Far from a finite prism a vector of stations takes the series to the order its nearest station
+// needs, which may be more terms than the reference takes for another: both stay within 1e-16 of
+// the field's magnitude.
 //
 // This header is shared by translation units built for different processors: it must declare
 // only plain data and functions, never inline code.
