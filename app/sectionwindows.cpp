@@ -3,6 +3,8 @@
 #include "crosssection/crosssection.h"
 #include "observation/observationset.h"
 #include "project/project.h"
+#include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -110,6 +112,14 @@ void SectionWindows::open(SectionDefinition* section)
         }
     }
     retitle();
+    // Each window made posts a polish and a layout request for its widgets, and at each layout
+    // request Qt searches all posted events for one to merge it with. Delivered as each window
+    // is made (they do nothing while it is hidden), the queue stays short instead of holding
+    // those of every window.
+    if (held) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 }
 
 void SectionWindows::drop(SectionDefinition* section)
@@ -143,6 +153,18 @@ void SectionWindows::endOpening()
         workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
+    // Each widget shown, and each window enabled, asks for its own repaint, and Qt clips each
+    // such request against every window stacked above its own: the square of their number. A
+    // request inside a region already due to be repainted whole is not clipped; a widget over
+    // the whole main window, hidden, makes all of it so until the next paint.
+    QWidget* top = workspace->window();
+    const bool repaintwhole = !heldwindows.empty() && top->isVisible();
+    if (repaintwhole) {
+        QWidget cover(top);
+        cover.setGeometry(top->rect());
+        cover.show();
+        cover.hide();
+    }
     if (workspace->isHidden())
         workspace->show();
     if (heldwindows.empty())
@@ -161,4 +183,14 @@ void SectionWindows::endOpening()
     if (heldwindows.back())
         workspace->setActiveSubWindow(heldwindows.back());
     heldwindows.clear();
+    // The repaints each shown widget posted for itself lie in the main window, repainted whole;
+    // dropped, they leave the layout requests few events to search. Another window that had
+    // one pending is repainted whole too.
+    if (repaintwhole) {
+        QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != top && w->isVisible())
+                w->update();
+        }
+    }
 }

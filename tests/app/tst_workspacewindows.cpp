@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -137,6 +138,17 @@ private slots:
         QApplication::processEvents();
         QMdiArea* area = testsupport::workspace(mw);
         QVERIFY(area->isVisible());
+        // The screen shows every window as it paints: no repaint asked for while they opened is
+        // lost. (A blinking text cursor would differ between the two pictures.)
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        QApplication::processEvents();
+        const QImage shown
+            = mw.screen()->grabWindow(mw.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage painted = mw.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QApplication::setCursorFlashTime(flash);
+        QCOMPARE(shown.size(), painted.size());
+        QVERIFY(shown == painted);
         const QList<QMdiSubWindow*> windows = area->subWindowList();
         QCOMPARE(windows.size(), sections);
         QCOMPARE(int(mw.crossSections().size()), sections);
