@@ -444,7 +444,9 @@ void MainWindow::clearApplication()
     tables.closeAll();
     // The map belongs to the project; the next one brings its own.
     delete mapwindow;
+    sectionwindows.beginClearing();
     document.clear();
+    sectionwindows.endClearing();
     obsindexlist.forgetTakenRows();
     projectlock.release();
 }

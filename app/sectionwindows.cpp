@@ -22,7 +22,7 @@ SectionWindows::SectionWindows(Project* document, QMdiArea* workspace)
 void SectionWindows::retitle()
 {
     // A project of many sections is titled once, when all are open.
-    if (openingproject)
+    if (openingproject || clearing)
         return;
     QHash<QString, int> count;
     std::vector<QString> labels;
@@ -193,4 +193,30 @@ void SectionWindows::endOpening()
                 w->update();
         }
     }
+}
+
+void SectionWindows::beginClearing()
+{
+    // Each window that goes retitles the others, and makes a visible work area measure all the
+    // others for its scroll bars: for all the windows of a project, the square of their number.
+    // They are titled once at the end, and the scroll bars stay off meanwhile.
+    clearing = true;
+    scrollbarsheld = workspace->isVisible() && !crosssections.empty();
+    if (!scrollbarsheld)
+        return;
+    horizontalbeforeclearing = workspace->horizontalScrollBarPolicy();
+    verticalbeforeclearing = workspace->verticalScrollBarPolicy();
+    workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void SectionWindows::endClearing()
+{
+    clearing = false;
+    if (scrollbarsheld) {
+        scrollbarsheld = false;
+        workspace->setHorizontalScrollBarPolicy(horizontalbeforeclearing);
+        workspace->setVerticalScrollBarPolicy(verticalbeforeclearing);
+    }
+    retitle();
 }

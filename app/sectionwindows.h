@@ -40,6 +40,10 @@ public:
     // hidden (see open); the end shows them and activates the last.
     void beginOpening();
     void endOpening();
+    // Around the emptying of the project, whose windows then close without retitling the
+    // others or measuring them for the work area's scroll bars at each.
+    void beginClearing();
+    void endClearing();
 
 signals:
     // What a section window says of the point under the pointer; empty when it leaves.
@@ -53,6 +57,10 @@ private:
     QMdiArea* workspace;
     std::vector<CrossSection*> crosssections;
     bool openingproject = false;
+    bool clearing = false;
+    bool scrollbarsheld = false;
+    Qt::ScrollBarPolicy horizontalbeforeclearing = Qt::ScrollBarAsNeeded;
+    Qt::ScrollBarPolicy verticalbeforeclearing = Qt::ScrollBarAsNeeded;
     std::vector<QPointer<QMdiSubWindow>> heldwindows;
     // The held windows' menu shortcuts, given back by endOpening. Each window made registers its
     // own in one list of the application's, and looks for them there past those of every

@@ -3,7 +3,8 @@
 // the bodies with reading the same file's records alone (the text, no model), the sections with
 // opening the same project without a window. Opening must grow with the file: the ratios stay
 // the same whatever the count (compare the /10000 and /100000 rows, the /100 and /1000 rows, and
-// the sections from 500 to 4 000).
+// the sections from 500 to 4 000). Starting a new project on those sections closes every window,
+// against emptying the same project without a window.
 // A project of one set per line of a survey file (1 000 and 10 000 lines), against the same file
 // read as one set: the file is read once for all its lines.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_projectopen
@@ -183,6 +184,42 @@ void OpenSectionsWindow(benchmark::State& state)
     }
 }
 
+// Starting a new project on one of many sections: every window closes.
+void ClearSectionsWindow(benchmark::State& state)
+{
+    const QString file = sectionsProject(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new MainWindow;
+        w->resize(1200, 900);
+        w->show();
+        w->openFromFile(file);
+        QApplication::processEvents();
+        w->project()->setSaved(true);
+        state.ResumeTiming();
+        w->newSlot();
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete w;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// Reference: the same project emptied without a window.
+void ClearSectionsNoWindow(benchmark::State& state)
+{
+    const QString file = sectionsProject(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Project project;
+        project.open(file);
+        state.ResumeTiming();
+        project.clear();
+        benchmark::DoNotOptimize(project.sections().size());
+    }
+}
+
 // Reference: the same project opened without a window.
 void OpenSectionsNoWindow(benchmark::State& state)
 {
@@ -211,6 +248,20 @@ BENCHMARK(OpenSectionsNoWindow)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSectionsWindow)
     ->Arg(500)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Closing them all, from 1 000 to 4 000 sections.
+BENCHMARK(ClearSectionsNoWindow)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ClearSectionsWindow)
+    ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
     ->Iterations(1)

@@ -176,7 +176,14 @@ private slots:
         };
         QVERIFY(!iconKeys(windows.front()).isEmpty());
         QCOMPARE(iconKeys(windows.back()), iconKeys(windows.front()));
+        // A new project takes every window with it and leaves the work area as it was.
         mw.project()->setSaved(true);
+        mw.newSlot();
+        QApplication::processEvents();
+        QVERIFY(mw.crossSections().empty());
+        QVERIFY(area->isVisible());
+        QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
     // The data table opens wide enough for every column.
