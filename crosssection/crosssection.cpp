@@ -108,7 +108,7 @@ CrossSection::~CrossSection()
     window = nullptr;
     scene.endCanvasEdit();
     if (Project* p = project) {
-        p->disconnect(this);
+        disconnectProject();
         project = nullptr;
         p->removeSection(sectiondefinition.get());
     }
@@ -118,29 +118,44 @@ void CrossSection::connectProject()
 {
     if (!project)
         return;
-    connect(project, &Project::effectsChanged, this, &CrossSection::updateCrossSection);
-    connect(project, &Project::previewChanged, this, &CrossSection::updateCrossSection);
-    connect(project, &Project::appearanceChanged, this, &CrossSection::updateCrossSection);
-    connect(project, &Project::viewsChanged, this, [this]() {
+    // Kept to be let go of one by one: letting go of all of a receiver's connections searches
+    // every connection of the project, which has those of every other window too.
+    projectconnections.push_back(
+        connect(project, &Project::effectsChanged, this, &CrossSection::updateCrossSection));
+    projectconnections.push_back(
+        connect(project, &Project::previewChanged, this, &CrossSection::updateCrossSection));
+    projectconnections.push_back(
+        connect(project, &Project::appearanceChanged, this, &CrossSection::updateCrossSection));
+    projectconnections.push_back(connect(project, &Project::viewsChanged, this, [this]() {
         updateCrossSection();
         syncUI();
-    });
-    connect(project, &Project::sectionChanged, this, [this](SectionDefinition* section) {
-        if (section != sectiondefinition.get())
-            return;
-        syncUI();
-        updateCrossSection();
-    });
-    connect(project, &Project::observationSetInserted, this,
-        [this](ObservationSet*, int) { updateObservationSetCombo(); });
-    connect(project, &Project::observationSetTaken, this, [this](ObservationSet*) {
-        // The project has let go of the set in every section already.
-        updateObservationSetCombo();
-        updateCrossSection();
-    });
-    connect(project, &Project::sectionSetRestored, this, &CrossSection::sectionSetRestored);
-    connect(
-        project, &Project::sectionAboutToBeRemoved, this, &CrossSection::sectionAboutToBeRemoved);
+    }));
+    projectconnections.push_back(
+        connect(project, &Project::sectionChanged, this, [this](SectionDefinition* section) {
+            if (section != sectiondefinition.get())
+                return;
+            syncUI();
+            updateCrossSection();
+        }));
+    projectconnections.push_back(connect(project, &Project::observationSetInserted, this,
+        [this](ObservationSet*, int) { updateObservationSetCombo(); }));
+    projectconnections.push_back(
+        connect(project, &Project::observationSetTaken, this, [this](ObservationSet*) {
+            // The project has let go of the set in every section already.
+            updateObservationSetCombo();
+            updateCrossSection();
+        }));
+    projectconnections.push_back(
+        connect(project, &Project::sectionSetRestored, this, &CrossSection::sectionSetRestored));
+    projectconnections.push_back(connect(
+        project, &Project::sectionAboutToBeRemoved, this, &CrossSection::sectionAboutToBeRemoved));
+}
+
+void CrossSection::disconnectProject()
+{
+    for (const QMetaObject::Connection& c : projectconnections)
+        QObject::disconnect(c);
+    projectconnections.clear();
 }
 
 void CrossSection::sectionSetRestored(SectionDefinition* section)
@@ -157,7 +172,7 @@ void CrossSection::sectionAboutToBeRemoved(SectionDefinition* section)
     if (section != sectiondefinition.get() || !project)
         return;
     // The project lets go of this section: the window closes and hears nothing more.
-    project->disconnect(this);
+    disconnectProject();
     project = nullptr;
     scene.setProject(nullptr);
     closeWindow();
@@ -189,7 +204,7 @@ void CrossSection::closeEvent(QCloseEvent* event)
     scene.endCanvasEdit();
     // This window goes with the close; the step keeps the definition, and its undo opens a new
     // window for it.
-    p->disconnect(this);
+    disconnectProject();
     project = nullptr;
     scene.setProject(nullptr);
     p->closeSection(sectiondefinition.get());

@@ -181,14 +181,16 @@ private:
     // During a drag: the profile at display resolution, from the set's preview sums.
     void updatePreview();
 
-    // Reacts to the project's signals.
+    // Reacts to the project's signals, and stops.
     void connectProject();
+    void disconnectProject();
     void sectionSetRestored(SectionDefinition* section);
     void sectionAboutToBeRemoved(SectionDefinition* section);
     // Whether the user still wants to close a section set up by hand.
     bool confirmClose();
 
     QPointer<Project> project;
+    std::vector<QMetaObject::Connection> projectconnections;
     // Kept alive while the window exists, even after the project let go of it; changed only by
     // the project.
     std::shared_ptr<const SectionDefinition> sectiondefinition;
