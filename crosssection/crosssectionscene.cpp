@@ -280,6 +280,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     projected.fill(false, int(items.size()));
     ++paintserial;
 
+    findHiddenFigures(painter, items);
     const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
         MassItem* item = items[size_t(i)];
@@ -406,7 +407,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         // From its edges, so that a circle far larger than the canvas still covers it.
         const double rv = finitePixel(mapping().verticalPixels(radius));
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - rv), QPointF(cx + r, cy + rv)));
-        if (onCanvas(area, rect()))
+        if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
             painter.drawEllipse(area);
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.x() + area.width(), area.y() + area.height() / 2));
@@ -430,7 +431,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             const double top = finitePixel(mapping().toPixel(0, z + h).y());
             const double bottom = finitePixel(mapping().toPixel(0, z - h).y());
             area = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
-            if (onCanvas(area, rect()))
+            if (figureShows(i, area, Cover::Rect, !projected[i] && opaqueFill(item)))
                 painter.drawRect(area);
         } else {
             // From its edges, as a sphere, so that an ellipse far larger than the canvas still
@@ -438,7 +439,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             const double w = finitePixel(mapping().horizontalPixels(cut.halfwidth));
             const double h = finitePixel(mapping().verticalPixels(cut.halfheight));
             area = clampPixel(QRectF(QPointF(cx - w, cy - h), QPointF(cx + w, cy + h)));
-            if (onCanvas(area, rect()))
+            if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
                 painter.drawEllipse(area);
         }
         handlerects[i] = area;
@@ -466,7 +467,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         handlerects[i] = clampPixel(b.isEmpty()
                 ? QRectF(cx, cy, 0, 0)
                 : QRectF(cx + b.minx, cy + b.miny, b.maxx - b.minx, b.maxy - b.miny));
-        if (!onCanvas(handlerects[i], rect()))
+        if (!figureShows(i, handlerects[i]))
             break;
         QHash<qint64, int> last;
         auto key
@@ -514,7 +515,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double B = std::fabs(2 * d * std::sin(a));
         handlerects[i] = clampPixel(
             QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny));
-        if (!onCanvas(handlerects[i], rect()))
+        if (!figureShows(i, handlerects[i]))
             break;
         const std::pair<int, int> shifts = scenegeometry::prismShifts(d, a);
         painter.setBrush(bodyBrush(item));
@@ -546,6 +547,81 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         break;
     }
     }
+}
+
+void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<MassItem*>& items)
+{
+    hiddenfigures.assign(items.size(), 0);
+    if (!skiphidden)
+        return;
+    coveredpixels.assign(size_t(std::max(0, width())) * size_t(std::max(0, height())), 0);
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    findinghidden = true;
+    // The first body of the list is drawn last, on top.
+    for (int i = 0; i < int(items.size()); ++i) {
+        MassItem* item = items[size_t(i)];
+        if (item && item->isVisible())
+            drawBody(painter, i, item);
+    }
+    findinghidden = false;
+    painter.setPen(pen);
+    painter.setBrush(brush);
+}
+
+bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool opaque)
+{
+    if (!onCanvas(area, rect()))
+        return false;
+    if (!findinghidden)
+        return size_t(i) >= hiddenfigures.size() || !hiddenfigures[size_t(i)];
+    const int w = width(), h = height();
+    const QRectF a = area.normalized();
+    // Every pixel the figure may touch: the pen of its outline, a prism's vertex squares and a
+    // cloud's dots reach at most a few pixels beyond its area.
+    constexpr int reach = 4;
+    const int x0 = std::max(0, int(std::floor(a.left())) - reach);
+    const int x1 = std::min(w - 1, int(std::ceil(a.right())) + reach);
+    const int y0 = std::max(0, int(std::floor(a.top())) - reach);
+    const int y1 = std::min(h - 1, int(std::ceil(a.bottom())) + reach);
+    bool hidden = true;
+    for (int y = y0; y <= y1 && hidden; ++y) {
+        const unsigned char* row = coveredpixels.data() + size_t(y) * size_t(w);
+        hidden = std::find(row + x0, row + x1 + 1, 0) == row + x1 + 1;
+    }
+    hiddenfigures[size_t(i)] = hidden;
+    if (hidden || !opaque || cover == Cover::None)
+        return false;
+    // The pixels whose centres lie well inside the outline, where the fill paints whatever the
+    // pen does at the rim and however the curve is flattened.
+    constexpr double margin = 1.5;
+    const QPointF c = a.center();
+    const double ra = a.width() / 2 - margin, rb = a.height() / 2 - margin;
+    if (!(ra > 0 && rb > 0))
+        return false;
+    const int top = std::max(0, int(std::ceil(c.y() - rb - 0.5)));
+    const int bottom = std::min(h - 1, int(std::floor(c.y() + rb - 0.5)));
+    for (int y = top; y <= bottom; ++y) {
+        double half = ra;
+        if (cover == Cover::Ellipse) {
+            const double t = (y + 0.5 - c.y()) / rb;
+            if (t * t >= 1)
+                continue;
+            half = ra * std::sqrt(1 - t * t);
+        }
+        const int from = std::max(0, int(std::ceil(c.x() - half - 0.5)));
+        const int to = std::min(w - 1, int(std::floor(c.x() + half - 0.5)));
+        if (from <= to)
+            std::fill_n(coveredpixels.data() + size_t(y) * size_t(w) + size_t(from), to - from + 1,
+                (unsigned char)1);
+    }
+    return false;
+}
+
+bool CrossSectionScene::opaqueFill(MassItem* item)
+{
+    // An inactive body's hatching lies on an opaque tile.
+    return !item->isActive() || item->getColor().alpha() == 255;
 }
 
 const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
@@ -637,7 +713,7 @@ void CrossSectionScene::drawProjectedPrism(
         const double top = mapping().toPixel(0, z + o.vmax).y();
         const double bottom = mapping().toPixel(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
-        if (onCanvas(r, rect())) {
+        if (figureShows(i, r)) {
             painter.drawRect(r);
             if (prism->crossesItself())
                 painter.fillRect(r, crossingHatch());
@@ -648,7 +724,7 @@ void CrossSectionScene::drawProjectedPrism(
     const scenegeometry::Bounds& b = o.bounds;
     handlerects[i]
         = clampPixel(QRectF(c.x() + b.minx, c.y() + b.miny, b.maxx - b.minx, b.maxy - b.miny));
-    if (!onCanvas(handlerects[i], rect()))
+    if (!figureShows(i, handlerects[i]))
         return;
     const int m = o.outline.size();
     figure.resize(m);
@@ -683,9 +759,12 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
             const double top = mapping().toPixel(0, c.z + band.second).y();
             const double bottom = mapping().toPixel(0, c.z + band.first).y();
             const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
-            painter.drawRect(r);
-            if (prism->crossesItself())
-                painter.fillRect(r, crossingHatch());
+            // Drawn whatever lies above it, and covering nothing for the figures below.
+            if (!findinghidden) {
+                painter.drawRect(r);
+                if (prism->crossesItself())
+                    painter.fillRect(r, crossingHatch());
+            }
             area = area.isNull() ? r : area.united(r);
         }
         handlerects[i]
@@ -716,7 +795,7 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         return;
     }
     handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
-    if (!onCanvas(handlerects[i], rect()))
+    if (!figureShows(i, handlerects[i]))
         return;
     if (prism->crossesItself()) {
         const double along = mapping().toPixel(scenegeometry::cutDistance(1, u0, a), 0).x()
@@ -738,7 +817,7 @@ std::pair<double, double> CrossSectionScene::strikeStretch(PolygonPrismItem* pri
 
 void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
 {
-    if (aidsOn() && i == hotIndex())
+    if (!findinghidden && aidsOn() && i == hotIndex())
         painter.drawPixmap(
             QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
 }

@@ -109,6 +109,13 @@ public:
         reduceddrawing = reduced;
         update();
     }
+    // Figures wholly covered by opaque figures above them are not drawn; on by default. Off draws
+    // every figure, the reference the picture must equal.
+    void setHiddenFiguresSkipped(bool skip)
+    {
+        skiphidden = skip;
+        update();
+    }
     bool reducedDrawing(std::size_t count) const
     {
         return reduceddrawing && polylinereduction::worthReducing(count, width());
@@ -155,6 +162,16 @@ private:
     // The pixels of the station line and marks, into obsline and obsrects.
     void projectStations(const std::vector<Point>& points, bool reduce);
     void drawBody(QPainter& painter, int i, MassItem* item);
+    // What a figure paints for sure: nothing of its own, everything inside its outline (an
+    // ellipse or a rectangle in its area) in an opaque fill.
+    enum class Cover { None, Ellipse, Rect };
+    // Whether body i's figure within area is to be drawn: it can show on the canvas, and in a
+    // wall of many bodies it is not hidden under opaque figures above it. While the hidden
+    // figures are worked out it draws nothing and files what the figure covers instead.
+    bool figureShows(int i, const QRectF& area, Cover cover = Cover::None, bool opaque = false);
+    // The figures wholly under opaque fills of the figures above them, from the top down: a
+    // canvas of many bodies spends most of a paint on figures that end up covered.
+    void findHiddenFigures(QPainter& painter, const std::vector<MassItem*>& items);
     void drawScaleHandle(QPainter& painter, int i, QPointF h);
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
     void drawLabels(QPainter& painter, const std::vector<MassItem*>& items);
@@ -170,6 +187,7 @@ private:
     // The part of the section, in metres along it, within the prism's strike limits.
     std::pair<double, double> strikeStretch(PolygonPrismItem* prism) const;
     static QBrush bodyBrush(MassItem* item);
+    static bool opaqueFill(MassItem* item);
     // The hovered body that shows its handles and bold name: the picked one, else the one a
     // press would take, else the first in the list.
     int hotIndex() const;
@@ -215,6 +233,13 @@ private:
     // A click (no movement) on a stack of bodies passes the pick to the one below the body it
     // took, and from the lowest back to the top.
     void passPick(QPoint p);
+
+    // The hidden figures of this paint by body index, and which canvas pixels the figures above
+    // cover (one byte a pixel) while they are worked out.
+    bool skiphidden = true;
+    bool findinghidden = false;
+    std::vector<char> hiddenfigures;
+    std::vector<unsigned char> coveredpixels;
 
     QPixmap scalearrows;
     QPixmap movearrows;
