@@ -6,16 +6,21 @@ namespace labelplacement {
 
 std::vector<QRectF> candidates(const QRectF& area, QSizeF text)
 {
+    std::vector<QRectF> places(candidatecount);
+    candidates(area, text, places.data());
+    return places;
+}
+
+void candidates(const QRectF& area, QSizeF text, QRectF* out)
+{
     const QPointF c = area.center();
     const double w = text.width(), h = text.height();
     const double gap = 3;
-    return {
-        QRectF(c.x() + gap, c.y() + 5, w, h),
-        QRectF(c.x() - w / 2, area.top() - gap - h, w, h),
-        QRectF(c.x() - w / 2, area.bottom() + gap, w, h),
-        QRectF(area.right() + gap, c.y() - h / 2, w, h),
-        QRectF(area.left() - gap - w, c.y() - h / 2, w, h),
-    };
+    out[0] = QRectF(c.x() + gap, c.y() + 5, w, h);
+    out[1] = QRectF(c.x() - w / 2, area.top() - gap - h, w, h);
+    out[2] = QRectF(c.x() - w / 2, area.bottom() + gap, w, h);
+    out[3] = QRectF(area.right() + gap, c.y() - h / 2, w, h);
+    out[4] = QRectF(area.left() - gap - w, c.y() - h / 2, w, h);
 }
 
 std::vector<int> place(const std::vector<std::vector<QRectF>>& labels, const QRectF& bounds)

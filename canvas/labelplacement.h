@@ -12,6 +12,9 @@ namespace labelplacement {
 // below the area's centre (where names have always stood), above the area, below it, right of
 // it and left of it.
 std::vector<QRectF> candidates(const QRectF& area, QSizeF text);
+// The same places written to out, which holds candidatecount of them.
+constexpr int candidatecount = 5;
+void candidates(const QRectF& area, QSizeF text, QRectF* out);
 
 // For labels in order of priority, each with its candidate places best first, the place each
 // takes: the first of its candidates that lies within bounds and overlaps no label placed

@@ -48,6 +48,21 @@ constexpr int labelheight = 14;
 // scale handle at its edge included. Most bodies of a large model lie off the view, and the
 // painter spends more on making their curves and dashes than the canvas on placing them: those
 // only keep their places.
+// The pen or brush kept for a colour, made the first time; a model has a handful of colours.
+template <class T, class Make>
+const T& keptForColour(std::vector<std::pair<QRgb, T>>& kept, const QColor& colour, Make make)
+{
+    const QRgb key = colour.rgba();
+    for (const auto& k : kept)
+        if (k.first == key)
+            return k.second;
+    // A model that names colours by the thousand keeps the last few.
+    if (kept.size() >= 64)
+        kept.erase(kept.begin());
+    kept.emplace_back(key, make(colour));
+    return kept.back().second;
+}
+
 bool onCanvas(const QRectF& figure, const QRect& canvas)
 {
     const double l = std::min(figure.left(), figure.right());
@@ -281,10 +296,14 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     ++paintserial;
 
     findHiddenFigures(painter, items);
+    const int hotbody = aidsOn() ? hotIndex() : -1;
     const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
         MassItem* item = items[size_t(i)];
         if (!item || !item->isVisible())
+            continue;
+        // Its place is known from the search; only the hovered body's handle goes in between.
+        if (hiddenfigures[size_t(i)] && i != hotbody)
             continue;
         // An inactive body adds nothing to the sums: faded, hatched and outlined in dashes.
         if (!item->isActive())
@@ -571,8 +590,11 @@ void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<M
 
 bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool opaque)
 {
-    if (!onCanvas(area, rect()))
+    if (!onCanvas(area, rect())) {
+        if (findinghidden)
+            hiddenfigures[size_t(i)] = 1;
         return false;
+    }
     if (!findinghidden)
         return size_t(i) >= hiddenfigures.size() || !hiddenfigures[size_t(i)];
     const int w = width(), h = height();
@@ -678,12 +700,11 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
 void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item)
 {
     const QColor colour = item->isActive() ? item->getColor() : QColor(90, 90, 90);
-    // Kept while the colour stays the same, as it mostly does from one body to the next: a new
-    // pen for each of many bodies costs more than its figure.
-    static QPen pen(QColor(), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
-    if (pen.color() != colour)
-        pen.setColor(colour);
-    painter.setPen(pen);
+    // One pen for each colour, kept: a new pen for each of many bodies costs more than its
+    // figure, and so does changing the colour of one the painter still holds.
+    static std::vector<std::pair<QRgb, QPen>> pens;
+    painter.setPen(keptForColour(pens, colour,
+        [](const QColor& c) { return QPen(c, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin); }));
     painter.setBrush(Qt::NoBrush);
 }
 
@@ -850,11 +871,9 @@ QBrush CrossSectionScene::bodyBrush(MassItem* item)
 {
     const QColor colour = item->getColor();
     if (item->isActive()) {
-        // Shared while the colour stays the same, as for the projected pen.
-        static QBrush solid(Qt::SolidPattern);
-        if (solid.color() != colour)
-            solid.setColor(colour);
-        return solid;
+        // Kept for each colour, as the projected pens.
+        static std::vector<std::pair<QRgb, QBrush>> brushes;
+        return keptForColour(brushes, colour, [](const QColor& c) { return QBrush(c); });
     }
     // A pale ground of the colour, crossed by its hatching.
     QPixmap tile(8, 8);
@@ -936,30 +955,47 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     };
     const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
         height() - panemargins::bottom);
-    if (labelwidthsfont != bold || labelwidths.size() > 4 * int(items.size()) + 1000) {
+    if (labelwidthsfont != bold) {
         labelwidths.clear();
         labelwidthsfont = bold;
     }
-    std::vector<std::vector<QRectF>> wanted;
-    for (int i : order) {
+    labelwidths.resize(items.size());
+    const int lineheight = fm.height();
+    // Kept between paints with their room for the places, so that a paint of many names
+    // allocates none.
+    std::vector<std::vector<QRectF>>& wanted = labelwanted;
+    wanted.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
         // Every place of a label starts left of its body's right edge (and a gap) and ends right
         // of its left edge, and lies within a label's height (and a gap) of it: a body farther
         // off the plot than that has no name to place, and its name is not measured.
         const QRectF& a = handlerects[i];
-        const double reach = 3 + fm.height();
+        const double reach = 3 + lineheight;
         if (i != hot
             && (std::max(a.left(), a.right()) + 3 < plot.left()
                 || std::min(a.left(), a.right()) - 3 > plot.right()
                 || std::max(a.top(), a.bottom()) + reach < plot.top()
                 || std::min(a.top(), a.bottom()) - reach > plot.bottom())) {
-            wanted.emplace_back();
+            wanted[k].clear();
             continue;
         }
-        const QString name = text(i);
-        auto width = labelwidths.find(name);
-        if (width == labelwidths.end())
-            width = labelwidths.insert(name, fm.horizontalAdvance(name));
-        wanted.push_back(labelplacement::candidates(a, QSizeF(*width + 2, fm.height())));
+        int width = 0;
+        if (i == hot) {
+            width = fm.horizontalAdvance(text(i));
+        } else {
+            // Measured again only when the body's name is another string than last time.
+            LabelWidth& kept = labelwidths[size_t(i)];
+            const QString name = items[size_t(i)]->getName();
+            if (!kept.name.isSharedWith(name)) {
+                if (kept.width < 0 || kept.name != name)
+                    kept.width = fm.horizontalAdvance(name);
+                kept.name = name;
+            }
+            width = kept.width;
+        }
+        wanted[k].resize(labelplacement::candidatecount);
+        labelplacement::candidates(a, QSizeF(width + 2, lineheight), wanted[k].data());
     }
     const std::vector<int> chosen = labelplacement::place(wanted, plot);
     const QFont normal = painter.font();

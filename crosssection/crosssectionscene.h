@@ -333,6 +333,13 @@ private:
     std::vector<int> labelbodies;
     // Widths of the names in the labels' font: measuring a name shapes its text, too slow to do
     // for every body at every paint of a large model.
-    QHash<QString, int> labelwidths;
+    // By body index, with the name measured.
+    struct LabelWidth
+    {
+        QString name;
+        int width = -1;
+    };
+    std::vector<LabelWidth> labelwidths;
     QFont labelwidthsfont;
+    std::vector<std::vector<QRectF>> labelwanted;
 };
