@@ -21,4 +21,28 @@ void candidates(const QRectF& area, QSizeF text, QRectF* out);
 // before it; -1 for a label that finds none.
 std::vector<int> place(const std::vector<std::vector<QRectF>>& labels, const QRectF& bounds);
 
+// The same, one place at a time, for a caller that makes the candidates as it goes: take files
+// r and answers true when it lies within the bounds and overlaps no place taken before.
+class Placer
+{
+public:
+    explicit Placer(const QRectF& bounds);
+    bool take(const QRectF& r);
+
+private:
+    int column(double x) const;
+    int row(double y) const;
+    bool isTaken(double x, double y) const;
+
+    static constexpr double cell = 32;
+    QRectF bounds;
+    int columns = 1, rows = 1;
+    std::vector<std::vector<int>> cells;
+    std::vector<QRectF> placed;
+    double ox = 0, oy = 0;
+    int pw = 0, ph = 0;
+    bool inpixels = false;
+    std::vector<unsigned char> taken;
+};
+
 }

@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using scenegeometry::clampPixel;
 using scenegeometry::finitePixel;
@@ -41,6 +42,8 @@ QBrush crossingHatch()
 {
     return QBrush(QColor(200, 0, 0), Qt::DiagCrossPattern);
 }
+// How many bodies ahead a walk over all of them asks for the next one's memory.
+constexpr size_t prefetchahead = 16;
 // Label height (pixels) that ticks leave room for.
 constexpr int labelheight = 14;
 
@@ -579,6 +582,8 @@ void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<M
     findinghidden = true;
     // The first body of the list is drawn last, on top.
     for (int i = 0; i < int(items.size()); ++i) {
+        if (size_t(i) + prefetchahead < items.size())
+            __builtin_prefetch(items[size_t(i) + prefetchahead]);
         MassItem* item = items[size_t(i)];
         if (item && item->isVisible())
             drawBody(painter, i, item);
@@ -609,7 +614,7 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
     bool hidden = true;
     for (int y = y0; y <= y1 && hidden; ++y) {
         const unsigned char* row = coveredpixels.data() + size_t(y) * size_t(w);
-        hidden = std::find(row + x0, row + x1 + 1, 0) == row + x1 + 1;
+        hidden = !std::memchr(row + x0, 0, size_t(x1 - x0 + 1));
     }
     hiddenfigures[size_t(i)] = hidden;
     if (hidden || !opaque || cover == Cover::None)
@@ -931,15 +936,6 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     QFont bold = painter.font();
     bold.setWeight(75);
     const QFontMetrics fm(bold);
-    // Names of the bodies on top are placed first; the hovered one goes first of all.
-    std::vector<int> order;
-    if (hot >= 0)
-        order.push_back(hot);
-    for (int i = 0; i < int(items.size()) && i < handlerects.size(); ++i) {
-        if (i != hot && items[size_t(i)] && items[size_t(i)]->isVisible()
-            && !items[size_t(i)]->getName().isEmpty())
-            order.push_back(i);
-    }
     // The hovered body says when it is drawn where it projects rather than where it is cut, and
     // a prism with ends says how far it reaches along its strike.
     auto text = [&](int i) {
@@ -961,12 +957,34 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     }
     labelwidths.resize(items.size());
     const int lineheight = fm.height();
-    // Kept between paints with their room for the places, so that a paint of many names
-    // allocates none.
-    std::vector<std::vector<QRectF>>& wanted = labelwanted;
-    wanted.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k) {
-        const int i = order[k];
+    labelbodies.clear();
+    labelplaces.clear();
+    labelplacement::Placer placer(plot);
+    // Where the hovered body's name goes when it finds no free place: its first.
+    QRectF hotfallback;
+    // Names of the bodies on top are placed first; the hovered one goes first of all. Each is
+    // placed as it comes, so that only the places taken are kept.
+    auto placeName = [&](int i) {
+        MassItem* item = items[size_t(i)];
+        LabelWidth* kept = nullptr;
+        if (i != hot) {
+            if (!item || !item->isVisible())
+                return;
+            // Measured again only when the body's name is another string than last time.
+            const QString& name = item->getName();
+            kept = &labelwidths[size_t(i)];
+            if (!kept->name.isSharedWith(name)) {
+                if (kept->width < 0 || kept->name != name) {
+                    kept->named = !name.isEmpty();
+                    kept->width = kept->named ? fm.horizontalAdvance(name) : 0;
+                }
+                kept->name = name;
+            }
+            if (!kept->named)
+                return;
+        }
+        labelbodies.push_back(i);
+        labelplaces.emplace_back();
         // Every place of a label starts left of its body's right edge (and a gap) and ends right
         // of its left edge, and lies within a label's height (and a gap) of it: a body farther
         // off the plot than that has no name to place, and its name is not measured.
@@ -976,43 +994,40 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
             && (std::max(a.left(), a.right()) + 3 < plot.left()
                 || std::min(a.left(), a.right()) - 3 > plot.right()
                 || std::max(a.top(), a.bottom()) + reach < plot.top()
-                || std::min(a.top(), a.bottom()) - reach > plot.bottom())) {
-            wanted[k].clear();
-            continue;
-        }
-        int width = 0;
-        if (i == hot) {
-            width = fm.horizontalAdvance(text(i));
-        } else {
-            // Measured again only when the body's name is another string than last time.
-            LabelWidth& kept = labelwidths[size_t(i)];
-            const QString name = items[size_t(i)]->getName();
-            if (!kept.name.isSharedWith(name)) {
-                if (kept.width < 0 || kept.name != name)
-                    kept.width = fm.horizontalAdvance(name);
-                kept.name = name;
+                || std::min(a.top(), a.bottom()) - reach > plot.bottom()))
+            return;
+        const int width = kept ? kept->width : fm.horizontalAdvance(text(i));
+        QRectF places[labelplacement::candidatecount];
+        labelplacement::candidates(a, QSizeF(width + 2, lineheight), places);
+        if (i == hot)
+            hotfallback = places[0];
+        for (const QRectF& r : places) {
+            if (placer.take(r)) {
+                labelplaces.back() = r;
+                break;
             }
-            width = kept.width;
         }
-        wanted[k].resize(labelplacement::candidatecount);
-        labelplacement::candidates(a, QSizeF(width + 2, lineheight), wanted[k].data());
+    };
+    if (hot >= 0)
+        placeName(hot);
+    for (int i = 0; i < int(items.size()) && i < handlerects.size(); ++i) {
+        // The bodies lie all over memory; each is asked for ahead of its turn.
+        if (size_t(i) + prefetchahead < items.size())
+            __builtin_prefetch(items[size_t(i) + prefetchahead]);
+        if (i != hot)
+            placeName(i);
     }
-    const std::vector<int> chosen = labelplacement::place(wanted, plot);
     const QFont normal = painter.font();
-    for (size_t k = 0; k < order.size(); ++k) {
-        const int i = order[k];
+    for (size_t k = 0; k < labelbodies.size(); ++k) {
+        const int i = labelbodies[k];
         // A name with no free place shows while its body is under the pointer.
-        if (chosen[k] < 0 && i != hot)
+        if (labelplaces[k].isNull() && i != hot)
             continue;
-        const QRectF r = wanted[k][size_t(std::max(chosen[k], 0))];
         painter.setFont(i == hot ? bold : normal);
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, text(i));
+        painter.drawText(labelplaces[k].isNull() ? hotfallback : labelplaces[k],
+            Qt::AlignLeft | Qt::AlignTop, text(i));
     }
     painter.setFont(normal);
-    labelplaces.assign(order.size(), QRectF());
-    labelbodies = order;
-    for (size_t k = 0; k < order.size(); ++k)
-        labelplaces[k] = chosen[k] >= 0 ? wanted[k][size_t(chosen[k])] : QRectF();
 }
 
 std::vector<double> CrossSectionScene::elevationTickValues(double* step) const

@@ -337,9 +337,9 @@ private:
     struct LabelWidth
     {
         QString name;
+        bool named = false;
         int width = -1;
     };
     std::vector<LabelWidth> labelwidths;
     QFont labelwidthsfont;
-    std::vector<std::vector<QRectF>> labelwanted;
 };
