@@ -30,6 +30,11 @@ Placer::Placer(const QRectF& bounds)
     // against those that share a cell with it only: a model of many bodies offers far more names
     // than the plot can hold, and each would otherwise be checked against every name placed.
     // Two rectangles that overlap share a point inside both, so they share that point's cell.
+    bl = bounds.width() < 0 ? bounds.x() + bounds.width() : bounds.x();
+    br = bounds.width() < 0 ? bounds.x() : bounds.x() + bounds.width();
+    bt = bounds.height() < 0 ? bounds.y() + bounds.height() : bounds.y();
+    bb = bounds.height() < 0 ? bounds.y() : bounds.y() + bounds.height();
+    boundsnull = bl == br || bt == bb;
     columns = std::max(1, int(std::ceil(bounds.width() / cell)));
     rows = std::max(1, int(std::ceil(bounds.height() / cell)));
     cells.resize(size_t(columns) * size_t(rows));
@@ -59,14 +64,20 @@ int Placer::row(double y) const
 
 bool Placer::isTaken(double x, double y) const
 {
-    const int px = std::min(pw - 1, std::max(0, int(std::floor(x - ox))));
-    const int py = std::min(ph - 1, std::max(0, int(std::floor(y - oy))));
+    // Within the bounds, so not left of or above the pixels' origin: truncation is the floor.
+    const int px = std::min(pw - 1, std::max(0, int(x - ox)));
+    const int py = std::min(ph - 1, std::max(0, int(y - oy)));
     return taken[size_t(py) * size_t(pw) + size_t(px)] != 0;
 }
 
 bool Placer::take(const QRectF& r)
 {
-    if (!bounds.contains(r))
+    // QRectF::contains, with the bounds' edges worked out once.
+    const double l = r.width() < 0 ? r.x() + r.width() : r.x();
+    const double rr = r.width() < 0 ? r.x() : r.x() + r.width();
+    const double t = r.height() < 0 ? r.y() + r.height() : r.y();
+    const double b = r.height() < 0 ? r.y() : r.y() + r.height();
+    if (boundsnull || l == rr || t == b || l < bl || rr > br || t < bt || b > bb)
         return false;
     if (inpixels && r.width() > 0 && r.height() > 0) {
         const double x0 = r.left() + r.width() / 4, x1 = r.left() + r.width() * 3 / 4;

@@ -36,6 +36,8 @@ private:
 
     static constexpr double cell = 32;
     QRectF bounds;
+    double bl = 0, br = 0, bt = 0, bb = 0;
+    bool boundsnull = true;
     int columns = 1, rows = 1;
     std::vector<std::vector<int>> cells;
     std::vector<QRectF> placed;

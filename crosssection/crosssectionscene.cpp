@@ -308,6 +308,26 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
         // Its place is known from the search; only the hovered body's handle goes in between.
         if (hiddenfigures[size_t(i)] && i != hotbody)
             continue;
+        // The search found the ellipse or rectangle of a sphere or a cylinder, which is drawn
+        // as drawBody draws it.
+        const Cover shape = i != hotbody && size_t(i) < figureshapes.size()
+            ? Cover(figureshapes[size_t(i)])
+            : Cover::None;
+        if (shape != Cover::None) {
+            if (!item->isActive())
+                painter.setPen(
+                    QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+            if (projected[i])
+                setProjectedPen(painter, item);
+            else
+                painter.setBrush(bodyBrush(item));
+            if (shape == Cover::Ellipse)
+                painter.drawEllipse(figurerects[size_t(i)]);
+            else
+                painter.drawRect(figurerects[size_t(i)]);
+            painter.setPen(pen);
+            continue;
+        }
         // An inactive body adds nothing to the sums: faded, hatched and outlined in dashes.
         if (!item->isActive())
             painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
@@ -574,6 +594,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
 void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<MassItem*>& items)
 {
     hiddenfigures.assign(items.size(), 0);
+    figureshapes.assign(items.size(), char(Cover::None));
+    figurerects.resize(items.size());
     if (!skiphidden)
         return;
     coveredpixels.assign(size_t(std::max(0, width())) * size_t(std::max(0, height())), 0);
@@ -617,6 +639,10 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
         hidden = !std::memchr(row + x0, 0, size_t(x1 - x0 + 1));
     }
     hiddenfigures[size_t(i)] = hidden;
+    if (!hidden) {
+        figureshapes[size_t(i)] = char(cover);
+        figurerects[size_t(i)] = area;
+    }
     if (hidden || !opaque || cover == Cover::None)
         return false;
     // The pixels whose centres lie well inside the outline, where the fill paints whatever the

@@ -239,6 +239,9 @@ private:
     bool skiphidden = true;
     bool findinghidden = false;
     std::vector<char> hiddenfigures;
+    // The shape (a Cover) and area of each ellipse or rectangle the search found showing.
+    std::vector<char> figureshapes;
+    std::vector<QRectF> figurerects;
     std::vector<unsigned char> coveredpixels;
 
     QPixmap scalearrows;
