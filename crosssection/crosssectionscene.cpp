@@ -321,10 +321,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
                 setProjectedPen(painter, item);
             else
                 painter.setBrush(bodyBrush(item));
-            if (shape == Cover::Ellipse)
-                painter.drawEllipse(figurerects[size_t(i)]);
-            else
-                painter.drawRect(figurerects[size_t(i)]);
+            drawFigure(painter, figurerects[size_t(i)], shape);
             painter.setPen(pen);
             continue;
         }
@@ -450,7 +447,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double rv = finitePixel(mapping().verticalPixels(radius));
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - rv), QPointF(cx + r, cy + rv)));
         if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
-            painter.drawEllipse(area);
+            drawFigure(painter, area, Cover::Ellipse);
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.x() + area.width(), area.y() + area.height() / 2));
         break;
@@ -474,7 +471,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             const double bottom = finitePixel(mapping().toPixel(0, z - h).y());
             area = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
             if (figureShows(i, area, Cover::Rect, !projected[i] && opaqueFill(item)))
-                painter.drawRect(area);
+                drawFigure(painter, area, Cover::Rect);
         } else {
             // From its edges, as a sphere, so that an ellipse far larger than the canvas still
             // covers it; elevations exaggerated as everything else.
@@ -482,7 +479,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             const double h = finitePixel(mapping().verticalPixels(cut.halfheight));
             area = clampPixel(QRectF(QPointF(cx - w, cy - h), QPointF(cx + w, cy + h)));
             if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
-                painter.drawEllipse(area);
+                drawFigure(painter, area, Cover::Ellipse);
         }
         handlerects[i] = area;
         drawScaleHandle(
@@ -591,11 +588,30 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
 }
 
+void CrossSectionScene::drawFigure(QPainter& painter, const QRectF& area, Cover shape)
+{
+    // Smaller than a pixel and a half, an ellipse or a rectangle comes out as a stray pixel or
+    // none at all: a dot in the colour of its outline shows that a body is there.
+    constexpr double dot = 1.5;
+    if (std::fabs(area.width()) < dot && std::fabs(area.height()) < dot) {
+        const QPen& pen = painter.pen();
+        const QColor ink = pen.style() == Qt::NoPen ? painter.brush().color() : pen.color();
+        const QPointF c = area.center();
+        painter.fillRect(QRect(toPixel(std::floor(c.x())), toPixel(std::floor(c.y())), 1, 1), ink);
+        return;
+    }
+    if (shape == Cover::Rect)
+        painter.drawRect(area);
+    else
+        painter.drawEllipse(area);
+}
+
 void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<MassItem*>& items)
 {
     hiddenfigures.assign(items.size(), 0);
     figureshapes.assign(items.size(), char(Cover::None));
     figurerects.resize(items.size());
+    coveredfigures = 0;
     if (!skiphidden)
         return;
     coveredpixels.assign(size_t(std::max(0, width())) * size_t(std::max(0, height())), 0);
@@ -639,6 +655,7 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
         hidden = !std::memchr(row + x0, 0, size_t(x1 - x0 + 1));
     }
     hiddenfigures[size_t(i)] = hidden;
+    coveredfigures += hidden && x0 <= x1 && y0 <= y1;
     if (!hidden) {
         figureshapes[size_t(i)] = char(cover);
         figurerects[size_t(i)] = area;

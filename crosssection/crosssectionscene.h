@@ -116,6 +116,8 @@ public:
         skiphidden = skip;
         update();
     }
+    // How many figures on the canvas the last paint left out as covered.
+    int coveredFigures() const { return coveredfigures; }
     bool reducedDrawing(std::size_t count) const
     {
         return reduceddrawing && polylinereduction::worthReducing(count, width());
@@ -169,6 +171,9 @@ private:
     // wall of many bodies it is not hidden under opaque figures above it. While the hidden
     // figures are worked out it draws nothing and files what the figure covers instead.
     bool figureShows(int i, const QRectF& area, Cover cover = Cover::None, bool opaque = false);
+    // The ellipse or rectangle (shape) in area with the painter's pen and brush; a figure too
+    // small to draw as one is a dot.
+    static void drawFigure(QPainter& painter, const QRectF& area, Cover shape);
     // The figures wholly under opaque fills of the figures above them, from the top down: a
     // canvas of many bodies spends most of a paint on figures that end up covered.
     void findHiddenFigures(QPainter& painter, const std::vector<MassItem*>& items);
@@ -237,6 +242,7 @@ private:
     // The hidden figures of this paint by body index, and which canvas pixels the figures above
     // cover (one byte a pixel) while they are worked out.
     bool skiphidden = true;
+    int coveredfigures = 0;
     bool findinghidden = false;
     std::vector<char> hiddenfigures;
     // The shape (a Cover) and area of each ellipse or rectangle the search found showing.
