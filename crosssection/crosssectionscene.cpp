@@ -192,16 +192,23 @@ SectionMapping CrossSectionScene::mapping() const
 
 QPointF CrossSectionScene::centerPixel(MassItem* item) const
 {
+    if (item->kind() == BodyKind::Cylinder) {
+        auto* cylinder = static_cast<CylinderItem*>(item);
+        return centerPixel(cylinder, cylinderCut(cylinder));
+    }
     const Point c = item->getCenter();
+    return finitePixel(mapping().toPixel(mapping().along(c.x, c.y), c.z));
+}
+
+QPointF CrossSectionScene::centerPixel(
+    CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const
+{
+    const Point c = cylinder->getCenter();
     double along = mapping().along(c.x, c.y);
     // A cylinder the plane cuts obliquely is drawn where its axis pierces the plane, which
     // lies off the centre's projection when the centre lies off the line.
-    if (item->kind() == BodyKind::Cylinder) {
-        auto* cylinder = static_cast<CylinderItem*>(item);
-        const scenegeometry::CylinderCut cut = cylinderCut(cylinder);
-        if (!cut.band && isCut(cylinder, cut))
-            along = cut.along;
-    }
+    if (!cut.band && isCut(cylinder, cut))
+        along = cut.along;
     return finitePixel(mapping().toPixel(along, c.z));
 }
 
@@ -298,8 +305,10 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     projected.fill(false, int(items.size()));
     ++paintserial;
 
+    // Asked once: the search for the hovered body walks the list.
+    painthot = aidsOn() ? hotIndex() : -1;
+    const int hotbody = painthot;
     findHiddenFigures(painter, items);
-    const int hotbody = aidsOn() ? hotIndex() : -1;
     const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
         MassItem* item = items[size_t(i)];
@@ -426,7 +435,13 @@ void CrossSectionScene::projectStations(const std::vector<Point>& points, bool r
 
 void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
 {
-    const QPointF c = centerPixel(item);
+    // A cylinder's cut places its centre too; worked out once.
+    scenegeometry::CylinderCut cylindercut;
+    if (item->kind() == BodyKind::Cylinder)
+        cylindercut = cylinderCut(static_cast<CylinderItem*>(item));
+    const QPointF c = item->kind() == BodyKind::Cylinder
+        ? centerPixel(static_cast<CylinderItem*>(item), cylindercut)
+        : centerPixel(item);
     const double cx = c.x();
     const double cy = c.y();
     const QPen blackpen = painter.pen();
@@ -454,7 +469,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
     case BodyKind::Cylinder: {
         auto* cylinder = static_cast<CylinderItem*>(item);
-        const scenegeometry::CylinderCut cut = cylinderCut(cylinder);
+        const scenegeometry::CylinderCut& cut = cylindercut;
         projected[i] = !isCut(cylinder, cut);
         if (projected[i])
             setProjectedPen(painter, item);
@@ -482,8 +497,9 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
                 drawFigure(painter, area, Cover::Ellipse);
         }
         handlerects[i] = area;
-        drawScaleHandle(
-            painter, i, QPointF(area.center().x() + scaleReach(item), area.center().y()));
+        if (i == painthot)
+            drawScaleHandle(
+                painter, i, QPointF(area.center().x() + scaleReach(item), area.center().y()));
         break;
     }
     case BodyKind::Cloud: {
@@ -886,7 +902,7 @@ std::pair<double, double> CrossSectionScene::strikeStretch(PolygonPrismItem* pri
 
 void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
 {
-    if (!findinghidden && aidsOn() && i == hotIndex())
+    if (!findinghidden && i == painthot)
         painter.drawPixmap(
             QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
 }

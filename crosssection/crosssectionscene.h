@@ -148,6 +148,7 @@ private:
     bool isEligible(PolygonPrismItem* prism) const;
     // Centre pixel of a body (infinite values held at the far pixel).
     QPointF centerPixel(MassItem* item) const;
+    QPointF centerPixel(CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const;
     // Where the section's plane cuts a cylinder, and whether it does so within the range.
     scenegeometry::CylinderCut cylinderCut(CylinderItem* cylinder) const;
     bool isCut(CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const;
@@ -241,6 +242,8 @@ private:
 
     // The hidden figures of this paint by body index, and which canvas pixels the figures above
     // cover (one byte a pixel) while they are worked out.
+    // The body whose handles this paint shows; -1 for none.
+    int painthot = -1;
     bool skiphidden = true;
     int coveredfigures = 0;
     bool findinghidden = false;
