@@ -4,6 +4,7 @@
 // figures) and zoomed in tenfold about its middle (argument 10: most bodies off the canvas, as
 // when one looks at part of a large model). The reference in the same run is the paint of the
 // same canvas over the first 1 000 of those bodies; a paint of 100 000 should stay under 50 ms.
+// Each paint follows a pan by a pixel, which draws every body anew.
 // The hover rows move the pointer to and fro over the whole section, each move going to other
 // bodies, which repaints the canvas with their handles: what a user feels moving the mouse.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_manybodies
@@ -110,8 +111,17 @@ void paint(benchmark::State& state, std::unique_ptr<Canvas>& canvas, int bodies)
                 QPointF(scene->width() / 2.0, scene->height() / 2.0), double(state.range(0))));
         QApplication::processEvents();
     }
-    for (auto _ : state)
+    // Each paint after a pan by a pixel, to and fro, so that it draws every body anew as it does
+    // after any change of the model or the view; the pan itself is not timed.
+    const SectionView shown = section->view();
+    const SectionView panned = sectionview::pannedView(*section, scene->width(), QPointF(1, 0));
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project->setSectionView(section, k++ % 2 ? shown : panned);
+        state.ResumeTiming();
         scene->repaint();
+    }
     project->setSectionView(section, whole);
     QApplication::processEvents();
 }

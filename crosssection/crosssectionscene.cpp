@@ -164,6 +164,7 @@ CrossSectionScene::CrossSectionScene(
     , movearrows(sharedPixmap(QStringLiteral(":/movearrows")))
 {
     setAttribute(Qt::WA_MouseTracking);
+    watchProject();
     // Space held with the left button pans; the canvas must see the key.
     setFocusPolicy(Qt::ClickFocus);
     hoverCheck(QPoint(0, 0));
@@ -171,6 +172,33 @@ CrossSectionScene::CrossSectionScene(
 }
 
 CrossSectionScene::~CrossSectionScene() = default;
+
+void CrossSectionScene::setProject(Project* p)
+{
+    project = p;
+    watchProject();
+}
+
+void CrossSectionScene::watchProject()
+{
+    for (const QMetaObject::Connection& c : projectwatch)
+        disconnect(c);
+    projectwatch.clear();
+    bodylayervalid = false;
+    if (!project)
+        return;
+    // Whatever a body or a section can change reaches the canvas through one of these.
+    auto drop = [this] { bodylayervalid = false; };
+    projectwatch = { connect(project, &Project::bodyInserted, this, drop),
+        connect(project, &Project::bodyRemoved, this, drop),
+        connect(project, &Project::bodyChanged, this, drop),
+        connect(project, &Project::sectionChanged, this, drop),
+        connect(project, &Project::columnsChanged, this, drop),
+        connect(project, &Project::effectsChanged, this, drop),
+        connect(project, &Project::viewsChanged, this, drop),
+        connect(project, &Project::previewChanged, this, drop),
+        connect(project, &Project::appearanceChanged, this, drop) };
+}
 
 void CrossSectionScene::setUiFlag(bool flag)
 {
@@ -301,12 +329,67 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
         return;
 
     const std::vector<MassItem*>& items = project->bodies();
+    // Asked once: the search for the hovered body walks the list.
+    painthot = aidsOn() ? hotIndex() : -1;
+    if (picturemode) {
+        drawBodies(painter, items);
+    } else {
+        // The bodies as drawn last, while nothing they are drawn from has changed: a pointer
+        // moving from body to body repaints the handles and names, not a model of many bodies.
+        BodyLayerKey key;
+        key.mapping = mapping();
+        key.size = size();
+        key.ratio = devicePixelRatioF();
+        key.aids = aidsOn();
+        key.skiphidden = skiphidden;
+        key.reduced = reduceddrawing;
+        key.count = items.size();
+        if (!bodylayervalid || !(key == bodylayerkey)) {
+            bodylayer = QImage(size() * key.ratio, QImage::Format_ARGB32_Premultiplied);
+            bodylayer.setDevicePixelRatio(key.ratio);
+            QPainter layer(&bodylayer);
+            layer.setFont(painter.font());
+            layer.setPen(painter.pen());
+            layer.fillRect(rect(), Qt::white);
+            // Without the hovered body's scale handle, which comes and goes with the pointer.
+            layerpaint = true;
+            drawBodies(layer, items);
+            layerpaint = false;
+            bodylayerkey = key;
+            bodylayervalid = true;
+            ++bodylayerdraws;
+        }
+        painter.drawImage(QPointF(0, 0), bodylayer);
+        if (painthot >= 0 && items[size_t(painthot)]->hasRadius())
+            drawScaleHandleBetween(painter, items);
+    }
+    // Over the bodies, so that a body reaching the surface hides no station.
+    drawObservations(painter);
+    // The hovered body's marks go over every figure, so that a body above it hides none.
+    const int hot = hotIndex();
+    if (hot >= 0)
+        drawCommonMarks(painter, hot, items[size_t(hot)]);
+    drawLabels(painter, items);
+
+    const int w = width(), h = height();
+    // The tint sets the scroll strips apart on screen; a picture for a report keeps white paper.
+    const QColor margin = picturemode ? QColor(Qt::white) : marginColor;
+    painter.fillRect(QRect(0, 0, panemargins::left, h), margin);
+    painter.fillRect(QRectF(w - panemargins::right, 0, panemargins::right, h), margin);
+    painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), margin);
+    drawScale(painter);
+    drawDistanceAxis(painter);
+    drawAxisLabels(painter);
+    if (!picturemode)
+        paintTool(painter);
+}
+
+void CrossSectionScene::drawBodies(QPainter& painter, const std::vector<MassItem*>& items)
+{
     handlerects.resize(int(items.size()));
     projected.fill(false, int(items.size()));
     ++paintserial;
 
-    // Asked once: the search for the hovered body walks the list.
-    painthot = aidsOn() ? hotIndex() : -1;
     const int hotbody = painthot;
     findHiddenFigures(painter, items);
     const QPen pen = painter.pen();
@@ -340,31 +423,42 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
         drawBody(painter, i, item);
         painter.setPen(pen);
     }
-    // Over the bodies, so that a body reaching the surface hides no station.
-    drawObservations(painter);
-    // The hovered body's marks go over every figure, so that a body above it hides none.
-    const int hot = hotIndex();
-    if (hot >= 0)
-        drawCommonMarks(painter, hot, items[size_t(hot)]);
-    drawLabels(painter, items);
     // Outlines of prisms that this paint did not draw (removed, hidden, cut obliquely) go.
     outlines.resize(std::min(outlines.size(), items.size()));
     for (PrismOutline& o : outlines) {
         if (o.paint != paintserial)
             o = PrismOutline();
     }
+}
 
-    const int w = width(), h = height();
-    // The tint sets the scroll strips apart on screen; a picture for a report keeps white paper.
-    const QColor margin = picturemode ? QColor(Qt::white) : marginColor;
-    painter.fillRect(QRect(0, 0, panemargins::left, h), margin);
-    painter.fillRect(QRectF(w - panemargins::right, 0, panemargins::right, h), margin);
-    painter.fillRect(QRect(0, h - panemargins::bottom, w, panemargins::bottom), margin);
-    drawScale(painter);
-    drawDistanceAxis(painter);
-    drawAxisLabels(painter);
-    if (!picturemode)
-        paintTool(painter);
+void CrossSectionScene::drawScaleHandleBetween(
+    QPainter& painter, const std::vector<MassItem*>& items)
+{
+    // The scale handle lies on the hovered body, under those above it. Where its picture goes
+    // the bodies are drawn again from the white ground, with the handle in its turn: those whose
+    // figure can reach there, which only a few do.
+    MassItem* hot = items[size_t(painthot)];
+    const QRectF& area = handlerects[painthot];
+    const QPointF h = hot->kind() == BodyKind::Cylinder
+        ? QPointF(area.center().x() + scaleReach(hot), area.center().y())
+        : QPointF(area.x() + area.width(), area.y() + area.height() / 2);
+    const QRect place(QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)),
+        scalearrows.size() / scalearrows.devicePixelRatio());
+    painter.save();
+    painter.setClipRect(place, Qt::IntersectClip);
+    painter.fillRect(place, Qt::white);
+    const QPen pen = painter.pen();
+    const QRectF reach = QRectF(place).adjusted(-5, -5, 5, 5);
+    for (int i = std::min(int(items.size()), handlerects.size()) - 1; i >= 0; --i) {
+        MassItem* item = items[size_t(i)];
+        if (!item || !item->isVisible() || !handlerects[i].normalized().intersects(reach))
+            continue;
+        if (!item->isActive())
+            painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        drawBody(painter, i, item);
+        painter.setPen(pen);
+    }
+    painter.restore();
 }
 
 void CrossSectionScene::drawObservations(QPainter& painter)
@@ -902,7 +996,7 @@ std::pair<double, double> CrossSectionScene::strikeStretch(PolygonPrismItem* pri
 
 void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
 {
-    if (!findinghidden && i == painthot)
+    if (!findinghidden && !layerpaint && i == painthot)
         painter.drawPixmap(
             QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
 }

@@ -8,6 +8,7 @@
 #include "model/polylinereduction.h"
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
@@ -39,7 +40,7 @@ class CrossSectionScene : public CanvasWidget
 public:
     CrossSectionScene(QWidget* parent, const SectionDefinition* section, Project* project);
     // The project whose bodies it draws; null draws none.
-    void setProject(Project* p) { project = p; }
+    void setProject(Project* p);
     ~CrossSectionScene() override;
 
     void setUiFlag(bool flag);
@@ -116,6 +117,8 @@ public:
         skiphidden = skip;
         update();
     }
+    // How many times the bodies were drawn anew rather than from the last paint.
+    int bodyLayerDraws() const { return bodylayerdraws; }
     // How many figures on the canvas the last paint left out as covered.
     int coveredFigures() const { return coveredfigures; }
     bool reducedDrawing(std::size_t count) const
@@ -164,6 +167,8 @@ private:
     void drawObservations(QPainter& painter);
     // The pixels of the station line and marks, into obsline and obsrects.
     void projectStations(const std::vector<Point>& points, bool reduce);
+    // The bodies from the last of the list to the first, which ends on top.
+    void drawBodies(QPainter& painter, const std::vector<MassItem*>& items);
     void drawBody(QPainter& painter, int i, MassItem* item);
     // What a figure paints for sure: nothing of its own, everything inside its outline (an
     // ellipse or a rectangle in its area) in an opaque fill.
@@ -242,6 +247,30 @@ private:
 
     // The hidden figures of this paint by body index, and which canvas pixels the figures above
     // cover (one byte a pixel) while they are worked out.
+    // The bodies as the last paint drew them, and what they were drawn from besides the
+    // project, whose changes drop them.
+    struct BodyLayerKey
+    {
+        SectionMapping mapping;
+        QSize size;
+        double ratio = 1;
+        bool aids = false, skiphidden = false, reduced = false;
+        std::size_t count = 0;
+        bool operator==(const BodyLayerKey& o) const
+        {
+            return mapping == o.mapping && size == o.size && ratio == o.ratio && aids == o.aids
+                && skiphidden == o.skiphidden && reduced == o.reduced && count == o.count;
+        }
+    };
+    QImage bodylayer;
+    BodyLayerKey bodylayerkey;
+    bool bodylayervalid = false;
+    int bodylayerdraws = 0;
+    // Drawing that layer, which leaves the scale handle out.
+    bool layerpaint = false;
+    void drawScaleHandleBetween(QPainter& painter, const std::vector<MassItem*>& items);
+    std::vector<QMetaObject::Connection> projectwatch;
+    void watchProject();
     // The body whose handles this paint shows; -1 for none.
     int painthot = -1;
     bool skiphidden = true;

@@ -140,6 +140,61 @@ int darkCount(const QImage& img, QRect r)
     return n;
 }
 
+// Many bodies of every kind over a UTM section from 500 000 to 501 000, most under others.
+void buildWall(Canvas& c)
+{
+    c.cs->setX1(500000);
+    c.cs->setY1(7000000);
+    c.cs->setX2(501000);
+    c.cs->setY2(7000000);
+    QRandomGenerator rng(29);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
+    const QColor colours[]
+        = { QColor(30, 60, 200), QColor(200, 40, 40), QColor(40, 160, 60, 120), Qt::black };
+    for (int i = 0; i < 900; ++i) {
+        // Most on the line (cut, filled), some beside it (projected outlines).
+        const Point centre(uniform(500000, 501000), 7000000 + (i % 5 == 0 ? 300 : uniform(-2, 2)),
+            uniform(-400, -20));
+        const double r = uniform(2, 60);
+        MassItem* item = nullptr;
+        switch (i % 4) {
+        case 0:
+        case 1: {
+            auto* s = new SphereItem(c.project());
+            s->setRadius(r);
+            item = s;
+            break;
+        }
+        case 2: {
+            auto* cyl = new CylinderItem(c.project());
+            cyl->setRadius(r);
+            // Across the line, oblique, and now and then along it (a band).
+            cyl->setAzimuth(i % 40 == 2 ? 90 : uniform(0, 80));
+            item = cyl;
+            break;
+        }
+        default: {
+            auto* prism = new PolygonPrismItem(c.project());
+            prism->setAzimuth(i % 8 == 3 ? 90 : uniform(0, 60));
+            prism->setVertices(
+                { Point(-r, 0, 0), Point(r, 0, 0), Point(1.5 * r, -r, 0), Point(-1.5 * r, -r, 0) });
+            item = prism;
+            break;
+        }
+        }
+        item->setCenter(centre);
+        item->setColor(colours[i % 4]);
+        c.add(item);
+        if (i % 7 == 0)
+            item->setActive(false);
+        if (i % 50 == 0)
+            item->setVisible(false);
+    }
+    auto* cloud = c.add(new CloudItem(c.project()));
+    cloud->setCenter(Point(500400, 7000000, -300));
+    cloud->setPoints({ Point(0, 0, 0), Point(10, 0, -5), Point(-20, 0, 8) });
+}
+
 }
 
 class TestCrossSectionScene : public QObject
@@ -151,6 +206,7 @@ private slots:
     void emptyCanvas();
     void coveredFiguresLeftOut_data();
     void coveredFiguresLeftOut();
+    void hoverRedrawsNoBodies();
     void smallBodiesShow_data();
     void smallBodiesShow();
     void sphereAtItsPixel();
@@ -248,56 +304,7 @@ void TestCrossSectionScene::coveredFiguresLeftOut()
 {
     QFETCH(bool, aids);
     Canvas c;
-    c.cs->setX1(500000);
-    c.cs->setY1(7000000);
-    c.cs->setX2(501000);
-    c.cs->setY2(7000000);
-    QRandomGenerator rng(29);
-    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
-    const QColor colours[]
-        = { QColor(30, 60, 200), QColor(200, 40, 40), QColor(40, 160, 60, 120), Qt::black };
-    for (int i = 0; i < 900; ++i) {
-        // Most on the line (cut, filled), some beside it (projected outlines).
-        const Point centre(uniform(500000, 501000), 7000000 + (i % 5 == 0 ? 300 : uniform(-2, 2)),
-            uniform(-400, -20));
-        const double r = uniform(2, 60);
-        MassItem* item = nullptr;
-        switch (i % 4) {
-        case 0:
-        case 1: {
-            auto* s = new SphereItem(c.project());
-            s->setRadius(r);
-            item = s;
-            break;
-        }
-        case 2: {
-            auto* cyl = new CylinderItem(c.project());
-            cyl->setRadius(r);
-            // Across the line, oblique, and now and then along it (a band).
-            cyl->setAzimuth(i % 40 == 2 ? 90 : uniform(0, 80));
-            item = cyl;
-            break;
-        }
-        default: {
-            auto* prism = new PolygonPrismItem(c.project());
-            prism->setAzimuth(i % 8 == 3 ? 90 : uniform(0, 60));
-            prism->setVertices(
-                { Point(-r, 0, 0), Point(r, 0, 0), Point(1.5 * r, -r, 0), Point(-1.5 * r, -r, 0) });
-            item = prism;
-            break;
-        }
-        }
-        item->setCenter(centre);
-        item->setColor(colours[i % 4]);
-        c.add(item);
-        if (i % 7 == 0)
-            item->setActive(false);
-        if (i % 50 == 0)
-            item->setVisible(false);
-    }
-    auto* cloud = c.add(new CloudItem(c.project()));
-    cloud->setCenter(Point(500400, 7000000, -300));
-    cloud->setPoints({ Point(0, 0, 0), Point(10, 0, -5), Point(-20, 0, 8) });
+    buildWall(c);
     QApplication::processEvents();
     if (aids) {
         c.scene->hoverCheck(QPoint(360, 150));
@@ -313,6 +320,57 @@ void TestCrossSectionScene::coveredFiguresLeftOut()
     QVERIFY2(
         c.scene->coveredFigures() > 200, qPrintable(QString::number(c.scene->coveredFigures())));
     QCOMPARE(skipped, every);
+}
+
+// Moving the pointer from body to body draws the bodies from what it drew last, the hovered
+// sphere's or cylinder's scale handle between them where it lies: the picture is the one a
+// fresh drawing gives. A change of the model draws them anew.
+void TestCrossSectionScene::hoverRedrawsNoBodies()
+{
+    Canvas c;
+    buildWall(c);
+    QApplication::processEvents();
+    const std::vector<MassItem*>& bodies = c.project()->bodies();
+    c.scene->hoverCheck(QPoint(5, 5));
+    const QImage idle = c.grab();
+    int hovered = 0;
+    for (const QPoint& p : { QPoint(300, 120), QPoint(420, 150), QPoint(200, 90), QPoint(500, 60),
+             QPoint(350, 200) }) {
+        c.scene->hoverCheck(p);
+        const int draws = c.scene->bodyLayerDraws();
+        const QImage kept = c.grab();
+        QCOMPARE(c.scene->bodyLayerDraws(), draws);
+        // A setting that the bodies are drawn with (which these bodies are too few to show)
+        // draws them anew.
+        c.scene->setReducedDrawing(false);
+        const QImage fresh = c.grab();
+        c.scene->setReducedDrawing(true);
+        QVERIFY(c.scene->bodyLayerDraws() > draws);
+        QCOMPARE(kept, fresh);
+        hovered += kept != idle;
+    }
+    // The pointer was over bodies, which showed their handles.
+    QVERIFY(hovered >= 4);
+    const int draws = c.scene->bodyLayerDraws();
+    bodies.front()->setCenter(Point(500500, 7000000, -100));
+    c.grab();
+    QCOMPARE(c.scene->bodyLayerDraws(), draws + 1);
+
+    // A sphere above the hovered one covers part of its scale handle, on the rim at 500 460.
+    Canvas d;
+    d.cs->setX1(500000);
+    d.cs->setY1(7000000);
+    d.cs->setX2(501000);
+    d.cs->setY2(7000000);
+    d.sphere(Point(500460, 7000000, -300), 10, QColor(200, 40, 40));
+    d.sphere(Point(500400, 7000000, -300), 60, QColor(30, 60, 200));
+    QApplication::processEvents();
+    d.scene->hoverCheck(d.pixel(400, -300).toPoint() - QPoint(20, 0));
+    const QImage kept = d.grab();
+    d.scene->setReducedDrawing(false);
+    QCOMPARE(kept, d.grab());
+    d.scene->setReducedDrawing(true);
+    QCOMPARE(at(kept, d.pixel(460, -300)), QColor(200, 40, 40));
 }
 
 // Bodies smaller than a pixel, a little larger, and of ordinary size, alone, over a larger
