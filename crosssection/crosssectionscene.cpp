@@ -812,8 +812,11 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
     key.version = prism->verticesVersion();
     key.az = prism->getAzimuthrad();
     key.mapping = mapping();
-    // Offsets from the prism's centre pixel do not move with the view's vertical placement.
+    // Offsets from the prism's centre pixel are the vertices' distances along the line and up
+    // at the scale: they do not move with the view's placement, and a pan keeps them.
+    key.scale = key.mapping.pixelsPerMetre();
     key.mapping.zoffset = 0;
+    key.mapping.from = key.mapping.to = key.mapping.xmin = key.mapping.xmax = 0;
     key.reduce = reducedDrawing(vertices.size());
     key.prism = prism;
     key.paint = paintserial;

@@ -319,6 +319,7 @@ private:
         std::uint64_t version = 0;
         double az = 0;
         SectionMapping mapping;
+        double scale = 0;
         bool reduce = false;
         // Reduced to what the pane shows when reduce is on, else every vertex.
         QVector<QPoint> outline;
@@ -332,7 +333,8 @@ private:
         std::uint64_t paint = 0;
         bool sameKey(const PrismOutline& o) const
         {
-            return version == o.version && az == o.az && mapping == o.mapping && reduce == o.reduce;
+            return version == o.version && az == o.az && mapping == o.mapping && scale == o.scale
+                && reduce == o.reduce;
         }
     };
     const PrismOutline& prismOutline(int i, PolygonPrismItem* prism);
