@@ -4,6 +4,9 @@
 // figures) and zoomed in tenfold about its middle (argument 10: most bodies off the canvas, as
 // when one looks at part of a large model). The reference in the same run is the paint of the
 // same canvas over the first 1 000 of those bodies; a paint of 100 000 should stay under 50 ms.
+// Each paint follows a pan by a pixel, which draws every body anew.
+// The hover rows move the pointer to and fro over the whole section, each move going to other
+// bodies, which repaints the canvas with their handles: what a user feels moving the mouse.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_manybodies
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
@@ -108,14 +111,45 @@ void paint(benchmark::State& state, std::unique_ptr<Canvas>& canvas, int bodies)
                 QPointF(scene->width() / 2.0, scene->height() / 2.0), double(state.range(0))));
         QApplication::processEvents();
     }
-    for (auto _ : state)
+    // Each paint after a pan by a pixel, to and fro, so that it draws every body anew as it does
+    // after any change of the model or the view; the pan itself is not timed.
+    const SectionView shown = section->view();
+    const SectionView panned = sectionview::pannedView(*section, scene->width(), QPointF(1, 0));
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project->setSectionView(section, k++ % 2 ? shown : panned);
+        state.ResumeTiming();
         scene->repaint();
+    }
     project->setSectionView(section, whole);
     QApplication::processEvents();
 }
 
 std::unique_ptr<Canvas> many;
 std::unique_ptr<Canvas> few;
+
+void hover(benchmark::State& state, std::unique_ptr<Canvas>& canvas, int bodies)
+{
+    if (!canvas)
+        canvas = std::make_unique<Canvas>(bodies);
+    CrossSectionScene* scene = canvas->scene;
+    int k = 0;
+    for (auto _ : state) {
+        scene->hoverCheck(QPoint(k % 2 ? 700 : 300, 150));
+        ++k;
+    }
+    scene->hoverCheck(QPoint(0, 0));
+}
+
+void BM_ManyBodiesHover(benchmark::State& state)
+{
+    hover(state, many, 100000);
+}
+void BM_FewBodiesHover(benchmark::State& state)
+{
+    hover(state, few, 1000);
+}
 
 void BM_ManyBodiesPaint(benchmark::State& state)
 {
@@ -140,6 +174,8 @@ BENCHMARK(BM_FewBodiesPaint)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
+BENCHMARK(BM_ManyBodiesHover)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FewBodiesHover)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 int main(int argc, char** argv)
 {

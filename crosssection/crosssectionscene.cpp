@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using scenegeometry::clampPixel;
 using scenegeometry::finitePixel;
@@ -41,6 +42,8 @@ QBrush crossingHatch()
 {
     return QBrush(QColor(200, 0, 0), Qt::DiagCrossPattern);
 }
+// How many bodies ahead a walk over all of them asks for the next one's memory.
+constexpr size_t prefetchahead = 16;
 // Label height (pixels) that ticks leave room for.
 constexpr int labelheight = 14;
 
@@ -48,6 +51,21 @@ constexpr int labelheight = 14;
 // scale handle at its edge included. Most bodies of a large model lie off the view, and the
 // painter spends more on making their curves and dashes than the canvas on placing them: those
 // only keep their places.
+// The pen or brush kept for a colour, made the first time; a model has a handful of colours.
+template <class T, class Make>
+const T& keptForColour(std::vector<std::pair<QRgb, T>>& kept, const QColor& colour, Make make)
+{
+    const QRgb key = colour.rgba();
+    for (const auto& k : kept)
+        if (k.first == key)
+            return k.second;
+    // A model that names colours by the thousand keeps the last few.
+    if (kept.size() >= 64)
+        kept.erase(kept.begin());
+    kept.emplace_back(key, make(colour));
+    return kept.back().second;
+}
+
 bool onCanvas(const QRectF& figure, const QRect& canvas)
 {
     const double l = std::min(figure.left(), figure.right());
@@ -146,6 +164,7 @@ CrossSectionScene::CrossSectionScene(
     , movearrows(sharedPixmap(QStringLiteral(":/movearrows")))
 {
     setAttribute(Qt::WA_MouseTracking);
+    watchProject();
     // Space held with the left button pans; the canvas must see the key.
     setFocusPolicy(Qt::ClickFocus);
     hoverCheck(QPoint(0, 0));
@@ -153,6 +172,33 @@ CrossSectionScene::CrossSectionScene(
 }
 
 CrossSectionScene::~CrossSectionScene() = default;
+
+void CrossSectionScene::setProject(Project* p)
+{
+    project = p;
+    watchProject();
+}
+
+void CrossSectionScene::watchProject()
+{
+    for (const QMetaObject::Connection& c : projectwatch)
+        disconnect(c);
+    projectwatch.clear();
+    bodylayervalid = false;
+    if (!project)
+        return;
+    // Whatever a body or a section can change reaches the canvas through one of these.
+    auto drop = [this] { bodylayervalid = false; };
+    projectwatch = { connect(project, &Project::bodyInserted, this, drop),
+        connect(project, &Project::bodyRemoved, this, drop),
+        connect(project, &Project::bodyChanged, this, drop),
+        connect(project, &Project::sectionChanged, this, drop),
+        connect(project, &Project::columnsChanged, this, drop),
+        connect(project, &Project::effectsChanged, this, drop),
+        connect(project, &Project::viewsChanged, this, drop),
+        connect(project, &Project::previewChanged, this, drop),
+        connect(project, &Project::appearanceChanged, this, drop) };
+}
 
 void CrossSectionScene::setUiFlag(bool flag)
 {
@@ -174,16 +220,23 @@ SectionMapping CrossSectionScene::mapping() const
 
 QPointF CrossSectionScene::centerPixel(MassItem* item) const
 {
+    if (item->kind() == BodyKind::Cylinder) {
+        auto* cylinder = static_cast<CylinderItem*>(item);
+        return centerPixel(cylinder, cylinderCut(cylinder));
+    }
     const Point c = item->getCenter();
+    return finitePixel(mapping().toPixel(mapping().along(c.x, c.y), c.z));
+}
+
+QPointF CrossSectionScene::centerPixel(
+    CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const
+{
+    const Point c = cylinder->getCenter();
     double along = mapping().along(c.x, c.y);
     // A cylinder the plane cuts obliquely is drawn where its axis pierces the plane, which
     // lies off the centre's projection when the centre lies off the line.
-    if (item->kind() == BodyKind::Cylinder) {
-        auto* cylinder = static_cast<CylinderItem*>(item);
-        const scenegeometry::CylinderCut cut = cylinderCut(cylinder);
-        if (!cut.band && isCut(cylinder, cut))
-            along = cut.along;
-    }
+    if (!cut.band && isCut(cylinder, cut))
+        along = cut.along;
     return finitePixel(mapping().toPixel(along, c.z));
 }
 
@@ -276,20 +329,39 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
         return;
 
     const std::vector<MassItem*>& items = project->bodies();
-    handlerects.resize(int(items.size()));
-    projected.fill(false, int(items.size()));
-    ++paintserial;
-
-    const QPen pen = painter.pen();
-    for (int i = int(items.size()) - 1; i >= 0; --i) {
-        MassItem* item = items[size_t(i)];
-        if (!item || !item->isVisible())
-            continue;
-        // An inactive body adds nothing to the sums: faded, hatched and outlined in dashes.
-        if (!item->isActive())
-            painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
-        drawBody(painter, i, item);
-        painter.setPen(pen);
+    // Asked once: the search for the hovered body walks the list.
+    painthot = aidsOn() ? hotIndex() : -1;
+    if (picturemode) {
+        drawBodies(painter, items);
+    } else {
+        // The bodies as drawn last, while nothing they are drawn from has changed: a pointer
+        // moving from body to body repaints the handles and names, not a model of many bodies.
+        BodyLayerKey key;
+        key.mapping = mapping();
+        key.size = size();
+        key.ratio = devicePixelRatioF();
+        key.aids = aidsOn();
+        key.skiphidden = skiphidden;
+        key.reduced = reduceddrawing;
+        key.count = items.size();
+        if (!bodylayervalid || !(key == bodylayerkey)) {
+            bodylayer = QImage(size() * key.ratio, QImage::Format_ARGB32_Premultiplied);
+            bodylayer.setDevicePixelRatio(key.ratio);
+            QPainter layer(&bodylayer);
+            layer.setFont(painter.font());
+            layer.setPen(painter.pen());
+            layer.fillRect(rect(), Qt::white);
+            // Without the hovered body's scale handle, which comes and goes with the pointer.
+            layerpaint = true;
+            drawBodies(layer, items);
+            layerpaint = false;
+            bodylayerkey = key;
+            bodylayervalid = true;
+            ++bodylayerdraws;
+        }
+        painter.drawImage(QPointF(0, 0), bodylayer);
+        if (painthot >= 0 && items[size_t(painthot)]->hasRadius())
+            drawScaleHandleBetween(painter, items);
     }
     // Over the bodies, so that a body reaching the surface hides no station.
     drawObservations(painter);
@@ -298,12 +370,6 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     if (hot >= 0)
         drawCommonMarks(painter, hot, items[size_t(hot)]);
     drawLabels(painter, items);
-    // Outlines of prisms that this paint did not draw (removed, hidden, cut obliquely) go.
-    outlines.resize(std::min(outlines.size(), items.size()));
-    for (PrismOutline& o : outlines) {
-        if (o.paint != paintserial)
-            o = PrismOutline();
-    }
 
     const int w = width(), h = height();
     // The tint sets the scroll strips apart on screen; a picture for a report keeps white paper.
@@ -316,6 +382,83 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     drawAxisLabels(painter);
     if (!picturemode)
         paintTool(painter);
+}
+
+void CrossSectionScene::drawBodies(QPainter& painter, const std::vector<MassItem*>& items)
+{
+    handlerects.resize(int(items.size()));
+    projected.fill(false, int(items.size()));
+    ++paintserial;
+
+    const int hotbody = painthot;
+    findHiddenFigures(painter, items);
+    const QPen pen = painter.pen();
+    for (int i = int(items.size()) - 1; i >= 0; --i) {
+        MassItem* item = items[size_t(i)];
+        if (!item || !item->isVisible())
+            continue;
+        // Its place is known from the search; only the hovered body's handle goes in between.
+        if (hiddenfigures[size_t(i)] && i != hotbody)
+            continue;
+        // The search found the ellipse or rectangle of a sphere or a cylinder, which is drawn
+        // as drawBody draws it.
+        const Cover shape = i != hotbody && size_t(i) < figureshapes.size()
+            ? Cover(figureshapes[size_t(i)])
+            : Cover::None;
+        if (shape != Cover::None) {
+            if (!item->isActive())
+                painter.setPen(
+                    QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+            if (projected[i])
+                setProjectedPen(painter, item);
+            else
+                painter.setBrush(bodyBrush(item));
+            drawFigure(painter, figurerects[size_t(i)], shape);
+            painter.setPen(pen);
+            continue;
+        }
+        // An inactive body adds nothing to the sums: faded, hatched and outlined in dashes.
+        if (!item->isActive())
+            painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        drawBody(painter, i, item);
+        painter.setPen(pen);
+    }
+    // Outlines of prisms that this paint did not draw (removed, hidden, cut obliquely) go.
+    outlines.resize(std::min(outlines.size(), items.size()));
+    for (PrismOutline& o : outlines) {
+        if (o.paint != paintserial)
+            o = PrismOutline();
+    }
+}
+
+void CrossSectionScene::drawScaleHandleBetween(
+    QPainter& painter, const std::vector<MassItem*>& items)
+{
+    // The scale handle lies on the hovered body, under those above it. Where its picture goes
+    // the bodies are drawn again from the white ground, with the handle in its turn: those whose
+    // figure can reach there, which only a few do.
+    MassItem* hot = items[size_t(painthot)];
+    const QRectF& area = handlerects[painthot];
+    const QPointF h = hot->kind() == BodyKind::Cylinder
+        ? QPointF(area.center().x() + scaleReach(hot), area.center().y())
+        : QPointF(area.x() + area.width(), area.y() + area.height() / 2);
+    const QRect place(QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)),
+        scalearrows.size() / scalearrows.devicePixelRatio());
+    painter.save();
+    painter.setClipRect(place, Qt::IntersectClip);
+    painter.fillRect(place, Qt::white);
+    const QPen pen = painter.pen();
+    const QRectF reach = QRectF(place).adjusted(-5, -5, 5, 5);
+    for (int i = std::min(int(items.size()), handlerects.size()) - 1; i >= 0; --i) {
+        MassItem* item = items[size_t(i)];
+        if (!item || !item->isVisible() || !handlerects[i].normalized().intersects(reach))
+            continue;
+        if (!item->isActive())
+            painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        drawBody(painter, i, item);
+        painter.setPen(pen);
+    }
+    painter.restore();
 }
 
 void CrossSectionScene::drawObservations(QPainter& painter)
@@ -386,7 +529,13 @@ void CrossSectionScene::projectStations(const std::vector<Point>& points, bool r
 
 void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
 {
-    const QPointF c = centerPixel(item);
+    // A cylinder's cut places its centre too; worked out once.
+    scenegeometry::CylinderCut cylindercut;
+    if (item->kind() == BodyKind::Cylinder)
+        cylindercut = cylinderCut(static_cast<CylinderItem*>(item));
+    const QPointF c = item->kind() == BodyKind::Cylinder
+        ? centerPixel(static_cast<CylinderItem*>(item), cylindercut)
+        : centerPixel(item);
     const double cx = c.x();
     const double cy = c.y();
     const QPen blackpen = painter.pen();
@@ -406,15 +555,15 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         // From its edges, so that a circle far larger than the canvas still covers it.
         const double rv = finitePixel(mapping().verticalPixels(radius));
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - rv), QPointF(cx + r, cy + rv)));
-        if (onCanvas(area, rect()))
-            painter.drawEllipse(area);
+        if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
+            drawFigure(painter, area, Cover::Ellipse);
         handlerects[i] = area;
         drawScaleHandle(painter, i, QPointF(area.x() + area.width(), area.y() + area.height() / 2));
         break;
     }
     case BodyKind::Cylinder: {
         auto* cylinder = static_cast<CylinderItem*>(item);
-        const scenegeometry::CylinderCut cut = cylinderCut(cylinder);
+        const scenegeometry::CylinderCut& cut = cylindercut;
         projected[i] = !isCut(cylinder, cut);
         if (projected[i])
             setProjectedPen(painter, item);
@@ -430,20 +579,21 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             const double top = finitePixel(mapping().toPixel(0, z + h).y());
             const double bottom = finitePixel(mapping().toPixel(0, z - h).y());
             area = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
-            if (onCanvas(area, rect()))
-                painter.drawRect(area);
+            if (figureShows(i, area, Cover::Rect, !projected[i] && opaqueFill(item)))
+                drawFigure(painter, area, Cover::Rect);
         } else {
             // From its edges, as a sphere, so that an ellipse far larger than the canvas still
             // covers it; elevations exaggerated as everything else.
             const double w = finitePixel(mapping().horizontalPixels(cut.halfwidth));
             const double h = finitePixel(mapping().verticalPixels(cut.halfheight));
             area = clampPixel(QRectF(QPointF(cx - w, cy - h), QPointF(cx + w, cy + h)));
-            if (onCanvas(area, rect()))
-                painter.drawEllipse(area);
+            if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
+                drawFigure(painter, area, Cover::Ellipse);
         }
         handlerects[i] = area;
-        drawScaleHandle(
-            painter, i, QPointF(area.center().x() + scaleReach(item), area.center().y()));
+        if (i == painthot)
+            drawScaleHandle(
+                painter, i, QPointF(area.center().x() + scaleReach(item), area.center().y()));
         break;
     }
     case BodyKind::Cloud: {
@@ -466,7 +616,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         handlerects[i] = clampPixel(b.isEmpty()
                 ? QRectF(cx, cy, 0, 0)
                 : QRectF(cx + b.minx, cy + b.miny, b.maxx - b.minx, b.maxy - b.miny));
-        if (!onCanvas(handlerects[i], rect()))
+        if (!figureShows(i, handlerects[i]))
             break;
         QHash<qint64, int> last;
         auto key
@@ -514,7 +664,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         const double B = std::fabs(2 * d * std::sin(a));
         handlerects[i] = clampPixel(
             QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny));
-        if (!onCanvas(handlerects[i], rect()))
+        if (!figureShows(i, handlerects[i]))
             break;
         const std::pair<int, int> shifts = scenegeometry::prismShifts(d, a);
         painter.setBrush(bodyBrush(item));
@@ -548,6 +698,112 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     }
 }
 
+void CrossSectionScene::drawFigure(QPainter& painter, const QRectF& area, Cover shape)
+{
+    // Smaller than a pixel and a half, an ellipse or a rectangle comes out as a stray pixel or
+    // none at all: a dot in the colour of its outline shows that a body is there.
+    constexpr double dot = 1.5;
+    if (std::fabs(area.width()) < dot && std::fabs(area.height()) < dot) {
+        const QPen& pen = painter.pen();
+        const QColor ink = pen.style() == Qt::NoPen ? painter.brush().color() : pen.color();
+        const QPointF c = area.center();
+        painter.fillRect(QRect(toPixel(std::floor(c.x())), toPixel(std::floor(c.y())), 1, 1), ink);
+        return;
+    }
+    if (shape == Cover::Rect)
+        painter.drawRect(area);
+    else
+        painter.drawEllipse(area);
+}
+
+void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<MassItem*>& items)
+{
+    hiddenfigures.assign(items.size(), 0);
+    figureshapes.assign(items.size(), char(Cover::None));
+    figurerects.resize(items.size());
+    coveredfigures = 0;
+    if (!skiphidden)
+        return;
+    coveredpixels.assign(size_t(std::max(0, width())) * size_t(std::max(0, height())), 0);
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    findinghidden = true;
+    // The first body of the list is drawn last, on top.
+    for (int i = 0; i < int(items.size()); ++i) {
+        if (size_t(i) + prefetchahead < items.size())
+            __builtin_prefetch(items[size_t(i) + prefetchahead]);
+        MassItem* item = items[size_t(i)];
+        if (item && item->isVisible())
+            drawBody(painter, i, item);
+    }
+    findinghidden = false;
+    painter.setPen(pen);
+    painter.setBrush(brush);
+}
+
+bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool opaque)
+{
+    if (!onCanvas(area, rect())) {
+        if (findinghidden)
+            hiddenfigures[size_t(i)] = 1;
+        return false;
+    }
+    if (!findinghidden)
+        return size_t(i) >= hiddenfigures.size() || !hiddenfigures[size_t(i)];
+    const int w = width(), h = height();
+    const QRectF a = area.normalized();
+    // Every pixel the figure may touch: the pen of its outline, a prism's vertex squares and a
+    // cloud's dots reach at most a few pixels beyond its area.
+    constexpr int reach = 4;
+    const int x0 = std::max(0, int(std::floor(a.left())) - reach);
+    const int x1 = std::min(w - 1, int(std::ceil(a.right())) + reach);
+    const int y0 = std::max(0, int(std::floor(a.top())) - reach);
+    const int y1 = std::min(h - 1, int(std::ceil(a.bottom())) + reach);
+    bool hidden = true;
+    for (int y = y0; y <= y1 && hidden; ++y) {
+        const unsigned char* row = coveredpixels.data() + size_t(y) * size_t(w);
+        hidden = !std::memchr(row + x0, 0, size_t(x1 - x0 + 1));
+    }
+    hiddenfigures[size_t(i)] = hidden;
+    coveredfigures += hidden && x0 <= x1 && y0 <= y1;
+    if (!hidden) {
+        figureshapes[size_t(i)] = char(cover);
+        figurerects[size_t(i)] = area;
+    }
+    if (hidden || !opaque || cover == Cover::None)
+        return false;
+    // The pixels whose centres lie well inside the outline, where the fill paints whatever the
+    // pen does at the rim and however the curve is flattened.
+    constexpr double margin = 1.5;
+    const QPointF c = a.center();
+    const double ra = a.width() / 2 - margin, rb = a.height() / 2 - margin;
+    if (!(ra > 0 && rb > 0))
+        return false;
+    const int top = std::max(0, int(std::ceil(c.y() - rb - 0.5)));
+    const int bottom = std::min(h - 1, int(std::floor(c.y() + rb - 0.5)));
+    for (int y = top; y <= bottom; ++y) {
+        double half = ra;
+        if (cover == Cover::Ellipse) {
+            const double t = (y + 0.5 - c.y()) / rb;
+            if (t * t >= 1)
+                continue;
+            half = ra * std::sqrt(1 - t * t);
+        }
+        const int from = std::max(0, int(std::ceil(c.x() - half - 0.5)));
+        const int to = std::min(w - 1, int(std::floor(c.x() + half - 0.5)));
+        if (from <= to)
+            std::fill_n(coveredpixels.data() + size_t(y) * size_t(w) + size_t(from), to - from + 1,
+                (unsigned char)1);
+    }
+    return false;
+}
+
+bool CrossSectionScene::opaqueFill(MassItem* item)
+{
+    // An inactive body's hatching lies on an opaque tile.
+    return !item->isActive() || item->getColor().alpha() == 255;
+}
+
 const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
     int i, PolygonPrismItem* prism)
 {
@@ -556,8 +812,11 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
     key.version = prism->verticesVersion();
     key.az = prism->getAzimuthrad();
     key.mapping = mapping();
-    // Offsets from the prism's centre pixel do not move with the view's vertical placement.
+    // Offsets from the prism's centre pixel are the vertices' distances along the line and up
+    // at the scale: they do not move with the view's placement, and a pan keeps them.
+    key.scale = key.mapping.pixelsPerMetre();
     key.mapping.zoffset = 0;
+    key.mapping.from = key.mapping.to = key.mapping.xmin = key.mapping.xmax = 0;
     key.reduce = reducedDrawing(vertices.size());
     key.prism = prism;
     key.paint = paintserial;
@@ -602,12 +861,11 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
 void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item)
 {
     const QColor colour = item->isActive() ? item->getColor() : QColor(90, 90, 90);
-    // Kept while the colour stays the same, as it mostly does from one body to the next: a new
-    // pen for each of many bodies costs more than its figure.
-    static QPen pen(QColor(), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
-    if (pen.color() != colour)
-        pen.setColor(colour);
-    painter.setPen(pen);
+    // One pen for each colour, kept: a new pen for each of many bodies costs more than its
+    // figure, and so does changing the colour of one the painter still holds.
+    static std::vector<std::pair<QRgb, QPen>> pens;
+    painter.setPen(keptForColour(pens, colour,
+        [](const QColor& c) { return QPen(c, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin); }));
     painter.setBrush(Qt::NoBrush);
 }
 
@@ -637,7 +895,7 @@ void CrossSectionScene::drawProjectedPrism(
         const double top = mapping().toPixel(0, z + o.vmax).y();
         const double bottom = mapping().toPixel(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
-        if (onCanvas(r, rect())) {
+        if (figureShows(i, r)) {
             painter.drawRect(r);
             if (prism->crossesItself())
                 painter.fillRect(r, crossingHatch());
@@ -648,7 +906,7 @@ void CrossSectionScene::drawProjectedPrism(
     const scenegeometry::Bounds& b = o.bounds;
     handlerects[i]
         = clampPixel(QRectF(c.x() + b.minx, c.y() + b.miny, b.maxx - b.minx, b.maxy - b.miny));
-    if (!onCanvas(handlerects[i], rect()))
+    if (!figureShows(i, handlerects[i]))
         return;
     const int m = o.outline.size();
     figure.resize(m);
@@ -683,9 +941,12 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
             const double top = mapping().toPixel(0, c.z + band.second).y();
             const double bottom = mapping().toPixel(0, c.z + band.first).y();
             const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
-            painter.drawRect(r);
-            if (prism->crossesItself())
-                painter.fillRect(r, crossingHatch());
+            // Drawn whatever lies above it, and covering nothing for the figures below.
+            if (!findinghidden) {
+                painter.drawRect(r);
+                if (prism->crossesItself())
+                    painter.fillRect(r, crossingHatch());
+            }
             area = area.isNull() ? r : area.united(r);
         }
         handlerects[i]
@@ -716,7 +977,7 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         return;
     }
     handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
-    if (!onCanvas(handlerects[i], rect()))
+    if (!figureShows(i, handlerects[i]))
         return;
     if (prism->crossesItself()) {
         const double along = mapping().toPixel(scenegeometry::cutDistance(1, u0, a), 0).x()
@@ -738,7 +999,7 @@ std::pair<double, double> CrossSectionScene::strikeStretch(PolygonPrismItem* pri
 
 void CrossSectionScene::drawScaleHandle(QPainter& painter, int i, QPointF h)
 {
-    if (aidsOn() && i == hotIndex())
+    if (!findinghidden && !layerpaint && i == painthot)
         painter.drawPixmap(
             QPoint(toPixel(h.x() - handlesize / 2), toPixel(h.y() - handlesize / 2)), scalearrows);
 }
@@ -771,11 +1032,9 @@ QBrush CrossSectionScene::bodyBrush(MassItem* item)
 {
     const QColor colour = item->getColor();
     if (item->isActive()) {
-        // Shared while the colour stays the same, as for the projected pen.
-        static QBrush solid(Qt::SolidPattern);
-        if (solid.color() != colour)
-            solid.setColor(colour);
-        return solid;
+        // Kept for each colour, as the projected pens.
+        static std::vector<std::pair<QRgb, QBrush>> brushes;
+        return keptForColour(brushes, colour, [](const QColor& c) { return QBrush(c); });
     }
     // A pale ground of the colour, crossed by its hatching.
     QPixmap tile(8, 8);
@@ -833,15 +1092,6 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     QFont bold = painter.font();
     bold.setWeight(75);
     const QFontMetrics fm(bold);
-    // Names of the bodies on top are placed first; the hovered one goes first of all.
-    std::vector<int> order;
-    if (hot >= 0)
-        order.push_back(hot);
-    for (int i = 0; i < int(items.size()) && i < handlerects.size(); ++i) {
-        if (i != hot && items[size_t(i)] && items[size_t(i)]->isVisible()
-            && !items[size_t(i)]->getName().isEmpty())
-            order.push_back(i);
-    }
     // The hovered body says when it is drawn where it projects rather than where it is cut, and
     // a prism with ends says how far it reaches along its strike.
     auto text = [&](int i) {
@@ -857,47 +1107,83 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     };
     const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
         height() - panemargins::bottom);
-    if (labelwidthsfont != bold || labelwidths.size() > 4 * int(items.size()) + 1000) {
+    if (labelwidthsfont != bold) {
         labelwidths.clear();
         labelwidthsfont = bold;
     }
-    std::vector<std::vector<QRectF>> wanted;
-    for (int i : order) {
+    labelwidths.resize(items.size());
+    const int lineheight = fm.height();
+    labelbodies.clear();
+    labelplaces.clear();
+    labelplacement::Placer placer(plot);
+    // Where the hovered body's name goes when it finds no free place: its first.
+    QRectF hotfallback;
+    // Names of the bodies on top are placed first; the hovered one goes first of all. Each is
+    // placed as it comes, so that only the places taken are kept.
+    auto placeName = [&](int i) {
+        MassItem* item = items[size_t(i)];
+        LabelWidth* kept = nullptr;
+        if (i != hot) {
+            if (!item || !item->isVisible())
+                return;
+            // Measured again only when the body's name is another string than last time.
+            const QString& name = item->getName();
+            kept = &labelwidths[size_t(i)];
+            if (!kept->name.isSharedWith(name)) {
+                if (kept->width < 0 || kept->name != name) {
+                    kept->named = !name.isEmpty();
+                    kept->width = kept->named ? fm.horizontalAdvance(name) : 0;
+                }
+                kept->name = name;
+            }
+            if (!kept->named)
+                return;
+        }
+        labelbodies.push_back(i);
+        labelplaces.emplace_back();
         // Every place of a label starts left of its body's right edge (and a gap) and ends right
         // of its left edge, and lies within a label's height (and a gap) of it: a body farther
         // off the plot than that has no name to place, and its name is not measured.
         const QRectF& a = handlerects[i];
-        const double reach = 3 + fm.height();
+        const double reach = 3 + lineheight;
         if (i != hot
             && (std::max(a.left(), a.right()) + 3 < plot.left()
                 || std::min(a.left(), a.right()) - 3 > plot.right()
                 || std::max(a.top(), a.bottom()) + reach < plot.top()
-                || std::min(a.top(), a.bottom()) - reach > plot.bottom())) {
-            wanted.emplace_back();
-            continue;
+                || std::min(a.top(), a.bottom()) - reach > plot.bottom()))
+            return;
+        const int width = kept ? kept->width : fm.horizontalAdvance(text(i));
+        QRectF places[labelplacement::candidatecount];
+        labelplacement::candidates(a, QSizeF(width + 2, lineheight), places);
+        if (i == hot)
+            hotfallback = places[0];
+        for (const QRectF& r : places) {
+            if (placer.take(r)) {
+                labelplaces.back() = r;
+                break;
+            }
         }
-        const QString name = text(i);
-        auto width = labelwidths.find(name);
-        if (width == labelwidths.end())
-            width = labelwidths.insert(name, fm.horizontalAdvance(name));
-        wanted.push_back(labelplacement::candidates(a, QSizeF(*width + 2, fm.height())));
+    };
+    if (hot >= 0)
+        placeName(hot);
+    for (int i = 0; i < int(items.size()) && i < handlerects.size(); ++i) {
+        // The bodies lie all over memory; each is asked for ahead of its turn.
+        if (size_t(i) + prefetchahead < items.size())
+            __builtin_prefetch(items[size_t(i) + prefetchahead]);
+        if (i != hot)
+            placeName(i);
     }
-    const std::vector<int> chosen = labelplacement::place(wanted, plot);
     const QFont normal = painter.font();
-    for (size_t k = 0; k < order.size(); ++k) {
-        const int i = order[k];
+    for (size_t k = 0; k < labelbodies.size(); ++k) {
+        const int i = labelbodies[k];
         // A name with no free place shows while its body is under the pointer.
-        if (chosen[k] < 0 && i != hot)
+        if (labelplaces[k].isNull() && i != hot)
             continue;
-        const QRectF r = wanted[k][size_t(std::max(chosen[k], 0))];
         painter.setFont(i == hot ? bold : normal);
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, text(i));
+        painter.drawText(labelplaces[k].isNull() ? hotfallback : labelplaces[k],
+            Qt::AlignLeft | Qt::AlignTop, text(i));
     }
     painter.setFont(normal);
-    labelplaces.assign(order.size(), QRectF());
-    labelbodies = order;
-    for (size_t k = 0; k < order.size(); ++k)
-        labelplaces[k] = chosen[k] >= 0 ? wanted[k][size_t(chosen[k])] : QRectF();
 }
 
 std::vector<double> CrossSectionScene::elevationTickValues(double* step) const

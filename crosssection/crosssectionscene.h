@@ -8,6 +8,7 @@
 #include "model/polylinereduction.h"
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
@@ -39,7 +40,7 @@ class CrossSectionScene : public CanvasWidget
 public:
     CrossSectionScene(QWidget* parent, const SectionDefinition* section, Project* project);
     // The project whose bodies it draws; null draws none.
-    void setProject(Project* p) { project = p; }
+    void setProject(Project* p);
     ~CrossSectionScene() override;
 
     void setUiFlag(bool flag);
@@ -109,6 +110,17 @@ public:
         reduceddrawing = reduced;
         update();
     }
+    // Figures wholly covered by opaque figures above them are not drawn; on by default. Off draws
+    // every figure, the reference the picture must equal.
+    void setHiddenFiguresSkipped(bool skip)
+    {
+        skiphidden = skip;
+        update();
+    }
+    // How many times the bodies were drawn anew rather than from the last paint.
+    int bodyLayerDraws() const { return bodylayerdraws; }
+    // How many figures on the canvas the last paint left out as covered.
+    int coveredFigures() const { return coveredfigures; }
     bool reducedDrawing(std::size_t count) const
     {
         return reduceddrawing && polylinereduction::worthReducing(count, width());
@@ -139,6 +151,7 @@ private:
     bool isEligible(PolygonPrismItem* prism) const;
     // Centre pixel of a body (infinite values held at the far pixel).
     QPointF centerPixel(MassItem* item) const;
+    QPointF centerPixel(CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const;
     // Where the section's plane cuts a cylinder, and whether it does so within the range.
     scenegeometry::CylinderCut cylinderCut(CylinderItem* cylinder) const;
     bool isCut(CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const;
@@ -154,7 +167,22 @@ private:
     void drawObservations(QPainter& painter);
     // The pixels of the station line and marks, into obsline and obsrects.
     void projectStations(const std::vector<Point>& points, bool reduce);
+    // The bodies from the last of the list to the first, which ends on top.
+    void drawBodies(QPainter& painter, const std::vector<MassItem*>& items);
     void drawBody(QPainter& painter, int i, MassItem* item);
+    // What a figure paints for sure: nothing of its own, everything inside its outline (an
+    // ellipse or a rectangle in its area) in an opaque fill.
+    enum class Cover { None, Ellipse, Rect };
+    // Whether body i's figure within area is to be drawn: it can show on the canvas, and in a
+    // wall of many bodies it is not hidden under opaque figures above it. While the hidden
+    // figures are worked out it draws nothing and files what the figure covers instead.
+    bool figureShows(int i, const QRectF& area, Cover cover = Cover::None, bool opaque = false);
+    // The ellipse or rectangle (shape) in area with the painter's pen and brush; a figure too
+    // small to draw as one is a dot.
+    static void drawFigure(QPainter& painter, const QRectF& area, Cover shape);
+    // The figures wholly under opaque fills of the figures above them, from the top down: a
+    // canvas of many bodies spends most of a paint on figures that end up covered.
+    void findHiddenFigures(QPainter& painter, const std::vector<MassItem*>& items);
     void drawScaleHandle(QPainter& painter, int i, QPointF h);
     void drawCommonMarks(QPainter& painter, int i, MassItem* item);
     void drawLabels(QPainter& painter, const std::vector<MassItem*>& items);
@@ -170,6 +198,7 @@ private:
     // The part of the section, in metres along it, within the prism's strike limits.
     std::pair<double, double> strikeStretch(PolygonPrismItem* prism) const;
     static QBrush bodyBrush(MassItem* item);
+    static bool opaqueFill(MassItem* item);
     // The hovered body that shows its handles and bold name: the picked one, else the one a
     // press would take, else the first in the list.
     int hotIndex() const;
@@ -216,6 +245,43 @@ private:
     // took, and from the lowest back to the top.
     void passPick(QPoint p);
 
+    // The hidden figures of this paint by body index, and which canvas pixels the figures above
+    // cover (one byte a pixel) while they are worked out.
+    // The bodies as the last paint drew them, and what they were drawn from besides the
+    // project, whose changes drop them.
+    struct BodyLayerKey
+    {
+        SectionMapping mapping;
+        QSize size;
+        double ratio = 1;
+        bool aids = false, skiphidden = false, reduced = false;
+        std::size_t count = 0;
+        bool operator==(const BodyLayerKey& o) const
+        {
+            return mapping == o.mapping && size == o.size && ratio == o.ratio && aids == o.aids
+                && skiphidden == o.skiphidden && reduced == o.reduced && count == o.count;
+        }
+    };
+    QImage bodylayer;
+    BodyLayerKey bodylayerkey;
+    bool bodylayervalid = false;
+    int bodylayerdraws = 0;
+    // Drawing that layer, which leaves the scale handle out.
+    bool layerpaint = false;
+    void drawScaleHandleBetween(QPainter& painter, const std::vector<MassItem*>& items);
+    std::vector<QMetaObject::Connection> projectwatch;
+    void watchProject();
+    // The body whose handles this paint shows; -1 for none.
+    int painthot = -1;
+    bool skiphidden = true;
+    int coveredfigures = 0;
+    bool findinghidden = false;
+    std::vector<char> hiddenfigures;
+    // The shape (a Cover) and area of each ellipse or rectangle the search found showing.
+    std::vector<char> figureshapes;
+    std::vector<QRectF> figurerects;
+    std::vector<unsigned char> coveredpixels;
+
     QPixmap scalearrows;
     QPixmap movearrows;
 
@@ -253,6 +319,7 @@ private:
         std::uint64_t version = 0;
         double az = 0;
         SectionMapping mapping;
+        double scale = 0;
         bool reduce = false;
         // Reduced to what the pane shows when reduce is on, else every vertex.
         QVector<QPoint> outline;
@@ -266,7 +333,8 @@ private:
         std::uint64_t paint = 0;
         bool sameKey(const PrismOutline& o) const
         {
-            return version == o.version && az == o.az && mapping == o.mapping && reduce == o.reduce;
+            return version == o.version && az == o.az && mapping == o.mapping && scale == o.scale
+                && reduce == o.reduce;
         }
     };
     const PrismOutline& prismOutline(int i, PolygonPrismItem* prism);
@@ -308,6 +376,13 @@ private:
     std::vector<int> labelbodies;
     // Widths of the names in the labels' font: measuring a name shapes its text, too slow to do
     // for every body at every paint of a large model.
-    QHash<QString, int> labelwidths;
+    // By body index, with the name measured.
+    struct LabelWidth
+    {
+        QString name;
+        bool named = false;
+        int width = -1;
+    };
+    std::vector<LabelWidth> labelwidths;
     QFont labelwidthsfont;
 };

@@ -156,7 +156,9 @@ bool runsAlongStrike(double a)
 
 double cutDistance(double u, double u0, double a)
 {
-    return runsAlongStrike(a) ? 0.0 : (u - u0) / std::cos(a);
+    // runsAlongStrike, with the cosine taken once.
+    const double c = std::cos(a);
+    return !(std::fabs(c) >= alongstrike) ? 0.0 : (u - u0) / c;
 }
 
 std::vector<std::pair<double, double>> bandIntervals(const std::vector<QPointF>& polygon, double u0)

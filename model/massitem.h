@@ -35,7 +35,8 @@ public:
     // The kind, for the places that draw, edit or store a body differently per kind.
     virtual BodyKind kind() const = 0;
 
-    QString getName() const { return name; }
+    // By reference, so that a view reading the names of many bodies copies none.
+    const QString& getName() const { return name; }
     void setName(QString name);
     double getDensity() const { return density; }
     void setDensity(double density);

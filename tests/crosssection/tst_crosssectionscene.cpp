@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
@@ -139,6 +140,61 @@ int darkCount(const QImage& img, QRect r)
     return n;
 }
 
+// Many bodies of every kind over a UTM section from 500 000 to 501 000, most under others.
+void buildWall(Canvas& c)
+{
+    c.cs->setX1(500000);
+    c.cs->setY1(7000000);
+    c.cs->setX2(501000);
+    c.cs->setY2(7000000);
+    QRandomGenerator rng(29);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
+    const QColor colours[]
+        = { QColor(30, 60, 200), QColor(200, 40, 40), QColor(40, 160, 60, 120), Qt::black };
+    for (int i = 0; i < 900; ++i) {
+        // Most on the line (cut, filled), some beside it (projected outlines).
+        const Point centre(uniform(500000, 501000), 7000000 + (i % 5 == 0 ? 300 : uniform(-2, 2)),
+            uniform(-400, -20));
+        const double r = uniform(2, 60);
+        MassItem* item = nullptr;
+        switch (i % 4) {
+        case 0:
+        case 1: {
+            auto* s = new SphereItem(c.project());
+            s->setRadius(r);
+            item = s;
+            break;
+        }
+        case 2: {
+            auto* cyl = new CylinderItem(c.project());
+            cyl->setRadius(r);
+            // Across the line, oblique, and now and then along it (a band).
+            cyl->setAzimuth(i % 40 == 2 ? 90 : uniform(0, 80));
+            item = cyl;
+            break;
+        }
+        default: {
+            auto* prism = new PolygonPrismItem(c.project());
+            prism->setAzimuth(i % 8 == 3 ? 90 : uniform(0, 60));
+            prism->setVertices(
+                { Point(-r, 0, 0), Point(r, 0, 0), Point(1.5 * r, -r, 0), Point(-1.5 * r, -r, 0) });
+            item = prism;
+            break;
+        }
+        }
+        item->setCenter(centre);
+        item->setColor(colours[i % 4]);
+        c.add(item);
+        if (i % 7 == 0)
+            item->setActive(false);
+        if (i % 50 == 0)
+            item->setVisible(false);
+    }
+    auto* cloud = c.add(new CloudItem(c.project()));
+    cloud->setCenter(Point(500400, 7000000, -300));
+    cloud->setPoints({ Point(0, 0, 0), Point(10, 0, -5), Point(-20, 0, 8) });
+}
+
 }
 
 class TestCrossSectionScene : public QObject
@@ -148,6 +204,11 @@ private slots:
     void initTestCase() { Units::setDistanceDisplayUnit(Units::METRE); }
 
     void emptyCanvas();
+    void coveredFiguresLeftOut_data();
+    void coveredFiguresLeftOut();
+    void hoverRedrawsNoBodies();
+    void smallBodiesShow_data();
+    void smallBodiesShow();
     void sphereAtItsPixel();
     void cylinderByAzimuth_data();
     void cylinderByAzimuth();
@@ -226,6 +287,147 @@ void TestCrossSectionScene::emptyCanvas()
     for (double x = 0; x <= c.cs->getXMax() + 1e-9; x += t)
         QVERIFY2(darkNear(img, QPointF(Canvas::pixel(x, 0).x(), axisrow + 3), 1),
             qPrintable(QString("no distance tick at %1").arg(x)));
+}
+
+// Many bodies of every kind over a UTM section, most of them under others: the figures that
+// opaque fills above them cover wholly are left out, and the picture stays pixel for pixel the
+// one that draws every figure, with the hovered body's scale handle between the figures and
+// with the aids off.
+void TestCrossSectionScene::coveredFiguresLeftOut_data()
+{
+    QTest::addColumn<bool>("aids");
+    QTest::newRow("hovered") << true;
+    QTest::newRow("picture") << false;
+}
+
+void TestCrossSectionScene::coveredFiguresLeftOut()
+{
+    QFETCH(bool, aids);
+    Canvas c;
+    buildWall(c);
+    QApplication::processEvents();
+    if (aids) {
+        c.scene->hoverCheck(QPoint(360, 150));
+        QVERIFY(c.scene->getUiFlag());
+    } else {
+        c.scene->setUiFlag(false);
+    }
+    c.scene->setHiddenFiguresSkipped(false);
+    const QImage every = c.grab();
+    QCOMPARE(c.scene->coveredFigures(), 0);
+    c.scene->setHiddenFiguresSkipped(true);
+    const QImage skipped = c.grab();
+    QVERIFY2(
+        c.scene->coveredFigures() > 200, qPrintable(QString::number(c.scene->coveredFigures())));
+    QCOMPARE(skipped, every);
+}
+
+// Moving the pointer from body to body draws the bodies from what it drew last, the hovered
+// sphere's or cylinder's scale handle between them where it lies: the picture is the one a
+// fresh drawing gives. A change of the model draws them anew.
+void TestCrossSectionScene::hoverRedrawsNoBodies()
+{
+    Canvas c;
+    buildWall(c);
+    QApplication::processEvents();
+    const std::vector<MassItem*>& bodies = c.project()->bodies();
+    c.scene->hoverCheck(QPoint(5, 5));
+    const QImage idle = c.grab();
+    int hovered = 0;
+    for (const QPoint& p : { QPoint(300, 120), QPoint(420, 150), QPoint(200, 90), QPoint(500, 60),
+             QPoint(350, 200) }) {
+        c.scene->hoverCheck(p);
+        const int draws = c.scene->bodyLayerDraws();
+        const QImage kept = c.grab();
+        QCOMPARE(c.scene->bodyLayerDraws(), draws);
+        // A setting that the bodies are drawn with (which these bodies are too few to show)
+        // draws them anew.
+        c.scene->setReducedDrawing(false);
+        const QImage fresh = c.grab();
+        c.scene->setReducedDrawing(true);
+        QVERIFY(c.scene->bodyLayerDraws() > draws);
+        QCOMPARE(kept, fresh);
+        hovered += kept != idle;
+    }
+    // The pointer was over bodies, which showed their handles.
+    QVERIFY(hovered >= 4);
+    const int draws = c.scene->bodyLayerDraws();
+    bodies.front()->setCenter(Point(500500, 7000000, -100));
+    c.grab();
+    QCOMPARE(c.scene->bodyLayerDraws(), draws + 1);
+
+    // A sphere above the hovered one covers part of its scale handle, on the rim at 500 460.
+    Canvas d;
+    d.cs->setX1(500000);
+    d.cs->setY1(7000000);
+    d.cs->setX2(501000);
+    d.cs->setY2(7000000);
+    d.sphere(Point(500460, 7000000, -300), 10, QColor(200, 40, 40));
+    d.sphere(Point(500400, 7000000, -300), 60, QColor(30, 60, 200));
+    QApplication::processEvents();
+    d.scene->hoverCheck(d.pixel(400, -300).toPoint() - QPoint(20, 0));
+    const QImage kept = d.grab();
+    d.scene->setReducedDrawing(false);
+    QCOMPARE(kept, d.grab());
+    d.scene->setReducedDrawing(true);
+    QCOMPARE(at(kept, d.pixel(460, -300)), QColor(200, 40, 40));
+}
+
+// Bodies smaller than a pixel, a little larger, and of ordinary size, alone, over a larger
+// opaque body, and under one with a part beyond its rim: each shows where it lies, the smallest
+// as a dot that the painter's ellipse would not give, and the picture is the one that draws
+// every figure.
+void TestCrossSectionScene::smallBodiesShow_data()
+{
+    QTest::addColumn<double>("radius"); // of the body looked at (m), 0.5 pixel a metre
+    QTest::addColumn<int>("place"); // 0 alone, 1 over a large body, 2 under one, at its rim
+    for (double radius : { 0.4, 1.5, 30.0 }) {
+        const QByteArray size = radius < 1 ? "sub-pixel" : radius < 10 ? "small" : "ordinary";
+        QTest::newRow(size + " alone") << radius << 0;
+        QTest::newRow(size + " over a body") << radius << 1;
+        QTest::newRow(size + " at a rim") << radius << 2;
+    }
+}
+
+void TestCrossSectionScene::smallBodiesShow()
+{
+    QFETCH(double, radius);
+    QFETCH(int, place);
+    Canvas c;
+    c.cs->setX1(500000);
+    c.cs->setY1(7000000);
+    c.cs->setX2(501000);
+    c.cs->setY2(7000000);
+    const QColor blue(30, 60, 200), red(200, 40, 40);
+    // The large body's rim passes 100 m left of its centre at 500 400; the body at the rim lies
+    // 4 m (2 pixels) and half its radius beyond it.
+    const double x = place == 2 ? 500300 - 4 - radius / 2 : 500400;
+    if (place == 2)
+        c.sphere(Point(500400, 7000000, -300), 100, blue);
+    c.sphere(Point(x, 7000000, -300), radius, red);
+    if (place == 1)
+        c.sphere(Point(500400, 7000000, -300), 100, blue);
+    c.scene->setUiFlag(false);
+    c.scene->setHiddenFiguresSkipped(false);
+    const QImage every = c.grab();
+    c.scene->setHiddenFiguresSkipped(true);
+    const QImage img = c.grab();
+    QCOMPARE(img, every);
+    // An ordinary body shows its fill (beyond the rim, in the last case); a small one shows ink
+    // on its pixel or one beside it, over what lies under it.
+    const QPointF centre = Canvas::pixel(x - 500000, -300);
+    if (radius > 10) {
+        QCOMPARE(at(img, place == 2 ? centre - QPointF(radius / 4, 0) : centre), red);
+        if (place != 2)
+            QVERIFY(darkNear(img, centre + QPointF(radius / 2, 0)));
+        return;
+    }
+    const QColor ground = place == 1 ? blue : QColor(Qt::white);
+    int inked = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            inked += at(img, centre + QPointF(dx, dy)) != ground;
+    QVERIFY(inked > 0);
 }
 
 void TestCrossSectionScene::sphereAtItsPixel()
