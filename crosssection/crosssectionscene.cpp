@@ -538,7 +538,6 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         : centerPixel(item);
     const double cx = c.x();
     const double cy = c.y();
-    const QPen blackpen = painter.pen();
     switch (item->kind()) {
     case BodyKind::Sphere: {
         const double radius = static_cast<SphereItem*>(item)->getRadius();
@@ -548,9 +547,10 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             scenegeometry::planeOffset(
                 definition->x1, definition->y1, definition->x2, definition->y2, centre.x, centre.y),
             radius, mapping().along(centre.x, centre.y), definition->xmin, definition->xmax);
-        if (projected[i])
+        // The search for hidden figures draws none: the pen and brush would only be undone.
+        if (!findinghidden && projected[i])
             setProjectedPen(painter, item);
-        else
+        else if (!findinghidden)
             painter.setBrush(bodyBrush(item));
         // From its edges, so that a circle far larger than the canvas still covers it.
         const double rv = finitePixel(mapping().verticalPixels(radius));
@@ -565,9 +565,9 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         auto* cylinder = static_cast<CylinderItem*>(item);
         const scenegeometry::CylinderCut& cut = cylindercut;
         projected[i] = !isCut(cylinder, cut);
-        if (projected[i])
+        if (!findinghidden && projected[i])
             setProjectedPen(painter, item);
-        else
+        else if (!findinghidden)
             painter.setBrush(bodyBrush(item));
         const double z = item->getCenter().z;
         QRectF area;
