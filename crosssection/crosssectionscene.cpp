@@ -872,7 +872,8 @@ void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item)
 void CrossSectionScene::drawProjectedPrism(
     QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a)
 {
-    setProjectedPen(painter, prism);
+    if (!findinghidden)
+        setProjectedPen(painter, prism);
     const QPointF c = centerPixel(prism);
     if (scenegeometry::runsAlongStrike(a)) {
         // Beside the plane for the whole section: the band it projects to, across the range,
@@ -926,7 +927,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     // The section's start across the strike from the prism's axis.
     const double u0 = (definition->x1 - c.x) * std::cos(az) - (definition->y1 - c.y) * std::sin(az);
     const std::vector<Point>& vertices = prism->vertexList();
-    painter.setBrush(bodyBrush(prism));
+    if (!findinghidden)
+        painter.setBrush(bodyBrush(prism));
     if (scenegeometry::runsAlongStrike(a)) {
         // The plane runs inside the prism (or beside it) for the whole section: bands.
         std::vector<QPointF> uv;
