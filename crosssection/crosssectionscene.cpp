@@ -931,7 +931,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         painter.setBrush(bodyBrush(prism));
     if (scenegeometry::runsAlongStrike(a)) {
         // The plane runs inside the prism (or beside it) for the whole section: bands.
-        std::vector<QPointF> uv;
+        std::vector<QPointF>& uv = cutpoints;
+        uv.clear();
         for (const Point& v : vertices)
             uv.emplace_back(v.x, v.y);
         QRectF area;
@@ -957,8 +958,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     }
     // The cut in metres (along the section, elevation); a prism with ends keeps the part of it
     // where the plane passes between them.
-    std::vector<QPointF> cut;
-    cut.reserve(vertices.size());
+    std::vector<QPointF>& cut = cutpoints;
+    cut.clear();
     for (const Point& v : vertices)
         cut.emplace_back(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y);
     if (prism->hasStrikeLimits()) {

@@ -288,6 +288,8 @@ private:
     // Reused by every paint so that dragging allocates nothing per frame: one drawn copy of a
     // prism.
     QPolygonF figure;
+    // A prism's cut in metres, kept from prism to prism so that each does not allocate its own.
+    std::vector<QPointF> cutpoints;
     QVector<QPointF> obspixels;
     QVector<QPointF> obscentres;
     QVector<QPoint> cloudoffsets;
