@@ -394,11 +394,12 @@ void CrossSectionScene::drawBodies(QPainter& painter, const std::vector<MassItem
     findHiddenFigures(painter, items);
     const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
+        // Its place is known from the search; only the hovered body's handle goes in between.
+        // Asked first: most bodies of a crowded model are hidden, and are not read again.
+        if (hiddenfigures[size_t(i)] && i != hotbody)
+            continue;
         MassItem* item = items[size_t(i)];
         if (!item || !item->isVisible())
-            continue;
-        // Its place is known from the search; only the hovered body's handle goes in between.
-        if (hiddenfigures[size_t(i)] && i != hotbody)
             continue;
         // The search found the ellipse or rectangle of a sphere or a cylinder, which is drawn
         // as drawBody draws it.
