@@ -159,12 +159,12 @@ void ObservationSetTable::refresh()
             }
             const double mod = set->getSumGravityEffect(r) + offset;
             modelled[size_t(r)] = mod;
-            if (cell(w, r, first + 2)->setValue(Units::siToDisplayGrav(mod)))
+            if (cell(w, r, first + 2)->setValue(Units::siToDisplayGrav(mod), true))
                 changed(r, first + 2);
             const double emp = empgravityvals[size_t(r)];
             ObservationTableItem* rescell = cell(w, r, first + 3);
             if (emp == nodata ? rescell->setEmpty()
-                              : rescell->setValue(Units::siToDisplayGrav(emp - mod)))
+                              : rescell->setValue(Units::siToDisplayGrav(emp - mod), true))
                 changed(r, first + 3);
         }
     }

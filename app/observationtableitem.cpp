@@ -8,12 +8,16 @@ namespace {
 // through a double, so that a UTM northing reads 7122500, a measured 2.4402 mGal reads as the
 // file wrote it although mGal to m/s^2 and back moves its last bit, and a modelled sum does not
 // show the rounding of its last place.
-QString shown(double v)
+QString shown(double v, int digits = 15)
 {
     if (!std::isfinite(v))
         return QString::number(v);
-    return NumberField::format(QString::number(v, 'g', 15).toDouble());
+    return NumberField::format(QString::number(v, 'g', digits).toDouble());
 }
+
+// A modelled value or a residual is a sum of effects: its digits past the sixth say nothing
+// about the model, and fifteen of them bury the ones that do.
+constexpr int computeddigits = 6;
 
 }
 
@@ -35,11 +39,11 @@ bool ObservationTableItem::setLocation(double x, double y, double z)
     return true;
 }
 
-bool ObservationTableItem::setValue(double v)
+bool ObservationTableItem::setValue(double v, bool computed)
 {
-    if (kind == Value && values[0] == v)
+    if (kind == (computed ? Computed : Value) && values[0] == v)
         return false;
-    kind = Value;
+    kind = computed ? Computed : Value;
     formatted = QString();
     values[0] = v;
     return true;
@@ -61,8 +65,9 @@ QVariant ObservationTableItem::data(int role) const
     case Empty:
         return QString();
     case Value:
+    case Computed:
         if (formatted.isNull())
-            formatted = shown(values[0]);
+            formatted = shown(values[0], kind == Computed ? computeddigits : 15);
         return formatted;
     case Location:
         if (formatted.isNull())

@@ -12,7 +12,9 @@ public:
 
     // Each returns whether the cell's text changes.
     bool setLocation(double x, double y, double z);
-    bool setValue(double v);
+    // A computed value (a modelled value, a residual) shows six significant digits; a value
+    // read from a file shows every digit it was written with.
+    bool setValue(double v, bool computed = false);
     bool setEmpty();
 
     QVariant data(int role) const override;
@@ -20,7 +22,7 @@ public:
     QTableWidgetItem* clone() const override;
 
 private:
-    enum Kind { Empty, Value, Location, Text };
+    enum Kind { Empty, Value, Computed, Location, Text };
     Kind kind = Empty;
     double values[3] = { 0, 0, 0 };
     // The text of the numbers, once a view has asked for it (a sort asks many times).

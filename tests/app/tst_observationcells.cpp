@@ -1,4 +1,5 @@
 #include "app/observationsettable.h"
+#include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "project/project.h"
@@ -8,6 +9,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 // The cells of a data table over a survey in UTM metres, as a contractor delivers it: every
 // coordinate and value reads whole, with each digit it was written with.
@@ -59,6 +61,30 @@ private slots:
         // Held in m/s^2, shown in mGal as the file wrote it.
         QCOMPARE(cell(t, 0, QStringLiteral("Measured (mGal)")), QStringLiteral("2.4402"));
         QCOMPARE(cell(t, 1, QStringLiteral("Measured (mGal)")), QString());
+    }
+
+    // A modelled value and a residual are sums of effects: six significant digits, in fixed
+    // notation, however small.
+    void computedCellsShowSixDigits()
+    {
+        const QString file = testsupport::writeObservationFile(dir.path(),
+            QStringLiteral("far.txt"), QStringLiteral("Line 7122500N"),
+            { QStringLiteral("500000\t7122500\t312.4\t0.0148") });
+        Project project;
+        project.addObservationSet(new ObservationSet(file, Units::MGAL, Units::METER, &project));
+        // 1e9 kg 10 km below: G m / r^2 = 6.67408e-11 * 1e9 / 1e8 m/s^2 = 0.0000667408 mGal.
+        auto* sphere = new SphereItem(&project);
+        sphere->setCenter(Point(500000, 7122500, 312.4 - 10000));
+        sphere->setRadius(100);
+        sphere->setDensity(1e9 / (4.0 / 3.0 * M_PI * 1e6));
+        project.addMassItem(sphere);
+        project.setOffsetType(Project::MANUAL);
+        ObservationSetTable table(&project, project.observationSets().front());
+        QTableWidget* t = table.tableWidget();
+        QCOMPARE(cell(t, 0, QStringLiteral("Modelled (mGal)")), QStringLiteral("0.0000667408"));
+        // 0.0148 - 0.0000667408 = 0.0147332592.
+        QCOMPARE(cell(t, 0, QStringLiteral("Residual (mGal)")), QStringLiteral("0.0147333"));
+        QVERIFY(!cell(t, 0, QStringLiteral("Modelled (mGal)")).contains(QLatin1Char('e')));
     }
 };
 
