@@ -14,9 +14,16 @@ SectionWindows::SectionWindows(Project* document, QMdiArea* workspace)
     : document(document)
     , workspace(workspace)
 {
-    connect(document, &Project::sectionChanged, this, &SectionWindows::retitle);
+    connect(document, &Project::sectionChanged, this, &SectionWindows::sectionChanged);
     // A set renamed or reloaded under another name.
     connect(document, &Project::observationSetChanged, this, &SectionWindows::retitle);
+}
+
+void SectionWindows::sectionChanged(const SectionDefinition* section)
+{
+    const auto titled = titledlabels.find(section);
+    if (titled == titledlabels.end() || titled->second != Project::sectionLabel(*section))
+        retitle();
 }
 
 void SectionWindows::retitle()
@@ -27,8 +34,10 @@ void SectionWindows::retitle()
     QHash<QString, int> count;
     std::vector<QString> labels;
     labels.reserve(crosssections.size());
+    titledlabels.clear();
     for (const CrossSection* cs : crosssections) {
         labels.push_back(Project::sectionLabel(*cs->definition()));
+        titledlabels[cs->definition()] = labels.back();
         ++count[labels.back()];
     }
     QHash<QString, int> rank;

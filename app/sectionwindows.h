@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,10 +54,15 @@ signals:
 private:
     // Titles every window after its section, its set or the list changed.
     void retitle();
+    // A section's change retitles only when it changed the label its title shows: a pan or a
+    // turn of the wheel changes the section at every step.
+    void sectionChanged(const SectionDefinition* section);
 
     Project* document;
     QMdiArea* workspace;
     std::vector<CrossSection*> crosssections;
+    // The label each section's title was made from.
+    std::unordered_map<const SectionDefinition*, QString> titledlabels;
     bool openingproject = false;
     bool clearing = false;
     bool scrollbarsheld = false;
