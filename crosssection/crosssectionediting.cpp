@@ -75,6 +75,7 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
     }
     menu.addSeparator();
     menu.addAction(QStringLiteral("Fit All"), this, &CrossSection::fitAll);
+    menu.addAction(drawprismaction);
     QMenu* exaggeration = menu.addMenu(QStringLiteral("Vertical Exaggeration"));
     for (const double e : exaggerationChoices()) {
         QAction* a = exaggeration->addAction(

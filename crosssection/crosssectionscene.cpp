@@ -1582,6 +1582,8 @@ void CrossSectionScene::panChanged(bool on)
 {
     if (on)
         setCursor(Qt::ClosedHandCursor);
+    else if (tool())
+        setCursor(Qt::CrossCursor);
     else
         setCursor(
             onhandle || lastmouse.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);

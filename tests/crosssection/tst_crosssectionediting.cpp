@@ -608,8 +608,8 @@ void TestCrossSectionEditing::vertexMenu()
         = c.contextMenu(vertex + QPoint(3, 0), [&](const QStringList&) { return choice; });
     QCOMPARE(entries,
         QStringList({ "Remove this vertex (\"P\")", "Send this vertex far left (\"P\")",
-            "Send this vertex far right (\"P\")", QString(), "Fit All", "Vertical Exaggeration",
-            "Save Picture..." }));
+            "Send this vertex far right (\"P\")", QString(), "Fit All", "Draw Prism",
+            "Vertical Exaggeration", "Save Picture..." }));
     QCOMPARE(p->vertexCount(), count);
     QCOMPARE(p->vertexList().at(0).x, u);
     c.paint();
@@ -645,6 +645,7 @@ void TestCrossSectionEditing::edgeMenu()
         expected << "Add vertex here (\"A\")"
                  << "Add vertex here (\"B\")";
     expected << QString() << "Fit All"
+             << "Draw Prism"
              << "Vertical Exaggeration"
              << "Save Picture...";
     QCOMPARE(entries, expected);
