@@ -57,6 +57,9 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
                       text + QLatin1Char('"') + prisms[h]->getName() + QLatin1String("\")"), &menu);
                   connect(action, &QAction::triggered, mapper, qOverload<>(&QSignalMapper::map));
                   mapper->setMapping(action, int(h));
+                  // A prism keeps the fewest vertices that enclose an area.
+                  if (slot == &CrossSection::removeThisVertexSlot)
+                      action->setEnabled(prisms[h]->vertexCount() > DrawPrismTool::minimumvertices);
                   if (distances[h] <= limit)
                       menu.addAction(action);
               }
@@ -96,7 +99,8 @@ PolygonPrismItem* CrossSection::vertexHit(int i) const
 
 void CrossSection::removeThisVertexSlot(int i)
 {
-    if (PolygonPrismItem* prism = vertexHit(i)) {
+    PolygonPrismItem* prism = vertexHit(i);
+    if (prism && prism->vertexCount() > DrawPrismTool::minimumvertices) {
         Project::BodyEdit step(project, prism, QStringLiteral("Remove Vertex of %1"));
         prism->removeVertex(vertexindices[size_t(i)]);
     }

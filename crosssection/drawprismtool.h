@@ -37,7 +37,8 @@ class DrawPrismTool : public CanvasTool
 public:
     DrawPrismTool(CrossSection* window, CrossSectionScene* scene);
 
-    // The fewest vertices an outline closes with.
+    // The fewest vertices an outline closes with, and that editing in the section leaves a prism
+    // (as in its editor): fewer enclose no area.
     static constexpr int minimumvertices = 3;
     // A click this close (pixels) to the last vertex places none, and this close to the first
     // one closes the outline.
