@@ -118,6 +118,52 @@ private slots:
         Units::setDensityDisplayUnit(Units::KGPM3);
     }
 
+    // The drawn shape as numbers: for a line in any direction, each vertex lies across the
+    // strike from the axis point at the map point of its distance along the line, at its
+    // elevation, and the axis point is under the middle of the outline.
+    void drawnShape_data()
+    {
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::newRow("east") << QPointF(512000, 7012000) << QPointF(514000, 7012000);
+        QTest::newRow("north") << QPointF(512000, 7012000) << QPointF(512000, 7015500);
+        QTest::newRow("west") << QPointF(514000, 7012000) << QPointF(511000, 7012000);
+        QTest::newRow("south-west") << QPointF(515000, 7016000) << QPointF(512000, 7012000);
+    }
+    void drawnShape()
+    {
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        SectionMapping m;
+        m.x1 = from.x();
+        m.y1 = from.y();
+        m.x2 = to.x();
+        m.y2 = to.y();
+        const std::vector<QPointF> outline { QPointF(300, -120), QPointF(1450, -180),
+            QPointF(1200, -640), QPointF(420, -515) };
+        const DrawnPrism shape = DrawnPrism::of(m, outline);
+        const QPointF line = to - from;
+        const double length = std::hypot(line.x(), line.y());
+        const QPointF e = line / length;
+        const double a = shape.azimuth * M_PI / 180;
+        // Across the strike is along the line, the side drawing and editing agree on.
+        TOLVANE_COMPARE_ABS(std::cos(a), e.x(), 1e-12);
+        TOLVANE_COMPARE_ABS(-std::sin(a), e.y(), 1e-12);
+        // The middle of distances 300 to 1450 and elevations -640 to -120.
+        TOLVANE_COMPARE_ABS(shape.axis.x, from.x() + 875 * e.x(), 1e-6);
+        TOLVANE_COMPARE_ABS(shape.axis.y, from.y() + 875 * e.y(), 1e-6);
+        TOLVANE_COMPARE_ABS(shape.axis.z, -380.0, 1e-9);
+        QCOMPARE(shape.vertices.size(), outline.size());
+        for (size_t k = 0; k < outline.size(); ++k) {
+            const double u = shape.vertices[k].x;
+            TOLVANE_COMPARE_ABS(
+                shape.axis.x + u * std::cos(a), from.x() + outline[k].x() * e.x(), 1e-6);
+            TOLVANE_COMPARE_ABS(
+                shape.axis.y - u * std::sin(a), from.y() + outline[k].x() * e.y(), 1e-6);
+            TOLVANE_COMPARE_ABS(shape.axis.z + shape.vertices[k].y, outline[k].y(), 1e-9);
+        }
+    }
+
     // The outline placed by clicks becomes a prism the section cuts squarely, whose vertices lie
     // where the clicks were, however the tool was chosen and the outline closed.
     void clicksMakePrism_data()
