@@ -215,15 +215,17 @@ PolygonPrismItem* CrossSection::addDrawnPrism(const std::vector<QPointF>& outlin
         return nullptr;
     const DrawnPrism shape = DrawnPrism::of(mapping(), outline);
     auto* prism = new PolygonPrismItem(project);
-    prism->setCenter(shape.axis);
-    prism->setAzimuth(shape.azimuth);
-    prism->setVertices(shape.vertices);
     std::vector<QColor> used;
     for (const MassItem* body : project->bodies())
         used.push_back(body->getColor());
     const QColor color = bodypalette::next(used);
     Project* p = project;
-    p->createBody(prism, [this, prism, p, color]() {
+    p->createBody(prism, [this, prism, p, color, &shape]() {
+        // Given inside the creation: a change of a body outside a step would leave no step
+        // that is the saved state.
+        prism->setCenter(shape.axis);
+        prism->setAzimuth(shape.azimuth);
+        prism->setVertices(shape.vertices);
         prism->setColor(color);
         EditPolygonPrismItemUI editor(this, prism, p);
         editor.setModal(true);
