@@ -67,23 +67,25 @@ QPointF DrawPrismTool::pixelOf(const QPointF& point) const
     return scene->mapping().toPixel(point.x(), point.y());
 }
 
+bool DrawPrismTool::isNear(const QPointF& point, QPointF pixel) const
+{
+    const QPointF d = pixelOf(point) - pixel;
+    return std::hypot(d.x(), d.y()) <= samepoint;
+}
+
 bool DrawPrismTool::mousePressed(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
     const QPointF p = event->localPos();
     pointer = p;
-    auto near = [&](const QPointF& vertex) {
-        const QPointF d = pixelOf(vertex) - p;
-        return std::hypot(d.x(), d.y()) <= samepoint;
-    };
     // A click on the first vertex closes the outline; a second one on the last (the press of a
     // double click, on platforms that send it) adds nothing.
-    if (int(points.size()) >= minimumvertices && near(points.front())) {
+    if (int(points.size()) >= minimumvertices && isNear(points.front(), p)) {
         close();
         return true;
     }
-    if (!points.empty() && near(points.back()))
+    if (!points.empty() && isNear(points.back(), p))
         return true;
     points.push_back(placedPoint(p));
     status.clear();
@@ -109,11 +111,9 @@ bool DrawPrismTool::mouseDoubleClicked(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
-    // The first click of the pair placed the last vertex.
-    if (points.empty()
-        || std::hypot(pixelOf(points.back()).x() - event->localPos().x(),
-               pixelOf(points.back()).y() - event->localPos().y())
-            > samepoint)
+    // The first click of the pair placed the last vertex; a pair that comes as a double click
+    // alone places it here.
+    if (points.empty() || !isNear(points.back(), event->localPos()))
         mousePressed(event);
     if (window->isDrawPrismTool())
         close();

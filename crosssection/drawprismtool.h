@@ -69,6 +69,8 @@ private:
     // Ends the tool, keeping nothing.
     void cancel();
     QPointF pixelOf(const QPointF& point) const;
+    // Whether a placed point shows within samepoint of the pixel.
+    bool isNear(const QPointF& point, QPointF pixel) const;
 
     CrossSection* window;
     CrossSectionScene* scene;
