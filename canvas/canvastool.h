@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
@@ -24,4 +26,7 @@ public:
     virtual bool keyPressed(QKeyEvent*) { return false; }
     // What the tool shows while it works (the line being drawn), over the canvas.
     virtual void paint(QPainter&) { }
+    // What the tool has to say in the pointer's read-out (why it did not do what was asked);
+    // empty for nothing.
+    virtual QString statusText() const { return QString(); }
 };

@@ -53,6 +53,20 @@ void CanvasWidget::endCanvasEdit()
     project->endInteractiveEdit();
 }
 
+QString CanvasWidget::pointerTextWithTool(QPointF p) const
+{
+    const QString text = pointerTextAt(p);
+    const QString status = currenttool ? currenttool->statusText() : QString();
+    if (status.isEmpty())
+        return text;
+    return text.isEmpty() ? status : text + QStringLiteral("   ") + status;
+}
+
+void CanvasWidget::refreshPointerText()
+{
+    emit pointerTextChanged(pointerTextWithTool(lastpointer));
+}
+
 void CanvasWidget::paintTool(QPainter& painter)
 {
     if (currenttool)
@@ -97,7 +111,8 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event)
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
-    emit pointerTextChanged(pointerTextAt(event->localPos()));
+    lastpointer = event->localPos();
+    emit pointerTextChanged(pointerTextWithTool(lastpointer));
     if (panning) {
         const QPointF p = event->localPos();
         panPixels(p - panlast);
@@ -149,6 +164,10 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (currenttool && currenttool->keyPressed(event)) {
+        event->accept();
+        return;
+    }
+    if (viewKeyPressed(event)) {
         event->accept();
         return;
     }

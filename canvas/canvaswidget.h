@@ -38,6 +38,9 @@ public:
     void endCanvasEdit();
     bool isCanvasEditOpen() const { return editproject != nullptr; }
 
+    // Says the read-out again at the pointer's last place, after the tool's status changed.
+    void refreshPointerText();
+
 signals:
     // The read-out of the pointer; empty when it left the view or points at nothing to read.
     void pointerTextChanged(const QString& text);
@@ -70,6 +73,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     // Ends a pan without its release (a context menu takes the mouse).
     void cancelPan();
+    // The view's own handling of a key that neither panning nor the tool took; true when it
+    // took it.
+    virtual bool viewKeyPressed(QKeyEvent*) { return false; }
 
 private:
     CanvasTool* currenttool = nullptr;
@@ -78,4 +84,7 @@ private:
     bool panning = false;
     Qt::MouseButton panbutton = Qt::NoButton;
     QPointF panlast;
+    QPointF lastpointer;
+    // The view's read-out at p with the tool's status after it.
+    QString pointerTextWithTool(QPointF p) const;
 };

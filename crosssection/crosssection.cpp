@@ -5,9 +5,12 @@
 #include "crosssection/profilegraph.h"
 #include "crosssection/sectionview.h"
 #include "crosssection/yaxisui.h"
+#include "editors/editpolygonprismitemui.h"
+#include "model/bodypalette.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/point.h"
+#include "model/polygonprismitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
 #include "project/project.h"
@@ -23,6 +26,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QToolBar>
 #include <QVector2D>
 #include <algorithm>
 #include <cfloat>
@@ -58,6 +62,19 @@ CrossSection::CrossSection(Project* project, SectionDefinition* section, QWidget
     savecrosssectionaction = new QAction(QStringLiteral("Save Picture..."), this);
     anchorprofileaction = new QAction(QStringLiteral("Anchor profile here"), this);
     saveprofileaction = new QAction(QStringLiteral("Save..."), this);
+    drawprismaction = new QAction(QStringLiteral("Draw Prism"), this);
+    drawprismaction->setObjectName(QStringLiteral("drawprism"));
+    drawprismaction->setCheckable(true);
+    drawprismaction->setToolTip(
+        QStringLiteral("Draw Prism: click the vertices; Backspace takes the last back, Enter or a "
+                       "double click closes the outline, Escape gives up"));
+    connect(drawprismaction, &QAction::toggled, this, &CrossSection::setDrawPrismTool);
+    // The window's tools, beside its buttons, so that the panes keep their height.
+    auto* tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("sectiontools"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(drawprismaction);
+    ui.buttonlayout->addWidget(tools);
 
     updateObservationSetCombo();
     connect(ui.obscombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -106,6 +123,7 @@ CrossSection::~CrossSection()
     for (int coordinate = 0; coordinate < 4; ++coordinate)
         endBox(coordinate)->disconnect(this);
     window = nullptr;
+    scene.setTool(nullptr);
     scene.endCanvasEdit();
     if (Project* p = project) {
         disconnectProject();
@@ -176,6 +194,46 @@ void CrossSection::sectionAboutToBeRemoved(SectionDefinition* section)
     project = nullptr;
     scene.setProject(nullptr);
     closeWindow();
+}
+
+void CrossSection::setDrawPrismTool(bool on)
+{
+    if (on)
+        scene.cancelPress();
+    scene.setTool(on ? &drawprism : nullptr);
+    if (drawprismaction->isChecked() != on)
+        drawprismaction->setChecked(on);
+    if (on)
+        scene.setCursor(Qt::CrossCursor);
+    else
+        scene.unsetCursor();
+}
+
+PolygonPrismItem* CrossSection::addDrawnPrism(const std::vector<QPointF>& outline)
+{
+    if (!project || int(outline.size()) < DrawPrismTool::minimumvertices)
+        return nullptr;
+    const DrawnPrism shape = DrawnPrism::of(mapping(), outline);
+    auto* prism = new PolygonPrismItem(project);
+    std::vector<QColor> used;
+    for (const MassItem* body : project->bodies())
+        used.push_back(body->getColor());
+    const QColor color = bodypalette::next(used);
+    Project* p = project;
+    p->createBody(prism, [this, prism, p, color, &shape]() {
+        // Given inside the creation: a change of a body outside a step would leave no step
+        // that is the saved state.
+        prism->setCenter(shape.axis);
+        prism->setAzimuth(shape.azimuth);
+        prism->setVertices(shape.vertices);
+        prism->setColor(color);
+        EditPolygonPrismItemUI editor(this, prism, p);
+        editor.setModal(true);
+        editor.exec();
+        // The user drew the prism: a cancelled editor leaves it as drawn, and undo takes it.
+        return true;
+    });
+    return prism;
 }
 
 void CrossSection::closeWindow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crosssection/crosssectionscene.h"
+#include "crosssection/drawprismtool.h"
 #include "crosssection/sectionmapping.h"
 #include "observation/misfit.h"
 #include "project/profilerange.h"
@@ -101,6 +102,17 @@ public:
 
     void updateCrossSection();
 
+    // "Draw Prism": the canvas's tool that places a new prism's vertices (checkable, in the
+    // canvas menu and the window's tool bar).
+    QAction* drawPrismAction() const { return drawprismaction; }
+    void setDrawPrismTool(bool on);
+    bool isDrawPrismTool() const { return scene.tool() == &drawprism; }
+    // A new prism with the outline (distance along the section, elevation; at least three
+    // points), cut squarely by the section, added as one step; its editor then opens to name
+    // it and set its density, inside the same step. Cancelling the editor keeps the prism as
+    // drawn. Returns the prism, or null when none was made.
+    PolygonPrismItem* addDrawnPrism(const std::vector<QPointF>& outline);
+
     // The stations' distances along the section, kept by the project until the set, its points
     // or the line change.
     const std::vector<double>& projectObservationSet() const;
@@ -199,6 +211,8 @@ private:
     Ui_CrossSectionClass ui {};
     CrossSectionScene scene;
     QAction* savecrosssectionaction = nullptr;
+    QAction* drawprismaction = nullptr;
+    DrawPrismTool drawprism { this, &scene };
     QAction* anchorprofileaction = nullptr;
     QAction* saveprofileaction = nullptr;
     std::vector<PolygonPrismItem*> vertexprisms;

@@ -57,6 +57,9 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
                       text + QLatin1Char('"') + prisms[h]->getName() + QLatin1String("\")"), &menu);
                   connect(action, &QAction::triggered, mapper, qOverload<>(&QSignalMapper::map));
                   mapper->setMapping(action, int(h));
+                  // A prism keeps the fewest vertices that enclose an area.
+                  if (slot == &CrossSection::removeThisVertexSlot)
+                      action->setEnabled(prisms[h]->vertexCount() > DrawPrismTool::minimumvertices);
                   if (distances[h] <= limit)
                       menu.addAction(action);
               }
@@ -75,6 +78,7 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
     }
     menu.addSeparator();
     menu.addAction(QStringLiteral("Fit All"), this, &CrossSection::fitAll);
+    menu.addAction(drawprismaction);
     QMenu* exaggeration = menu.addMenu(QStringLiteral("Vertical Exaggeration"));
     for (const double e : exaggerationChoices()) {
         QAction* a = exaggeration->addAction(
@@ -95,7 +99,8 @@ PolygonPrismItem* CrossSection::vertexHit(int i) const
 
 void CrossSection::removeThisVertexSlot(int i)
 {
-    if (PolygonPrismItem* prism = vertexHit(i)) {
+    PolygonPrismItem* prism = vertexHit(i);
+    if (prism && prism->vertexCount() > DrawPrismTool::minimumvertices) {
         Project::BodyEdit step(project, prism, QStringLiteral("Remove Vertex of %1"));
         prism->removeVertex(vertexindices[size_t(i)]);
     }

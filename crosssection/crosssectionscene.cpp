@@ -3,6 +3,7 @@
 #include "canvas/labelplacement.h"
 #include "crosssection/axisticks.h"
 #include "crosssection/crosssection.h"
+#include "crosssection/drawprismtool.h"
 #include "crosssection/panemargins.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/sectionview.h"
@@ -1582,6 +1583,8 @@ void CrossSectionScene::panChanged(bool on)
 {
     if (on)
         setCursor(Qt::ClosedHandCursor);
+    else if (tool())
+        setCursor(Qt::CrossCursor);
     else
         setCursor(
             onhandle || lastmouse.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
@@ -1617,6 +1620,70 @@ void CrossSectionScene::viewPressed(QMouseEvent* event)
         beginCanvasEdit(project);
     if (mode != Idle)
         setCursor(Qt::ClosedHandCursor);
+}
+
+void CrossSectionScene::mousePressEvent(QMouseEvent* event)
+{
+    // Ctrl on an edge inserts before the press could pan from the empty space beside it.
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && !tool()
+        && !isSpaceHeld() && !isPanning() && mode == Idle && definition && project
+        && insertVertexAt(event->localPos().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    CanvasWidget::mousePressEvent(event);
+}
+
+bool CrossSectionScene::insertVertexAt(QPoint p)
+{
+    PolygonPrismItem* prism = nullptr;
+    int vertex = 0;
+    if (closestVertex(p, prism, vertex) <= 6)
+        return false;
+    std::vector<PolygonPrismItem*> prisms;
+    std::vector<int> edges;
+    const std::vector<int> distances = checkForEdge(p, prisms, edges);
+    int best = -1;
+    for (size_t h = 0; h < distances.size(); ++h)
+        if (distances[h] < 10 && (best < 0 || distances[h] < distances[size_t(best)]))
+            best = int(h);
+    if (best < 0)
+        return false;
+    prism = prisms[size_t(best)];
+    const int edge = edges[size_t(best)];
+    beginCanvasEdit(project);
+    {
+        Project::BodyEdit step(project, prism, QStringLiteral("Insert Vertex in %1"));
+        const QPointF uv = vertexAtPixel(prism, p);
+        prism->insertVertex(edge, uv.x(), uv.y());
+    }
+    mode = MoveVertex;
+    dragprism = prism;
+    dragvertex = edge + 1;
+    setCursor(Qt::ClosedHandCursor);
+    return true;
+}
+
+bool CrossSectionScene::viewKeyPressed(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Delete || !definition || !project || !pointerinside || mode != Idle)
+        return false;
+    PolygonPrismItem* prism = nullptr;
+    int vertex = 0;
+    if (!(closestVertex(lastmouse, prism, vertex) <= 6 && prism))
+        return false;
+    // Fewer vertices enclose no area.
+    if (prism->vertexCount() > DrawPrismTool::minimumvertices) {
+        Project::BodyEdit step(project, prism, QStringLiteral("Remove Vertex of %1"));
+        prism->removeVertex(vertex);
+    }
+    return true;
+}
+
+void CrossSectionScene::leaveEvent(QEvent* event)
+{
+    CanvasWidget::leaveEvent(event);
+    pointerinside = false;
 }
 
 void CrossSectionScene::grabBody(int i, int kind, QPoint p)
@@ -1691,6 +1758,7 @@ void CrossSectionScene::viewMoved(QMouseEvent* event)
             setCursor(Qt::ArrowCursor);
     }
     lastmouse = p;
+    pointerinside = true;
     hoverCheck(p);
     // The pick lasts while the pointer stays over the picked body.
     const int pick = pickedBody();

@@ -142,6 +142,11 @@ protected:
     // The second press of a quick pair of clicks comes as a double click: on a body it is a
     // press like the first, so that clicking fast through a stack misses none.
     void viewDoubleClicked(QMouseEvent* event) override;
+    // A left press with Ctrl by a prism's edge inserts a vertex there (insertVertexAt).
+    void mousePressEvent(QMouseEvent* event) override;
+    // Delete removes the prism vertex under the pointer, as one step.
+    bool viewKeyPressed(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     double sectionAngle() const;
@@ -241,6 +246,11 @@ private:
     // Which handle of body i holds p: 1 move, 2 scale, 0 none.
     int handleKind(int i, MassItem* item, QPointF p) const;
     void grabBody(int i, int kind, QPoint p);
+    // A press with Ctrl on a prism's edge (within 9 pixels, no vertex within 6): a vertex there,
+    // which the drag then moves, all one step. False when no edge is there.
+    bool insertVertexAt(QPoint p);
+    // Whether the pointer is over the canvas, at lastmouse.
+    bool pointerinside = false;
     // A click (no movement) on a stack of bodies passes the pick to the one below the body it
     // took, and from the lowest back to the top.
     void passPick(QPoint p);

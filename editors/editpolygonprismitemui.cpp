@@ -124,6 +124,14 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     }
 
     connect(ui.addvertex, &QPushButton::clicked, this, &EditPolygonPrismItemUI::addVertex);
+    connect(ui.addvertex, &QPushButton::clicked, this, &EditPolygonPrismItemUI::updateDeleteVertex);
+    connect(
+        ui.insertvertex, &QPushButton::clicked, this, &EditPolygonPrismItemUI::insertVertexSlot);
+    connect(
+        ui.deletevertex, &QPushButton::clicked, this, &EditPolygonPrismItemUI::deleteVerticesSlot);
+    connect(ui.vertices, &QTableWidget::itemSelectionChanged, this,
+        &EditPolygonPrismItemUI::updateDeleteVertex);
+    updateDeleteVertex();
     ui.vertices->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui.vertices->setContextMenuPolicy(Qt::ActionsContextMenu);
     QAction* deleteaction = new QAction(QStringLiteral("Delete these rows"), ui.vertices);
@@ -191,20 +199,72 @@ void EditPolygonPrismItemUI::addVertex()
     }
 }
 
-void EditPolygonPrismItemUI::deleteRows()
+std::vector<int> EditPolygonPrismItemUI::selectedRows() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = ui.vertices->selectedRanges();
-    if (ranges.isEmpty())
-        return;
     std::set<int, std::greater<int>> rows;
-    for (const QTableWidgetSelectionRange& range : ranges)
+    for (const QTableWidgetSelectionRange& range : ui.vertices->selectedRanges())
         for (int r = range.topRow(); r <= range.bottomRow(); ++r)
             rows.insert(r);
+    return std::vector<int>(rows.begin(), rows.end());
+}
+
+void EditPolygonPrismItemUI::deleteRows()
+{
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty())
+        return;
     // From the bottom up, so earlier removals do not shift the rows still to go.
     for (int r : rows)
         ui.vertices->removeRow(r);
     ui.vertices->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 0), false);
     showCrossing();
+    updateDeleteVertex();
+}
+
+void EditPolygonPrismItemUI::updateDeleteVertex()
+{
+    const int selected = int(selectedRows().size());
+    ui.deletevertex->setEnabled(
+        selected > 0 && ui.vertices->rowCount() - selected >= minimumvertices);
+}
+
+void EditPolygonPrismItemUI::deleteVerticesSlot()
+{
+    const int selected = int(selectedRows().size());
+    if (selected == 0 || ui.vertices->rowCount() - selected < minimumvertices)
+        return;
+    deleteRows();
+}
+
+void EditPolygonPrismItemUI::insertVertexSlot()
+{
+    const int rows = ui.vertices->rowCount();
+    if (rows == 0) {
+        addVertex();
+        ui.vertices->setCurrentCell(0, 0);
+        updateDeleteVertex();
+        return;
+    }
+    const int current = ui.vertices->currentRow();
+    const int after = current >= 0 && current < rows ? current : rows - 1;
+    const int next = (after + 1) % rows;
+    const int row = after + 1;
+    ui.vertices->insertRow(row);
+    // The neighbours shifted by the new row only when the next one lay below it.
+    const int nextnow = next > after ? next + 1 : next;
+    for (int column = 0; column < 2; ++column) {
+        const std::optional<double> a = coordinate(ui.vertices, after, column);
+        const std::optional<double> b = coordinate(ui.vertices, nextnow, column);
+        if (a && b) {
+            showCoordinate(ui.vertices, row, column, (*a + *b) / 2);
+        } else {
+            // Halfway to a cell that holds no number is not known: the text of this one instead.
+            setCellText(ui.vertices, row, column, cellText(ui.vertices, after, column));
+        }
+    }
+    ui.vertices->setCurrentCell(row, std::max(0, ui.vertices->currentColumn()));
+    showCrossing();
+    updateDeleteVertex();
 }
 
 void EditPolygonPrismItemUI::selectColorSlot()

@@ -33,6 +33,12 @@ public slots:
     void validateCell(int i, int j);
     void addVertex();
     void deleteRows();
+    // "Add Vertex": a row after the current one (after the last without one), halfway along the
+    // edge to the next vertex; it becomes the current row.
+    void insertVertexSlot();
+    // "Delete Vertex": the rows of the selection go, unless fewer than minimumvertices would stay
+    // (the button is off then).
+    void deleteVerticesSlot();
     void selectColorSlot();
     void snapAzimuthSlot();
     void applySlot();
@@ -45,6 +51,10 @@ private:
     std::vector<Point> typedVertices() const;
     // The strike limits as typed, in SI; infinite for an empty field.
     std::pair<double, double> typedStrikeLimits() const;
+    // The rows the selection touches, from the bottom up.
+    std::vector<int> selectedRows() const;
+    // "Delete Vertex" is on while it can delete something and leave a prism.
+    void updateDeleteVertex();
     // Shows or hides the warning that the typed outline crosses itself.
     void showCrossing();
     // Asks whether to keep an outline of count vertices whose edges meet; true to keep it, false

@@ -1,5 +1,6 @@
 #include "crosssection/crosssection.h"
 #include "app/mainwindow.h"
+#include "crosssection/crosssectionscene.h"
 #include "crosssection/profilegraph.h"
 #include "crosssection/yaxisui.h"
 #include "gallery/gallery.h"
@@ -9,6 +10,8 @@
 #include "observation/observationset.h"
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <utility>
 
 // A window on line A of the example survey with two of its bodies, the profile above.
 static void buildModel(MainWindow& mw, const GalleryContext& g)
@@ -104,6 +107,33 @@ static GalleryEntry zoomed("cross-section window, zoomed", [](const GalleryConte
     section.setExaggeration(2);
     section.zoomAt(section.mapping().toPixel(d, -110), 1.25 * 1.25 * 1.25);
     g.save(&section, QStringLiteral("crosssection-zoomed"));
+});
+
+// "Draw Prism" with four vertices placed below the spheres and the pointer resting further on.
+static GalleryEntry drawing("cross-section window, drawing a prism", [](const GalleryContext& g) {
+    MainWindow mw;
+    buildModel(mw, g);
+    CrossSection section(mw.project(), nullptr);
+    showLineA(section, QSize(1000, 640));
+    section.show();
+    QApplication::processEvents();
+    section.drawPrismAction()->trigger();
+    auto* canvas = section.findChild<CrossSectionScene*>();
+    if (!canvas)
+        return;
+    auto send = [canvas](QEvent::Type type, QPointF p, Qt::MouseButton button) {
+        QMouseEvent e(type, p, canvas->mapToGlobal(p.toPoint()), button,
+            type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+    };
+    for (const auto& [d, z] : { std::pair(700.0, -250.0), std::pair(1100.0, -230.0),
+             std::pair(1250.0, -420.0), std::pair(800.0, -460.0) }) {
+        const QPointF p = section.mapping().toPixel(d, z);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton);
+    }
+    send(QEvent::MouseMove, section.mapping().toPixel(600, -400), Qt::NoButton);
+    g.save(&section, QStringLiteral("crosssection-drawprism"));
 });
 
 // In the middle of a drag: the sphere moved 300 m west, the modelled curve a lighter preview

@@ -316,6 +316,24 @@ private slots:
         QTest::newRow("remove vertex") << none << Edit([](Model& m) {
             m.canvasMenu(QPoint(400, 179), QStringLiteral("Remove this vertex"));
         }) << "Remove Vertex of P";
+        QTest::newRow("ctrl press inserts vertex") << none << Edit([](Model& m) {
+            m.scene->repaint();
+            QTest::mouseClick(m.scene, Qt::LeftButton, Qt::ControlModifier, QPoint(340, 181));
+        }) << "Insert Vertex in P";
+        QTest::newRow("delete key removes vertex") << none << Edit([](Model& m) {
+            const QPoint vertex(401, 180);
+            QMouseEvent e(QEvent::MouseMove, vertex, m.scene->mapToGlobal(vertex), Qt::NoButton,
+                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(m.scene, &e);
+            QTest::keyClick(m.scene, Qt::Key_Delete);
+        }) << "Remove Vertex of P";
+        QTest::newRow("draw prism") << none << Edit([](Model& m) {
+            m.cs->drawPrismAction()->trigger();
+            for (const QPoint& p : { QPoint(450, 250), QPoint(550, 250), QPoint(500, 300) })
+                QTest::mouseClick(m.scene, Qt::LeftButton, Qt::NoModifier, p);
+            m.answerDialog([&m]() { QTest::keyClick(m.scene, Qt::Key_Return); },
+                { { "name", "Drawn" }, { "density", "300" } });
+        }) << "Add Drawn";
         QTest::newRow("push vertex") << none << Edit([](Model& m) {
             m.canvasMenu(QPoint(400, 179), QStringLiteral("Send this vertex far left"));
         }) << "Push Vertex of P";

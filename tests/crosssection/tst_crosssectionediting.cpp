@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -99,6 +100,13 @@ struct Canvas
     }
 };
 
+// Whether two vertex lists hold the same coordinates to the bit.
+bool sameVertices(const std::vector<Point>& a, const std::vector<Point>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](const Point& p, const Point& q) { return p.x == q.x && p.y == q.y; });
+}
+
 // Vertical attraction of a sphere, from its closed form.
 double sphereEffect(Point c, double r, double density, Point p)
 {
@@ -150,6 +158,11 @@ private slots:
     void vertexMenu();
     void edgeMenu_data();
     void edgeMenu();
+    void ctrlPressInsertsVertex_data();
+    void ctrlPressInsertsVertex();
+    void deleteKeyRemovesVertex_data();
+    void deleteKeyRemovesVertex();
+    void menuKeepsThreeVertices();
     void menuEndsPress();
     void logsUnknownBody();
 };
@@ -608,8 +621,8 @@ void TestCrossSectionEditing::vertexMenu()
         = c.contextMenu(vertex + QPoint(3, 0), [&](const QStringList&) { return choice; });
     QCOMPARE(entries,
         QStringList({ "Remove this vertex (\"P\")", "Send this vertex far left (\"P\")",
-            "Send this vertex far right (\"P\")", QString(), "Fit All", "Vertical Exaggeration",
-            "Save Picture..." }));
+            "Send this vertex far right (\"P\")", QString(), "Fit All", "Draw Prism",
+            "Vertical Exaggeration", "Save Picture..." }));
     QCOMPARE(p->vertexCount(), count);
     QCOMPARE(p->vertexList().at(0).x, u);
     c.paint();
@@ -645,6 +658,7 @@ void TestCrossSectionEditing::edgeMenu()
         expected << "Add vertex here (\"A\")"
                  << "Add vertex here (\"B\")";
     expected << QString() << "Fit All"
+             << "Draw Prism"
              << "Vertical Exaggeration"
              << "Save Picture...";
     QCOMPARE(entries, expected);
@@ -658,6 +672,126 @@ void TestCrossSectionEditing::edgeMenu()
     TOLVANE_COMPARE_ABS(b->vertexList().at(1).x, 0.0, 1e-6);
     TOLVANE_COMPARE(b->vertexList().at(1).y, 16.0, 1e-9);
     QCOMPARE(b->vertexList().at(2).x, 100.0);
+}
+
+void TestCrossSectionEditing::ctrlPressInsertsVertex_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QPoint>("to");
+    // Where the new vertex is in the list, -1 for none; and where it lands, across and up from
+    // the axis point (500, 0, -300): column c is distance 2 (c - 100), row r elevation
+    // 8 - 2 (r - 25).
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("u");
+    QTest::addColumn<double>("v");
+    // 2 pixels below the top edge (columns 300 to 400 at row 179).
+    QTest::newRow("click by the top edge")
+        << QPoint(350, 181) << QPoint(350, 181) << 1 << 0.0 << -4.0;
+    // By the right edge (column 400, rows 179 to 229), then dragged to column 420, row 160.
+    QTest::newRow("drag from the right edge")
+        << QPoint(402, 200) << QPoint(420, 160) << 2 << 140.0 << 38.0;
+    QTest::newRow("no edge near") << QPoint(350, 150) << QPoint(350, 150) << -1 << 0.0 << 0.0;
+    // On a vertex the press is the vertex's, as without Ctrl.
+    QTest::newRow("on a vertex") << QPoint(301, 180) << QPoint(301, 180) << -1 << 0.0 << 0.0;
+}
+
+void TestCrossSectionEditing::ctrlPressInsertsVertex()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QPoint, to);
+    QFETCH(int, index);
+    QFETCH(double, u);
+    QFETCH(double, v);
+    Canvas c;
+    PolygonPrismItem* p = c.prism(0);
+    const std::vector<Point> before = p->getVertices();
+    c.paint();
+    const int steps = c.project.undoStack()->count();
+    QTest::mousePress(c.scene, Qt::LeftButton, Qt::ControlModifier, at);
+    if (to != at)
+        c.move(to);
+    c.release(to);
+    if (index < 0) {
+        QCOMPARE(p->vertexCount(), 4);
+        QCOMPARE(c.project.undoStack()->count(), steps);
+        return;
+    }
+    QCOMPARE(p->vertexCount(), 5);
+    TOLVANE_COMPARE_ABS(p->vertexList()[size_t(index)].x, u, 1e-9);
+    TOLVANE_COMPARE_ABS(p->vertexList()[size_t(index)].y, v, 1e-9);
+    std::vector<Point> others = p->getVertices();
+    others.erase(others.begin() + index);
+    QVERIFY(sameVertices(others, before));
+    // The insertion and the drag are one step.
+    QCOMPARE(c.project.undoStack()->count(), steps + 1);
+    QCOMPARE(c.project.undoStack()->undoText(), QStringLiteral("Insert Vertex in P"));
+    c.project.undoStack()->undo();
+    QVERIFY(sameVertices(p->getVertices(), before));
+}
+
+void TestCrossSectionEditing::deleteKeyRemovesVertex_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("inside");
+    // The vertex removed, -1 for none.
+    QTest::addColumn<int>("removed");
+    // Vertex 0 is at column 300, row 179.
+    QTest::newRow("pointer on a vertex") << QPoint(302, 181) << 4 << true << 0;
+    QTest::newRow("pointer between vertices") << QPoint(350, 200) << 4 << true << -1;
+    QTest::newRow("pointer left the canvas") << QPoint(302, 181) << 4 << false << -1;
+    QTest::newRow("a triangle keeps its vertices") << QPoint(302, 181) << 3 << true << -1;
+}
+
+void TestCrossSectionEditing::deleteKeyRemovesVertex()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, count);
+    QFETCH(bool, inside);
+    QFETCH(int, removed);
+    Canvas c;
+    PolygonPrismItem* p = c.prism(0);
+    std::vector<Point> before = p->getVertices();
+    before.resize(size_t(count));
+    p->setVertices(before);
+    c.paint();
+    const int steps = c.project.undoStack()->count();
+    c.move(at, Qt::NoButton);
+    if (!inside) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(c.scene, &leave);
+    }
+    QTest::keyClick(c.scene, Qt::Key_Delete);
+    if (removed < 0) {
+        QVERIFY(sameVertices(p->getVertices(), before));
+        QCOMPARE(c.project.undoStack()->count(), steps);
+        return;
+    }
+    std::vector<Point> after = before;
+    after.erase(after.begin() + removed);
+    QVERIFY(sameVertices(p->getVertices(), after));
+    QCOMPARE(c.project.undoStack()->count(), steps + 1);
+    QCOMPARE(c.project.undoStack()->undoText(), QStringLiteral("Remove Vertex of P"));
+    c.project.undoStack()->undo();
+    QVERIFY(sameVertices(p->getVertices(), before));
+}
+
+void TestCrossSectionEditing::menuKeepsThreeVertices()
+{
+    Canvas c;
+    PolygonPrismItem* p = c.prism(0);
+    p->setVertices({ Point(-100, 0, 0), Point(100, 0, 0), Point(100, -100, 0) });
+    c.paint();
+    bool enabled = true;
+    c.contextMenu(QPoint(303, 179), [&](const QStringList&) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Remove this vertex (\"P\")"))
+                enabled = a->isEnabled();
+        return QStringLiteral("Remove this vertex (\"P\")");
+    });
+    QVERIFY(!enabled);
+    QCOMPARE(p->vertexCount(), 3);
 }
 
 void TestCrossSectionEditing::menuEndsPress()

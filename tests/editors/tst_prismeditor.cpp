@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 #include <cmath>
@@ -436,6 +437,117 @@ private slots:
         QCOMPARE(int(v.size()), 4);
         QCOMPARE(v[3].x, 10.0);
         QCOMPARE(v[3].y, 20.0);
+    }
+
+    // "Add Vertex" puts a vertex after the current row, halfway along the edge to the next one
+    // (the closing edge after the last row), and makes it the current row.
+    void insertVertex_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("after the first")
+            << 0 << 1 << QStringList({ "0,0", "50,-20", "100,-40", "60,-120", "-30,-90" });
+        QTest::newRow("twice after the first")
+            << 0 << 2
+            << QStringList({ "0,0", "50,-20", "75,-30", "100,-40", "60,-120", "-30,-90" });
+        QTest::newRow("after the last")
+            << 3 << 1 << QStringList({ "0,0", "100,-40", "60,-120", "-30,-90", "-15,-45" });
+        QTest::newRow("no current row")
+            << -1 << 1 << QStringList({ "0,0", "100,-40", "60,-120", "-30,-90", "-15,-45" });
+    }
+    void insertVertex()
+    {
+        QFETCH(int, current);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, expected);
+        Project project;
+        PolygonPrismItem* p = prism(project,
+            { Point(0, 0, 0), Point(100, -40, 0), Point(60, -120, 0), Point(-30, -90, 0) });
+        answer([&](QDialog* d) {
+            QTableWidget* t = table(d);
+            QAbstractItemModelTester tester(t->model());
+            if (current >= 0)
+                t->setCurrentCell(current, 1);
+            else
+                t->setCurrentItem(nullptr);
+            for (int k = 0; k < clicks; ++k)
+                testsupport::clickButton(d, "insertvertex");
+            QCOMPARE(rows(t), expected);
+            QCOMPARE(t->currentRow(), (current >= 0 ? current : 3) + clicks);
+            testsupport::clickButton(d, "applybutton");
+        });
+        QVERIFY(editortest::edit(project, p));
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(p->vertexCount(), expected.size());
+        // The last row added, between the ones before and after it.
+        const int added = (current >= 0 ? current : 3) + clicks;
+        const Point a = p->vertexList()[size_t(added - 1)];
+        const Point b = p->vertexList()[size_t((added + 1) % p->vertexCount())];
+        TOLVANE_COMPARE_EXACT(p->vertexList()[size_t(added)].x, (a.x + b.x) / 2);
+        TOLVANE_COMPARE_EXACT(p->vertexList()[size_t(added)].y, (a.y + b.y) / 2);
+    }
+
+    // The midpoint of vertices shown in feet is taken from their stored metres.
+    void insertVertexKeepsStoredValues()
+    {
+        Units::setDistanceDisplayUnit(Units::FOOT);
+        Project project;
+        PolygonPrismItem* p
+            = prism(project, { Point(1.23456789, -10, 0), Point(2, -20, 0), Point(0, -30, 0) });
+        answer([&](QDialog* d) {
+            table(d)->setCurrentCell(0, 0);
+            testsupport::clickButton(d, "insertvertex");
+            testsupport::clickButton(d, "applybutton");
+        });
+        QVERIFY(editortest::edit(project, p));
+        QCOMPARE(p->vertexCount(), 4);
+        TOLVANE_COMPARE_EXACT(p->vertexList()[1].x, (1.23456789 + 2) / 2);
+        TOLVANE_COMPARE_EXACT(p->vertexList()[1].y, -15.0);
+        TOLVANE_COMPARE_EXACT(p->vertexList()[0].x, 1.23456789);
+    }
+
+    // "Delete Vertex" deletes the selected rows while three stay, and is off otherwise.
+    void deleteVertex_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all { "0,0", "1,-1", "2,-4", "3,-9", "4,-16" };
+        QTest::newRow("two of five") << 1 << 2 << true << QStringList({ "0,0", "3,-9", "4,-16" });
+        QTest::newRow("three of five") << 0 << 2 << false << all;
+        QTest::newRow("none selected") << -1 << -1 << false << all;
+    }
+    void deleteVertex()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, enabled);
+        QFETCH(QStringList, expected);
+        Project project;
+        PolygonPrismItem* p = prism(project,
+            { Point(0, 0, 0), Point(1, -1, 0), Point(2, -4, 0), Point(3, -9, 0),
+                Point(4, -16, 0) });
+        answer([&](QDialog* d) {
+            QTableWidget* t = table(d);
+            t->clearSelection();
+            if (from >= 0)
+                t->setRangeSelected(QTableWidgetSelectionRange(from, 0, to, 1), true);
+            auto* button = d->findChild<QPushButton*>(QStringLiteral("deletevertex"));
+            QVERIFY(button);
+            QCOMPARE(button->isEnabled(), enabled);
+            testsupport::clickButton(d, "deletevertex");
+            QCOMPARE(rows(t), expected);
+            // At three rows nothing more can go.
+            t->clearSelection();
+            t->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
+            QCOMPARE(button->isEnabled(), t->rowCount() > 3);
+            testsupport::clickButton(d, "applybutton");
+        });
+        QVERIFY(editortest::edit(project, p));
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(p->vertexCount(), expected.size());
     }
 
     void deleteTwoSeparateSelections()

@@ -1,4 +1,4 @@
-#include "app/bodypalette.h"
+#include "model/bodypalette.h"
 #include <algorithm>
 
 namespace bodypalette {
