@@ -521,6 +521,33 @@ private slots:
                      .empty());
     }
 
+    // A set with a regional: the profile's dashed line is the regional at each station, the
+    // modelled curve the bodies on it; without the regional the line goes.
+    void regionalIsShown()
+    {
+        ObservationSet* set = addSet(QStringLiteral("regional"),
+            { { 512000, 7034000, 300, 1e-5 }, { 512400, 7034300, 305, 2e-5 },
+                { 512800, 7034600, 310, 3e-5 } });
+        Regional regional;
+        regional.order = 1;
+        regional.coefficients = { 2e-5, -1e-8 };
+        project->setRegional(set, regional);
+        auto cs = makeSection();
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        ProfileGraph* g = sectionparts::graph(cs);
+        // 0, 500 and 1000 m along the line from its first station.
+        const std::vector<double> expected { 2e-5, 1.5e-5, 1e-5 };
+        QCOMPARE(g->regionalPoints().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            TOLVANE_COMPARE_ABS(g->regionalPoints()[i], expected[i], 1e-15);
+        const std::vector<double> modelled = modelledValues(set);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            TOLVANE_COMPARE_ABS(modelled[i], set->getSumGravityEffect(int(i)) + expected[i], 1e-15);
+        project->setRegional(set, std::nullopt);
+        QVERIFY(g->regionalPoints().empty());
+    }
+
     void manualYAxis()
     {
         ObservationSet* set
