@@ -3,9 +3,12 @@
 #include "app/observationsetlist.h"
 #include "app/observationsettable.h"
 #include "app/regionalui.h"
+#include "crosssection/crosssection.h"
+#include "crosssection/profilegraph.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
 #include "observation/observationset.h"
+#include "tests/crosssection/sectionparts.h"
 #include "tests/support/fieldinput.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
@@ -171,6 +174,40 @@ private slots:
         QCOMPARE(t->columnCount(), 4);
         QCOMPARE(t->item(0, 2)->text(), QStringLiteral("1.5"));
         QCOMPARE(t->item(0, 3)->text(), QStringLiteral("2.5"));
+    }
+
+    // While a body is dragged, the profile's preview keeps a set with a regional on it, not on
+    // the offset that the preview estimates: its misfit is that of the release.
+    void previewKeepsTheRegional()
+    {
+        Project* project = mw->project();
+        mw->resize(1400, 1000);
+        mw->show();
+        const Point start(0, 0, 0);
+        SphereItem* sphere = testsupport::addDeepSphere(*project, Point(500, 0, 300), 0);
+        const testsupport::RegionalLine line = testsupport::addRegionalLine(*project, dir,
+            QStringLiteral("L40"), sphere, 2000, { 5e-4, 2e-8 }, start, 90, 1000, 201);
+        sphere->setDensity(1000);
+        Regional regional;
+        regional.order = 1;
+        regional.coefficients = { 5e-4, 2e-8 };
+        project->setRegional(line.set, regional);
+        CrossSection* cs = testsupport::openEastSection(*mw);
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        QApplication::processEvents();
+        ProfileGraph* graph = sectionparts::graph(cs);
+
+        project->beginInteractiveEdit();
+        sphere->setCenter(Point(520, 0, -1150));
+        QApplication::processEvents();
+        QVERIFY(graph->isPreview());
+        const Misfit preview = graph->getMisfit();
+        project->endInteractiveEdit();
+        QApplication::processEvents();
+        const Misfit exact = graph->getMisfit();
+        QVERIFY2(std::abs(preview.rms - exact.rms) <= 0.02 * exact.rms,
+            qPrintable(QStringLiteral("preview %1, exact %2").arg(preview.rms).arg(exact.rms)));
     }
 
     // "Fit Densities" fits the density and a regional marked to be fitted; Apply is one step.
