@@ -681,17 +681,20 @@ void CrossSection::updatePreview()
         samplemodelled[k] = modelledAt(misfitsample.rows[k]);
     }
     // The automatic axis follows the preview on screen; the document's follows at the release.
-    const ProfileYAxis axis
-        = s.yaxisautomatic ? profilerange::automaticYAxis(measured, ymod) : getYAxis();
-    graph->setYMinMax(axis.low, axis.high);
-    graph->setYTick0(axis.tick0);
-    graph->setYTickInterval(axis.tickinterval);
     std::vector<double> regional;
     if (set->hasRegional()) {
         regional.resize(rows.size());
         for (size_t k = 0; k < rows.size(); ++k)
             regional[k] = set->getRegionalEffect(rows[k]);
     }
+    // The regional's dashed line is on the plot too.
+    std::vector<double> shown = ymod;
+    shown.insert(shown.end(), regional.begin(), regional.end());
+    const ProfileYAxis axis
+        = s.yaxisautomatic ? profilerange::automaticYAxis(measured, shown) : getYAxis();
+    graph->setYMinMax(axis.low, axis.high);
+    graph->setYTick0(axis.tick0);
+    graph->setYTickInterval(axis.tickinterval);
     graph->setModeledPoints(std::move(x), std::move(ymod));
     graph->setEmpiricalPoints(std::move(emp));
     graph->setRegionalPoints(regional);

@@ -1080,6 +1080,10 @@ void Project::updateSection(SectionDefinition& s, bool yaxis) const
         std::vector<double>& modelled = modelledscratch;
         set->offsetGravityEffects(modelled);
         modelled.resize(size_t(set->getSize()));
+        // The regional's dashed line is on the plot too.
+        if (set->hasRegional())
+            for (int i = 0; i < set->getSize(); ++i)
+                modelled.push_back(set->getRegionalEffect(i));
         const ProfileYAxis axis = profilerange::automaticYAxis(set->empGravityList(), modelled);
         s.ylow = axis.low;
         s.yhigh = axis.high;

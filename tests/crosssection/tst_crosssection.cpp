@@ -7,6 +7,7 @@
 #include "observation/observationset.h"
 #include "project/project.h"
 #include "tests/crosssection/sectionparts.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/textlog.h"
@@ -546,6 +547,16 @@ private slots:
             TOLVANE_COMPARE_ABS(modelled[i], set->getSumGravityEffect(int(i)) + expected[i], 1e-15);
         project->setRegional(set, std::nullopt);
         QVERIFY(g->regionalPoints().empty());
+
+        // A body that takes the modelled curve far below the regional: the automatic axis
+        // still shows the whole dashed line.
+        auto* low = new testsupport::ConstantItem(project.get(), -9e-5);
+        project->addMassItem(low);
+        regional.coefficients = { 8e-5, -1e-8 };
+        project->setRegional(set, regional);
+        QVERIFY(cs->getYAxis().automatic);
+        QVERIFY2(cs->getYHigh() >= 8e-5, qPrintable(QString::number(cs->getYHigh())));
+        QVERIFY2(cs->getYLow() <= -2e-5 + 1e-15, qPrintable(QString::number(cs->getYLow())));
     }
 
     void manualYAxis()
