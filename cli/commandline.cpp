@@ -407,6 +407,12 @@ namespace {
                        .arg(project.isUnread(set) ? QStringLiteral(", kept unread")
                                : set->isMissing() ? QStringLiteral(", missing")
                                                   : QString());
+            // A set on a regional of its own, rather than the offset: one line more.
+            if (const std::optional<Regional>& regional = set->getRegional())
+                out += QStringLiteral("    regional of order %1%2: %3\n")
+                           .arg(regional->order)
+                           .arg(regional->fitted ? QStringLiteral(", fitted") : QString(),
+                               regionalText(regional->coefficients));
         }
         out += QStringLiteral("Offset: %1, %2\n")
                    .arg(offsetMode(project.getOffsetType()), gravText(project.gravityOffset()));

@@ -332,6 +332,9 @@ private slots:
         for (int k = 0; k < 4; ++k)
             TOLVANE_COMPARE(c[size_t(k)], cubic[size_t(k)], 1e-6);
         QVERIFY(!fitted.observationSets()[1]->hasRegional());
+        const Run info = run({ QStringLiteral("info"), saved });
+        QCOMPARE(info.status, 0);
+        QVERIFY2(info.out.contains("\n    regional of order 3: 30 mGal, 0.0002 mGal/m"), info.out);
 
         const Run computed = run({ QStringLiteral("compute"), saved });
         QCOMPARE(computed.status, 0);
