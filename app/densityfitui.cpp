@@ -61,9 +61,16 @@ DensityFitUI::DensityFitUI(QWidget* parent, Project* project)
 
     fillBodies();
     for (ObservationSet* set : project->observationSets()) {
-        auto* item = new QListWidgetItem(set->label(), ui.sets);
+        // A set with a regional says whether the fit finds it (the set's "Regional..." marks it).
+        QString text = set->label();
+        if (const std::optional<Regional>& regional = set->getRegional())
+            text += regional->fitted
+                ? QStringLiteral(" (regional of order %1, fitted)").arg(regional->order)
+                : QStringLiteral(" (regional of order %1, held)").arg(regional->order);
+        auto* item = new QListWidgetItem(text, ui.sets);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(set->isUsedInBestFit() ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(
+            set->isUsedInBestFit() || set->hasRegional() ? Qt::Checked : Qt::Unchecked);
     }
     // An anchored offset is tied to its point; fitting it would leave the anchor.
     ui.fitoffset->setChecked(project->getOffsetType() != Project::ANCHOR);
@@ -267,6 +274,9 @@ void DensityFitUI::computeSlot()
     }
     request.fitOffset = ui.fitoffset->isChecked();
     request.sets = checkedSets();
+    for (ObservationSet* set : request.sets)
+        if (set->hasRegional() && set->getRegional()->fitted)
+            request.regionals << set;
 
     const DensityFitResult fit = fitDensities(project, request);
     // Filling the cells must not count as a change of the choices.
@@ -306,10 +316,20 @@ void DensityFitUI::computeSlot()
                         + QString::number(toDisplay(body, fit.standardErrors[size_t(j)]), 'g', 3));
     }
     fitColumns();
-    const QString offset = request.fitOffset
-        ? QStringLiteral("Offset %1 ± %2 (fitted).")
-              .arg(grav(fit.offset), grav(fit.offsetStandardError))
-        : QStringLiteral("Offset %1 (held).").arg(grav(fit.offset));
+    QString offset = fit.offsetFitted ? QStringLiteral("Offset %1 ± %2 (fitted).")
+                                            .arg(grav(fit.offset), grav(fit.offsetStandardError))
+                                      : QStringLiteral("Offset %1 (held).").arg(grav(fit.offset));
+    for (int s = 0; s < request.regionals.size(); ++s) {
+        QStringList terms;
+        const std::vector<double>& c = fit.regionals[size_t(s)];
+        for (int k = 0; k < int(c.size()); ++k)
+            terms << QStringLiteral("c%1 = %2 %3")
+                         .arg(k)
+                         .arg(QString::number(regionalToDisplay(c[size_t(k)], k), 'g', 6),
+                             regionalUnit(k));
+        offset += QStringLiteral("\nRegional of \"%1\": %2.")
+                      .arg(request.regionals[s]->label(), terms.join(QStringLiteral(", ")));
+    }
     const QString summary = QStringLiteral("RMS over %1 measured points: before %2, after %3.\n%4")
                                 .arg(fit.points)
                                 .arg(grav(fit.rmsBefore), grav(fit.rmsAfter), offset);
@@ -317,7 +337,8 @@ void DensityFitUI::computeSlot()
         !fit.warning.isEmpty());
     result = fit;
     fittedbodies = request.bodies;
-    fittedoffset = request.fitOffset;
+    fittedoffset = fit.offsetFitted;
+    fittedregionals = request.regionals;
     fittedbestfitsets = setsAreBestFitSets();
     ui.applybutton->setEnabled(true);
 }
@@ -336,7 +357,10 @@ void DensityFitUI::applySlot()
     }
     const std::optional<double> offset
         = offsetToApply(project->getOffsetType(), fittedoffset, fittedbestfitsets, result->offset);
-    project->applyFittedValues(fittedbodies, result->values, offset);
+    std::vector<Project::FittedRegional> regionals;
+    for (int s = 0; s < fittedregionals.size(); ++s)
+        regionals.push_back({ fittedregionals[s], result->regionals[size_t(s)] });
+    project->applyFittedValues(fittedbodies, result->values, offset, regionals);
     result.reset();
     ui.applybutton->setEnabled(false);
     showCurrentValues();

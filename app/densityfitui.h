@@ -59,6 +59,8 @@ private:
     QList<MassItem*> fittedbodies;
     std::optional<DensityFitResult> result;
     bool fittedoffset = false;
+    // The sets whose regionals the last Compute fitted.
+    QList<ObservationSet*> fittedregionals;
     bool fittedbestfitsets = false;
     Ui_DensityFitUIClass ui;
 };

@@ -157,6 +157,7 @@ void MainWindow::buildDocks()
         obsindexlist.addAction(action);
     }
     obsindexlist.addAction(obsindexlist.bestFitAction());
+    obsindexlist.addAction(obsindexlist.regionalAction());
     // Every set is recomputed whenever a body changes, so a manual recalculation is never needed;
     // the action exists but is not offered in the menu.
     QAction* recalc = new QAction(QStringLiteral("Recalculate gravity effects"), &obsindexlist);

@@ -1,5 +1,6 @@
 #include "app/observationsetlist.h"
 #include "app/observationlistitem.h"
+#include "app/regionalui.h"
 #include "observation/observationset.h"
 #include "project/project.h"
 #include <QAction>
@@ -20,6 +21,10 @@ ObservationSetList::ObservationSetList(Project* project, QWidget* parent)
     bestfitaction->setChecked(true);
     connect(bestfitaction, &QAction::triggered, this,
         [this](bool use) { this->project->setUsedInBestFit(currentObservationSet(), use); });
+    regionalaction = new QAction(QStringLiteral("Regional..."), this);
+    regionalaction->setObjectName(QStringLiteral("regionalaction"));
+    connect(regionalaction, &QAction::triggered, this,
+        [this]() { RegionalUI::edit(window(), this->project, currentObservationSet()); });
     connect(this, &QListWidget::currentItemChanged, this, &ObservationSetList::syncBestFitAction);
     syncBestFitAction();
 
@@ -86,5 +91,6 @@ void ObservationSetList::syncBestFitAction()
 {
     const ObservationSet* set = currentObservationSet();
     bestfitaction->setEnabled(set != nullptr);
+    regionalaction->setEnabled(set != nullptr);
     bestfitaction->setChecked(!set || set->isUsedInBestFit());
 }

@@ -24,6 +24,8 @@ public:
     QListWidgetItem* entryOf(const ObservationSet* set) const;
     // "Use in best fit", for the context menu after the window's own actions.
     QAction* bestFitAction() const { return bestfitaction; }
+    // "Regional...": the current set's regional field, in a dialog.
+    QAction* regionalAction() const { return regionalaction; }
     // Forgets where the sets that left the model stood.
     void forgetTakenRows() { takenrows.clear(); }
 
@@ -35,5 +37,6 @@ private:
 
     Project* project;
     QAction* bestfitaction;
+    QAction* regionalaction;
     QList<QPair<QPointer<ObservationSet>, int>> takenrows;
 };

@@ -114,9 +114,13 @@ void ObservationSetTable::refresh()
     // A set whose file names its stations shows their ids first.
     const bool ids = set->hasStationIds();
     const int first = ids ? 1 : 0;
+    // A set with a regional shows it in a column of its own before the residual.
+    const bool regional = set->hasRegional();
+    const int residualcolumn = first + (regional ? 4 : 3);
+    const int columns = residualcolumn + 1;
 
-    if (w->rowCount() != n || w->columnCount() != 4 + first) {
-        setRowColumnCount(n, 4 + first);
+    if (w->rowCount() != n || w->columnCount() != columns) {
+        setRowColumnCount(n, columns);
         staticvalid = false;
     }
     // Location and empirical cells change only with the points or the display units.
@@ -125,7 +129,7 @@ void ObservationSetTable::refresh()
 
     // The cells format their numbers when painted; the view is told once about the block of
     // cells that changed instead of once per cell.
-    int firstrow = n, lastrow = -1, firstcolumn = 4 + first, lastcolumn = -1;
+    int firstrow = n, lastrow = -1, firstcolumn = columns, lastcolumn = -1;
     auto changed = [&](int r, int c) {
         firstrow = std::min(firstrow, r);
         lastrow = std::max(lastrow, r);
@@ -157,15 +161,21 @@ void ObservationSetTable::refresh()
                                   : empcell->setValue(Units::siToDisplayGrav(emp)))
                     changed(r, first + 1);
             }
-            const double mod = set->getSumGravityEffect(r) + offset;
-            modelled[size_t(r)] = mod;
+            // The bodies, with the offset only for a set without a regional.
+            const double mod = set->getSumGravityEffect(r) + (regional ? 0.0 : offset);
+            const double background = regional ? set->getRegionalEffect(r) : 0.0;
+            modelled[size_t(r)] = mod + background;
             if (cell(w, r, first + 2)->setValue(Units::siToDisplayGrav(mod), true))
                 changed(r, first + 2);
-            const double emp = empgravityvals[size_t(r)];
-            ObservationTableItem* rescell = cell(w, r, first + 3);
-            if (emp == nodata ? rescell->setEmpty()
-                              : rescell->setValue(Units::siToDisplayGrav(emp - mod), true))
+            if (regional
+                && cell(w, r, first + 3)->setValue(Units::siToDisplayGrav(background), true))
                 changed(r, first + 3);
+            const double emp = empgravityvals[size_t(r)];
+            ObservationTableItem* rescell = cell(w, r, residualcolumn);
+            if (emp == nodata
+                    ? rescell->setEmpty()
+                    : rescell->setValue(Units::siToDisplayGrav(emp - mod - background), true))
+                changed(r, residualcolumn);
         }
     }
     setMisfit(misfitOf(empgravityvals, modelled));
@@ -181,6 +191,8 @@ void ObservationSetTable::refresh()
         QStringLiteral("Measured (%1)").arg(Units::gravSuffix()),
         QStringLiteral("Modelled (%1)").arg(Units::gravSuffix()),
         QStringLiteral("Residual (%1)").arg(Units::gravSuffix()) };
+    if (regional)
+        headers.insert(3, QStringLiteral("Regional (%1)").arg(Units::gravSuffix()));
     if (ids)
         headers.prepend(QStringLiteral("Station"));
     setColumnHeaders(headers);

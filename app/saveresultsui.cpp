@@ -57,6 +57,7 @@ void SaveResultsUI::updatePreview()
     options.gravityunit = Units::gravSuffix();
     options.residual = ui.residual->isChecked();
     options.stations = observationset && observationset->hasStationIds();
+    options.regional = observationset && observationset->hasRegional();
     std::vector<ResultsText::Row> rows;
     if (observationset) {
         const std::vector<Point>& points = observationset->pointList();
@@ -70,7 +71,11 @@ void SaveResultsUI::updatePreview()
             // The no-data value is a marker, not a gravity: it is never converted.
             if (emp[i] != ObservationSet::nodata)
                 row.measured = Units::siToDisplayGrav(emp[i]);
-            row.modelled = Units::siToDisplayGrav(observationset->getOffsetGravityEffect(int(i)));
+            // A set with a regional writes it apart from the bodies' modelled values.
+            const double regional = observationset->getRegionalEffect(int(i));
+            row.modelled
+                = Units::siToDisplayGrav(observationset->getOffsetGravityEffect(int(i)) - regional);
+            row.regional = Units::siToDisplayGrav(regional);
             if (options.stations)
                 row.station = observationset->stationId(int(i));
             rows.push_back(row);

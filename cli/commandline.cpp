@@ -349,6 +349,16 @@ namespace {
             + Units::gravSuffix();
     }
 
+    // "c0 mGal, c1 mGal/km, ..." in display units.
+    QString regionalText(const std::vector<double>& coefficients)
+    {
+        QStringList terms;
+        for (int k = 0; k < int(coefficients.size()); ++k)
+            terms << QString::number(regionalToDisplay(coefficients[size_t(k)], k), 'g', 8)
+                    + QLatin1Char(' ') + regionalUnit(k);
+        return terms.join(QStringLiteral(", "));
+    }
+
     int info(const QStringList& arguments)
     {
         Command command(QStringLiteral("info"),
@@ -397,6 +407,12 @@ namespace {
                        .arg(project.isUnread(set) ? QStringLiteral(", kept unread")
                                : set->isMissing() ? QStringLiteral(", missing")
                                                   : QString());
+            // A set on a regional of its own, rather than the offset: one line more.
+            if (const std::optional<Regional>& regional = set->getRegional())
+                out += QStringLiteral("    regional of order %1%2: %3\n")
+                           .arg(regional->order)
+                           .arg(regional->fitted ? QStringLiteral(", fitted") : QString(),
+                               regionalText(regional->coefficients));
         }
         out += QStringLiteral("Offset: %1, %2\n")
                    .arg(offsetMode(project.getOffsetType()), gravText(project.gravityOffset()));
@@ -436,7 +452,10 @@ namespace {
         Command command(QStringLiteral("compute"),
             QStringLiteral(
                 "Writes every station of the project's observation sets with its measured,\n"
-                "modelled (the active bodies plus the offset in use) and residual value."));
+                "modelled (the active bodies plus the offset in use) and residual value.\n"
+                "When a set has a regional, a regional column follows the modelled one: the\n"
+                "modelled value of a set with a regional is then the bodies alone (the offset\n"
+                "only for a set without one) and residual = measured - modelled - regional."));
         command.parser.addPositionalArgument(
             QStringLiteral("PROJECT"), QStringLiteral("The project."));
         const QCommandLineOption setOption(QStringLiteral("set"),
@@ -481,6 +500,11 @@ namespace {
             QStringLiteral("residual_") + grav };
         if (stations)
             header.insert(1, QStringLiteral("station"));
+        // Likewise a regional column only where a set has a regional.
+        const bool regionals = std::any_of(
+            sets.begin(), sets.end(), [](const ObservationSet* s) { return s->hasRegional(); });
+        if (regionals)
+            header.insert(header.size() - 1, QStringLiteral("regional_") + grav);
         for (int i = 0; i < header.size(); ++i) {
             if (i > 0)
                 out += separator;
@@ -494,19 +518,29 @@ namespace {
             const std::vector<Point>& points = set->pointList();
             const std::vector<double>& measured = set->empGravityList();
             for (std::size_t i = 0; i < points.size(); ++i) {
-                const double modelled = set->getOffsetGravityEffect(int(i));
+                const double total = set->getOffsetGravityEffect(int(i));
+                // The regional's part of the total, in a column of its own.
+                const double regional = set->getRegionalEffect(int(i));
+                const double modelled = set->hasRegional() ? total - regional : total;
                 const bool has = measured[i] != ObservationSet::nodata;
                 appendField(out, set->getName(), csv);
                 if (stations) {
                     out += separator;
                     appendField(out, set->stationId(int(i)), csv);
                 }
-                for (const double v : { length(points[i].x), length(points[i].y),
-                         length(points[i].z), has ? gravity(measured[i]) : nan, gravity(modelled),
-                         has ? gravity(measured[i] - modelled) : nan }) {
+                for (const double v :
+                    { length(points[i].x), length(points[i].y), length(points[i].z),
+                        has ? gravity(measured[i]) : nan, gravity(modelled) }) {
                     out += separator;
                     pointcolumns::appendNumber(out, v, si ? 0 : displaydigits);
                 }
+                if (regionals) {
+                    out += separator;
+                    pointcolumns::appendNumber(out, gravity(regional), si ? 0 : displaydigits);
+                }
+                out += separator;
+                pointcolumns::appendNumber(
+                    out, has ? gravity(measured[i] - total) : nan, si ? 0 : displaydigits);
                 out += '\n';
             }
         }
@@ -718,7 +752,8 @@ namespace {
                 "squares over the measured points. By default every active body and the\n"
                 "offset (unless it is anchored to a point), over the sets used in the best\n"
                 "fit. Saved, a fitted offset over those sets stays the best fit; otherwise it\n"
-                "becomes the manual offset."));
+                "becomes the manual offset. The regional of every set that has one is fitted\n"
+                "with them (by default such sets are used too), in place of the offset there."));
         command.parser.addPositionalArgument(
             QStringLiteral("PROJECT"), QStringLiteral("The project."));
         const QCommandLineOption bodyOption(QStringLiteral("body"),
@@ -789,9 +824,12 @@ namespace {
                 request.sets.append(set);
         } else {
             for (ObservationSet* set : project.observationSets())
-                if (set->isUsedInBestFit())
+                if (set->isUsedInBestFit() || set->hasRegional())
                     request.sets.append(set);
         }
+        for (ObservationSet* set : request.sets)
+            if (set->hasRegional())
+                request.regionals.append(set);
 
         const DensityFitResult result = fitDensities(&project, request);
         if (!result.ok)
@@ -805,18 +843,26 @@ namespace {
                            fittedText(body, result.values[std::size_t(j)]),
                            fittedText(body, result.standardErrors[std::size_t(j)]));
         }
-        if (request.fitOffset)
+        if (result.offsetFitted)
             out += QStringLiteral("offset: %1 +- %2\n")
                        .arg(gravText(result.offset), gravText(result.offsetStandardError));
+        for (int s = 0; s < request.regionals.size(); ++s)
+            out += QStringLiteral("regional \"%1\": %2\n")
+                       .arg(request.regionals[s]->getName(),
+                           regionalText(result.regionals[std::size_t(s)]));
         out += QStringLiteral("RMS before: %1, after: %2, n = %3\n")
                    .arg(gravText(result.rmsBefore), gravText(result.rmsAfter))
                    .arg(result.points);
         if (!result.warning.isEmpty())
             message(QStringLiteral("warning: fit of %1: %2").arg(quoted(file), result.warning));
         if (!save.isEmpty()) {
+            std::vector<Project::FittedRegional> regionals;
+            for (int s = 0; s < request.regionals.size(); ++s)
+                regionals.push_back({ request.regionals[s], result.regionals[std::size_t(s)] });
             project.applyFittedValues(request.bodies, result.values,
-                fittedOffsetToApply(project.getOffsetType(), request.fitOffset,
-                    isBestFitChoice(&project, request.sets), result.offset));
+                fittedOffsetToApply(project.getOffsetType(), result.offsetFitted,
+                    isBestFitChoice(&project, request.sets), result.offset),
+                regionals);
             QString error;
             if (!project.save(save, &error))
                 return fail(

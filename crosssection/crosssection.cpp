@@ -49,6 +49,18 @@ std::shared_ptr<const SectionDefinition> definitionFor(Project* project, Section
     return std::make_shared<SectionDefinition>();
 }
 
+// The set's regional at each of its first n stations; empty for a set without one.
+std::vector<double> regionalValues(const ObservationSet& set, int n)
+{
+    std::vector<double> values;
+    if (!set.hasRegional())
+        return values;
+    values.resize(size_t(std::max(0, n)));
+    for (int i = 0; i < n; ++i)
+        values[size_t(i)] = set.getRegionalEffect(i);
+    return values;
+}
+
 }
 
 CrossSection::CrossSection(Project* project, SectionDefinition* section, QWidget* parent)
@@ -581,9 +593,11 @@ void CrossSection::updateCrossSection()
                 "CrossSection::updateCrossSection(): xmod and ymod are different sizes."));
         graph->setModeledPoints(xmod, ymod);
         graph->setEmpiricalPoints(set->empGravityList());
+        graph->setRegionalPoints(regionalValues(*set, n));
     } else {
         graph->setModeledPoints({}, {});
         graph->setEmpiricalPoints({});
+        graph->setRegionalPoints({});
     }
     graph->setXMinMax(shownMin(), shownMax());
     scene.setDistanceTickInterval(getZTickInterval());
@@ -642,9 +656,11 @@ void CrossSection::updatePreview()
         rows.begin(), rows.end(), sampled.begin(), sampled.end(), std::back_inserter(computed));
     const std::vector<double> sums = set->previewSums(computed, project->previewedBodies());
     const double offset = project->getPreviewOffset();
+    // A set with a regional sits on it, which no drag moves, instead of the offset.
     auto modelledAt = [&](int r) {
         const auto it = std::lower_bound(computed.begin(), computed.end(), r);
-        return sums[size_t(it - computed.begin())] + offset;
+        return sums[size_t(it - computed.begin())]
+            + (set->hasRegional() ? set->getRegionalEffect(r) : offset);
     };
     const std::vector<double>& measured = set->empGravityList();
     std::vector<double> x(rows.size());
@@ -665,13 +681,23 @@ void CrossSection::updatePreview()
         samplemodelled[k] = modelledAt(misfitsample.rows[k]);
     }
     // The automatic axis follows the preview on screen; the document's follows at the release.
+    std::vector<double> regional;
+    if (set->hasRegional()) {
+        regional.resize(rows.size());
+        for (size_t k = 0; k < rows.size(); ++k)
+            regional[k] = set->getRegionalEffect(rows[k]);
+    }
+    // The regional's dashed line is on the plot too.
+    std::vector<double> shown = ymod;
+    shown.insert(shown.end(), regional.begin(), regional.end());
     const ProfileYAxis axis
-        = s.yaxisautomatic ? profilerange::automaticYAxis(measured, ymod) : getYAxis();
+        = s.yaxisautomatic ? profilerange::automaticYAxis(measured, shown) : getYAxis();
     graph->setYMinMax(axis.low, axis.high);
     graph->setYTick0(axis.tick0);
     graph->setYTickInterval(axis.tickinterval);
     graph->setModeledPoints(std::move(x), std::move(ymod));
     graph->setEmpiricalPoints(std::move(emp));
+    graph->setRegionalPoints(regional);
     graph->setMisfit(weightedMisfitOf(samplemeasured, samplemodelled, misfitsample.weights));
 }
 

@@ -16,6 +16,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -32,10 +33,19 @@ const QColor measuredColor(Qt::darkGray);
 const QColor measuredMarkColor(Qt::black);
 const QColor modelledColor(Qt::blue);
 const QColor previewColor(150, 150, 255);
+const QColor regionalColor(200, 100, 0);
 
 QPen seriesPen(const QColor& color)
 {
     return QPen(color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+// Dashed, two pixels wide: the regional is a background, not a series of stations.
+QPen regionalPen()
+{
+    QPen pen(regionalColor, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::BevelJoin);
+    pen.setDashPattern({ 3, 2 });
+    return pen;
 }
 
 // The x spacing for a plot of frame f: labels, as wide as the widest of them plus a gap, stand
@@ -148,6 +158,12 @@ void ProfileGraph::setModeledPoints(const std::vector<double>& x, const std::vec
     modeledvalues.assign(values.begin(), values.end());
     misfit = misfitOf(empiricalvalues, modeledvalues);
     refreshInfoBox();
+}
+
+void ProfileGraph::setRegionalPoints(const std::vector<double>& values)
+{
+    regionalvalues.assign(values.begin(), values.end());
+    update();
 }
 
 void ProfileGraph::setMisfit(const Misfit& m)
@@ -705,11 +721,14 @@ void ProfileGraph::drawLegend(
         return;
     const QString measured = QStringLiteral("Measured");
     const QString modelled = QStringLiteral("Modelled");
+    const QString regional = QStringLiteral("Regional");
+    const bool hasregional = !regionalvalues.empty();
     const int sample = 22;
     int x = f.width - panemargins::right - 6;
     // On a narrow plot the legend gives way to the misfit rather than write over it.
-    const int legendwidth
-        = fm.horizontalAdvance(measured) + fm.horizontalAdvance(modelled) + 2 * (sample + 4) + 12;
+    const int legendwidth = fm.horizontalAdvance(measured) + fm.horizontalAdvance(modelled)
+        + 2 * (sample + 4) + 12
+        + (hasregional ? fm.horizontalAdvance(regional) + sample + 4 + 12 : 0);
     const int textend = text.isEmpty() ? panemargins::left
                                        : panemargins::left + 6 + fm.horizontalAdvance(text) + 12;
     if (x - legendwidth < textend)
@@ -720,20 +739,66 @@ void ProfileGraph::drawLegend(
         QString name;
         QColor line;
         QColor mark;
+        bool dashed = false;
     };
     const QColor modelledshown = preview ? previewColor : modelledColor;
-    for (const Entry& entry :
-        { Entry { modelled, modelledshown, modelledmarks ? modelledshown : QColor() },
-            Entry { measured, measuredColor, measuredmarks ? measuredMarkColor : QColor() } }) {
+    std::vector<Entry> entries;
+    if (hasregional)
+        entries.push_back({ regional, regionalColor, QColor(), true });
+    entries.push_back({ modelled, modelledshown, modelledmarks ? modelledshown : QColor() });
+    entries.push_back({ measured, measuredColor, measuredmarks ? measuredMarkColor : QColor() });
+    for (const Entry& entry : entries) {
         x -= fm.horizontalAdvance(entry.name);
         painter.setPen(Qt::black);
         painter.drawText(QPoint(x, row + fm.ascent() / 2), entry.name);
         x -= sample + 4;
-        painter.setPen(seriesPen(entry.line));
+        painter.setPen(entry.dashed ? regionalPen() : seriesPen(entry.line));
         painter.drawLine(QPoint(x, row), QPoint(x + sample, row));
         if (entry.mark.isValid())
             painter.fillRect(QRect(x + sample / 2 - 1, row - 1, 3, 3), entry.mark);
         x -= 12;
+    }
+}
+
+void ProfileGraph::drawRegional(
+    QPainter& painter, const Frame& f, const std::vector<double>& columns) const
+{
+    if (regionalvalues.empty())
+        return;
+    // A smooth curve: its line through every station, in distance order so that a line whose
+    // stations double back draws no zigzag, and reduced to the pixel columns it spans.
+    const size_t n = std::min(columns.size(), regionalvalues.size());
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+        [&columns](size_t a, size_t b) { return columns[a] < columns[b]; });
+    QVector<QPointF> line;
+    line.reserve(int(std::min<size_t>(n, size_t(2 * f.width + 2))));
+    double lastcolumn = -std::numeric_limits<double>::infinity();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = order[k];
+        // One point per half pixel column is as smooth as the screen shows it.
+        if (columns[i] - lastcolumn < 0.5 && k + 1 < n)
+            continue;
+        const QPointF p = mapToPixel(f, xpositions[i], regionalvalues[i]);
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            continue;
+        line.append(p);
+        lastcolumn = columns[i];
+    }
+    painter.setPen(regionalPen());
+    bool inrange = true;
+    for (const QPointF& p : line)
+        inrange = inrange && scenegeometry::inPixelRange(p);
+    if (inrange) {
+        painter.drawPolyline(line.constData(), line.size());
+        return;
+    }
+    for (int k = 1; k < line.size(); ++k) {
+        QLineF segment(line[k - 1], line[k]);
+        if (scenegeometry::clipLine(segment))
+            painter.drawLine(segment);
     }
 }
 
@@ -772,6 +837,7 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
     // A preview's curve and points are drawn lighter than the exact ones. The modelled points,
     // then its curve, go over the measured ones, so that the curve shows whole in its colour.
     const QColor modelled = preview ? previewColor : modelledColor;
+    drawRegional(painter, f, columns);
     drawSeries(painter, f, modeledvalues, modelledpixels, QPen(Qt::NoPen), modelled, false);
     drawSeries(painter, f, modeledvalues, modelledpixels, seriesPen(modelled), QColor(), false);
 

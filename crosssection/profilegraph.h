@@ -36,6 +36,10 @@ public:
     // Copied into the graph's own lists, which keep their room between updates.
     void setEmpiricalPoints(const std::vector<double>& values);
     void setModeledPoints(const std::vector<double>& x, const std::vector<double>& values);
+    // The regional field of the set at the modelled points' distances, drawn dashed: the
+    // background the modelled curve (bodies plus regional) rises and falls from. Empty: none.
+    void setRegionalPoints(const std::vector<double>& values);
+    const std::vector<double>& regionalPoints() const { return regionalvalues; }
     void setXMinMax(double min, double max);
     void setYMinMax(double min, double max);
     void setYTick0(double tick0) { ytick0 = tick0; }
@@ -153,6 +157,7 @@ private:
     static double yTickRow(const Frame& f, double v);
     void drawLegend(
         QPainter& painter, const Frame& f, bool measuredmarks, bool modelledmarks) const;
+    void drawRegional(QPainter& painter, const Frame& f, const std::vector<double>& columns) const;
 
     QImage paintbuffer;
     // The stations' columns of the last paint, kept for their room.
@@ -167,6 +172,7 @@ private:
     std::vector<double> xpositions;
     std::vector<double> modeledvalues;
     std::vector<double> empiricalvalues;
+    std::vector<double> regionalvalues;
     double xmin = 0;
     double xmax = 1;
     double ymin = 0;

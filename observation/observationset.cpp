@@ -725,11 +725,39 @@ void ObservationSet::sumGravityEffects(std::vector<double>& sums) const
 void ObservationSet::offsetGravityEffects(std::vector<double>& values) const
 {
     sumGravityEffects(values);
-    if (document) {
+    if (regional) {
+        const std::vector<double>& d = lineDistances();
+        for (size_t r = 0; r < values.size() && r < d.size(); ++r)
+            values[r] += regional->value(d[r]);
+    } else if (document) {
         const double offset = document->gravityOffset();
         for (double& v : values)
             v += offset;
     }
+}
+
+const std::vector<double>& ObservationSet::lineDistances() const
+{
+    if (!distanceskept || distancesversion != pointsversion) {
+        keptdistances = distancesAlongLine(points);
+        distancesversion = pointsversion;
+        distanceskept = true;
+    }
+    return keptdistances;
+}
+
+double ObservationSet::getRegionalEffect(int r) const
+{
+    if (!regional || r < 0 || r >= int(points.size()))
+        return 0;
+    return regional->value(lineDistances()[size_t(r)]);
+}
+
+double ObservationSet::getBackground(int r) const
+{
+    if (regional)
+        return getRegionalEffect(r);
+    return document ? document->gravityOffset() : 0;
 }
 
 std::vector<double> ObservationSet::previewSums(
@@ -796,6 +824,5 @@ double ObservationSet::previewMeanChange(
 
 double ObservationSet::getOffsetGravityEffect(int r) const
 {
-    const double sum = getSumGravityEffect(r);
-    return document ? sum + document->gravityOffset() : sum;
+    return getSumGravityEffect(r) + getBackground(r);
 }

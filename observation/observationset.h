@@ -4,6 +4,7 @@
 #include "model/readresult.h"
 #include "model/units.h"
 #include "observation/delimitedimport.h"
+#include "observation/regional.h"
 #include "observation/stationids.h"
 #include <QObject>
 #include <QString>
@@ -112,6 +113,20 @@ public:
     bool isUsedInBestFit() const { return useinbestfit; }
     void setUsedInBestFit(bool use) { useinbestfit = use; }
 
+    // The set's regional field, which its modelled values sit on instead of the project's
+    // offset; none for a set that follows the offset. The owner recomputes the offset and the
+    // views when it changes.
+    const std::optional<Regional>& getRegional() const { return regional; }
+    bool hasRegional() const { return regional.has_value(); }
+    void setRegional(const std::optional<Regional>& value) { regional = value; }
+    // Each point's distance along the line, as the regional reads it, kept until the points
+    // change.
+    const std::vector<double>& lineDistances() const;
+    // The regional at row r; 0 for a set without one.
+    double getRegionalEffect(int r) const;
+    // What the modelled value of row r sits on: the regional, or the project's offset.
+    double getBackground(int r) const;
+
     void calculateGravityEffects();
     void calculateGravityEffect(int i);
     void addMassItemGravityEffect(int i);
@@ -168,4 +183,8 @@ private:
     Units::DistanceUnit distanceunit = Units::METER;
     Units::GravityUnit gravityunit = Units::MPS2;
     std::optional<ImportRecipe> importrecipe;
+    std::optional<Regional> regional;
+    mutable std::vector<double> keptdistances;
+    mutable std::uint64_t distancesversion = 0;
+    mutable bool distanceskept = false;
 };

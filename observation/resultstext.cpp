@@ -28,6 +28,7 @@ QString ResultsText::build(const Options& options, const std::vector<Row>& rows)
         text += QStringLiteral("station") + d;
     text += QStringLiteral("x") + d + QStringLiteral("y") + d + QStringLiteral("z") + d
         + QStringLiteral("emp") + d + QStringLiteral("mod")
+        + (options.regional ? d + QStringLiteral("reg") : QString())
         + (options.residual ? d + QStringLiteral("res") : QString()) + nl;
     for (const Row& r : rows) {
         const QString measured = r.measured ? number(*r.measured) : options.nodata;
@@ -35,8 +36,11 @@ QString ResultsText::build(const Options& options, const std::vector<Row>& rows)
             text += field(r.station, d) + d;
         text += number(r.x) + d + number(r.y) + d + number(r.z) + d + measured + d
             + number(r.modelled);
+        const double regional = options.regional ? r.regional : 0.0;
+        if (options.regional)
+            text += d + number(regional);
         if (options.residual)
-            text += d + (r.measured ? number(*r.measured - r.modelled) : options.nodata);
+            text += d + (r.measured ? number(*r.measured - r.modelled - regional) : options.nodata);
         text += nl;
     }
     return text;

@@ -23,6 +23,9 @@ public:
         bool residual = false;
         // Adds a first column "station" with each point's id, for a set whose file names them.
         bool stations = false;
+        // Adds a column "reg" after "mod" with the set's regional, for a set that has one; the
+        // residual is then measured - modelled - regional.
+        bool regional = false;
     };
 
     // One observation point: its location, the measured value if there is one, and the modelled
@@ -35,6 +38,7 @@ public:
         std::optional<double> measured;
         double modelled = 0;
         QString station;
+        double regional = 0;
     };
 
     static QString build(const Options& options, const std::vector<Row>& rows);

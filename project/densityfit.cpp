@@ -54,8 +54,8 @@ QString listed(const QStringList& items)
 
 // The refusal of a solution that the points leave free along direction (scaled to unit columns):
 // the values it mixes, with what was found for them.
-QString unconstrainedMessage(
-    const DensityFitRequest& request, const Eigen::VectorXd& x, const Eigen::VectorXd& direction)
+QString unconstrainedMessage(const DensityFitRequest& request, bool offsetunknown,
+    const Eigen::VectorXd& x, const Eigen::VectorXd& direction)
 {
     const int nbodies = request.bodies.size();
     const double largest = direction.cwiseAbs().maxCoeff();
@@ -68,9 +68,24 @@ QString unconstrainedMessage(
             const MassItem* body = request.bodies[int(j)];
             names << quotedName(body);
             found << quotedName(body) + QLatin1Char(' ') + valueText(body, x[j]);
-        } else {
+        } else if (j == nbodies && offsetunknown) {
             names << QStringLiteral("the offset");
             found << QStringLiteral("offset ") + gravText(x[j]);
+        } else {
+            // A regional's columns follow the offset's, set by set, one per power.
+            Eigen::Index column = nbodies + (offsetunknown ? 1 : 0);
+            for (const ObservationSet* set : request.regionals) {
+                const int terms = set->getRegional()->order + 1;
+                if (j < column + terms) {
+                    const QString name = QStringLiteral("the regional of \"%1\"").arg(set->label());
+                    if (!names.contains(name)) {
+                        names << name;
+                        found << name;
+                    }
+                    break;
+                }
+                column += terms;
+            }
         }
     }
     return QStringLiteral("The measured points cannot tell %1 apart: changed together, their "
@@ -84,7 +99,9 @@ QString unconstrainedMessage(
 bool isBestFitChoice(const Project* project, const QList<ObservationSet*>& sets)
 {
     for (ObservationSet* set : project->observationSets()) {
-        if (set->getSize() > 0 && set->isUsedInBestFit() != sets.contains(set))
+        // A set with a regional is in no best fit.
+        if (set->getSize() > 0 && !set->hasRegional()
+            && set->isUsedInBestFit() != sets.contains(set))
             return false;
     }
     return true;
@@ -106,7 +123,7 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     const std::vector<MassItem*>& bodies = project->bodies();
     const int nbodies = request.bodies.size();
     const double inf = std::numeric_limits<double>::infinity();
-    if (nbodies == 0 && !request.fitOffset) {
+    if (nbodies == 0 && !request.fitOffset && request.regionals.isEmpty()) {
         result.message = QStringLiteral("Nothing to fit: choose at least one body or the offset.");
         return result;
     }
@@ -130,6 +147,32 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
         columns.push_back(int(it - bodies.begin()));
     }
 
+    // The regionals' columns: where each set's start among the unknowns, and its line's length
+    // for the scaled variable.
+    struct RegionalColumns
+    {
+        int first = 0;
+        int terms = 0;
+        double length = 0;
+    };
+    std::vector<RegionalColumns> regionalcolumns;
+    for (ObservationSet* set : request.regionals) {
+        if (!set->hasRegional() || !request.sets.contains(set)) {
+            result.message = QStringLiteral("\"%1\" has no regional among the chosen sets to fit.")
+                                 .arg(set->label());
+            return result;
+        }
+        const int order = set->getRegional()->order;
+        if (order > 0 && !hasLineDirection(set->pointList())) {
+            result.message = QStringLiteral("The line of \"%1\" has no direction (one station, "
+                                            "or its first and last in one place): its regional "
+                                            "can only be of order 0.")
+                                 .arg(set->label());
+            return result;
+        }
+        regionalcolumns.push_back({ 0, order + 1, lineLength(set->pointList()) });
+    }
+
     std::vector<MeasuredPoint> points;
     for (ObservationSet* set : request.sets) {
         const std::vector<double>& measured = set->empGravityList();
@@ -138,7 +181,21 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
                 && std::isfinite(set->getOffsetGravityEffect(i) - measured[std::size_t(i)]))
                 points.push_back({ set, i });
     }
-    const int unknowns = nbodies + (request.fitOffset ? 1 : 0);
+    // Without any point the count below says why the fit cannot be made, as it always did.
+    bool offsetunknown = request.fitOffset && points.empty();
+    for (const MeasuredPoint& p : points)
+        offsetunknown = offsetunknown || (request.fitOffset && !p.set->hasRegional());
+    result.offsetFitted = offsetunknown;
+    int unknowns = nbodies + (offsetunknown ? 1 : 0);
+    for (RegionalColumns& r : regionalcolumns) {
+        r.first = unknowns;
+        unknowns += r.terms;
+    }
+    if (unknowns == 0) {
+        result.message = QStringLiteral("Nothing to fit: every chosen set has a regional, which "
+                                        "takes the place of the offset.");
+        return result;
+    }
     result.points = int(points.size());
     if (int(points.size()) < unknowns) {
         result.message = QStringLiteral("The fit needs at least as many measured points as values "
@@ -196,8 +253,14 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
             const double modelled = p.set->getOffsetGravityEffect(p.row);
             before += (measured - modelled) * (measured - modelled);
             const std::vector<double>& effects = p.set->gravityEffects()[std::size_t(p.row)];
-            // What the fitted values have to explain: the measurement less everything held.
-            double held = modelled - (request.fitOffset ? offset : 0);
+            // What the fitted values have to explain: the measurement less everything held. A
+            // set sits on its regional or, without one, on the offset.
+            const int regionalindex = request.regionals.indexOf(p.set);
+            double held = modelled;
+            if (regionalindex >= 0)
+                held -= p.set->getRegionalEffect(p.row);
+            else if (offsetunknown && !p.set->hasRegional())
+                held -= offset;
             for (int j = 0; j < nbodies; ++j) {
                 const double effect = effects[std::size_t(columns[std::size_t(j)])];
                 held -= effect;
@@ -207,8 +270,20 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
                 block(width + k, j) = a;
                 largest[j] = std::max(largest[j], std::abs(a));
             }
-            if (request.fitOffset)
-                block(width + k, nbodies) = 1;
+            if (offsetunknown)
+                block(width + k, nbodies) = p.set->hasRegional() ? 0 : 1;
+            for (std::size_t s = 0; s < regionalcolumns.size(); ++s) {
+                const RegionalColumns& r = regionalcolumns[s];
+                const bool own = regionalindex == int(s);
+                const double u = own
+                    ? scaledDistance(p.set->lineDistances()[std::size_t(p.row)], r.length)
+                    : 0.0;
+                double power = 1;
+                for (int t = 0; t < r.terms; ++t) {
+                    block(width + k, r.first + t) = own ? power : 0.0;
+                    power *= u;
+                }
+            }
             block(width + k, unknowns) = measured - held;
         }
         Eigen::HouseholderQR<Eigen::Ref<Eigen::MatrixXd>> qr(block);
@@ -237,7 +312,8 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     }
     const BoundedLeastSquares solution = solveBoundedLeastSquares(A, b, lower, upper);
     if (!solution.ok && solution.unconstrained.size() == unknowns) {
-        result.message = unconstrainedMessage(request, solution.x, solution.unconstrained);
+        result.message
+            = unconstrainedMessage(request, offsetunknown, solution.x, solution.unconstrained);
     } else if (!solution.ok) {
         result.message = QStringLiteral("The fit cannot be computed: %1.")
                              .arg(QString::fromStdString(solution.message));
@@ -254,9 +330,14 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
         result.standardErrors.push_back(solution.standardErrors[j] * errorscale);
         result.atBound.push_back(solution.atBound[size_t(j)]);
     }
-    result.offset = request.fitOffset ? solution.x[nbodies] : offset;
-    result.offsetStandardError
-        = request.fitOffset ? solution.standardErrors[nbodies] * errorscale : 0;
+    result.offset = offsetunknown ? solution.x[nbodies] : offset;
+    result.offsetStandardError = offsetunknown ? solution.standardErrors[nbodies] * errorscale : 0;
+    for (const RegionalColumns& r : regionalcolumns) {
+        std::vector<double> scaled(std::size_t(r.terms));
+        for (int t = 0; t < r.terms; ++t)
+            scaled[std::size_t(t)] = solution.x[r.first + t];
+        result.regionals.push_back(unscaledCoefficients(scaled, r.length));
+    }
     result.rmsAfter = std::sqrt(solution.residualSumOfSquares / double(m));
     if (!result.message.isEmpty())
         return result;
@@ -275,6 +356,11 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     }
     if (!std::isfinite(result.offset))
         beyond << QStringLiteral("offset %1").arg(gravText(result.offset));
+    for (int s = 0; s < request.regionals.size(); ++s) {
+        const std::vector<double>& c = result.regionals[std::size_t(s)];
+        if (!std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); }))
+            beyond << QStringLiteral("the regional of \"%1\"").arg(request.regionals[s]->label());
+    }
     if (!beyond.isEmpty()) {
         result.message = QStringLiteral("The fit gives values a project file cannot hold: %1. "
                                         "Bound them, or leave them out.")

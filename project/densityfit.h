@@ -19,6 +19,10 @@ struct DensityFitRequest
     std::vector<double> lower, upper;
     bool fitOffset = true;
     QList<ObservationSet*> sets;
+    // Sets among those whose regional's coefficients are fitted too; each must have a regional.
+    // A set with a regional sits on it, not on the offset: the offset is fitted only over the
+    // sets without one, and not at all when every set has one.
+    QList<ObservationSet*> regionals;
 };
 
 struct DensityFitResult
@@ -35,6 +39,10 @@ struct DensityFitResult
     // Per body: the value is held at one of its bounds (its standard error is then 0).
     std::vector<bool> atBound;
     double offset = 0, offsetStandardError = 0, rmsBefore = 0, rmsAfter = 0;
+    // Whether the offset was fitted: asked for, and some point of a set without a regional.
+    bool offsetFitted = false;
+    // Per set of the request's regionals: the coefficients found (SI per metre^k).
+    std::vector<std::vector<double>> regionals;
     // How many measured points the fit used.
     int points = 0;
 };

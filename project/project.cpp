@@ -17,6 +17,7 @@
 #include "project/offsetcommand.h"
 #include "project/projectfile.h"
 #include "project/projectmodel.h"
+#include "project/regionalcommand.h"
 #include "project/sectioncommand.h"
 #include "project/sectiongeometry.h"
 #include "project/sectionlistcommand.h"
@@ -455,7 +456,7 @@ double Project::estimatePreviewOffset() const
         double shift = 0;
         double weight = 0;
         for (ObservationSet* set : observationsets) {
-            if (!set->isUsedInBestFit())
+            if (!set->isUsedInBestFit() || set->hasRegional())
                 continue;
             int measured = 0;
             const double change = set->previewMeanChange(previewedbodies, samples, measured);
@@ -639,6 +640,28 @@ void Project::applyFittedValues(
         after.manualoffset = *offset;
         changeOffsetSettings(after, false);
     }
+    undostack.endMacro();
+}
+
+void Project::applyFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values,
+    std::optional<double> offset, const std::vector<FittedRegional>& regionals)
+{
+    if (regionals.empty()) {
+        applyFittedValues(bodies, values, offset);
+        return;
+    }
+    const QString text = QStringLiteral("Fit Densities");
+    undostack.beginMacro(text);
+    // The regionals first: the offset a best fit then computes leaves their sets out.
+    for (const FittedRegional& fitted : regionals) {
+        if (!fitted.set || !fitted.set->hasRegional())
+            continue;
+        Regional after = *fitted.set->getRegional();
+        after.coefficients = fitted.coefficients;
+        after.order = int(after.coefficients.size()) - 1;
+        setRegional(fitted.set, after);
+    }
+    applyFittedValues(bodies, values, offset);
     undostack.endMacro();
 }
 
@@ -829,6 +852,28 @@ void Project::setUsedInBestFit(ObservationSet* set, bool use)
     undostack.push(new BestFitSwitchCommand(this, set, use,
         use ? QStringLiteral("Use %1 in Best Fit").arg(name)
             : QStringLiteral("Leave %1 out of Best Fit").arg(name)));
+}
+
+void Project::setRegional(ObservationSet* set, const std::optional<Regional>& regional)
+{
+    if (!set || set->getRegional() == regional)
+        return;
+    const QString name = DisplayName::cut(set->label(), DisplayName::listlimit);
+    undostack.push(new RegionalCommand(this, set, set->getRegional(), regional,
+        regional ? QStringLiteral("Change Regional of %1").arg(name)
+                 : QStringLiteral("Remove Regional of %1").arg(name)));
+}
+
+void Project::applyRegional(ObservationSet* set, const std::optional<Regional>& regional)
+{
+    if (!set)
+        return;
+    set->setRegional(regional);
+    emit observationSetChanged(set);
+    calculateGravityOffset();
+    updateSections();
+    emit viewsChanged();
+    markUnsaved();
 }
 
 void Project::applyUsedInBestFit(ObservationSet* set, bool use)
@@ -1035,6 +1080,10 @@ void Project::updateSection(SectionDefinition& s, bool yaxis) const
         std::vector<double>& modelled = modelledscratch;
         set->offsetGravityEffects(modelled);
         modelled.resize(size_t(set->getSize()));
+        // The regional's dashed line is on the plot too.
+        if (set->hasRegional())
+            for (int i = 0; i < set->getSize(); ++i)
+                modelled.push_back(set->getRegionalEffect(i));
         const ProfileYAxis axis = profilerange::automaticYAxis(set->empGravityList(), modelled);
         s.ylow = axis.low;
         s.yhigh = axis.high;
@@ -1169,7 +1218,8 @@ void Project::calculateGravityOffset()
         BestFitOffset bestfit;
         int notfinite = 0;
         for (ObservationSet* set : observationsets) {
-            if (!set->isUsedInBestFit())
+            // A set with a regional sits on it, not on the offset.
+            if (!set->isUsedInBestFit() || set->hasRegional())
                 continue;
             const std::vector<double>& values = set->empGravityList();
             std::vector<double> sums;
@@ -1469,6 +1519,7 @@ bool Project::open(const QString& file, ProjectFile project)
                     Units::DistanceUnit(record.distanceunit), this);
         if (set->isValid()) {
             set->setUsedInBestFit(record.useinbestfit);
+            set->setRegional(record.regional);
             addObservationSet(set);
             keptlines.setLines(set, record.kept);
         } else {
@@ -1480,6 +1531,7 @@ bool Project::open(const QString& file, ProjectFile project)
                 this, set->lastRead());
             delete set;
             placeholder->setUsedInBestFit(record.useinbestfit);
+            placeholder->setRegional(record.regional);
             if (record.recipe)
                 placeholder->setImportRecipe(*record.recipe);
             addObservationSet(placeholder);

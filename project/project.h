@@ -2,6 +2,7 @@
 
 #include "model/modeldocument.h"
 #include "model/readresult.h"
+#include "observation/regional.h"
 #include "project/keptlines.h"
 #include "project/offsetsettings.h"
 #include "project/profilerange.h"
@@ -122,6 +123,14 @@ public:
     // offset settings stay and the offset follows its mode. One undoable step, "Fit Densities".
     void applyFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values,
         std::optional<double> offset);
+    // The same with the fitted regionals of sets (their coefficients, SI), in the same step.
+    struct FittedRegional
+    {
+        ObservationSet* set = nullptr;
+        std::vector<double> coefficients;
+    };
+    void applyFittedValues(const QList<MassItem*>& bodies, const std::vector<double>& values,
+        std::optional<double> offset, const std::vector<FittedRegional>& regionals);
 
     // Undoable steps on observation sets.
     // Adds a set that was read already (its effects are computed here) as one step.
@@ -131,6 +140,9 @@ public:
     void removeObservationSet(ObservationSet* set);
     // Switches a set's measurements into or out of the best-fit offset as one undoable step.
     void setUsedInBestFit(ObservationSet* set, bool use);
+    // Gives a set a regional field, or takes it away (none), as one undoable step; nothing
+    // happens when it is the same.
+    void setRegional(ObservationSet* set, const std::optional<Regional>& regional);
 
     // Changes outside the undo stack.
     // Reads the set's file again.
@@ -211,6 +223,8 @@ public:
     void takeObservationSet(ObservationSet* set);
     void applyOffsetSettings(const OffsetSettings& settings);
     void applyUsedInBestFit(ObservationSet* set, bool use);
+    // A set with a regional leaves the best-fit offset, which it no longer sits on.
+    void applyRegional(ObservationSet* set, const std::optional<Regional>& regional);
     // Gives a section that lost its set while the set was out of the model the set again.
     void restoreSectionSet(SectionDefinition* section, ObservationSet* set);
     void calculateObservationSetGravityEffects(ObservationSet* set);

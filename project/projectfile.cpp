@@ -592,6 +592,65 @@ SetFormat::Option bestFitOption()
     return option;
 }
 
+// The set's regional field: its order and one coefficient per power, all finite.
+SetFormat::Option regionalOption()
+{
+    SetFormat::Option option;
+    option.keyword = QStringLiteral("ObservationSetRegional");
+    option.read = [keyword = option.keyword](
+                      const QStringList& f, ObservationSetRecord& set, QStringList& log) {
+        Regional regional;
+        bool ok = f.size() >= 3 && SetFormat::parseInteger(f[1], regional.order)
+            && regional.order >= 0 && regional.order <= Regional::maxorder
+            && f.size() == regional.order + 3;
+        if (ok) {
+            regional.coefficients.assign(size_t(regional.order + 1), 0.0);
+            for (int k = 0; k <= regional.order && ok; ++k)
+                ok = SetFormat::parseNumber(f[k + 2], regional.coefficients[size_t(k)]);
+        }
+        if (!ok) {
+            log << QStringLiteral("\t%1: the regional could not be read.").arg(keyword);
+            return false;
+        }
+        set.regional = regional;
+        return true;
+    };
+    option.write = [keyword = option.keyword](const ObservationSetRecord& set) {
+        if (!set.regional)
+            return QString();
+        QStringList out { keyword, QString::number(set.regional->order) };
+        for (const double c : set.regional->coefficients)
+            out << SetFormat::formatNumber(c);
+        return out.join(QLatin1Char('\t'));
+    };
+    option.orphan
+        = QStringLiteral("\t%1: no observation set before this line.").arg(option.keyword);
+    return option;
+}
+
+// A regional whose coefficients a fit finds; it follows the regional's line.
+SetFormat::Option regionalFitOption()
+{
+    SetFormat::Option option;
+    option.keyword = QStringLiteral("ObservationSetRegionalFit");
+    option.read = [keyword = option.keyword](
+                      const QStringList& f, ObservationSetRecord& set, QStringList& log) {
+        if (f.size() != 2 || !set.regional) {
+            log << QStringLiteral("\t%1: no regional before this line.").arg(keyword);
+            return false;
+        }
+        set.regional->fitted = f[1] == QLatin1String("true");
+        return true;
+    };
+    option.write = [keyword = option.keyword](const ObservationSetRecord& set) {
+        return set.regional && set.regional->fitted ? keyword + QStringLiteral("\ttrue")
+                                                    : QString();
+    };
+    option.orphan
+        = QStringLiteral("\t%1: no observation set before this line.").arg(option.keyword);
+    return option;
+}
+
 const SetFormat& setFormat()
 {
     static const SetFormat format = [] {
@@ -608,7 +667,8 @@ const SetFormat& setFormat()
         f.strict = true;
         f.subject = [](const QStringList& t) { return t[2]; };
         // The recipe before the switch, as they have always been written.
-        f.options = { recipeOption(), stationOption(), bestFitOption() };
+        f.options = { recipeOption(), stationOption(), bestFitOption(), regionalOption(),
+            regionalFitOption() };
         f.optionprefix = f.line.keyword;
         return f;
     }();

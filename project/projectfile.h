@@ -3,6 +3,7 @@
 #include "model/bodykind.h"
 #include "model/point.h"
 #include "observation/delimitedimport.h"
+#include "observation/regional.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -144,6 +145,12 @@ struct ObservationSetRecord
     // recipe whose elevations have a unit of their own ends with "<tab>elevation unit". A set whose
     // file names its stations is followed by "ObservationSetStations<tab>column" after the recipe.
     std::optional<ImportRecipe> recipe;
+    // Its regional field, on the line "ObservationSetRegional<tab>order<tab>c0<tab>...<tab>cn"
+    // (SI: m/s^2, per metre, per square metre, per cubic metre) after the best-fit line, and,
+    // when a fit is to find its coefficients, "ObservationSetRegionalFit<tab>true" after that.
+    // Written only for a set that has one; older readers keep both lines unread and write them
+    // back.
+    std::optional<Regional> regional;
     // The lines after it that this version does not take, in order.
     QStringList kept;
 };

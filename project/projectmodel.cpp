@@ -160,6 +160,7 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         record.gravityunit = int(set->getGravityUnit());
         record.distanceunit = int(set->getDistanceUnit());
         record.useinbestfit = set->isUsedInBestFit();
+        record.regional = set->getRegional();
         if (const ImportRecipe* recipe = set->importRecipe())
             record.recipe = *recipe;
         record.kept = kept.lines(set);

@@ -119,7 +119,7 @@ private slots:
                 "Edit...", "Remove", "Move item up", "Move item down", "Duplicate item" }));
         QCOMPARE(obsactions,
             (QStringList { "Reload", "Locate...", "Remove", "Open table", "Save results as...",
-                "Use in best fit" }));
+                "Use in best fit", "Regional..." }));
     }
 
     void icons()

@@ -172,6 +172,27 @@ private slots:
         QCOMPARE(preview(d), plain);
     }
 
+    // A set with a regional exports it in a column of its own; modelled is the bodies alone,
+    // and the residual leaves the regional out. The regional: 0.25 mGal + 0.005 mGal/m along
+    // the line (0 and 100 m), whatever the manual offset.
+    void regionalColumn()
+    {
+        mw->project()->setManualOffset(1e-5);
+        Regional regional;
+        regional.order = 1;
+        regional.coefficients = { 0.25e-5, 0.005e-5 };
+        mw->project()->setRegional(set, regional);
+        SaveResultsUI* d = openDialog(set);
+        QVERIFY(d);
+        QTest::mouseClick(d->findChild<QCheckBox*>(QStringLiteral("residual")), Qt::LeftButton);
+        // 1.25 - 1.3125 - 0.25 = -0.3125.
+        QCOMPARE(preview(d),
+            QStringLiteral("Gravity results for \"A\"\nLength unit: m\nAcceleration unit: mGal\n"
+                           "Nodata value: -999999\nx\ty\tz\temp\tmod\treg\tres\n"
+                           "0\t0\t-10\t1.25\t1.3125\t0.25\t-0.3125\n"
+                           "100\t0\t-10\t-999999\t0.8\t0.75\t-999999\n"));
+    }
+
     // A set whose file names its stations exports them in a first column; with the comma as
     // delimiter, an id holding one is quoted.
     void stationColumn()

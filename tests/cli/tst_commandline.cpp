@@ -6,6 +6,7 @@
 #include "project/project.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
+#include "tests/support/regionalline.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/textlog.h"
 #include <QProcess>
@@ -286,6 +287,73 @@ private slots:
             QStringLiteral("Ore=:300"), QStringLiteral("--body"), QStringLiteral("Channel") });
         QCOMPARE(bounded.status, 0);
         QVERIFY2(bounded.out.contains("Sphere \"Ore\": 300 kg/m^3"), bounded.out);
+    }
+
+    // A line on a cubic regional beside a line on the offset: fit finds the density, the cubic
+    // and the offset over the other line; compute then writes the regional column, and the
+    // columns add up: measured = modelled + regional + residual.
+    void fitAndComputeWithARegional()
+    {
+        Units::setGravityDisplayUnit(Units::MGAL);
+        Units::setDistanceDisplayUnit(Units::METRE);
+        Units::setDensityDisplayUnit(Units::KGPM3);
+        QTemporaryDir here;
+        Project truth;
+        const Point start(512340.5, 7034210.25, 0);
+        SphereItem* sphere
+            = testsupport::addDeepSphere(truth, Point(start.x + 5000, start.y, 300), 0);
+        sphere->setName(QStringLiteral("Dome"));
+        const std::vector<double> cubic { 3e-4, 2e-9, -3e-13, 2e-17 };
+        const testsupport::RegionalLine l100 = testsupport::addRegionalLine(
+            truth, here, QStringLiteral("L100"), sphere, 400, cubic, start, 90, 10000, 101);
+        const testsupport::RegionalLine l200
+            = testsupport::addRegionalLine(truth, here, QStringLiteral("L200"), sphere, 400,
+                { 0.5e-5 }, Point(start.x, start.y + 400, 0), 90, 10000, 51);
+        Regional typed;
+        typed.order = 3;
+        typed.coefficients = { 0, 0, 0, 0 };
+        truth.setRegional(l100.set, typed);
+        sphere->setDensity(100);
+        const QString file = here.filePath(QStringLiteral("regional.gravproj"));
+        QVERIFY(truth.save(file));
+
+        const QString saved = here.filePath(QStringLiteral("fitted.gravproj"));
+        const Run r = run({ QStringLiteral("fit"), file, QStringLiteral("--save"), saved });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("Sphere \"Dome\": 400 kg/m^3"), r.out);
+        QVERIFY2(r.out.contains("offset: 0.5 mGal"), r.out);
+        // In mGal per metre^k: 2e-9 m/s^2 per metre is 2e-4 mGal per metre.
+        QVERIFY2(r.out.contains("regional \"L100\": 30 mGal, 0.0002 mGal/m, -3e-08 mGal/m^2, "
+                                "2e-12 mGal/m^3"),
+            r.out);
+        Project fitted;
+        QVERIFY(fitted.open(saved));
+        const std::vector<double>& c = fitted.observationSets()[0]->getRegional()->coefficients;
+        for (int k = 0; k < 4; ++k)
+            TOLVANE_COMPARE(c[size_t(k)], cubic[size_t(k)], 1e-6);
+        QVERIFY(!fitted.observationSets()[1]->hasRegional());
+        const Run info = run({ QStringLiteral("info"), saved });
+        QCOMPARE(info.status, 0);
+        QVERIFY2(info.out.contains("\n    regional of order 3: 30 mGal, 0.0002 mGal/m"), info.out);
+
+        const Run computed = run({ QStringLiteral("compute"), saved });
+        QCOMPARE(computed.status, 0);
+        const QList<QStringList> table = rows(computed.out);
+        QCOMPARE(table.first(),
+            QStringList({ "set", "x_m", "y_m", "z_m", "measured_mGal", "modelled_mGal",
+                "regional_mGal", "residual_mGal" }));
+        QCOMPARE(table.size(), 1 + 101 + 51);
+        for (int row : { 1, 30, 101, 102, 152 }) {
+            const QStringList& f = table.at(row);
+            const bool first = row <= 101;
+            QCOMPARE(f[0], first ? QStringLiteral("L100") : QStringLiteral("L200"));
+            const double d = first ? l100.distances[size_t(row - 1)] : 0;
+            TOLVANE_COMPARE_ABS(
+                f[6].toDouble(), first ? testsupport::polynomialAt(cubic, d) * 1e5 : 0.0, 1e-5);
+            TOLVANE_COMPARE_ABS(
+                f[4].toDouble() - f[5].toDouble() - f[6].toDouble(), f[7].toDouble(), 1e-5);
+            TOLVANE_COMPARE_ABS(f[7].toDouble(), 0.0, 1e-5);
+        }
     }
 
     // Saved, the offset keeps its mode as the window's fit keeps it: a manual offset takes the

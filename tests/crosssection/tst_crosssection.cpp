@@ -7,6 +7,7 @@
 #include "observation/observationset.h"
 #include "project/project.h"
 #include "tests/crosssection/sectionparts.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/textlog.h"
@@ -519,6 +520,43 @@ private slots:
         QVERIFY(!ProfileGraph::yTickValues(
             cs->getYLow(), cs->getYHigh(), cs->getYTick0(), cs->getYTickInterval())
                      .empty());
+    }
+
+    // A set with a regional: the profile's dashed line is the regional at each station, the
+    // modelled curve the bodies on it; without the regional the line goes.
+    void regionalIsShown()
+    {
+        ObservationSet* set = addSet(QStringLiteral("regional"),
+            { { 512000, 7034000, 300, 1e-5 }, { 512400, 7034300, 305, 2e-5 },
+                { 512800, 7034600, 310, 3e-5 } });
+        Regional regional;
+        regional.order = 1;
+        regional.coefficients = { 2e-5, -1e-8 };
+        project->setRegional(set, regional);
+        auto cs = makeSection();
+        cs->updateObservationSetCombo();
+        cs->setObservationSet(1);
+        ProfileGraph* g = sectionparts::graph(cs);
+        // 0, 500 and 1000 m along the line from its first station.
+        const std::vector<double> expected { 2e-5, 1.5e-5, 1e-5 };
+        QCOMPARE(g->regionalPoints().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            TOLVANE_COMPARE_ABS(g->regionalPoints()[i], expected[i], 1e-15);
+        const std::vector<double> modelled = modelledValues(set);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            TOLVANE_COMPARE_ABS(modelled[i], set->getSumGravityEffect(int(i)) + expected[i], 1e-15);
+        project->setRegional(set, std::nullopt);
+        QVERIFY(g->regionalPoints().empty());
+
+        // A body that takes the modelled curve far below the regional: the automatic axis
+        // still shows the whole dashed line.
+        auto* low = new testsupport::ConstantItem(project.get(), -9e-5);
+        project->addMassItem(low);
+        regional.coefficients = { 8e-5, -1e-8 };
+        project->setRegional(set, regional);
+        QVERIFY(cs->getYAxis().automatic);
+        QVERIFY2(cs->getYHigh() >= 8e-5, qPrintable(QString::number(cs->getYHigh())));
+        QVERIFY2(cs->getYLow() <= -2e-5 + 1e-15, qPrintable(QString::number(cs->getYLow())));
     }
 
     void manualYAxis()

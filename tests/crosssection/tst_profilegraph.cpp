@@ -886,6 +886,55 @@ private slots:
                 QVERIFY(qGray(empty.pixel(x, y)) >= 128);
     }
 
+    // The regional is drawn as a dashed line through its values, with its sample in the legend;
+    // a graph without one draws none of its colour.
+    void regionalIsDrawnDashed()
+    {
+        ProfileGraph g;
+        fill(g);
+        const QColor regional(200, 100, 0);
+        auto regionalIn = [&regional](const QImage& image, QRect r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (image.pixelColor(x, y).rgb() == regional.rgb())
+                        return true;
+            return false;
+        };
+        const QImage without = g.grab().toImage();
+        QVERIFY(!regionalIn(without, without.rect()));
+
+        // 8e-5 m/s^2 at 500 m, rising 1e-8 per metre: row 65 - 0.02 (x - 500) at column
+        // 100 + x / 2.
+        std::vector<double> values;
+        for (double x : xs)
+            values.push_back(8e-5 + 1e-8 * (x - 500));
+        g.setRegionalPoints(values);
+        const QImage image = g.grab().toImage();
+        bool drawn = false, gap = false;
+        for (int column = 152; column <= 548; ++column) {
+            const double x = (column - 100) * 2.0;
+            const int row = int(std::lround(65 - 0.02 * (x - 500)));
+            const bool here = regionalIn(image, QRect(column, row - 2, 1, 5));
+            drawn = drawn || here;
+            gap = gap || !here;
+            // Nowhere else in the column: well above and below the line.
+            QVERIFY(!regionalIn(image, QRect(column, row - 12, 1, 6)));
+            QVERIFY(!regionalIn(image, QRect(column, row + 7, 1, 6)));
+        }
+        QVERIFY(drawn && gap);
+        // The legend's sample, dashed too, left of the modelled one.
+        bool sample = false, samplegap = false;
+        int first = -1;
+        for (int x = 300; x < 600; ++x) {
+            const bool here = image.pixelColor(x, 12).rgb() == regional.rgb();
+            if (here && first < 0)
+                first = x;
+            sample = sample || here;
+            samplegap = samplegap || (first >= 0 && x < first + 20 && !here);
+        }
+        QVERIFY(sample && samplegap);
+    }
+
     // 30 000 stations on a 500 px plot: the graph draws each pixel column's extremes instead of
     // every point, with exactly the same pixels, and the pointer still finds the real point.
     void reducedDrawingLooksTheSame()

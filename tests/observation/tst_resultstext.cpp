@@ -192,6 +192,47 @@ private slots:
         QCOMPARE(ResultsText::build(options, rows), expected);
     }
 
+    // A set with a regional writes it after the modelled value, and the residual leaves it out:
+    // 1.25 - 1.3125 - 0.5 = -0.5625; 2 - 2.5 - (-1.25) = 0.75.
+    void regionalColumn_data()
+    {
+        QTest::addColumn<bool>("residual");
+        QTest::addColumn<QString>("expected");
+        const QString heading
+            = QStringLiteral("H\nLength unit: m\nAcceleration unit: mGal\nNodata value: -999999\n");
+        QTest::newRow("with residual") << true
+                                       << heading
+                + "x\ty\tz\temp\tmod\treg\tres\n"
+                  "512000\t7034000\t310\t1.25\t1.3125\t0.5\t-0.5625\n"
+                  "512500\t7034000\t312\t-999999\t0.8\t0.25\t-999999\n"
+                  "513000\t7034000\t315\t2\t2.5\t-1.25\t0.75\n";
+        QTest::newRow("without") << false
+                                 << heading
+                + "x\ty\tz\temp\tmod\treg\n"
+                  "512000\t7034000\t310\t1.25\t1.3125\t0.5\n"
+                  "512500\t7034000\t312\t-999999\t0.8\t0.25\n"
+                  "513000\t7034000\t315\t2\t2.5\t-1.25\n";
+    }
+    void regionalColumn()
+    {
+        QFETCH(bool, residual);
+        QFETCH(QString, expected);
+        Rows rows { row(512000, 7034000, 310, 1.25, 1.3125),
+            row(512500, 7034000, 312, std::nullopt, 0.8), row(513000, 7034000, 315, 2, 2.5) };
+        rows[0].regional = 0.5;
+        rows[1].regional = 0.25;
+        rows[2].regional = -1.25;
+        ResultsText::Options options;
+        options.header = QStringLiteral("H");
+        options.delimiter = QStringLiteral("\t");
+        options.nodata = QStringLiteral("-999999");
+        options.distanceunit = QStringLiteral("m");
+        options.gravityunit = QStringLiteral("mGal");
+        options.residual = residual;
+        options.regional = true;
+        QCOMPARE(ResultsText::build(options, rows), expected);
+    }
+
     // A set whose file names its stations writes them first; an id holding the delimiter or a
     // quote is quoted, as a CSV reader (and the import) expects.
     void stationColumn_data()
