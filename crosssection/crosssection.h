@@ -144,6 +144,8 @@ public slots:
     void sendThisVertexLeftSlot(int i);
     void sendThisVertexRightSlot(int i);
     void removeThisVertexSlot(int i);
+    // The shared vertices under the menu's position leave their links, as one step.
+    void unlinkVertexSlot();
     void addVertexHereSlot(int i);
     void saveCrossSectionImage();
     // "Save Picture...": both panes or the canvas alone, at the window's size or another, as

@@ -168,6 +168,8 @@ CrossSectionScene::CrossSectionScene(
     watchProject();
     // Space held with the left button pans; the canvas must see the key.
     setFocusPolicy(Qt::ClickFocus);
+    setStatusTip(QStringLiteral("A vertex dropped on another prism's vertex or edge shares it; "
+                                "hold Shift to drop it without snapping."));
     hoverCheck(QPoint(0, 0));
     update();
 }
@@ -694,6 +696,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             painter.setBrush(Qt::NoBrush);
             for (const QPoint& q : o.marks)
                 painter.drawRect(clampPixel(QRectF(cx + (q.x() - 1), cy + (q.y() - 1), 3, 3)));
+            if (!prism->vertexLinks().empty())
+                drawLinkedVertices(painter, prism);
         }
         break;
     }
@@ -1553,6 +1557,7 @@ void CrossSectionScene::cancelPress()
     grabbedindex = -1;
     grabbedbody = nullptr;
     dragged = false;
+    dragsnap = SnapTarget();
 }
 
 bool CrossSectionScene::isEmptyAt(QPointF p) const
@@ -1728,7 +1733,7 @@ void CrossSectionScene::viewMoved(QMouseEvent* event)
     case MoveVertex:
         // The prism may have left the model since the press.
         if (std::find(items.begin(), items.end(), dragprism) != items.end())
-            updateVertexFromPostion(dragprism, dragvertex, p);
+            dragVertexTo(p, !snappingOff(event->modifiers()));
         break;
     case ResizeBody:
         if (grabbed && dragged) {
@@ -1781,6 +1786,10 @@ void CrossSectionScene::viewReleased(QMouseEvent* event)
     const bool click = (mode == MoveBody || mode == ResizeBody) && !dragged && p == pressedat;
     if (click)
         passPick(p);
+    // A vertex dropped where it snapped joins the other prism, in the drag's step.
+    if (mode == MoveVertex && dragsnap.prism && project && project->indexOfBody(dragprism) >= 0
+        && project->indexOfBody(dragsnap.prism) >= 0)
+        linkToTarget(dragprism, dragvertex, dragsnap);
     cancelPress();
     setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }

@@ -87,6 +87,33 @@ public:
     // Ends the current press without a release, e.g. when a context menu takes the mouse.
     void cancelPress();
 
+    // Shared boundaries. A vertex dragged (or a point placed) within a few pixels of another
+    // prism's vertex or edge snaps to it, unless Shift is held; the drop links the two, making
+    // the edge point a vertex of that prism.
+    // What a point at pixel p snaps to among the editable prisms other than those in skip: the
+    // prism, its vertex or the edge with the point on it (in that prism's metres), and the pixel
+    // there; prism null when nothing is within reach.
+    struct SnapTarget
+    {
+        PolygonPrismItem* prism = nullptr;
+        int vertex = -1;
+        int edge = -1;
+        Point at;
+        QPointF pixel;
+    };
+    SnapTarget snapAt(QPointF p, const std::vector<const PolygonPrismItem*>& skip) const;
+    // Where the snapped point lies as a vertex of prism (across the strike, up; metres).
+    QPointF snappedVertex(PolygonPrismItem* prism, const SnapTarget& target) const;
+    // Links vertex k of prism to the target, first inserting the point into the target's edge;
+    // part of the step under way. False when the strikes are not parallel or the link cannot be
+    // made.
+    bool linkToTarget(PolygonPrismItem* prism, int k, const SnapTarget& target);
+    // Whether a pointer event's modifiers turn snapping off.
+    static bool snappingOff(Qt::KeyboardModifiers modifiers)
+    {
+        return modifiers & Qt::ShiftModifier;
+    }
+
     bool getUiFlag() const { return uiflag; }
     // For a picture: names, but no handles, hover marks or vertex squares; changes nothing on
     // screen by itself.
@@ -227,6 +254,11 @@ private:
     int grabbedindex = -1;
     PolygonPrismItem* dragprism = nullptr;
     int dragvertex = 0;
+    // What the dragged vertex snapped to at the last move.
+    SnapTarget dragsnap;
+    void dragVertexTo(QPointF p, bool snap);
+    // The shared vertices of a prism, as filled diamonds over its vertex marks.
+    void drawLinkedVertices(QPainter& painter, PolygonPrismItem* prism);
     bool onhandle = false;
     // A moved body follows the pointer's displacement from the press, from its centre then.
     QPoint pressedat;

@@ -178,7 +178,8 @@ bool PolygonPrismItem::canLink(const PolygonPrismItem& a, const PolygonPrismItem
     return std::fmod(a.azimuth - b.azimuth, 180.0) == 0;
 }
 
-Point PolygonPrismItem::linkedPosition(const PolygonPrismItem& a, Point v, const PolygonPrismItem& b)
+Point PolygonPrismItem::linkedPosition(
+    const PolygonPrismItem& a, Point v, const PolygonPrismItem& b)
 {
     double u = v.x;
     double w = v.y;
@@ -212,8 +213,8 @@ void PolygonPrismItem::carryVertex(int k)
 
 bool PolygonPrismItem::linkVertex(int k, PolygonPrismItem* other, int j, bool place)
 {
-    if (!other || other == this || k < 0 || k >= vertexCount() || j < 0
-        || j >= other->vertexCount() || !canLink(*this, *other))
+    if (!other || other == this || k < 0 || k >= vertexCount() || j < 0 || j >= other->vertexCount()
+        || !canLink(*this, *other))
         return false;
     std::vector<std::pair<PolygonPrismItem*, int>> mine = linkedWith(k);
     mine.emplace_back(this, k);
@@ -260,15 +261,16 @@ void PolygonPrismItem::unlinkVertex(int k)
         auto& back = other->links;
         back.erase(std::remove_if(back.begin(), back.end(),
                        [&](const VertexLink& l) {
-                           return l.other == this && l.vertex == link.othervertex && l.othervertex == k;
+                           return l.other == this && l.vertex == link.othervertex
+                               && l.othervertex == k;
                        }),
             back.end());
         other->effectChanged();
     }
     if (!any)
         return;
-    links.erase(std::remove_if(links.begin(), links.end(),
-                    [k](const VertexLink& l) { return l.vertex == k; }),
+    links.erase(std::remove_if(
+                    links.begin(), links.end(), [k](const VertexLink& l) { return l.vertex == k; }),
         links.end());
     effectChanged();
 }

@@ -6,10 +6,10 @@ namespace vertexsnapping {
 
 namespace {
 
-double squared(QPointF d)
-{
-    return d.x() * d.x() + d.y() * d.y();
-}
+    double squared(QPointF d)
+    {
+        return d.x() * d.x() + d.y() * d.y();
+    }
 
 }
 
@@ -42,8 +42,7 @@ Target snap(QPointF p, const std::vector<std::vector<QPointF>>& outlines, double
             if (!(length2 > 0))
                 continue;
             const QPointF w = p - a;
-            const double t
-                = std::clamp((w.x() * e.x() + w.y() * e.y()) / length2, 0.0, 1.0);
+            const double t = std::clamp((w.x() * e.x() + w.y() * e.y()) / length2, 0.0, 1.0);
             const QPointF foot = alongEdge(a, b, t);
             const double d = squared(foot - p);
             if (d <= nearest && (d < nearest || !best.found())) {

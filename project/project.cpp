@@ -581,8 +581,8 @@ void Project::removeBody(int i)
     const QString text = QStringLiteral("Remove %1").arg(bodyLabel(body));
     // A prism that shares vertices leaves its neighbours first, in the same step, so that no
     // prism in the model links to one outside it.
-    auto* prism = body->kind() == BodyKind::PolygonPrism ? static_cast<PolygonPrismItem*>(body)
-                                                         : nullptr;
+    auto* prism
+        = body->kind() == BodyKind::PolygonPrism ? static_cast<PolygonPrismItem*>(body) : nullptr;
     const bool linked = prism && !prism->vertexLinks().empty();
     if (linked) {
         undostack.beginMacro(text);

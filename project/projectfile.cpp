@@ -263,26 +263,26 @@ BodyFormat::Option linksOption()
 {
     BodyFormat::Option option;
     option.keyword = QStringLiteral("PolygonPrismLinks");
-    option.read = [keyword = option.keyword](
-                      const QStringList& f, BodyRecord& body, QStringList& log) {
-        std::vector<BodyRecord::VertexLink> links;
-        bool ok = f.size() > 1 && (f.size() - 1) % 3 == 0;
-        for (int k = 1; ok && k + 2 < f.size(); k += 3) {
-            BodyRecord::VertexLink link;
-            ok = BodyFormat::parseInteger(f[k], link.vertex)
-                && BodyFormat::parseInteger(f[k + 1], link.body)
-                && BodyFormat::parseInteger(f[k + 2], link.othervertex) && link.vertex >= 0
-                && link.body >= 0 && link.othervertex >= 0;
-            links.push_back(link);
-        }
-        if (!ok) {
-            log << QStringLiteral("\t%1 %2: the shared vertices could not be read.")
-                       .arg(keyword, body.name);
-            return false;
-        }
-        body.links = std::move(links);
-        return true;
-    };
+    option.read
+        = [keyword = option.keyword](const QStringList& f, BodyRecord& body, QStringList& log) {
+              std::vector<BodyRecord::VertexLink> links;
+              bool ok = f.size() > 1 && (f.size() - 1) % 3 == 0;
+              for (int k = 1; ok && k + 2 < f.size(); k += 3) {
+                  BodyRecord::VertexLink link;
+                  ok = BodyFormat::parseInteger(f[k], link.vertex)
+                      && BodyFormat::parseInteger(f[k + 1], link.body)
+                      && BodyFormat::parseInteger(f[k + 2], link.othervertex) && link.vertex >= 0
+                      && link.body >= 0 && link.othervertex >= 0;
+                  links.push_back(link);
+              }
+              if (!ok) {
+                  log << QStringLiteral("\t%1 %2: the shared vertices could not be read.")
+                             .arg(keyword, body.name);
+                  return false;
+              }
+              body.links = std::move(links);
+              return true;
+          };
     option.write = [keyword = option.keyword](const BodyRecord& body) {
         if (body.links.empty())
             return QString();

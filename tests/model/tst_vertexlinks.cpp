@@ -69,8 +69,7 @@ private slots:
         QTest::newRow("inside, far from all") << QPointF(50, 50) << -1 << -1 << -1 << QPointF();
         QTest::newRow("the nearer of two vertices")
             << QPointF(102.5, 0.5) << 1 << 0 << -1 << QPointF(104, 0);
-        QTest::newRow("a slanted edge")
-            << QPointF(150, 47) << 1 << -1 << 0 << QPointF(150.5, 46.5);
+        QTest::newRow("a slanted edge") << QPointF(150, 47) << 1 << -1 << 0 << QPointF(150.5, 46.5);
     }
 
     void snap()
@@ -80,9 +79,8 @@ private slots:
         QFETCH(int, vertex);
         QFETCH(int, edge);
         QFETCH(QPointF, pixel);
-        const std::vector<Outline> outlines
-            = { { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } },
-                  { { 104, 0 }, { 200, 96 }, { 104, 96 } } };
+        const std::vector<Outline> outlines = { { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } },
+            { { 104, 0 }, { 200, 96 }, { 104, 96 } } };
         const vertexsnapping::Target t = vertexsnapping::snap(pointer, outlines);
         QCOMPARE(t.outline, outline);
         QCOMPARE(t.vertex, vertex);
@@ -128,8 +126,8 @@ private slots:
         QFETCH(double, azb);
         testsupport::RecordingDocument doc;
         const double inf = std::numeric_limits<double>::infinity();
-        auto a = prism(&doc, ca, aza, pts({ { -250.5, -300 }, { 310.25, -420 }, { 0, -900 } }),
-            -inf, inf);
+        auto a = prism(
+            &doc, ca, aza, pts({ { -250.5, -300 }, { 310.25, -420 }, { 0, -900 } }), -inf, inf);
         auto b = prism(&doc, cb, azb, pts({ { 0, 0 }, { 1, 0 }, { 0, -1 } }), -inf, inf);
         QVERIFY(PolygonPrismItem::canLink(*a, *b));
         const Point v = a->vertexList()[1];
@@ -227,10 +225,10 @@ private slots:
         testsupport::RecordingDocument doc;
         const double inf = std::numeric_limits<double>::infinity();
         const Point c(498765.5, 6998877.25, 210);
-        auto a = prism(&doc, c, 0, pts({ { 0, 0 }, { 100, 0 }, { 100, -100 }, { 0, -100 } }),
-            -inf, inf);
-        auto b = prism(&doc, c, 0, pts({ { 100, 0 }, { 200, 0 }, { 200, -100 }, { 100, -100 } }),
-            -inf, inf);
+        auto a = prism(
+            &doc, c, 0, pts({ { 0, 0 }, { 100, 0 }, { 100, -100 }, { 0, -100 } }), -inf, inf);
+        auto b = prism(
+            &doc, c, 0, pts({ { 100, 0 }, { 200, 0 }, { 200, -100 }, { 100, -100 } }), -inf, inf);
         auto d = prism(&doc, Point(c.x + 150, c.y + 40, c.z - 10), 180,
             pts({ { -50, 10 }, { 0, 10 }, { 0, 100 } }), -inf, inf);
         QVERIFY(a->linkVertex(1, b.get(), 0));

@@ -1,0 +1,118 @@
+#include "crosssection/crosssectionscene.h"
+#include "model/polygonprismitem.h"
+#include "model/vertexsnapping.h"
+#include "project/project.h"
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+
+// Shared boundaries on the section canvas: snapping a dragged vertex to another prism's vertex
+// or edge, linking it there at the drop, and marking the vertices that prisms share.
+
+CrossSectionScene::SnapTarget CrossSectionScene::snapAt(
+    QPointF p, const std::vector<const PolygonPrismItem*>& skip) const
+{
+    SnapTarget target;
+    std::vector<PolygonPrismItem*> prisms;
+    std::vector<std::vector<QPointF>> outlines;
+    for (PolygonPrismItem* prism : eligiblePrisms()) {
+        if (std::find(skip.begin(), skip.end(), prism) != skip.end() || prism->vertexCount() == 0)
+            continue;
+        // The vertex offsets are linear in (across, up): two numbers per prism, not a mapping
+        // per vertex.
+        const QPointF centre = centerPixel(prism);
+        const double az = prism->getAzimuthrad();
+        const double ku = vertexOffset(1, 0, az).x() - vertexOffset(0, 0, az).x();
+        const double kv = vertexOffset(0, 1, az).y() - vertexOffset(0, 0, az).y();
+        std::vector<QPointF> pixels;
+        pixels.reserve(size_t(prism->vertexCount()));
+        for (const Point& v : prism->vertexList())
+            pixels.emplace_back(centre.x() + ku * v.x, centre.y() + kv * v.y);
+        prisms.push_back(prism);
+        outlines.push_back(std::move(pixels));
+    }
+    const vertexsnapping::Target t = vertexsnapping::snap(p, outlines);
+    if (!t.found())
+        return target;
+    target.prism = prisms[size_t(t.outline)];
+    target.pixel = t.pixel;
+    const std::vector<Point>& v = target.prism->vertexList();
+    if (t.onVertex()) {
+        target.vertex = t.vertex;
+        target.at = v[size_t(t.vertex)];
+    } else {
+        target.edge = t.edge;
+        const Point& a = v[size_t(t.edge)];
+        const Point& b = v[size_t(t.edge + 1) % v.size()];
+        const QPointF q = vertexsnapping::alongEdge(QPointF(a.x, a.y), QPointF(b.x, b.y), t.t);
+        target.at = Point(q.x(), q.y(), 0);
+    }
+    return target;
+}
+
+QPointF CrossSectionScene::snappedVertex(PolygonPrismItem* prism, const SnapTarget& target) const
+{
+    if (!target.prism)
+        return QPointF();
+    // A prism along the same strike takes the target's own numbers, so that the two agree to
+    // the bit; another only lands on its pixel.
+    if (PolygonPrismItem::canLink(*target.prism, *prism)) {
+        const Point q = PolygonPrismItem::linkedPosition(*target.prism, target.at, *prism);
+        return QPointF(q.x, q.y);
+    }
+    return vertexAtPixel(prism, target.pixel);
+}
+
+bool CrossSectionScene::linkToTarget(PolygonPrismItem* prism, int k, const SnapTarget& target)
+{
+    if (!prism || !target.prism || !PolygonPrismItem::canLink(*prism, *target.prism))
+        return false;
+    Project::BodyEdit step(project, target.prism, QStringLiteral("Link Vertex of %1"));
+    int j = target.vertex;
+    if (target.edge >= 0) {
+        target.prism->insertVertex(target.edge, target.at.x, target.at.y);
+        j = target.edge + 1;
+    }
+    return prism->linkVertex(k, target.prism, j);
+}
+
+void CrossSectionScene::dragVertexTo(QPointF p, bool snap)
+{
+    dragsnap = SnapTarget();
+    if (snap) {
+        // The prisms that already share the vertex move with it.
+        std::vector<const PolygonPrismItem*> skip { dragprism };
+        for (const auto& partner : dragprism->linkedWith(dragvertex))
+            skip.push_back(partner.first);
+        dragsnap = snapAt(p, skip);
+    }
+    if (!dragsnap.prism) {
+        updateVertexFromPostion(dragprism, dragvertex, p);
+        return;
+    }
+    Project::BodyEdit step(project, dragprism, QStringLiteral("Move Vertex of %1"));
+    const QPointF uv = snappedVertex(dragprism, dragsnap);
+    dragprism->setVertex(dragvertex, uv.x(), uv.y());
+}
+
+void CrossSectionScene::drawLinkedVertices(QPainter& painter, PolygonPrismItem* prism)
+{
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(200, 0, 140));
+    int last = -1;
+    std::vector<int> shared;
+    for (const PolygonPrismItem::VertexLink& link : prism->vertexLinks())
+        shared.push_back(link.vertex);
+    std::sort(shared.begin(), shared.end());
+    for (const int k : shared) {
+        if (k == last)
+            continue;
+        last = k;
+        const QPointF c = vertexPixel(prism, k, true);
+        const QPointF diamond[4]
+            = { c + QPointF(0, -4), c + QPointF(4, 0), c + QPointF(0, 4), c + QPointF(-4, 0) };
+        painter.drawPolygon(diamond, 4);
+    }
+    painter.restore();
+}
