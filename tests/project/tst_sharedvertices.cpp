@@ -138,6 +138,35 @@ private slots:
         verifyShared(s.left, 1 + shift, s.right, 0);
     }
 
+    // Moving or turning a whole prism takes it away from its neighbour: both lose the links in
+    // the move's step, and undoing gives them back.
+    void wholeMoveBreaksLinks_data()
+    {
+        QTest::addColumn<bool>("turn");
+        QTest::newRow("moved") << false;
+        QTest::newRow("turned") << true;
+    }
+
+    void wholeMoveBreaksLinks()
+    {
+        QFETCH(bool, turn);
+        Split s;
+        const std::vector<Point> left = s.left->vertexList();
+        {
+            Project::BodyEdit step(&s.project, s.right, QStringLiteral("Move %1"));
+            if (turn)
+                s.right->setAzimuth(12);
+            else
+                s.right->setCenter(Point(501300.5, 7003400.25, 350));
+        }
+        QCOMPARE(s.project.undoStack()->count(), 1);
+        QVERIFY(s.left->vertexLinks().empty() && s.right->vertexLinks().empty());
+        QVERIFY(same(s.left->vertexList(), left));
+        s.project.undoStack()->undo();
+        verifyShared(s.left, 1, s.right, 0);
+        verifyShared(s.left, 2, s.right, 3);
+    }
+
     // A prism removed leaves its neighbour without links; undoing brings both back. A copy
     // shares nothing.
     void removeAndDuplicate()
