@@ -76,12 +76,32 @@ QString PolygonPrismItem::crossingText(std::pair<int, int> edges, int count)
 
 void PolygonPrismItem::setVertices(std::vector<Point> v)
 {
-    if (!links.empty() && v.size() != vertices.size())
-        unlinkAll();
+    if (!links.empty() && v.size() != vertices.size()) {
+        // One vertex put in or taken out, the rest as they were (a row added to or deleted from
+        // a table of them): the links stay on their vertices. Anything else leaves no way to
+        // tell which vertex became which.
+        const std::vector<Point>& longer = v.size() > vertices.size() ? v : vertices;
+        const std::vector<Point>& shorter = v.size() > vertices.size() ? vertices : v;
+        size_t at = 0;
+        while (at < shorter.size() && samePoint(shorter[at], longer[at]))
+            ++at;
+        bool one = longer.size() == shorter.size() + 1;
+        for (size_t k = at; one && k < shorter.size(); ++k)
+            one = samePoint(shorter[k], longer[k + 1]);
+        if (!one) {
+            unlinkAll();
+        } else if (v.size() > vertices.size()) {
+            renumberLinks(int(at), 1);
+        } else {
+            unlinkVertex(int(at));
+            renumberLinks(int(at) + 1, -1);
+        }
+    }
+    // With one vertex more or fewer the others are as they were.
     std::vector<int> moved;
     for (const VertexLink& link : links) {
         const size_t k = size_t(link.vertex);
-        if (!samePoint(v[k], vertices[k])
+        if (v.size() == vertices.size() && !samePoint(v[k], vertices[k])
             && std::find(moved.begin(), moved.end(), link.vertex) == moved.end())
             moved.push_back(link.vertex);
     }

@@ -45,6 +45,7 @@ std::vector<Point> stations(Point c)
 }
 
 Q_DECLARE_METATYPE(Point)
+Q_DECLARE_METATYPE(std::vector<Point>)
 
 class TestVertexLinks : public QObject
 {
@@ -263,6 +264,57 @@ private slots:
         QVERIFY(a->linkVertex(2, b.get(), 2));
         b->setCenter(Point(c.x + 1, c.y, c.z));
         QVERIFY(a->vertexLinks().empty() && b->vertexLinks().empty());
+    }
+
+    // A whole new outline, as an editor's table gives it: a row added or deleted keeps the
+    // links on their vertices, a linked row changed carries its move, anything else leaves no
+    // way to tell which vertex became which and drops them.
+    void outlineFromATable_data()
+    {
+        QTest::addColumn<std::vector<Point>>("typed");
+        QTest::addColumn<int>("shared");
+        QTest::addColumn<Point>("there");
+        // The outline was (0, 0), (100, 0), (100, -100), (0, -100); vertex 1 is shared.
+        QTest::newRow("row added before")
+            << pts({ { 0, 0 }, { 50, 5 }, { 100, 0 }, { 100, -100 }, { 0, -100 } }) << 2
+            << Point(100, 0, 0);
+        QTest::newRow("row added after")
+            << pts({ { 0, 0 }, { 100, 0 }, { 100, -50 }, { 100, -100 }, { 0, -100 } }) << 1
+            << Point(100, 0, 0);
+        QTest::newRow("row deleted before")
+            << pts({ { 100, 0 }, { 100, -100 }, { 0, -100 } }) << 0 << Point(100, 0, 0);
+        QTest::newRow("shared row deleted")
+            << pts({ { 0, 0 }, { 100, -100 }, { 0, -100 } }) << -1 << Point();
+        QTest::newRow("shared row changed")
+            << pts({ { 0, 0 }, { 90, 10 }, { 100, -100 }, { 0, -100 } }) << 1 << Point(90, 10, 0);
+        QTest::newRow("added and changed")
+            << pts({ { 0, 0 }, { 50, 5 }, { 100, 0 }, { 90, -100 }, { 0, -100 } }) << -1 << Point();
+    }
+
+    void outlineFromATable()
+    {
+        QFETCH(std::vector<Point>, typed);
+        QFETCH(int, shared);
+        QFETCH(Point, there);
+        testsupport::RecordingDocument doc;
+        const double inf = std::numeric_limits<double>::infinity();
+        const Point c(498765.5, 6998877.25, 210);
+        auto a = prism(
+            &doc, c, 0, pts({ { 0, 0 }, { 100, 0 }, { 100, -100 }, { 0, -100 } }), -inf, inf);
+        auto b = prism(
+            &doc, c, 0, pts({ { 100, 0 }, { 200, 0 }, { 200, -100 }, { 100, -100 } }), -inf, inf);
+        QVERIFY(a->linkVertex(1, b.get(), 0));
+        a->setVertices(typed);
+        using Partners = std::vector<std::pair<PolygonPrismItem*, int>>;
+        if (shared < 0) {
+            QVERIFY(a->vertexLinks().empty() && b->vertexLinks().empty());
+            TOLVANE_COMPARE_EXACT(b->vertexList()[0].x, 100.0);
+            return;
+        }
+        QCOMPARE(a->linkedWith(shared), (Partners { { b.get(), 0 } }));
+        QCOMPARE(b->linkedWith(0), (Partners { { a.get(), shared } }));
+        TOLVANE_COMPARE_EXACT(b->vertexList()[0].x, there.x);
+        TOLVANE_COMPARE_EXACT(b->vertexList()[0].y, there.y);
     }
 };
 
