@@ -188,19 +188,43 @@ private slots:
         QCOMPARE(s.right->vertexLinks().size(), size_t(2));
     }
 
+    // The links name the other prism by its place in the list as saved: after a move in the
+    // list, its new place.
+    void saveAndReopen_data()
+    {
+        QTest::addColumn<bool>("reorder");
+        QTest::addColumn<QByteArray>("westline");
+        QTest::addColumn<QByteArray>("eastline");
+        QTest::newRow("as made") << false << QByteArray("PolygonPrismLinks\t1\t2\t0\t2\t2\t3")
+                                 << QByteArray("PolygonPrismLinks\t0\t0\t1\t3\t0\t2");
+        QTest::newRow("west moved down")
+            << true << QByteArray("PolygonPrismLinks\t1\t2\t0\t2\t2\t3")
+            << QByteArray("PolygonPrismLinks\t0\t1\t1\t3\t1\t2");
+    }
+
     void saveAndReopen()
     {
+        QFETCH(bool, reorder);
+        QFETCH(QByteArray, westline);
+        QFETCH(QByteArray, eastline);
         QTemporaryDir dir;
         Split s;
+        if (reorder)
+            s.project.moveBodyDown(0);
+        const int west = s.project.indexOfBody(s.left);
         const QString file = dir.filePath(QStringLiteral("split.gravproj"));
         std::unique_ptr<Project> reopened = testsupport::saveAndReopen(s.project, file);
         QVERIFY(reopened);
         const QByteArray text = readAll(file);
-        // By place in the body list: the east block is the third body.
-        QVERIFY(text.contains("endvertices\nPolygonPrismLinks\t1\t2\t0\t2\t2\t3\n"));
-        QVERIFY(text.contains("endvertices\nPolygonPrismLinks\t0\t0\t1\t3\t0\t2\n"));
-        auto* left = static_cast<PolygonPrismItem*>(reopened->bodies()[0]);
+        const QList<QByteArray> lines = text.split('\n');
+        QCOMPARE(lines.count(westline), 1);
+        QCOMPARE(lines.count(eastline), 1);
+        // Each right after its prism's vertices.
+        QCOMPARE(lines.at(lines.indexOf(westline) - 1), QByteArray("endvertices"));
+        QCOMPARE(lines.at(lines.indexOf(eastline) - 1), QByteArray("endvertices"));
+        auto* left = static_cast<PolygonPrismItem*>(reopened->bodies()[size_t(west)]);
         auto* right = static_cast<PolygonPrismItem*>(reopened->bodies()[2]);
+        QCOMPARE(left->getName(), QStringLiteral("West block"));
         verifyShared(left, 1, right, 0);
         verifyShared(left, 2, right, 3);
         QVERIFY(reopened->isSaved());
