@@ -238,6 +238,9 @@ bool PolygonPrismItem::linkVertex(int k, PolygonPrismItem* other, int j, bool pl
         return false;
     std::vector<std::pair<PolygonPrismItem*, int>> mine = linkedWith(k);
     mine.emplace_back(this, k);
+    // Linked already: every vertex of a shared point is linked with every other.
+    if (std::find(mine.begin(), mine.end(), std::make_pair(other, j)) != mine.end())
+        return true;
     std::vector<std::pair<PolygonPrismItem*, int>> theirs = other->linkedWith(j);
     theirs.emplace_back(other, j);
     for (const auto& a : mine) {

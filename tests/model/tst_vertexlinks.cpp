@@ -246,6 +246,10 @@ private slots:
         // A third prism, apart and turned half round, joins the shared vertex.
         QVERIFY(d->linkVertex(0, a.get(), 1));
         QCOMPARE(b->linkedWith(0).size(), size_t(2));
+        // Linking them again changes nothing.
+        QVERIFY(b->linkVertex(0, d.get(), 0));
+        QCOMPARE(b->linkedWith(0).size(), size_t(2));
+        QCOMPARE(d->linkedWith(0).size(), size_t(2));
         b->setVertex(0, 120.5, 15.25);
         TOLVANE_COMPARE_EXACT(a->vertexList()[1].x, 120.5);
         TOLVANE_COMPARE_EXACT(a->vertexList()[1].y, 15.25);
