@@ -539,6 +539,72 @@ void BM_LargeCloudColumnOnly(benchmark::State& state)
         pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Where a dragged vertex snaps, with a prism of 1 000 000 vertices on the canvas away from the
+// pointer: each move after the first tests that prism's extent, not its vertices. The reference
+// in the same run: one pass over its vertices mapping each to a pixel and measuring its distance
+// from the pointer, which a search without the extents would make at every move.
+constexpr int snapvertices = 1000000;
+
+struct SnapModel : Window
+{
+    PolygonPrismItem* big = nullptr;
+    SnapModel()
+    {
+        big = new PolygonPrismItem(mw.project());
+        big->setCenter(Point(5000, 0, -2500));
+        std::vector<Point> v;
+        for (int k = 0; k < snapvertices; ++k) {
+            const double t = -2 * M_PI * k / snapvertices;
+            v.emplace_back(1500 * std::cos(t), 400 * std::sin(t), 0);
+        }
+        big->setVertices(v);
+        big->setDensity(200);
+        mw.project()->addMassItem(big);
+        showLine(1000, [](int k) {
+            return QByteArray::number(k * 10) + "\t0\t0\t" + QByteArray::number(std::sin(k * 0.01))
+                + "\n";
+        });
+    }
+};
+
+std::unique_ptr<SnapModel> snapmodel;
+
+SnapModel& snapModel()
+{
+    if (!snapmodel)
+        snapmodel = std::make_unique<SnapModel>();
+    return *snapmodel;
+}
+
+void BM_SnapBesideLargePrism(benchmark::State& state)
+{
+    SnapModel& m = snapModel();
+    const QPointF pointer(m.scene->width() / 2, 40);
+    // The prism is one the search takes: at a vertex of it, it snaps there.
+    if (m.scene->snapAt(m.scene->vertexPixel(m.big, 0, false), {}).prism != m.big)
+        state.SkipWithError("the large prism is not one that vertices snap to");
+    benchmark::DoNotOptimize(m.scene->snapAt(pointer, {}).prism);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(m.scene->snapAt(pointer, {}).prism);
+}
+
+void BM_LargePrismPixelPassReference(benchmark::State& state)
+{
+    SnapModel& m = snapModel();
+    const QPointF pointer(m.scene->width() / 2, 40);
+    const double ku = m.cs->mapping().pixelsPerMetre(), kv = -ku;
+    const Point v0 = m.big->vertexList().front();
+    const QPointF c = m.scene->vertexPixel(m.big, 0, false) - QPointF(ku * v0.x, kv * v0.y);
+    for (auto _ : state) {
+        double nearest = 1e300;
+        for (const Point& v : m.big->vertexList()) {
+            const double dx = c.x() + ku * v.x - pointer.x(), dy = c.y() + kv * v.y - pointer.y();
+            nearest = std::min(nearest, dx * dx + dy * dy);
+        }
+        benchmark::DoNotOptimize(nearest);
+    }
+}
+
 BENCHMARK(BM_DragVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSetterOnly)->Unit(benchmark::kMillisecond);
@@ -560,6 +626,8 @@ BENCHMARK(BM_LargeSettleVertex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeSettleCloud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeColumnOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeCloudColumnOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapBesideLargePrism)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargePrismPixelPassReference)->Unit(benchmark::kMicrosecond);
 
 }
 
@@ -571,6 +639,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     largemodel.reset();
+    snapmodel.reset();
     smallmodel.reset();
     return 0;
 }

@@ -1558,6 +1558,7 @@ void CrossSectionScene::cancelPress()
     grabbedbody = nullptr;
     dragged = false;
     dragsnap = SnapTarget();
+    snapextents.clear();
 }
 
 bool CrossSectionScene::isEmptyAt(QPointF p) const

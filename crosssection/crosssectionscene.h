@@ -18,6 +18,7 @@
 #include <QVector>
 #include <QWidget>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -256,6 +257,15 @@ private:
     int dragvertex = 0;
     // What the dragged vertex snapped to at the last move.
     SnapTarget dragsnap;
+    // The extent of each prism's vertices (across, up; metres) by its vertices' version, kept
+    // through a drag: a move tests only the prisms whose extent comes within reach of the
+    // pointer, not every vertex of every prism.
+    struct SnapExtent
+    {
+        std::uint64_t version = 0;
+        double umin = 0, umax = 0, vmin = 0, vmax = 0;
+    };
+    mutable std::unordered_map<const PolygonPrismItem*, SnapExtent> snapextents;
     void dragVertexTo(QPointF p, bool snap);
     // The shared vertices of a prism, as filled diamonds over its vertex marks.
     void drawLinkedVertices(QPainter& painter, PolygonPrismItem* prism);

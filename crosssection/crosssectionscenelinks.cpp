@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <limits>
 
 // Shared boundaries on the section canvas: snapping a dragged vertex to another prism's vertex
 // or edge, linking it there at the drop, and marking the vertices that prisms share.
@@ -24,6 +25,25 @@ CrossSectionScene::SnapTarget CrossSectionScene::snapAt(
         const double az = prism->getAzimuthrad();
         const double ku = vertexOffset(1, 0, az).x() - vertexOffset(0, 0, az).x();
         const double kv = vertexOffset(0, 1, az).y() - vertexOffset(0, 0, az).y();
+        SnapExtent& e = snapextents[prism];
+        if (e.version != prism->verticesVersion()) {
+            e.version = prism->verticesVersion();
+            e.umin = e.vmin = std::numeric_limits<double>::infinity();
+            e.umax = e.vmax = -std::numeric_limits<double>::infinity();
+            for (const Point& v : prism->vertexList()) {
+                e.umin = std::min(e.umin, v.x);
+                e.umax = std::max(e.umax, v.x);
+                e.vmin = std::min(e.vmin, v.y);
+                e.vmax = std::max(e.vmax, v.y);
+            }
+        }
+        const double x1 = centre.x() + ku * e.umin, x2 = centre.x() + ku * e.umax;
+        const double y1 = centre.y() + kv * e.vmin, y2 = centre.y() + kv * e.vmax;
+        if (p.x() < std::min(x1, x2) - vertexsnapping::reach
+            || p.x() > std::max(x1, x2) + vertexsnapping::reach
+            || p.y() < std::min(y1, y2) - vertexsnapping::reach
+            || p.y() > std::max(y1, y2) + vertexsnapping::reach)
+            continue;
         std::vector<QPointF> pixels;
         pixels.reserve(size_t(prism->vertexCount()));
         for (const Point& v : prism->vertexList())
