@@ -168,8 +168,6 @@ CrossSectionScene::CrossSectionScene(
     watchProject();
     // Space held with the left button pans; the canvas must see the key.
     setFocusPolicy(Qt::ClickFocus);
-    setStatusTip(QStringLiteral("A vertex dropped on another prism's vertex or edge shares it; "
-                                "hold Shift to drop it without snapping."));
     hoverCheck(QPoint(0, 0));
     update();
 }
@@ -1802,7 +1800,11 @@ QString CrossSectionScene::pointerTextAt(QPointF p) const
     const SectionMapping m = mapping();
     const QPointF s = m.toSection(p);
     const QPointF at = m.mapPoint(s.x());
-    return CrossSection::pointerText(s.x(), s.y(), at.x(), at.y());
+    const QString text = CrossSection::pointerText(s.x(), s.y(), at.x(), at.y());
+    // A dragged vertex that snapped says so, and how not to.
+    if (mode == MoveVertex && dragsnap.prism)
+        return text + snapText(dragsnap);
+    return text;
 }
 
 // Editing from the mouse. Each change is an undoable step of the project; a press and its

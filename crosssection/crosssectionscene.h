@@ -109,6 +109,9 @@ public:
     // part of the step under way. False when the strikes are not parallel or the link cannot be
     // made.
     bool linkToTarget(PolygonPrismItem* prism, int k, const SnapTarget& target);
+    // What the pointer read-out adds while a dragged vertex snaps: "; snapped to a vertex of East
+    // (hold Shift to place it freely)".
+    static QString snapText(const SnapTarget& target);
     // Whether a pointer event's modifiers turn snapping off.
     static bool snappingOff(Qt::KeyboardModifiers modifiers)
     {

@@ -70,6 +70,13 @@ CrossSectionScene::SnapTarget CrossSectionScene::snapAt(
     return target;
 }
 
+QString CrossSectionScene::snapText(const SnapTarget& target)
+{
+    return QStringLiteral("; snapped to %1 of %2 (hold Shift to place it freely)")
+        .arg(target.edge >= 0 ? QStringLiteral("an edge") : QStringLiteral("a vertex"),
+            Project::bodyLabel(target.prism));
+}
+
 QPointF CrossSectionScene::snappedVertex(PolygonPrismItem* prism, const SnapTarget& target) const
 {
     if (!target.prism)

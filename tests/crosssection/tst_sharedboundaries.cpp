@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -106,12 +107,18 @@ private slots:
         QTest::addColumn<double>("u");
         QTest::addColumn<double>("v");
         QTest::addColumn<int>("eastcount");
+        QTest::addColumn<QString>("readout");
         // 1 pixel from the east block's upper left vertex.
-        QTest::newRow("onto a vertex") << QPoint(404, 180) << false << 0 << 110.0 << 0.0 << 4;
-        QTest::newRow("Shift held") << QPoint(404, 180) << true << -1 << 108.0 << -2.0 << 4;
+        QTest::newRow("onto a vertex")
+            << QPoint(404, 180) << false << 0 << 110.0 << 0.0 << 4
+            << "; snapped to a vertex of East (hold Shift to place it freely)";
+        QTest::newRow("Shift held") << QPoint(404, 180) << true << -1 << 108.0 << -2.0 << 4 << "";
         // 2 pixels left of the middle of its left edge: a vertex is put there.
-        QTest::newRow("onto an edge") << QPoint(403, 204) << false << 4 << 110.0 << -50.0 << 5;
-        QTest::newRow("beyond reach") << QPoint(396, 204) << false << -1 << 92.0 << -50.0 << 4;
+        QTest::newRow("onto an edge")
+            << QPoint(403, 204) << false << 4 << 110.0 << -50.0 << 5
+            << "; snapped to an edge of East (hold Shift to place it freely)";
+        QTest::newRow("beyond reach")
+            << QPoint(396, 204) << false << -1 << 92.0 << -50.0 << 4 << "";
     }
 
     void drop()
@@ -122,10 +129,18 @@ private slots:
         QFETCH(double, u);
         QFETCH(double, v);
         QFETCH(int, eastcount);
+        QFETCH(QString, readout);
         Canvas c;
+        QSignalSpy texts(c.cs.get(), &CrossSection::pointerTextChanged);
         const QPoint diamond = eastvertex == 4 ? QPoint(405, 206) : QPoint(405, 181);
         QVERIFY(c.pixel(diamond) != linkedcolour);
         c.drag(QPoint(400, 179), to, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        // The status bar's read-out during the drag, as the last move showed it.
+        QVERIFY(!texts.isEmpty());
+        const QString last = texts.last().at(0).toString();
+        QVERIFY2(last.startsWith(QStringLiteral("Distance ")) && last.endsWith(readout),
+            qPrintable(last));
+        QCOMPARE(last.contains(QLatin1String("snapped")), !readout.isEmpty());
         QCOMPARE(c.project.undoStack()->count(), 1);
         QCOMPARE(c.project.undoStack()->undoText(), QStringLiteral("Move Vertex of West"));
         TOLVANE_COMPARE_EXACT(c.west->vertexList()[1].x, u);
