@@ -103,11 +103,14 @@ public:
         QPointF pixel;
     };
     SnapTarget snapAt(QPointF p, const std::vector<const PolygonPrismItem*>& skip) const;
+    // The snapped point in the section (distance along it, elevation; metres).
+    QPointF sectionPoint(const SnapTarget& target) const;
     // Where the snapped point lies as a vertex of prism (across the strike, up; metres).
     QPointF snappedVertex(PolygonPrismItem* prism, const SnapTarget& target) const;
     // Links vertex k of prism to the target, first inserting the point into the target's edge;
-    // part of the step under way. False when the strikes are not parallel or the link cannot be
-    // made.
+    // part of the step under way. The point is found again in the target's vertices, which
+    // earlier links may have added to since it snapped. False when the strikes are not parallel or
+    // the link cannot be made.
     bool linkToTarget(PolygonPrismItem* prism, int k, const SnapTarget& target);
     // What the pointer read-out adds while a dragged vertex snaps: "; snapped to a vertex of East
     // (hold Shift to place it freely)".

@@ -77,6 +77,54 @@ QString CrossSectionScene::snapText(const SnapTarget& target)
             Project::bodyLabel(target.prism));
 }
 
+QPointF CrossSectionScene::sectionPoint(const SnapTarget& target) const
+{
+    if (!target.prism)
+        return QPointF();
+    // The inverse of vertexAtPixel's offset from the axis point.
+    const Point c = target.prism->getCenter();
+    return QPointF(mapping().along(c.x, c.y) + acrossStrikeSign(target.prism) * target.at.x,
+        c.z + target.at.y);
+}
+
+namespace {
+
+// The target with its vertex or edge found again by its point: the vertex there, else the edge
+// nearest to it; no prism when the vertex it snapped to is gone.
+CrossSectionScene::SnapTarget refound(CrossSectionScene::SnapTarget target)
+{
+    const std::vector<Point>& v = target.prism->vertexList();
+    for (size_t j = 0; j < v.size(); ++j) {
+        if (v[j].x == target.at.x && v[j].y == target.at.y) {
+            target.vertex = int(j);
+            target.edge = -1;
+            return target;
+        }
+    }
+    if (target.edge < 0 || v.size() < 2) {
+        target.prism = nullptr;
+        return target;
+    }
+    double nearest = std::numeric_limits<double>::infinity();
+    for (size_t e = 0; e < v.size(); ++e) {
+        const Point& a = v[e];
+        const Point& b = v[(e + 1) % v.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double length2 = ex * ex + ey * ey;
+        const double t = length2 > 0
+            ? std::clamp(((target.at.x - a.x) * ex + (target.at.y - a.y) * ey) / length2, 0.0, 1.0)
+            : 0.0;
+        const double dx = a.x + t * ex - target.at.x, dy = a.y + t * ey - target.at.y;
+        if (dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            target.edge = int(e);
+        }
+    }
+    return target;
+}
+
+}
+
 QPointF CrossSectionScene::snappedVertex(PolygonPrismItem* prism, const SnapTarget& target) const
 {
     if (!target.prism)
@@ -90,9 +138,12 @@ QPointF CrossSectionScene::snappedVertex(PolygonPrismItem* prism, const SnapTarg
     return vertexAtPixel(prism, target.pixel);
 }
 
-bool CrossSectionScene::linkToTarget(PolygonPrismItem* prism, int k, const SnapTarget& target)
+bool CrossSectionScene::linkToTarget(PolygonPrismItem* prism, int k, const SnapTarget& snapped)
 {
-    if (!prism || !target.prism || !PolygonPrismItem::canLink(*prism, *target.prism))
+    if (!prism || !snapped.prism || !PolygonPrismItem::canLink(*prism, *snapped.prism))
+        return false;
+    const SnapTarget target = refound(snapped);
+    if (!target.prism)
         return false;
     Project::BodyEdit step(project, target.prism, QStringLiteral("Link Vertex of %1"));
     int j = target.vertex;

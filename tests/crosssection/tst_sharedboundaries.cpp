@@ -171,6 +171,55 @@ private slots:
         QVERIFY(c.pixel(diamond) != linkedcolour);
     }
 
+    // A prism drawn along the west block: its first point on that block's lower left vertex,
+    // its second on its lower edge, which gets a vertex there; the third free. Made and linked
+    // in one step, unless Shift was held.
+    void drawAlong_data()
+    {
+        QTest::addColumn<bool>("shift");
+        QTest::newRow("snapping") << false;
+        QTest::newRow("Shift held") << true;
+    }
+
+    void drawAlong()
+    {
+        QFETCH(bool, shift);
+        Canvas c;
+        c.cs->setDrawPrismTool(true);
+        const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        for (const QPoint p : { QPoint(301, 230), QPoint(352, 231), QPoint(330, 280) })
+            QTest::mouseClick(c.scene, Qt::LeftButton, modifiers, p);
+        testsupport::answerModal([](QWidget* d) { testsupport::clickButton(d, "cancelbutton"); });
+        QTest::keyClick(c.scene, Qt::Key_Return);
+        QCOMPARE(c.project.bodies().size(), size_t(3));
+        auto* drawn = static_cast<PolygonPrismItem*>(c.project.bodies()[2]);
+        QCOMPARE(drawn->vertexCount(), 3);
+        QCOMPARE(c.project.undoStack()->count(), 1);
+        QVERIFY(c.project.undoStack()->undoText().startsWith(QLatin1String("Add ")));
+        if (shift) {
+            QCOMPARE(c.west->vertexCount(), 4);
+            QVERIFY(drawn->vertexLinks().empty() && c.west->vertexLinks().empty());
+            return;
+        }
+        // (352, 229) is 4 m across the strike on the lower edge, 100 m below the axis point.
+        QCOMPARE(c.west->vertexCount(), 5);
+        TOLVANE_COMPARE_EXACT(c.west->vertexList()[3].x, 4.0);
+        TOLVANE_COMPARE_EXACT(c.west->vertexList()[3].y, -100.0);
+        QCOMPARE(c.west->linkedWith(4), (Partners { { drawn, 0 } }));
+        QCOMPARE(c.west->linkedWith(3), (Partners { { drawn, 1 } }));
+        QVERIFY(!drawn->isLinked(2));
+        for (const auto& [k, j] : { std::pair<int, int> { 4, 0 }, { 3, 1 } }) {
+            const Point there = PolygonPrismItem::linkedPosition(
+                *c.west, c.west->vertexList()[size_t(k)], *drawn);
+            TOLVANE_COMPARE_EXACT(drawn->vertexList()[size_t(j)].x, there.x);
+            TOLVANE_COMPARE_EXACT(drawn->vertexList()[size_t(j)].y, there.y);
+        }
+        c.project.undoStack()->undo();
+        QCOMPARE(c.project.bodies().size(), size_t(2));
+        QCOMPARE(c.west->vertexCount(), 4);
+        QVERIFY(c.west->vertexLinks().empty());
+    }
+
     void unlinkFromTheMenu()
     {
         Canvas c;
