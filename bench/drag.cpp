@@ -68,9 +68,10 @@ struct Window
         scene->repaint();
     }
 
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QMouseEvent e(type, p, scene->mapToGlobal(p), button, held, Qt::NoModifier);
+        QMouseEvent e(type, p, scene->mapToGlobal(p), button, held, modifiers);
         QApplication::sendEvent(scene, &e);
     }
 };
@@ -329,15 +330,17 @@ struct StrikeLimits
 
 // One pointer move of a drag that is already under way, both panes repainted; the press, and
 // the first move that chooses the preview's stations, stay outside the timing.
-void previewMoves(benchmark::State& state, QPoint start)
+void previewMoves(
+    benchmark::State& state, QPoint start, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     LargeModel& m = largeModel();
     m.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    m.send(QEvent::MouseMove, start + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+    m.send(QEvent::MouseMove, start + QPoint(1, 1), Qt::NoButton, Qt::LeftButton, modifiers);
     int k = 0;
     for (auto _ : state) {
         ++k;
-        m.send(QEvent::MouseMove, start + QPoint(k % 9, k % 5), Qt::NoButton, Qt::LeftButton);
+        m.send(QEvent::MouseMove, start + QPoint(k % 9, k % 5), Qt::NoButton, Qt::LeftButton,
+            modifiers);
         m.repaint();
     }
     m.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
@@ -365,6 +368,53 @@ void BM_LargeDragVertexMove(benchmark::State& state)
     LargeModel& m = largeModel();
     const StrikeLimits limits(state, m);
     previewMoves(state, m.scene->vertexPixel(m.prism, 5, true).toPoint());
+}
+
+// A vertex shared by three prisms (argument 1) against the same prism's free vertex (0), and
+// that free vertex dragged with Shift held, which leaves out the search for a point to snap to
+// (2), in the large model: two more prisms under the dragged prism's axis point hold its vertex 5
+// while the benchmark runs. Each move carries the vertex into the other two and previews all three.
+struct SharedVertex
+{
+    LargeModel& m;
+    std::vector<PolygonPrismItem*> added;
+    SharedVertex(const benchmark::State& state, LargeModel& model)
+        : m(model)
+    {
+        if (state.range(0) != 1)
+            return;
+        const Point v = m.prism->vertexList().at(5);
+        for (const double side : { -1.0, 1.0 }) {
+            auto* p = new PolygonPrismItem(m.mw.project());
+            p->setCenter(m.prism->getCenter());
+            p->setVertices({ v, Point(v.x + 40 * side, v.y - 20, 0), Point(v.x, v.y - 40, 0) });
+            p->setDensity(180);
+            m.mw.project()->addMassItem(p);
+            p->linkVertex(0, m.prism, 5);
+            added.push_back(p);
+        }
+        QApplication::processEvents();
+    }
+    ~SharedVertex()
+    {
+        for (PolygonPrismItem* p : added) {
+            p->unlinkAll();
+            delete m.mw.project()->takeMassItem(m.mw.project()->indexOfBody(p));
+        }
+        QApplication::processEvents();
+    }
+};
+
+void BM_LargeDragSharedVertexMove(benchmark::State& state)
+{
+    LargeModel& m = largeModel();
+    const SharedVertex shared(state, m);
+    previewMoves(state, m.scene->vertexPixel(m.prism, 5, true).toPoint(),
+        state.range(0) == 2 ? Qt::ShiftModifier : Qt::NoModifier);
+    state.counters["prisms"] = double(1 + shared.added.size());
+    // A free vertex that snapped to a neighbour on its last move would be linked now.
+    if (state.range(0) != 1 && !m.prism->vertexLinks().empty())
+        state.SkipWithError("the free vertex was linked at the drop");
 }
 
 void BM_LargeDragCloudMove(benchmark::State& state)
@@ -489,6 +539,72 @@ void BM_LargeCloudColumnOnly(benchmark::State& state)
         pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Where a dragged vertex snaps, with a prism of 1 000 000 vertices on the canvas away from the
+// pointer: each move after the first tests that prism's extent, not its vertices. The reference
+// in the same run: one pass over its vertices mapping each to a pixel and measuring its distance
+// from the pointer, which a search without the extents would make at every move.
+constexpr int snapvertices = 1000000;
+
+struct SnapModel : Window
+{
+    PolygonPrismItem* big = nullptr;
+    SnapModel()
+    {
+        big = new PolygonPrismItem(mw.project());
+        big->setCenter(Point(5000, 0, -2500));
+        std::vector<Point> v;
+        for (int k = 0; k < snapvertices; ++k) {
+            const double t = -2 * M_PI * k / snapvertices;
+            v.emplace_back(1500 * std::cos(t), 400 * std::sin(t), 0);
+        }
+        big->setVertices(v);
+        big->setDensity(200);
+        mw.project()->addMassItem(big);
+        showLine(1000, [](int k) {
+            return QByteArray::number(k * 10) + "\t0\t0\t" + QByteArray::number(std::sin(k * 0.01))
+                + "\n";
+        });
+    }
+};
+
+std::unique_ptr<SnapModel> snapmodel;
+
+SnapModel& snapModel()
+{
+    if (!snapmodel)
+        snapmodel = std::make_unique<SnapModel>();
+    return *snapmodel;
+}
+
+void BM_SnapBesideLargePrism(benchmark::State& state)
+{
+    SnapModel& m = snapModel();
+    const QPointF pointer(m.scene->width() / 2, 40);
+    // The prism is one the search takes: at a vertex of it, it snaps there.
+    if (m.scene->snapAt(m.scene->vertexPixel(m.big, 0, false), {}).prism != m.big)
+        state.SkipWithError("the large prism is not one that vertices snap to");
+    benchmark::DoNotOptimize(m.scene->snapAt(pointer, {}).prism);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(m.scene->snapAt(pointer, {}).prism);
+}
+
+void BM_LargePrismPixelPassReference(benchmark::State& state)
+{
+    SnapModel& m = snapModel();
+    const QPointF pointer(m.scene->width() / 2, 40);
+    const double ku = m.cs->mapping().pixelsPerMetre(), kv = -ku;
+    const Point v0 = m.big->vertexList().front();
+    const QPointF c = m.scene->vertexPixel(m.big, 0, false) - QPointF(ku * v0.x, kv * v0.y);
+    for (auto _ : state) {
+        double nearest = 1e300;
+        for (const Point& v : m.big->vertexList()) {
+            const double dx = c.x() + ku * v.x - pointer.x(), dy = c.y() + kv * v.y - pointer.y();
+            nearest = std::min(nearest, dx * dx + dy * dy);
+        }
+        benchmark::DoNotOptimize(nearest);
+    }
+}
+
 BENCHMARK(BM_DragVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSetterOnly)->Unit(benchmark::kMillisecond);
@@ -497,6 +613,9 @@ BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDragFirstMove)->Unit(benchmark::kMillisecond);
 // Argument: 1 for prisms of finite length.
 BENCHMARK(BM_LargeDragVertexMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument: 1 for a vertex shared by three prisms, 0 for the same vertex free, 2 free without
+// snapping.
+BENCHMARK(BM_LargeDragSharedVertexMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDragCloudMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeVertexPreviewOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeCloudPreviewOnly)->Unit(benchmark::kMillisecond);
@@ -507,6 +626,8 @@ BENCHMARK(BM_LargeSettleVertex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeSettleCloud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeColumnOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeCloudColumnOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapBesideLargePrism)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargePrismPixelPassReference)->Unit(benchmark::kMicrosecond);
 
 }
 
@@ -518,6 +639,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     largemodel.reset();
+    snapmodel.reset();
     smallmodel.reset();
     return 0;
 }

@@ -221,7 +221,8 @@ void CrossSection::setDrawPrismTool(bool on)
         scene.unsetCursor();
 }
 
-PolygonPrismItem* CrossSection::addDrawnPrism(const std::vector<QPointF>& outline)
+PolygonPrismItem* CrossSection::addDrawnPrism(
+    const std::vector<QPointF>& outline, const std::vector<CrossSectionScene::SnapTarget>& snaps)
 {
     if (!project || int(outline.size()) < DrawPrismTool::minimumvertices)
         return nullptr;
@@ -232,7 +233,12 @@ PolygonPrismItem* CrossSection::addDrawnPrism(const std::vector<QPointF>& outlin
         used.push_back(body->getColor());
     const QColor color = bodypalette::next(used);
     Project* p = project;
-    p->createBody(prism, [this, prism, p, color, &shape]() {
+    const bool linking = std::any_of(snaps.begin(), snaps.end(),
+        [](const CrossSectionScene::SnapTarget& t) { return t.prism != nullptr; });
+    // The prism and its links to those it was drawn along are one step.
+    if (linking)
+        p->undoStack()->beginMacro(QString());
+    const bool made = p->createBody(prism, [this, prism, p, color, &shape]() {
         // Given inside the creation: a change of a body outside a step would leave no step
         // that is the saved state.
         prism->setCenter(shape.axis);
@@ -245,6 +251,20 @@ PolygonPrismItem* CrossSection::addDrawnPrism(const std::vector<QPointF>& outlin
         // The user drew the prism: a cancelled editor leaves it as drawn, and undo takes it.
         return true;
     });
+    if (linking) {
+        if (made) {
+            Project::BodyEdit step(p, prism, QString());
+            for (size_t k = 0; k < snaps.size() && k < outline.size(); ++k)
+                if (snaps[k].prism && p->indexOfBody(snaps[k].prism) >= 0)
+                    scene.linkToTarget(prism, int(k), snaps[k]);
+        }
+        p->undoStack()->endMacro();
+        // Named as the addition it holds.
+        const int last = p->undoStack()->count() - 1;
+        if (made && last >= 0 && p->undoStack()->command(last)->childCount() > 0)
+            const_cast<QUndoCommand*>(p->undoStack()->command(last))
+                ->setText(p->undoStack()->command(last)->child(0)->text());
+    }
     return prism;
 }
 

@@ -110,8 +110,10 @@ public:
     // A new prism with the outline (distance along the section, elevation; at least three
     // points), cut squarely by the section, added as one step; its editor then opens to name
     // it and set its density, inside the same step. Cancelling the editor keeps the prism as
-    // drawn. Returns the prism, or null when none was made.
-    PolygonPrismItem* addDrawnPrism(const std::vector<QPointF>& outline);
+    // drawn. Returns the prism, or null when none was made. A point that snapped to another
+    // prism (snaps, one per point or none) is linked to it in the same step.
+    PolygonPrismItem* addDrawnPrism(const std::vector<QPointF>& outline,
+        const std::vector<CrossSectionScene::SnapTarget>& snaps = {});
 
     // The stations' distances along the section, kept by the project until the set, its points
     // or the line change.
@@ -144,6 +146,8 @@ public slots:
     void sendThisVertexLeftSlot(int i);
     void sendThisVertexRightSlot(int i);
     void removeThisVertexSlot(int i);
+    // The shared vertices under the menu's position leave their links, as one step.
+    void unlinkVertexSlot();
     void addVertexHereSlot(int i);
     void saveCrossSectionImage();
     // "Save Picture...": both panes or the canvas alone, at the window's size or another, as

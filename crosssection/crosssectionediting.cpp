@@ -72,6 +72,15 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
             &CrossSection::sendThisVertexLeftSlot);
         addGroup(QStringLiteral("Send this vertex far right ("), vertexprisms, vertexdistances, 4,
             &CrossSection::sendThisVertexRightSlot);
+        bool linked = false;
+        for (size_t h = 0; h < vertexprisms.size(); ++h)
+            linked = linked
+                || (vertexdistances[h] <= 4 && vertexprisms[h]->isLinked(vertexindices[h]));
+        if (linked) {
+            QAction* unlink = menu.addAction(
+                QStringLiteral("Unlink Vertex"), this, &CrossSection::unlinkVertexSlot);
+            unlink->setObjectName(QStringLiteral("unlinkvertex"));
+        }
     } else if (nearestedge < 10) {
         addGroup(QStringLiteral("Add vertex here ("), edgeprisms, edgedistances, 9,
             &CrossSection::addVertexHereSlot);
@@ -103,6 +112,20 @@ void CrossSection::removeThisVertexSlot(int i)
     if (prism && prism->vertexCount() > DrawPrismTool::minimumvertices) {
         Project::BodyEdit step(project, prism, QStringLiteral("Remove Vertex of %1"));
         prism->removeVertex(vertexindices[size_t(i)]);
+    }
+}
+
+void CrossSection::unlinkVertexSlot()
+{
+    std::vector<PolygonPrismItem*> prisms;
+    std::vector<int> indices;
+    const std::vector<int> distances = scene.checkForVertex(menuposition, prisms, indices);
+    Project::BodyEdit step(project, nullptr, QStringLiteral("Unlink Vertex"));
+    for (size_t h = 0; h < prisms.size(); ++h) {
+        if (distances[h] <= 4 && isInModel(project, prisms[h])) {
+            Project::BodyEdit one(project, prisms[h], QString());
+            prisms[h]->unlinkVertex(indices[h]);
+        }
     }
 }
 

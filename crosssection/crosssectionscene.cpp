@@ -694,6 +694,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             painter.setBrush(Qt::NoBrush);
             for (const QPoint& q : o.marks)
                 painter.drawRect(clampPixel(QRectF(cx + (q.x() - 1), cy + (q.y() - 1), 3, 3)));
+            if (!prism->vertexLinks().empty())
+                drawLinkedVertices(painter, prism);
         }
         break;
     }
@@ -1553,6 +1555,8 @@ void CrossSectionScene::cancelPress()
     grabbedindex = -1;
     grabbedbody = nullptr;
     dragged = false;
+    dragsnap = SnapTarget();
+    snapextents.clear();
 }
 
 bool CrossSectionScene::isEmptyAt(QPointF p) const
@@ -1728,7 +1732,7 @@ void CrossSectionScene::viewMoved(QMouseEvent* event)
     case MoveVertex:
         // The prism may have left the model since the press.
         if (std::find(items.begin(), items.end(), dragprism) != items.end())
-            updateVertexFromPostion(dragprism, dragvertex, p);
+            dragVertexTo(p, !snappingOff(event->modifiers()));
         break;
     case ResizeBody:
         if (grabbed && dragged) {
@@ -1781,6 +1785,10 @@ void CrossSectionScene::viewReleased(QMouseEvent* event)
     const bool click = (mode == MoveBody || mode == ResizeBody) && !dragged && p == pressedat;
     if (click)
         passPick(p);
+    // A vertex dropped where it snapped joins the other prism, in the drag's step.
+    if (mode == MoveVertex && dragsnap.prism && project && project->indexOfBody(dragprism) >= 0
+        && project->indexOfBody(dragsnap.prism) >= 0)
+        linkToTarget(dragprism, dragvertex, dragsnap);
     cancelPress();
     setCursor(onhandle || p.x() < panemargins::left ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
@@ -1792,7 +1800,11 @@ QString CrossSectionScene::pointerTextAt(QPointF p) const
     const SectionMapping m = mapping();
     const QPointF s = m.toSection(p);
     const QPointF at = m.mapPoint(s.x());
-    return CrossSection::pointerText(s.x(), s.y(), at.x(), at.y());
+    const QString text = CrossSection::pointerText(s.x(), s.y(), at.x(), at.y());
+    // A dragged vertex that snapped says so, and how not to.
+    if (mode == MoveVertex && dragsnap.prism)
+        return text + snapText(dragsnap);
+    return text;
 }
 
 // Editing from the mouse. Each change is an undoable step of the project; a press and its

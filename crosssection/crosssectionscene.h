@@ -18,6 +18,7 @@
 #include <QVector>
 #include <QWidget>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,39 @@ public:
 
     // Ends the current press without a release, e.g. when a context menu takes the mouse.
     void cancelPress();
+
+    // Shared boundaries. A vertex dragged (or a point placed) within a few pixels of another
+    // prism's vertex or edge snaps to it, unless Shift is held; the drop links the two, making
+    // the edge point a vertex of that prism.
+    // What a point at pixel p snaps to among the editable prisms other than those in skip: the
+    // prism, its vertex or the edge with the point on it (in that prism's metres), and the pixel
+    // there; prism null when nothing is within reach.
+    struct SnapTarget
+    {
+        PolygonPrismItem* prism = nullptr;
+        int vertex = -1;
+        int edge = -1;
+        Point at;
+        QPointF pixel;
+    };
+    SnapTarget snapAt(QPointF p, const std::vector<const PolygonPrismItem*>& skip) const;
+    // The snapped point in the section (distance along it, elevation; metres).
+    QPointF sectionPoint(const SnapTarget& target) const;
+    // Where the snapped point lies as a vertex of prism (across the strike, up; metres).
+    QPointF snappedVertex(PolygonPrismItem* prism, const SnapTarget& target) const;
+    // Links vertex k of prism to the target, first inserting the point into the target's edge;
+    // part of the step under way. The point is found again in the target's vertices, which
+    // earlier links may have added to since it snapped. False when the strikes are not parallel or
+    // the link cannot be made.
+    bool linkToTarget(PolygonPrismItem* prism, int k, const SnapTarget& target);
+    // What the pointer read-out adds while a dragged vertex snaps: "; snapped to a vertex of East
+    // (hold Shift to place it freely)".
+    static QString snapText(const SnapTarget& target);
+    // Whether a pointer event's modifiers turn snapping off.
+    static bool snappingOff(Qt::KeyboardModifiers modifiers)
+    {
+        return modifiers & Qt::ShiftModifier;
+    }
 
     bool getUiFlag() const { return uiflag; }
     // For a picture: names, but no handles, hover marks or vertex squares; changes nothing on
@@ -227,6 +261,20 @@ private:
     int grabbedindex = -1;
     PolygonPrismItem* dragprism = nullptr;
     int dragvertex = 0;
+    // What the dragged vertex snapped to at the last move.
+    SnapTarget dragsnap;
+    // The extent of each prism's vertices (across, up; metres) by its vertices' version, kept
+    // through a drag: a move tests only the prisms whose extent comes within reach of the
+    // pointer, not every vertex of every prism.
+    struct SnapExtent
+    {
+        std::uint64_t version = 0;
+        double umin = 0, umax = 0, vmin = 0, vmax = 0;
+    };
+    mutable std::unordered_map<const PolygonPrismItem*, SnapExtent> snapextents;
+    void dragVertexTo(QPointF p, bool snap);
+    // The shared vertices of a prism, as filled diamonds over its vertex marks.
+    void drawLinkedVertices(QPainter& painter, PolygonPrismItem* prism);
     bool onhandle = false;
     // A moved body follows the pointer's displacement from the press, from its centre then.
     QPoint pressedat;

@@ -44,6 +44,7 @@ DrawPrismTool::DrawPrismTool(CrossSection* window, CrossSectionScene* scene)
 void DrawPrismTool::activate()
 {
     points.clear();
+    snaps.clear();
     pointer.reset();
     status.clear();
     // Backspace, Enter and Escape go to the canvas.
@@ -53,13 +54,20 @@ void DrawPrismTool::activate()
 void DrawPrismTool::deactivate()
 {
     points.clear();
+    snaps.clear();
     pointer.reset();
     status.clear();
 }
 
-QPointF DrawPrismTool::placedPoint(QPointF pixel) const
+QPointF DrawPrismTool::placedPoint(
+    QPointF pixel, Qt::KeyboardModifiers modifiers, CrossSectionScene::SnapTarget* snap) const
 {
-    return scene->mapping().toSection(pixel);
+    const CrossSectionScene::SnapTarget target = CrossSectionScene::snappingOff(modifiers)
+        ? CrossSectionScene::SnapTarget()
+        : scene->snapAt(pixel, {});
+    if (snap)
+        *snap = target;
+    return target.prism ? scene->sectionPoint(target) : scene->mapping().toSection(pixel);
 }
 
 QPointF DrawPrismTool::pixelOf(const QPointF& point) const
@@ -87,7 +95,9 @@ bool DrawPrismTool::mousePressed(QMouseEvent* event)
     }
     if (!points.empty() && isNear(points.back(), p))
         return true;
-    points.push_back(placedPoint(p));
+    CrossSectionScene::SnapTarget snap;
+    points.push_back(placedPoint(p, event->modifiers(), &snap));
+    snaps.push_back(snap);
     status.clear();
     scene->update();
     return true;
@@ -124,8 +134,10 @@ bool DrawPrismTool::keyPressed(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Backspace:
-        if (!points.empty())
+        if (!points.empty()) {
             points.pop_back();
+            snaps.pop_back();
+        }
         status.clear();
         scene->update();
         scene->refreshPointerText();
@@ -152,10 +164,11 @@ void DrawPrismTool::close()
         return;
     }
     const std::vector<QPointF> outline = points;
+    const std::vector<CrossSectionScene::SnapTarget> targets = snaps;
     // The tool is done before the editor opens over the window.
     window->setDrawPrismTool(false);
     scene->refreshPointerText();
-    window->addDrawnPrism(outline);
+    window->addDrawnPrism(outline, targets);
 }
 
 void DrawPrismTool::cancel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/canvastool.h"
+#include "crosssection/crosssectionscene.h"
 #include "crosssection/sectionmapping.h"
 #include "model/point.h"
 #include <QPointF>
@@ -54,9 +55,11 @@ public:
     void paint(QPainter& painter) override;
 
     // The point of the section (distance along it, elevation; metres) that a click at the canvas
-    // pixel places. Every vertex the tool places comes from here and nowhere else, so that a rule
-    // for where a click lands (snapping to a vertex nearby) changes this one function.
-    QPointF placedPoint(QPointF pixel) const;
+    // pixel places. Every vertex the tool places comes from here and nowhere else: within a few
+    // pixels of another prism's vertex or edge it is that point (unless the modifiers turn
+    // snapping off), which snap then names, and the new prism is linked to it when it is made.
+    QPointF placedPoint(QPointF pixel, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+        CrossSectionScene::SnapTarget* snap = nullptr) const;
 
     // The vertices placed so far, in section coordinates.
     const std::vector<QPointF>& outline() const { return points; }
@@ -75,6 +78,8 @@ private:
     CrossSection* window;
     CrossSectionScene* scene;
     std::vector<QPointF> points;
+    // What each placed point snapped to (no prism where none).
+    std::vector<CrossSectionScene::SnapTarget> snaps;
     // Where the pointer is, for the line from the last vertex; none before it moved.
     std::optional<QPointF> pointer;
     QString status;

@@ -16,6 +16,9 @@ public:
     virtual void massItemChanged(MassItem* item) = 0;
     // Only its name or colour changed: the views redraw.
     virtual void massItemNameChanged(MassItem* item) = 0;
+    // A body is about to change because another one that shares a vertex with it changed: a
+    // step being recorded keeps it as it is now, so that undoing gives both back together.
+    virtual void massItemAboutToChange(MassItem* item) { (void)item; }
 
 protected:
     ~ModelDocument() = default;

@@ -2,6 +2,7 @@
 #include "model/displayname.h"
 #include "model/effectkernels.h"
 #include "model/logsink.h"
+#include "model/modeldocument.h"
 #include "model/polygongeometry.h"
 #include "model/units.h"
 #include <algorithm>
@@ -28,17 +29,22 @@ MassItem* PolygonPrismItem::clone()
 
 qint64 PolygonPrismItem::getMemoryBytes() const
 {
-    return MassItem::getMemoryBytes() + qint64(vertices.capacity() * sizeof(Point));
+    return MassItem::getMemoryBytes() + qint64(vertices.capacity() * sizeof(Point))
+        + qint64(links.capacity() * sizeof(VertexLink));
 }
 
 void PolygonPrismItem::setCenter(Point c)
 {
+    if (!links.empty() && !samePoint(c, center))
+        unlinkAll();
     center = c;
     effectChanged();
 }
 
 void PolygonPrismItem::setAzimuth(double a)
 {
+    if (!links.empty() && !sameNumber(a, azimuth))
+        unlinkAll();
     azimuth = a;
     azimuthrad = a / 180 * pi;
     sinazimuth = std::sin(azimuthrad);
@@ -70,11 +76,49 @@ QString PolygonPrismItem::crossingText(std::pair<int, int> edges, int count)
 
 void PolygonPrismItem::setVertices(std::vector<Point> v)
 {
+    if (!links.empty() && v.size() != vertices.size()) {
+        // One vertex put in or taken out, the rest as they were (a row added to or deleted from
+        // a table of them): the links stay on their vertices. Anything else leaves no way to
+        // tell which vertex became which.
+        const std::vector<Point>& longer = v.size() > vertices.size() ? v : vertices;
+        const std::vector<Point>& shorter = v.size() > vertices.size() ? vertices : v;
+        size_t at = 0;
+        while (at < shorter.size() && samePoint(shorter[at], longer[at]))
+            ++at;
+        bool one = longer.size() == shorter.size() + 1;
+        for (size_t k = at; one && k < shorter.size(); ++k)
+            one = samePoint(shorter[k], longer[k + 1]);
+        if (!one) {
+            unlinkAll();
+        } else if (v.size() > vertices.size()) {
+            renumberLinks(int(at), 1);
+        } else {
+            unlinkVertex(int(at));
+            renumberLinks(int(at) + 1, -1);
+        }
+    }
+    // With one vertex more or fewer the others are as they were.
+    std::vector<int> moved;
+    for (const VertexLink& link : links) {
+        const size_t k = size_t(link.vertex);
+        if (v.size() == vertices.size() && !samePoint(v[k], vertices[k])
+            && std::find(moved.begin(), moved.end(), link.vertex) == moved.end())
+            moved.push_back(link.vertex);
+    }
     vertices = std::move(v);
     verticesChanged();
+    for (const int k : moved)
+        carryVertex(k);
 }
 
 void PolygonPrismItem::setVertex(int i, double x, double y)
+{
+    placeVertex(i, x, y);
+    if (isLinked(i))
+        carryVertex(i);
+}
+
+void PolygonPrismItem::placeVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size())) {
         const Point old = vertices[i];
@@ -95,6 +139,7 @@ void PolygonPrismItem::setVertex(int i, double x, double y)
 void PolygonPrismItem::insertVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size())) {
+        renumberLinks(i + 1, 1);
         vertices.insert(vertices.begin() + i + 1, Point(x, y, 0));
         // The edges at the new vertex replace the one it splits: a simple outline is checked
         // along them as after a move of it; a crossing one, whose edges all shift, is swept.
@@ -109,6 +154,8 @@ void PolygonPrismItem::insertVertex(int i, double x, double y)
 void PolygonPrismItem::removeVertex(int i)
 {
     if (i >= 0 && i < int(vertices.size())) {
+        unlinkVertex(i);
+        renumberLinks(i + 1, -1);
         vertices.erase(vertices.begin() + i);
         // The edge that joins the neighbours is one of the two at the vertex after the gap.
         const int after = vertices.empty() ? 0 : i % vertexCount();
@@ -119,6 +166,160 @@ void PolygonPrismItem::removeVertex(int i)
     }
     verticesversion = nextVerticesVersion();
     effectChanged();
+}
+
+// Shared boundaries.
+
+bool PolygonPrismItem::isLinked(int k) const
+{
+    for (const VertexLink& link : links)
+        if (link.vertex == k)
+            return true;
+    return false;
+}
+
+std::vector<std::pair<PolygonPrismItem*, int>> PolygonPrismItem::linkedWith(int k) const
+{
+    std::vector<std::pair<PolygonPrismItem*, int>> partners;
+    for (const VertexLink& link : links)
+        if (link.vertex == k)
+            partners.emplace_back(link.other, link.othervertex);
+    return partners;
+}
+
+void PolygonPrismItem::aboutToChange(PolygonPrismItem* prism) const
+{
+    if (prism->document)
+        prism->document->massItemAboutToChange(prism);
+}
+
+bool PolygonPrismItem::canLink(const PolygonPrismItem& a, const PolygonPrismItem& b)
+{
+    return std::fmod(a.azimuth - b.azimuth, 180.0) == 0;
+}
+
+Point PolygonPrismItem::linkedPosition(
+    const PolygonPrismItem& a, Point v, const PolygonPrismItem& b)
+{
+    double u = v.x;
+    double w = v.y;
+    // Only a real offset between the axis points is added, so that prisms sharing theirs share
+    // the numbers.
+    if (a.center.x != b.center.x || a.center.y != b.center.y)
+        u += (a.center.x - b.center.x) * a.cosazimuth - (a.center.y - b.center.y) * a.sinazimuth;
+    if (a.center.z != b.center.z)
+        w += a.center.z - b.center.z;
+    // Across the strike points the other way in a prism turned half round.
+    const bool reversed = a.cosazimuth * b.cosazimuth + a.sinazimuth * b.sinazimuth < 0;
+    return Point(reversed ? -u : u, w, 0);
+}
+
+void PolygonPrismItem::carryVertex(int k)
+{
+    if (!document || k < 0 || k >= vertexCount())
+        return;
+    const Point v = vertices[size_t(k)];
+    for (const VertexLink& link : links) {
+        if (link.vertex != k || !link.other || link.othervertex >= link.other->vertexCount())
+            continue;
+        const Point p = linkedPosition(*this, v, *link.other);
+        const Point& now = link.other->vertices[size_t(link.othervertex)];
+        if (now.x == p.x && now.y == p.y)
+            continue;
+        aboutToChange(link.other);
+        link.other->placeVertex(link.othervertex, p.x, p.y);
+    }
+}
+
+bool PolygonPrismItem::linkVertex(int k, PolygonPrismItem* other, int j, bool place)
+{
+    if (!other || other == this || k < 0 || k >= vertexCount() || j < 0 || j >= other->vertexCount()
+        || !canLink(*this, *other))
+        return false;
+    std::vector<std::pair<PolygonPrismItem*, int>> mine = linkedWith(k);
+    mine.emplace_back(this, k);
+    // Linked already: every vertex of a shared point is linked with every other.
+    if (std::find(mine.begin(), mine.end(), std::make_pair(other, j)) != mine.end())
+        return true;
+    std::vector<std::pair<PolygonPrismItem*, int>> theirs = other->linkedWith(j);
+    theirs.emplace_back(other, j);
+    for (const auto& a : mine) {
+        for (const auto& b : theirs) {
+            if (a.first == b.first && a.second != b.second)
+                return false;
+            if (!canLink(*a.first, *b.first))
+                return false;
+        }
+    }
+    for (const auto& a : mine) {
+        aboutToChange(a.first);
+        for (const auto& b : theirs) {
+            if (a.first == b.first)
+                continue;
+            aboutToChange(b.first);
+            a.first->links.push_back({ a.second, b.first, b.second });
+            b.first->links.push_back({ b.second, a.first, a.second });
+        }
+    }
+    for (const auto& a : mine) {
+        if (place) {
+            const Point p = linkedPosition(*other, other->vertices[size_t(j)], *a.first);
+            a.first->placeVertex(a.second, p.x, p.y);
+        } else {
+            a.first->effectChanged();
+        }
+    }
+    return true;
+}
+
+void PolygonPrismItem::unlinkVertex(int k)
+{
+    bool any = false;
+    for (const VertexLink& link : links) {
+        if (link.vertex != k)
+            continue;
+        any = true;
+        PolygonPrismItem* other = link.other;
+        aboutToChange(other);
+        auto& back = other->links;
+        back.erase(std::remove_if(back.begin(), back.end(),
+                       [&](const VertexLink& l) {
+                           return l.other == this && l.vertex == link.othervertex
+                               && l.othervertex == k;
+                       }),
+            back.end());
+        other->effectChanged();
+    }
+    if (!any)
+        return;
+    links.erase(std::remove_if(
+                    links.begin(), links.end(), [k](const VertexLink& l) { return l.vertex == k; }),
+        links.end());
+    effectChanged();
+}
+
+void PolygonPrismItem::unlinkAll()
+{
+    while (!links.empty())
+        unlinkVertex(links.front().vertex);
+}
+
+void PolygonPrismItem::renumberLinks(int from, int delta)
+{
+    std::vector<PolygonPrismItem*> partners;
+    for (VertexLink& link : links) {
+        if (link.vertex >= from
+            && std::find(partners.begin(), partners.end(), link.other) == partners.end())
+            partners.push_back(link.other);
+        if (link.vertex >= from)
+            link.vertex += delta;
+    }
+    for (PolygonPrismItem* other : partners) {
+        aboutToChange(other);
+        for (VertexLink& back : other->links)
+            if (back.other == this && back.othervertex >= from)
+                back.othervertex += delta;
+    }
 }
 
 // The same edge term as below, written with unit vectors and a difference of logarithms so that
@@ -796,7 +997,7 @@ bool PolygonPrismItem::sameState(const MassItem& other) const
     const auto& o = static_cast<const PolygonPrismItem&>(other);
     return samePoint(center, o.center) && sameNumber(azimuth, o.azimuth)
         && samePoints(vertexList(), o.vertexList()) && strikefrom == o.strikefrom
-        && striketo == o.striketo;
+        && striketo == o.striketo && links == o.links;
 }
 
 void PolygonPrismItem::copyState(const MassItem& other)

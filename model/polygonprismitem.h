@@ -21,7 +21,6 @@ public:
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::PolygonPrism; }
 
-    void setCenter(Point c) override;
     bool sameState(const MassItem& other) const override;
     void copyState(const MassItem& other) override;
     bool hasAzimuth() const override { return true; }
@@ -31,10 +30,57 @@ public:
     std::vector<Point> getVertices() const { return vertices; }
     const std::vector<Point>& vertexList() const { return vertices; }
     int vertexCount() const { return int(vertices.size()); }
+    // A vertex linked into other prisms (below) moves in each of them; an outline of another
+    // size drops every link, since which vertex became which is not known.
     void setVertices(std::vector<Point> v);
     void setVertex(int i, double x, double y);
+    // Inserting and removing keep the links on the vertices they were on; a removed vertex's
+    // links go with it.
     void insertVertex(int i, double x, double y);
     void removeVertex(int i);
+
+    // Shared boundaries: vertex `vertex` of this prism is the same point as vertex `othervertex`
+    // of `other`. Links are held on both sides and a vertex shared by several prisms is linked
+    // with each of them, so that a move of it reaches every prism that holds it at once. Each
+    // change of a linked prism that the links carry to another is announced to the document
+    // first (massItemAboutToChange), so that a step records both.
+    struct VertexLink
+    {
+        int vertex = 0;
+        PolygonPrismItem* other = nullptr;
+        int othervertex = 0;
+        bool operator==(const VertexLink& o) const
+        {
+            return vertex == o.vertex && other == o.other && othervertex == o.othervertex;
+        }
+    };
+    const std::vector<VertexLink>& vertexLinks() const { return links; }
+    bool isLinked(int k) const;
+    // The prisms and vertices that vertex k is linked with.
+    std::vector<std::pair<PolygonPrismItem*, int>> linkedWith(int k) const;
+    // Links vertex k (and every vertex it is linked with) to vertex j of other (and every vertex
+    // that one is linked with). With place, vertex k and those linked with it move onto other's
+    // vertex j; without, they are taken as they are (a project read back). False, changing
+    // nothing, when the strikes are not parallel, a vertex is out of range, or a prism would hold
+    // the shared point twice.
+    bool linkVertex(int k, PolygonPrismItem* other, int j, bool place = true);
+    // Vertex k leaves every link; those it was linked with stay linked with one another.
+    void unlinkVertex(int k);
+    void unlinkAll();
+    // Forgets its links without touching the prisms they name: for a copy, which no other prism
+    // links back to.
+    void forgetLinks() { links.clear(); }
+    // Whether the strikes of two prisms are parallel (their azimuths differ by a multiple of
+    // 180 degrees): only then is a vertex the same point in both along the whole strike.
+    static bool canLink(const PolygonPrismItem& a, const PolygonPrismItem& b);
+    // Where vertex v of prism a lies as a vertex of prism b (parallel to it): the same numbers
+    // when the two share their axis point and azimuth, so that a shared edge is the same edge to
+    // the bit in both, else shifted by the offset between their axis points.
+    static Point linkedPosition(const PolygonPrismItem& a, Point v, const PolygonPrismItem& b);
+
+    // Moving or turning the whole prism takes it away from its neighbours: its links are broken
+    // rather than carried, which would bend the neighbours' outlines out of shape.
+    void setCenter(Point c) override;
     // The prism's extent along the strike, in metres along the azimuth direction (sin a, cos a)
     // from the axis point; -infinity and +infinity (the default) for no end. Limits that are not
     // from < to leave the prism as it is.
@@ -100,6 +146,16 @@ private:
     double sinazimuth = 0;
     double cosazimuth = 1;
     std::vector<Point> vertices;
+    std::vector<VertexLink> links;
+    // setVertex without carrying the move to linked prisms.
+    void placeVertex(int i, double x, double y);
+    // Tells the document that another prism is about to change.
+    void aboutToChange(PolygonPrismItem* prism) const;
+    // Moves vertex k's partners to where it is now.
+    void carryVertex(int k);
+    // Shifts the vertex numbers from `from` on by delta in this prism's links and in the
+    // partners' links back to it.
+    void renumberLinks(int from, int delta);
     double strikefrom = -std::numeric_limits<double>::infinity();
     double striketo = std::numeric_limits<double>::infinity();
     std::uint64_t verticesversion = nextVerticesVersion();

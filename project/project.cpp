@@ -4,6 +4,7 @@
 #include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/memorybudget.h"
+#include "model/polygonprismitem.h"
 #include "model/progresssink.h"
 #include "model/readresult.h"
 #include "model/units.h"
@@ -370,6 +371,12 @@ void Project::displayUnitsChanged()
     markUnsaved();
 }
 
+void Project::massItemAboutToChange(MassItem* item)
+{
+    if (pendingedit && commanddepth == 0)
+        pendingedit->addBody(item);
+}
+
 void Project::massItemChanged(MassItem* item)
 {
     if (holdrecalculation) {
@@ -570,9 +577,22 @@ void Project::removeBody(int i)
 {
     if (i < 0 || i >= int(massitems.size()))
         return;
+    MassItem* body = massitems[size_t(i)];
+    const QString text = QStringLiteral("Remove %1").arg(bodyLabel(body));
+    // A prism that shares vertices leaves its neighbours first, in the same step, so that no
+    // prism in the model links to one outside it.
+    auto* prism
+        = body->kind() == BodyKind::PolygonPrism ? static_cast<PolygonPrismItem*>(body) : nullptr;
+    const bool linked = prism && !prism->vertexLinks().empty();
+    if (linked) {
+        undostack.beginMacro(text);
+        BodyEdit step(this, prism, text);
+        prism->unlinkAll();
+    }
     // The command keeps the body, so that undoing brings it back.
-    undostack.push(new BodyListCommand(this, massitems[size_t(i)], i, BodyListCommand::Remove,
-        QStringLiteral("Remove %1").arg(bodyLabel(massitems[size_t(i)]))));
+    undostack.push(new BodyListCommand(this, body, i, BodyListCommand::Remove, text));
+    if (linked)
+        undostack.endMacro();
 }
 
 void Project::moveBodyUp(int i)
@@ -598,6 +618,9 @@ void Project::duplicateBody(int i)
     MassItem* original = massitems[size_t(i)];
     MassItem* copy = original->clone();
     keptlines.forget(copy);
+    // No prism links to the copy.
+    if (copy->kind() == BodyKind::PolygonPrism)
+        static_cast<PolygonPrismItem*>(copy)->forgetLinks();
     // Told apart from the original in every list; an unnamed body stays unnamed. Named inside a
     // scope of the step, which the history records, not as a change of its own.
     if (!copy->getName().isEmpty()) {
@@ -1484,17 +1507,21 @@ bool Project::open(const QString& file, ProjectFile project)
         project.bodies.size() + project.observationsets.size() + project.crosssections.size());
     qint64 done = 0;
     keptlines.setFileLines(project);
+    std::vector<MassItem*> made;
     for (const BodyRecord& record : project.bodies) {
         if (record.isUnread()) {
             logLines(record.log);
             keptlines.addUnreadBody(record.unread);
+            made.push_back(nullptr);
             continue;
         }
         addMassItem(makeBody(record, this));
+        made.push_back(massitems.back());
         keptlines.setLines(massitems.back(), record.kept);
         keptlines.placeAfterUnread(massitems.back());
         ProgressSink::report(++done, records);
     }
+    applyVertexLinks(project.bodies, made);
     LineSetReadings lines(project.observationsets);
     // The offset and the views follow once the model is whole.
     addingsets = true;

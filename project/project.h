@@ -232,6 +232,9 @@ public:
     // ModelDocument: the bodies report their changes here.
     void massItemChanged(MassItem* item) override;
     void massItemNameChanged(MassItem* item) override;
+    // A body that another one's change reaches (a vertex they share) joins the step being
+    // recorded.
+    void massItemAboutToChange(MassItem* item) override;
 
     // A drag on a canvas: between the first begin and the matching end (calls nest), a body
     // change is only previewed in the section windows at their resolution; the end computes

@@ -256,6 +256,46 @@ BodyFormat::Option strikeOption()
         QStringLiteral("\t%1: no polygon prism before this line.").arg(keyword));
 }
 
+// The prism's shared vertices: triples of its vertex, the other body's place in the list and
+// that body's vertex. Whether they name a prism and a vertex of it is known only when the whole
+// list is read.
+BodyFormat::Option linksOption()
+{
+    BodyFormat::Option option;
+    option.keyword = QStringLiteral("PolygonPrismLinks");
+    option.read
+        = [keyword = option.keyword](const QStringList& f, BodyRecord& body, QStringList& log) {
+              std::vector<BodyRecord::VertexLink> links;
+              bool ok = f.size() > 1 && (f.size() - 1) % 3 == 0;
+              for (int k = 1; ok && k + 2 < f.size(); k += 3) {
+                  BodyRecord::VertexLink link;
+                  ok = BodyFormat::parseInteger(f[k], link.vertex)
+                      && BodyFormat::parseInteger(f[k + 1], link.body)
+                      && BodyFormat::parseInteger(f[k + 2], link.othervertex) && link.vertex >= 0
+                      && link.body >= 0 && link.othervertex >= 0;
+                  links.push_back(link);
+              }
+              if (!ok) {
+                  log << QStringLiteral("\t%1 %2: the shared vertices could not be read.")
+                             .arg(keyword, body.name);
+                  return false;
+              }
+              body.links = std::move(links);
+              return true;
+          };
+    option.write = [keyword = option.keyword](const BodyRecord& body) {
+        if (body.links.empty())
+            return QString();
+        QStringList out { keyword };
+        for (const BodyRecord::VertexLink& link : body.links)
+            out << QString::number(link.vertex) << QString::number(link.body)
+                << QString::number(link.othervertex);
+        return out.join(QLatin1Char('\t'));
+    };
+    option.orphan = QStringLiteral("\t%1: no polygon prism before this line.").arg(option.keyword);
+    return option;
+}
+
 BodyFormat::Field nameField()
 {
     return { 1,
@@ -364,7 +404,7 @@ BodyFormat makeBodyFormat(BodyKind kind)
         f.countproblem.remove(0, 1);
         f.readtail = readVertices;
         f.writetail = writeVertices;
-        f.options = { strikeOption() };
+        f.options = { strikeOption(), linksOption() };
         f.optionprefix = QStringLiteral("PolygonPrism");
         break;
     case BodyKind::Cloud:

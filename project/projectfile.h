@@ -115,6 +115,16 @@ struct BodyRecord
     // written as before.
     double strikefrom = -std::numeric_limits<double>::infinity();
     double striketo = std::numeric_limits<double>::infinity();
+    // Prism: its vertices shared with other prisms. A prism with any is followed by the line
+    // "PolygonPrismLinks" and, for each link, its vertex, the other prism (by its place among
+    // the body records, from 0) and that prism's vertex (from 0), after its strike line.
+    struct VertexLink
+    {
+        int vertex = 0;
+        int body = 0;
+        int othervertex = 0;
+    };
+    std::vector<VertexLink> links;
     // The lines after it that this version does not take, in order.
     QStringList kept;
 };

@@ -2,6 +2,7 @@
 #include "model/bodykind.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
+#include "model/displayname.h"
 #include "model/logsink.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
@@ -12,6 +13,8 @@
 #include <QColor>
 #include <QDir>
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -146,6 +149,22 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         project.bodies.push_back(bodyRecord(item, target));
         project.bodies.back().kept = kept.lines(item);
     }
+    // Shared vertices name the other prism by its place among the records written.
+    std::unordered_map<const MassItem*, int> places;
+    for (size_t i = 0, read = 0; i < bodies.items.size(); ++i)
+        if (bodies.items[i])
+            places[p.bodies()[read++]] = int(i);
+    for (const auto& [item, place] : places) {
+        if (item->kind() != BodyKind::PolygonPrism)
+            continue;
+        for (const PolygonPrismItem::VertexLink& link :
+            static_cast<const PolygonPrismItem*>(item)->vertexLinks()) {
+            const auto other = places.find(link.other);
+            if (other != places.end())
+                project.bodies[size_t(place)].links.push_back(
+                    { link.vertex, other->second, link.othervertex });
+        }
+    }
     for (ObservationSet* set : sets) {
         // Until it is located or read again, a set kept unread is its lines.
         if (const QString* lines = kept.unreadRecord(set); lines && set->isMissing()) {
@@ -222,6 +241,53 @@ MassItem* makeBody(const BodyRecord& record, ModelDocument* w)
     }
     }
     return nullptr;
+}
+
+void applyVertexLinks(const std::vector<BodyRecord>& records, const std::vector<MassItem*>& made)
+{
+    auto prismAt = [&](int i) -> PolygonPrismItem* {
+        if (i < 0 || i >= int(made.size()) || !made[size_t(i)]
+            || made[size_t(i)]->kind() != BodyKind::PolygonPrism)
+            return nullptr;
+        return static_cast<PolygonPrismItem*>(made[size_t(i)]);
+    };
+    for (size_t i = 0; i < records.size() && i < made.size(); ++i) {
+        PolygonPrismItem* prism = prismAt(int(i));
+        if (!prism)
+            continue;
+        for (const BodyRecord::VertexLink& link : records[i].links) {
+            const QString subject = QStringLiteral("\tPolygonPrismLinks %1: vertex %2 and body %3 "
+                                                   "vertex %4")
+                                        .arg(DisplayName::inLog(prism->getName()))
+                                        .arg(link.vertex)
+                                        .arg(link.body)
+                                        .arg(link.othervertex);
+            PolygonPrismItem* other = prismAt(link.body);
+            if (!other || other == prism || link.vertex >= prism->vertexCount()
+                || link.othervertex >= other->vertexCount()) {
+                logline(subject + QStringLiteral(": no such prism vertex; the link is dropped."));
+                continue;
+            }
+            const auto partners = prism->linkedWith(link.vertex);
+            if (std::find(partners.begin(), partners.end(), std::make_pair(other, link.othervertex))
+                != partners.end())
+                continue;
+            // The file holds both ends; an end edited by hand no longer meets the other.
+            const Point here = PolygonPrismItem::linkedPosition(
+                *prism, prism->vertexList()[size_t(link.vertex)], *other);
+            const Point there = other->vertexList()[size_t(link.othervertex)];
+            const auto near = [](double a, double b) {
+                return std::abs(a - b) <= 1e-6 + 1e-12 * std::max(std::abs(a), std::abs(b));
+            };
+            if (!PolygonPrismItem::canLink(*prism, *other) || !near(here.x, there.x)
+                || !near(here.y, there.y)) {
+                logline(subject + QStringLiteral(": not the same point; the link is dropped."));
+                continue;
+            }
+            if (!prism->linkVertex(link.vertex, other, link.othervertex, false))
+                logline(subject + QStringLiteral(": the link could not be made; it is dropped."));
+        }
+    }
 }
 
 // Fills a new section; a value that was not read keeps the section's own. A set outside the
