@@ -49,6 +49,7 @@ void PolygonPrismItem::setAzimuth(double a)
 void PolygonPrismItem::verticesChanged()
 {
     verticesversion = nextVerticesVersion();
+    unbounded = hasInfiniteVertex(vertices);
     crossing = selfCrossing(vertices);
     crossingvertex = -1;
     effectChanged();
@@ -81,7 +82,10 @@ void PolygonPrismItem::setVertex(int i, double x, double y)
         vertices[i] = Point(x, y, 0);
         const bool had = crossing.has_value();
         const bool alone = had && crossingvertex == i;
-        crossing = selfCrossingAfterMove(vertices, i, old, crossing, alone);
+        if (std::isinf(old.x) || std::isinf(x))
+            unbounded = hasInfiniteVertex(vertices);
+        crossing = unbounded ? selfCrossing(vertices)
+                             : selfCrossingAfterMove(vertices, i, old, crossing, alone);
         const int in = (i + vertexCount() - 1) % vertexCount();
         const bool here = crossing
             && (crossing->first == in || crossing->first == i || crossing->second == in
@@ -96,10 +100,12 @@ void PolygonPrismItem::insertVertex(int i, double x, double y)
 {
     if (i >= 0 && i < int(vertices.size())) {
         vertices.insert(vertices.begin() + i + 1, Point(x, y, 0));
+        unbounded = unbounded || std::isinf(x);
         // The edges at the new vertex replace the one it splits: a simple outline is checked
         // along them as after a move of it; a crossing one, whose edges all shift, is swept.
-        crossing = crossing ? selfCrossing(vertices)
-                            : selfCrossingAfterMove(vertices, i + 1, vertices[size_t(i) + 1], {});
+        crossing = crossing || unbounded
+            ? selfCrossing(vertices)
+            : selfCrossingAfterMove(vertices, i + 1, vertices[size_t(i) + 1], {});
         crossingvertex = -1;
     }
     verticesversion = nextVerticesVersion();
@@ -109,10 +115,13 @@ void PolygonPrismItem::insertVertex(int i, double x, double y)
 void PolygonPrismItem::removeVertex(int i)
 {
     if (i >= 0 && i < int(vertices.size())) {
+        const bool wasinfinite = std::isinf(vertices[size_t(i)].x);
         vertices.erase(vertices.begin() + i);
+        if (wasinfinite)
+            unbounded = hasInfiniteVertex(vertices);
         // The edge that joins the neighbours is one of the two at the vertex after the gap.
         const int after = vertices.empty() ? 0 : i % vertexCount();
-        crossing = crossing || vertices.empty()
+        crossing = crossing || vertices.empty() || unbounded
             ? selfCrossing(vertices)
             : selfCrossingAfterMove(vertices, after, vertices[size_t(after)], {});
         crossingvertex = -1;
@@ -142,6 +151,17 @@ static double scaledEdgeTerm(double x1, double z1, double x2, double z2, double 
     }
     // Still not finite only for coordinates near the limits of double: such an edge is dropped.
     return std::isfinite(term) ? term : 0;
+}
+
+QString PolygonPrismItem::unboundedProblem(
+    const std::vector<Point>& vertices, double strikefrom, double striketo)
+{
+    if (!hasInfiniteVertex(vertices))
+        return QString();
+    if (!std::isinf(strikefrom) || !std::isinf(striketo))
+        return QStringLiteral("A prism whose outline runs to infinity across the strike cannot "
+                              "have strike limits.");
+    return unboundedOutlineProblem(vertices);
 }
 
 void PolygonPrismItem::setStrikeLimits(double from, double to)
@@ -181,6 +201,9 @@ double PolygonPrismItem::getGravityEffect(Point p)
 {
     if (!hasStrikeLimits())
         return infiniteEffect(p);
+    // Not taken from the editor or a file (unboundedProblem): no value rather than a wrong one.
+    if (unbounded)
+        return 0;
     // Far away in any direction the closed form's terms nearly cancel, by many orders of
     // magnitude more than the digits of double allow: there the series of moments converges fast.
     if (const std::optional<double> far = farEffect(p))
@@ -606,6 +629,34 @@ double PolygonPrismItem::strikeSide(Point p, double y, double infinite) const
     return gravconstant * density * sum;
 }
 
+// The term of the line integral below for an edge with an infinite end, as the limit of the
+// finite edge's term as that end goes away (see boundedOutline): a level edge at depth z below
+// the station from x1 to x2 adds z (atan2(z, x2) - atan2(z, x1)), whose angle at x = +infinity
+// is 0 and at -infinity pi with the sign of z. A ray from x1 to +infinity thus adds
+// -z atan2(z, x1), to -infinity z atan2(z, -x1) (the same mirrored); a ray in the other
+// direction the negative; a line from -infinity to +infinity -pi |z| and back pi |z|; an edge
+// between two infinite vertices on one side nothing.
+static double unboundedEdgeTerm(const Point& a, const Point& b, double h, double v)
+{
+    constexpr double pi = 3.141592653589793;
+    const bool ainf = std::isinf(a.x), binf = std::isinf(b.x);
+    if (ainf && binf) {
+        if ((a.x < 0) == (b.x < 0))
+            return 0;
+        const double z = v - edgeLevel(a, b);
+        return b.x > 0 ? -pi * std::abs(z) : pi * std::abs(z);
+    }
+    // The finite end, the side the edge runs to, and whether it leaves the finite end.
+    const Point& f = ainf ? b : a;
+    const double s = (ainf ? a.x : b.x) > 0 ? 1 : -1;
+    const double z = v - f.y;
+    const double x = f.x - h;
+    if (z == 0)
+        return 0;
+    const double out = -s * z * std::atan2(z, s * x);
+    return ainf ? -out : out;
+}
+
 // Talwani's line integral around the polygon, in the plane across the prism. The sum runs the
 // way the vertices were entered; a counter-clockwise outline turns its sign, which is put right
 // at the end, so the effect does not depend on the direction of entry.
@@ -622,7 +673,9 @@ double PolygonPrismItem::infiniteEffect(Point p)
         const double x2 = b.x - h;
         const double z2 = v - b.y;
         double term = 0;
-        if ((x1 == 0 && z1 == 0) || (x2 == 0 && z2 == 0)) {
+        if (std::isinf(a.x) || std::isinf(b.x)) {
+            term = unboundedEdgeTerm(a, b, h, v);
+        } else if ((x1 == 0 && z1 == 0) || (x2 == 0 && z2 == 0)) {
             term = 0;
         } else if (x1 == x2) {
             const double r1 = std::sqrt(z1 * z1 + x1 * x1);

@@ -63,6 +63,14 @@ public:
     // The same for the edges of any outline of count vertices.
     static QString crossingText(std::pair<int, int> edges, int count);
     qint64 getMemoryBytes() const override;
+    // Whether a vertex is at -infinity or +infinity across the strike: the outline runs without
+    // end to that side (see boundedOutline for its shape).
+    bool isUnbounded() const { return unbounded; }
+    // Why these vertices and strike limits cannot be taken together, or an empty text: an
+    // outline without end is taken only on a prism without strike limits, and its edges from one
+    // infinity to the other only level.
+    static QString unboundedProblem(
+        const std::vector<Point>& vertices, double strikefrom, double striketo);
 
 private:
     // The effect of the prism without ends, and the part of a finite one from the plane across
@@ -110,4 +118,5 @@ private:
     // The vertex whose edges every crossing involves, when a move of it made a simple outline
     // cross; -1 when not known. Moving it on needs no new sweep when the crossing goes.
     int crossingvertex = -1;
+    bool unbounded = false;
 };
