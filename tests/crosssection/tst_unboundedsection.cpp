@@ -1,0 +1,138 @@
+#include "crosssection/crosssection.h"
+#include "crosssection/crosssectionscene.h"
+#include "model/polygonprismitem.h"
+#include "model/units.h"
+#include "project/project.h"
+#include "tests/crosssection/sectionparts.h"
+#include "tests/support/testsupport.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+// Prisms that run without end across the strike, drawn on the section canvas: filled to the
+// canvas's edge at the depths of their rays, with an arrowhead at the edge where they go on.
+namespace {
+
+const double INF = std::numeric_limits<double>::infinity();
+const QColor BLUE(40, 60, 200);
+
+std::vector<Point> pts(std::initializer_list<std::pair<double, double>> xy)
+{
+    std::vector<Point> v;
+    for (auto p : xy)
+        v.emplace_back(p.first, p.second, 0);
+    return v;
+}
+
+// A section due east from (0, 0) to (1000, 0), bounds by hand, on a canvas 620 pixels wide: 0.5
+// pixel per metre, column 100 at distance 0, row 25 at elevation 8; the plot runs from column
+// 100 to 600.
+struct Canvas
+{
+    Project document;
+    std::unique_ptr<CrossSection> cs;
+    CrossSectionScene* scene = nullptr;
+
+    Canvas()
+        : cs(new CrossSection(&document, document.addSection()))
+        , scene(sectionparts::canvas(cs))
+    {
+        scene->setFixedSize(620, 400);
+        cs->resize(700, 800);
+        cs->show();
+        sectionparts::boundsBox(cs)->setChecked(false);
+        cs->automaticCheck();
+        cs->setX2(1000);
+        QApplication::processEvents();
+    }
+    static QPoint pixel(double x, double z)
+    {
+        return QPoint(int(100 + x * 0.5), int(25 - (z - 8) * 0.5));
+    }
+};
+
+bool isDark(QColor c)
+{
+    return c.red() < 80 && c.green() < 80 && c.blue() < 80;
+}
+
+int darkIn(const QImage& img, QRect r)
+{
+    int n = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            n += img.valid(x, y) && isDark(img.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+}
+
+Q_DECLARE_METATYPE(std::vector<Point>)
+
+class TestUnboundedSection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Units::setDistanceDisplayUnit(Units::METRE); }
+
+    // The prism's axis at 500 m along the section, 300 m down; its layer 50 to 150 m below the
+    // axis (rows 204 to 254). Across the strike (azimuth 0) and obliquely (30 degrees) the cut
+    // ends at the finite vertices' place, 500 m along, and runs to the edge on the open side.
+    void drawnToTheEdge_data()
+    {
+        QTest::addColumn<std::vector<Point>>("vertices");
+        QTest::addColumn<double>("azimuth");
+        QTest::addColumn<bool>("west");
+        QTest::addColumn<bool>("east");
+        const auto eastslab = pts({ { 0, -50 }, { INF, -50 }, { INF, -150 }, { 0, -150 } });
+        const auto westslab = pts({ { 0, -50 }, { 0, -150 }, { -INF, -150 }, { -INF, -50 } });
+        const auto layer = pts({ { -INF, -50 }, { INF, -50 }, { INF, -150 }, { -INF, -150 } });
+        QTest::newRow("slab to the east") << eastslab << 0.0 << false << true;
+        QTest::newRow("slab to the east, oblique") << eastslab << 30.0 << false << true;
+        QTest::newRow("slab to the west") << westslab << 0.0 << true << false;
+        QTest::newRow("layer") << layer << 0.0 << true << true;
+        QTest::newRow("layer, oblique") << layer << -30.0 << true << true;
+        // One infinite vertex between the rays: drawn as the slab, its own depth nowhere.
+        QTest::newRow("tip to the east")
+            << pts({ { 0, -50 }, { INF, -900 }, { 0, -150 } }) << 0.0 << false << true;
+    }
+    void drawnToTheEdge()
+    {
+        QFETCH(std::vector<Point>, vertices);
+        QFETCH(double, azimuth);
+        QFETCH(bool, west);
+        QFETCH(bool, east);
+        Canvas c;
+        c.scene->setUiFlag(false);
+        auto* prism = new PolygonPrismItem(&c.document);
+        prism->setCenter(Point(500, 0, -300));
+        prism->setAzimuth(azimuth);
+        prism->setVertices(vertices);
+        prism->setColor(BLUE);
+        c.document.addMassItem(prism);
+        QApplication::processEvents();
+        const QImage img = c.scene->grab().toImage();
+        const int top = Canvas::pixel(0, -350).y(), bottom = Canvas::pixel(0, -450).y();
+        const int middle = (top + bottom) / 2;
+        // Filled where the layer is, on the open sides to the plot's edge, white above and below.
+        for (const int x : { 110, 250, 340, 360, 450, 590 }) {
+            const bool inside = (x < 350 && west) || (x > 350 && east);
+            QCOMPARE(img.pixelColor(x, middle) == BLUE, inside);
+            QCOMPARE(img.pixelColor(x, top - 6), QColor(Qt::white));
+            QCOMPARE(img.pixelColor(x, bottom + 6), QColor(Qt::white));
+        }
+        // The arrowheads: on the plot's edge at the rows of the rays, none on a closed side.
+        for (const int row : { top, bottom }) {
+            QCOMPARE(darkIn(img, QRect(590, row - 3, 9, 7)) > 20, east);
+            QCOMPARE(darkIn(img, QRect(102, row - 3, 9, 7)) > 20, west);
+        }
+    }
+};
+
+QTEST_MAIN(TestUnboundedSection)
+#include "tst_unboundedsection.moc"
