@@ -117,30 +117,30 @@ double twiceSignedArea(const std::vector<Point>& polygon)
 {
     if (polygon.empty())
         return 0;
-    if (hasInfiniteVertex(polygon)) {
-        // With the infinite vertices at -L and +L the shoelace sum is L c1 + c0: its sign as L
-        // grows is that of c1, or of c0 where the parts at infinity have no thickness.
-        const std::vector<CutPoint> cut = cutOutline(polygon);
-        if (cut.empty())
-            return 0;
-        double c1 = 0, c0 = 0;
-        const CutPoint* a = &cut.back();
-        for (const CutPoint& b : cut) {
-            c1 += a->side * b.y - b.side * a->y;
-            c0 += a->x * b.y - b.x * a->y;
-            a = &b;
-        }
-        return c1 > 0 ? std::numeric_limits<double>::infinity()
-            : c1 < 0  ? -std::numeric_limits<double>::infinity()
-                      : c0;
-    }
     double sum = 0;
     const Point* a = &polygon.back();
     for (const Point& b : polygon) {
         sum += a->x * b.y - b.x * a->y;
         a = &b;
     }
-    return sum;
+    // An infinite vertex makes the sum infinite or NaN; a bounded outline never does.
+    if (std::isfinite(sum) || !hasInfiniteVertex(polygon))
+        return sum;
+    // With the infinite vertices at -L and +L the shoelace sum is L c1 + c0: its sign as L
+    // grows is that of c1, or of c0 where the parts at infinity have no thickness.
+    const std::vector<CutPoint> cut = cutOutline(polygon);
+    if (cut.empty())
+        return 0;
+    double c1 = 0, c0 = 0;
+    const CutPoint* p = &cut.back();
+    for (const CutPoint& q : cut) {
+        c1 += p->side * q.y - q.side * p->y;
+        c0 += p->x * q.y - q.x * p->y;
+        p = &q;
+    }
+    return c1 > 0 ? std::numeric_limits<double>::infinity()
+        : c1 < 0  ? -std::numeric_limits<double>::infinity()
+                  : c0;
 }
 
 namespace {

@@ -730,6 +730,10 @@ bool withinKernelRange(double c)
 
 void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, double* effects)
 {
+    if (unbounded) {
+        computeOpenEffects(points, count, effects);
+        return;
+    }
     // An edge between two equal vertices adds exactly 0: dropping it spares the kernel a 0 / 0.
     std::vector<double> xs, ys;
     bool inrange = true;
@@ -767,6 +771,73 @@ void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, do
     computeInBlocks(
         points, count, effects, xs.size(), [&](const Point* p, std::size_t n, double* out) {
             return kernels.prism(args, { p, n, center.x, center.y, center.z }, out);
+        });
+}
+
+void PolygonPrismItem::computeOpenEffects(const Point* points, std::size_t count, double* effects)
+{
+    // With strike limits there is no value (getGravityEffect); coordinates out of the kernel's
+    // range need the rescaled terms.
+    bool inrange = !hasStrikeLimits();
+    for (const Point& v : vertices)
+        inrange = inrange && (std::isinf(v.x) || withinKernelRange(v.x)) && withinKernelRange(v.y);
+    if (!inrange) {
+        MassItem::computeEffects(points, count, effects);
+        return;
+    }
+    // The edges sorted by kind, each with what its term needs (unboundedEdgeTerm).
+    std::vector<double> ax, ay, bx, by, rayx, rayy, rayside, rayweight, level, lineweight;
+    const std::size_t n = vertices.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point& a = vertices[k];
+        const Point& b = vertices[(k + 1) % n];
+        const bool ainf = std::isinf(a.x), binf = std::isinf(b.x);
+        if (!ainf && !binf) {
+            // An edge between equal vertices adds exactly 0.
+            if (a.x == b.x && a.y == b.y)
+                continue;
+            ax.push_back(a.x);
+            ay.push_back(a.y);
+            bx.push_back(b.x);
+            by.push_back(b.y);
+        } else if (ainf && binf) {
+            if ((a.x < 0) != (b.x < 0)) {
+                level.push_back(edgeLevel(a, b));
+                lineweight.push_back(b.x > 0 ? -1 : 1);
+            }
+        } else {
+            const Point& f = ainf ? b : a;
+            const double side = (ainf ? a.x : b.x) > 0 ? 1 : -1;
+            rayx.push_back(f.x);
+            rayy.push_back(f.y);
+            rayside.push_back(side);
+            rayweight.push_back(ainf ? side : -side);
+        }
+    }
+    effectkernels::OpenPrismArgs args;
+    args.ax = ax.data();
+    args.ay = ay.data();
+    args.bx = bx.data();
+    args.by = by.data();
+    args.edges = ax.size();
+    args.rayx = rayx.data();
+    args.rayy = rayy.data();
+    args.rayside = rayside.data();
+    args.rayweight = rayweight.data();
+    args.rays = rayx.size();
+    args.level = level.data();
+    args.lineweight = lineweight.data();
+    args.lines = level.size();
+    args.sinazimuth = sinazimuth;
+    args.cosazimuth = cosazimuth;
+    args.twopi = 2 * pi;
+    args.pi = pi;
+    const double factor = gravconstant + gravconstant;
+    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
+    const effectkernels::KernelSet& kernels = effectkernels::active();
+    computeInBlocks(points, count, effects, 2 * args.edges + args.rays + args.lines + 1,
+        [&](const Point* p, std::size_t m, double* out) {
+            return kernels.openprism(args, { p, m, center.x, center.y, center.z }, out);
         });
 }
 

@@ -97,6 +97,8 @@ private:
     FarFrame farFrame() const;
     void farTerms(const FarFrame& f, int order, double* terms) const;
     static double farSeries(const double* terms, int order, double x, double y, double z);
+    // computeEffects of a prism whose outline runs to infinity.
+    void computeOpenEffects(const Point* points, std::size_t count, double* effects);
     // computeEffects of a prism with strike limits, given its vertices without repeats.
     void computeFiniteEffects(const Point* points, std::size_t count, double* effects,
         const std::vector<double>& xs, const std::vector<double>& ys);

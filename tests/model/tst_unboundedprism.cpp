@@ -1,5 +1,6 @@
 #include "model/polygongeometry.h"
 #include "model/polygonprismitem.h"
+#include "model/simdpath.h"
 #include "tests/support/testsupport.h"
 #include <algorithm>
 #include <cmath>
@@ -58,15 +59,26 @@ std::unique_ptr<PolygonPrismItem> prism(const std::vector<Point>& vertices)
     return p;
 }
 
-// The effect at the station by the point-by-point path and by the batched one.
+// The effect at the station by the point-by-point path, and the one farthest from it of the
+// batched kernels of every instruction set this processor runs.
 std::pair<double, double> both(PolygonPrismItem& p, Point s)
 {
+    const double one = p.getGravityEffect(s);
+    double worst = one;
     std::vector<Point> many(37, s);
     std::vector<double> out(many.size());
-    p.computeEffects(many.data(), many.size(), out.data());
-    return { p.getGravityEffect(s),
-        *std::max_element(
-            out.begin(), out.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }) };
+    const SimdPath best = getSimdPath();
+    for (SimdPath path : { SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512 }) {
+        if (!setSimdPath(path))
+            continue;
+        p.computeEffects(many.data(), many.size(), out.data());
+        for (double g : out) {
+            if (!(std::abs(g - one) <= std::abs(worst - one)))
+                worst = g;
+        }
+    }
+    setSimdPath(best);
+    return { one, worst };
 }
 
 QString text(const std::vector<Point>& v)
