@@ -1043,6 +1043,14 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         return;
     }
     handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
+    // One without end has its handles and name on the part the plot shows, not a million
+    // pixels away at the middle of its drawing.
+    if (prism->isUnbounded()) {
+        const QRectF shown = handlerects[i].intersected(QRectF(panemargins::left, 0,
+            width() - panemargins::left - panemargins::right, height() - panemargins::bottom));
+        if (!shown.isEmpty())
+            handlerects[i] = shown;
+    }
     if (!figureShows(i, handlerects[i]))
         return;
     if (prism->crossesItself()) {

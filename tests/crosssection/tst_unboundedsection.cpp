@@ -131,6 +131,46 @@ private slots:
             QCOMPARE(darkIn(img, QRect(590, row - 3, 9, 7)) > 20, east);
             QCOMPARE(darkIn(img, QRect(102, row - 3, 9, 7)) > 20, west);
         }
+        // Hovered, its move handle sits in the middle of the part the plot shows.
+        c.scene->setUiFlag(true);
+        c.scene->hoverCheck(QPoint(east ? 500 : 200, middle));
+        const double left = west ? 100 : 350, right = east ? 600 : 350;
+        QVERIFY(sectionparts::moveHandleAt(
+            c.scene->grab().toImage(), QPointF((left + right) / 2, (top + bottom) / 2.0)));
+    }
+
+    // A finite vertex dragged takes its ray along, level at its new depth; the vertex at
+    // infinity stays there.
+    void dragKeepsTheRayLevel()
+    {
+        Canvas c;
+        auto* prism = new PolygonPrismItem(&c.document);
+        prism->setCenter(Point(500, 0, -300));
+        prism->setVertices(pts({ { 0, -50 }, { INF, -50 }, { INF, -150 }, { 0, -150 } }));
+        prism->setColor(BLUE);
+        c.document.addMassItem(prism);
+        c.scene->repaint();
+        const QPoint vertex = Canvas::pixel(500, -350);
+        QCOMPARE(c.scene->vertexPixel(prism, 0, true), QPointF(vertex));
+        QTest::mousePress(c.scene, Qt::LeftButton, Qt::NoModifier, vertex);
+        const QPoint target(320, 160);
+        for (const QPoint p : { QPoint(330, 170), target }) {
+            QMouseEvent e(QEvent::MouseMove, p, c.scene->mapToGlobal(p), Qt::NoButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(c.scene, &e);
+        }
+        QTest::mouseRelease(c.scene, Qt::LeftButton, Qt::NoModifier, target);
+        // Column 320 is distance 440, row 160 elevation -262: 38 m above the axis point.
+        TOLVANE_COMPARE(prism->vertexList()[0].x, -60.0, 1e-4);
+        TOLVANE_COMPARE(prism->vertexList()[0].y, 38.0, 1e-9);
+        QCOMPARE(prism->vertexList()[1].x, INF);
+        c.scene->setUiFlag(false);
+        const QImage img = c.scene->grab().toImage();
+        for (const int x : { 400, 500, 590 }) {
+            QCOMPARE(img.pixelColor(x, 165), BLUE);
+            QCOMPARE(img.pixelColor(x, 155), QColor(Qt::white));
+        }
+        QVERIFY(darkIn(img, QRect(590, 157, 9, 7)) > 20);
     }
 };
 
