@@ -662,6 +662,12 @@ static double unboundedEdgeTerm(const Point& a, const Point& b, double h, double
 // at the end, so the effect does not depend on the direction of entry.
 double PolygonPrismItem::infiniteEffect(Point p)
 {
+    // The test for infinite ends stays out of the loop of an ordinary outline.
+    return unbounded ? lineIntegral<true>(p) : lineIntegral<false>(p);
+}
+
+template <bool open> double PolygonPrismItem::lineIntegral(Point p)
+{
     const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
     const double v = p.z - center.z;
     double sum = 0;
@@ -673,7 +679,7 @@ double PolygonPrismItem::infiniteEffect(Point p)
         const double x2 = b.x - h;
         const double z2 = v - b.y;
         double term = 0;
-        if (std::isinf(a.x) || std::isinf(b.x)) {
+        if (open && (std::isinf(a.x) || std::isinf(b.x))) {
             term = unboundedEdgeTerm(a, b, h, v);
         } else if ((x1 == 0 && z1 == 0) || (x2 == 0 && z2 == 0)) {
             term = 0;

@@ -77,6 +77,8 @@ private:
     // the strike through p to the plane at distance y along the strike from p (odd in y, half
     // the former as y grows without bound).
     double infiniteEffect(Point p);
+    // Its line integral, for an outline with infinite vertices or one without.
+    template <bool open> double lineIntegral(Point p);
     double strikeSide(Point p, double y, double infinite) const;
     // For y > 0, strikeSide(p, y) less its limit as y grows without bound: the difference of two
     // of these is that of the strikeSide terms, without their large common part.
