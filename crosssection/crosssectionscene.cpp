@@ -876,15 +876,19 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
         kept.paint = paintserial;
         return kept;
     }
-    for (const Point& v : vertices) {
-        key.umin = std::min(key.umin, v.x);
-        key.umax = std::max(key.umax, v.x);
-        key.vmin = std::min(key.vmin, v.y);
-        key.vmax = std::max(key.vmax, v.y);
-    }
     std::vector<Point> bounded;
     std::vector<int> from;
     const std::vector<Point>& drawn = drawnVertices(prism, bounded, from);
+    // Across from the vertices themselves, infinities included; up from the drawn outline, in
+    // which an infinite vertex's own depth has no part.
+    for (const Point& v : vertices) {
+        key.umin = std::min(key.umin, v.x);
+        key.umax = std::max(key.umax, v.x);
+    }
+    for (const Point& v : drawn) {
+        key.vmin = std::min(key.vmin, v.y);
+        key.vmax = std::max(key.vmax, v.y);
+    }
     const int n = int(drawn.size());
     QVector<QPoint> all(n);
     for (int k = 0; k < n; ++k) {

@@ -139,6 +139,37 @@ private slots:
             c.scene->grab().toImage(), QPointF((left + right) / 2, (top + bottom) / 2.0)));
     }
 
+    // Along its strike beside the plane (the section 100 m off the edge, on the closed side) the
+    // prism projects to a band of the depths its rays have, whatever depth its vertex at
+    // infinity was given.
+    void projectedBandAlongTheStrike()
+    {
+        Canvas c;
+        c.scene->setUiFlag(false);
+        auto* prism = new PolygonPrismItem(&c.document);
+        // Azimuth 90: across the strike is south, so the section (y = 0) lies 100 m north of the
+        // edge, outside the body.
+        prism->setAzimuth(90);
+        prism->setCenter(Point(500, -100, -300));
+        prism->setVertices(pts({ { 0, -50 }, { INF, -900 }, { 0, -150 } }));
+        prism->setColor(BLUE);
+        c.document.addMassItem(prism);
+        QApplication::processEvents();
+        const QImage img = c.scene->grab().toImage();
+        const int top = Canvas::pixel(0, -350).y(), bottom = Canvas::pixel(0, -450).y();
+        // The dashed outline in the body's colour.
+        auto inked = [&img](QRect r) {
+            int n = 0;
+            for (int x = r.left(); x <= r.right(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    n += img.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+            return n;
+        };
+        QVERIFY(inked(QRect(300, top - 1, 40, 3)) > 5);
+        QVERIFY(inked(QRect(300, bottom - 1, 40, 3)) > 5);
+        QCOMPARE(inked(QRect(300, bottom + 10, 40, 90)), 0);
+    }
+
     // A finite vertex dragged takes its ray along, level at its new depth; the vertex at
     // infinity stays there.
     void dragKeepsTheRayLevel()
