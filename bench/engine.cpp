@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <tbb/global_control.h>
@@ -213,6 +214,19 @@ void BM_InfinitePrism_Batch(benchmark::State& state)
 {
     finitePrismRun(state, false);
 }
+// The 360-vertex prism with its easternmost vertex at +inf across: two level rays to the east
+// beside 358 finite edges, by the kernel for outlines without end.
+void BM_UnboundedPrism_Batch(benchmark::State& state)
+{
+    const std::unique_ptr<tbb::global_control> cap = pathAndThreads(state);
+    if (!cap)
+        return;
+    std::unique_ptr<MassItem> body = prism(360);
+    auto& p = static_cast<PolygonPrismItem&>(*body);
+    p.setVertex(0, std::numeric_limits<double>::infinity(), p.vertexList()[0].y);
+    runBatch(state, *body, stations(50000), 50000.0 * 360, "per_station_edge");
+    setSimdPath(bestSimdPath());
+}
 void BM_FinitePrism_Scalar(benchmark::State& state)
 {
     std::unique_ptr<MassItem> body = prism(360);
@@ -286,6 +300,10 @@ BENCHMARK(BM_FinitePrism_Batch)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InfinitePrism_Batch)
+    ->ArgsProduct({ { int(SimdPath::Sse2), int(SimdPath::Avx2), int(SimdPath::Avx512) }, { 1, 0 } })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnboundedPrism_Batch)
     ->ArgsProduct({ { int(SimdPath::Sse2), int(SimdPath::Avx2), int(SimdPath::Avx512) }, { 1, 0 } })
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

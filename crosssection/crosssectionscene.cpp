@@ -35,6 +35,49 @@ using scenegeometry::toPixel;
 
 namespace {
 
+// An unbounded prism is drawn from its outline cut this far out (metres), far beyond any canvas:
+// its rays and lines run level to the pixel limit, and so past the canvas's edge.
+constexpr double runonreach = 1e18;
+
+// The vertices a prism is drawn from: its own, or for one that runs without end the outline cut
+// at runonreach, with from telling which vertex each point stands for.
+const std::vector<Point>& drawnVertices(
+    const PolygonPrismItem* prism, std::vector<Point>& bounded, std::vector<int>& from)
+{
+    if (!prism->isUnbounded())
+        return prism->vertexList();
+    bounded = boundedOutline(prism->vertexList(), runonreach, &from);
+    return bounded;
+}
+
+// Where the figure of an unbounded prism leaves the plot at its left or right edge, a small
+// arrowhead on the edge pointing on: the body goes on beyond what the canvas shows.
+void drawRunOnMarks(QPainter& painter, const QPolygonF& figure, const std::vector<int>& from,
+    const std::vector<Point>& vertices, const QRectF& plot)
+{
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setBrush(pen.color());
+    painter.setPen(Qt::NoPen);
+    for (int k = 0; k < figure.size() && size_t(k) < from.size(); ++k) {
+        if (!std::isinf(vertices[size_t(from[size_t(k)])].x))
+            continue;
+        const QPointF q = figure[k];
+        if (!(q.y() >= plot.top() && q.y() <= plot.bottom()))
+            continue;
+        const bool right = q.x() > plot.right();
+        if (!right && !(q.x() < plot.left()))
+            continue;
+        const double edge = right ? plot.right() - 1 : plot.left() + 1;
+        const double back = right ? -8 : 8;
+        const QPointF head[] = { QPointF(edge, q.y()), QPointF(edge + back, q.y() - 4.5),
+            QPointF(edge + back, q.y() + 4.5) };
+        painter.drawPolygon(head, 3);
+    }
+    painter.setPen(pen);
+    painter.setBrush(brush);
+}
+
 const QColor marginColor(240, 240, 250);
 
 // Over all that a self-crossing prism's outline winds round: red cross-hatching, which an
@@ -310,7 +353,10 @@ QPointF CrossSectionScene::vertexPixel(PolygonPrismItem* prism, int k, bool trun
     const std::vector<Point>& vertices = prism->vertexList();
     if (k < 0 || k >= int(vertices.size()))
         return QPointF();
-    QPointF o = finitePixel(vertexOffset(vertices[k].x, vertices[k].y, prism->getAzimuthrad()));
+    // A vertex at infinity lies far beyond the canvas, where no pointer reaches it.
+    const double u
+        = std::isinf(vertices[k].x) ? std::copysign(runonreach, vertices[k].x) : vertices[k].x;
+    QPointF o = finitePixel(vertexOffset(u, vertices[k].y, prism->getAzimuthrad()));
     if (truncate)
         o = QPointF(toPixel(o.x()), toPixel(o.y()));
     return clampPixel(o + centerPixel(prism));
@@ -657,8 +703,9 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             drawProjectedPrism(painter, i, prism, o, a);
             break;
         }
-        // Off the strike's normal the section cuts the prism obliquely or along its length.
-        if (!scenegeometry::strikeAcrossSection(a)) {
+        // Off the strike's normal the section cuts the prism obliquely or along its length; one
+        // without end is always drawn as its cut, whose width the copies below would not keep.
+        if (!scenegeometry::strikeAcrossSection(a) || prism->isUnbounded()) {
             drawPrismCut(painter, i, prism, a);
             break;
         }
@@ -831,19 +878,35 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
         kept.paint = paintserial;
         return kept;
     }
-    const int n = int(vertices.size());
-    QVector<QPoint> all(n);
-    for (int k = 0; k < n; ++k) {
-        const Point& v = vertices[size_t(k)];
-        const QPointF o = vertexOffset(v.x, v.y, key.az);
-        all[k] = QPoint(toPixel(o.x()), toPixel(o.y()));
-        key.bounds.add(all[k].x(), all[k].y());
+    std::vector<Point> bounded;
+    std::vector<int> from;
+    const std::vector<Point>& drawn = drawnVertices(prism, bounded, from);
+    // Across from the vertices themselves, infinities included; up from the drawn outline, in
+    // which an infinite vertex's own depth has no part.
+    for (const Point& v : vertices) {
         key.umin = std::min(key.umin, v.x);
         key.umax = std::max(key.umax, v.x);
+    }
+    for (const Point& v : drawn) {
         key.vmin = std::min(key.vmin, v.y);
         key.vmax = std::max(key.vmax, v.y);
     }
-    if (key.reduce) {
+    const int n = int(drawn.size());
+    QVector<QPoint> all(n);
+    for (int k = 0; k < n; ++k) {
+        const Point& v = drawn[size_t(k)];
+        const QPointF o = vertexOffset(v.x, v.y, key.az);
+        all[k] = QPoint(toPixel(o.x()), toPixel(o.y()));
+        key.bounds.add(all[k].x(), all[k].y());
+    }
+    if (prism->isUnbounded()) {
+        // Marks only on the vertices that are somewhere.
+        key.outline = key.reduce ? polylinereduction::reduceOutline(all) : all;
+        for (int k = 0; k < n; ++k) {
+            if (!std::isinf(vertices[size_t(from[size_t(k)])].x))
+                key.marks.append(all[k]);
+        }
+    } else if (key.reduce) {
         key.outline = polylinereduction::reduceOutline(all);
         // Each vertex square once: the same square drawn again changes nothing.
         std::vector<quint64> keys;
@@ -930,7 +993,9 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     const double az = prism->getAzimuthrad();
     // The section's start across the strike from the prism's axis.
     const double u0 = (definition->x1 - c.x) * std::cos(az) - (definition->y1 - c.y) * std::sin(az);
-    const std::vector<Point>& vertices = prism->vertexList();
+    std::vector<Point> bounded;
+    std::vector<int> from;
+    const std::vector<Point>& vertices = drawnVertices(prism, bounded, from);
     if (!findinghidden)
         painter.setBrush(bodyBrush(prism));
     if (scenegeometry::runsAlongStrike(a)) {
@@ -984,6 +1049,14 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         return;
     }
     handlerects[i] = QRectF(b.minx, b.miny, b.maxx - b.minx, b.maxy - b.miny);
+    // One without end has its handles and name on the part the plot shows, not a million
+    // pixels away at the middle of its drawing.
+    if (prism->isUnbounded()) {
+        const QRectF shown = handlerects[i].intersected(QRectF(panemargins::left, 0,
+            width() - panemargins::left - panemargins::right, height() - panemargins::bottom));
+        if (!shown.isEmpty())
+            handlerects[i] = shown;
+    }
     if (!figureShows(i, handlerects[i]))
         return;
     if (prism->crossesItself()) {
@@ -992,6 +1065,19 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         drawCrossingFigure(painter, figure, pixelMassSign(prism, along), bodyBrush(prism));
     } else {
         painter.drawPolygon(figure, Qt::OddEvenFill);
+    }
+    if (!prism->isUnbounded() || findinghidden)
+        return;
+    const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
+        height() - panemargins::bottom);
+    drawRunOnMarks(painter, figure, from, prism->vertexList(), plot);
+    if (aidsOn() && scenegeometry::foldedStrike(a) < 0.01) {
+        painter.setBrush(Qt::NoBrush);
+        for (int k = 0; k < n; ++k) {
+            if (!std::isinf(prism->vertexList()[size_t(from[size_t(k)])].x))
+                painter.drawRect(clampPixel(QRectF(figure[k].x() - 1, figure[k].y() - 1, 3, 3)));
+        }
+        painter.setBrush(bodyBrush(prism));
     }
 }
 
@@ -1440,7 +1526,7 @@ bool CrossSectionScene::prismContains(int i, PolygonPrismItem* prism, QPointF p)
     if (scenegeometry::runsAlongStrike(a))
         return true;
     const bool isprojected = i < projected.size() && projected[i];
-    if (!isprojected && !scenegeometry::strikeAcrossSection(a)) {
+    if (!isprojected && (!scenegeometry::strikeAcrossSection(a) || prism->isUnbounded())) {
         // The oblique cut as drawPrismCut draws it; with ends, only the part of the section
         // between them.
         if (prism->hasStrikeLimits()) {
@@ -1489,9 +1575,12 @@ const QVector<QPoint>& CrossSectionScene::cutOutline(PolygonPrismItem* prism, do
     if (lastcut.sameKey(key))
         return lastcut.outline;
     const double u0 = scenegeometry::acrossStrike(definition->x1, definition->y1, c.x, c.y, key.az);
-    QVector<QPoint> all(int(vertices.size()));
+    std::vector<Point> bounded;
+    std::vector<int> from;
+    const std::vector<Point>& drawn = drawnVertices(prism, bounded, from);
+    QVector<QPoint> all(int(drawn.size()));
     for (int k = 0; k < all.size(); ++k) {
-        const Point& v = vertices[size_t(k)];
+        const Point& v = drawn[size_t(k)];
         const QPointF q = clampPixel(
             finitePixel(key.mapping.toPixel(scenegeometry::cutDistance(v.x, u0, a), c.z + v.y)));
         all[k] = QPoint(toPixel(q.x()), toPixel(q.y()));

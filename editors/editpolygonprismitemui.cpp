@@ -61,7 +61,9 @@ static std::optional<double> coordinate(QTableWidget* table, int row, int column
     const QVariant shown = cell->data(shownrole);
     if (shown.isValid() && shown.toString() == cell->text())
         return cell->data(storedrole).toDouble();
-    const std::optional<double> typed = NumberField::parse(cell->text());
+    // Across, a vertex may be at -inf or inf: the outline runs on without end to that side.
+    const std::optional<double> typed = column == 0 ? NumberField::parseWithInfinity(cell->text())
+                                                    : NumberField::parse(cell->text());
     if (!typed)
         return std::nullopt;
     return Units::displayToSiDistance(*typed);
@@ -92,6 +94,7 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     ui.strikefromu->setText(Units::distanceSuffix());
     ui.striketou->setText(Units::distanceSuffix());
     celldelegate = new NumberCellDelegate(QStringLiteral("vertex"), ui.vertices, -limit, limit);
+    celldelegate->allowInfinity(0);
     ui.vertices->setItemDelegate(celldelegate);
 
     EditorSupport::showSolidUnits(ui);
@@ -148,7 +151,7 @@ void EditPolygonPrismItemUI::validateCell(int i, int j)
         return;
     // The text stays as typed; the delegate frames it and the tool tip says what is expected.
     // Setting the tool tip changes the cell again, which then finds it set and ends there.
-    const QString problem = celldelegate->problem(cell->text());
+    const QString problem = celldelegate->problem(cell->text(), j);
     if (cell->toolTip() != problem)
         cell->setToolTip(problem);
     showCrossing();
@@ -297,7 +300,7 @@ QModelIndex EditPolygonPrismItemUI::firstBadCell() const
 {
     for (int i = 0; i < ui.vertices->rowCount(); ++i)
         for (int j = 0; j < 2; ++j)
-            if (!celldelegate->problem(cellText(ui.vertices, i, j)).isEmpty())
+            if (!celldelegate->problem(cellText(ui.vertices, i, j), j).isEmpty())
                 return ui.vertices->model()->index(i, j);
     return QModelIndex();
 }
@@ -310,7 +313,8 @@ void EditPolygonPrismItemUI::accept()
     const QModelIndex bad = firstBadCell();
     if (bad.isValid()) {
         const QString text = cellText(ui.vertices, bad.row(), bad.column());
-        NumberField::refuse(this, celldelegate->cellName(bad), text, celldelegate->problem(text));
+        NumberField::refuse(
+            this, celldelegate->cellName(bad), text, celldelegate->problem(text, bad.column()));
         ui.vertices->setCurrentCell(bad.row(), bad.column());
         ui.vertices->setFocus();
         return;
@@ -339,6 +343,14 @@ void EditPolygonPrismItemUI::accept()
     // before it reaches the body; an outline the body already had (from a file) is kept without
     // asking again, as the note above the table says it crosses.
     const std::vector<Point> typed = typedVertices();
+    const QString unbounded
+        = PolygonPrismItem::unboundedProblem(typed, strike.first, strike.second);
+    if (!unbounded.isEmpty()) {
+        QMessageBox::information(
+            this, QStringLiteral("Outline Without End"), unbounded, QMessageBox::Ok);
+        ui.vertices->setFocus();
+        return;
+    }
     const std::optional<std::pair<int, int>> crossing = selfCrossing(typed);
     if (crossing && !(item && sameOutline(typed, item->vertexList()))
         && !keepCrossing(*crossing, int(typed.size())))
@@ -371,6 +383,9 @@ bool EditPolygonPrismItemUI::keepCrossing(std::pair<int, int> edges, int count)
 void EditPolygonPrismItemUI::applySlot()
 {
     if (!item || !NumberField::allValid(numberFields()) || firstBadCell().isValid())
+        return;
+    const std::pair<double, double> limits = typedStrikeLimits();
+    if (!PolygonPrismItem::unboundedProblem(typedVertices(), limits.first, limits.second).isEmpty())
         return;
     EditorSupport::applySolid(ui, item, pendingcolor);
     item->setAzimuth(NumberField::storedValue(ui.azimuth, &EditorSupport::unconverted));

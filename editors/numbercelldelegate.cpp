@@ -17,6 +17,16 @@ QString NumberCellDelegate::problem(const QString& text) const
     return NumberField::problem(text, minimum, maximum);
 }
 
+QString NumberCellDelegate::problem(const QString& text, int column) const
+{
+    return NumberField::problem(text, minimum, maximum, allowsInfinity(column));
+}
+
+void NumberCellDelegate::allowInfinity(int column)
+{
+    infinitycolumn = column;
+}
+
 QString NumberCellDelegate::cellName(const QModelIndex& index) const
 {
     const QAbstractItemModel* model = index.model();
@@ -32,8 +42,11 @@ QWidget* NumberCellDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (QLineEdit* line = qobject_cast<QLineEdit*>(editor))
-        NumberField::watch(line, cellName(index), minimum, maximum);
+    if (QLineEdit* line = qobject_cast<QLineEdit*>(editor)) {
+        NumberField* field = NumberField::watch(line, cellName(index), minimum, maximum);
+        if (allowsInfinity(index.column()))
+            field->allowInfinity();
+    }
     return editor;
 }
 
@@ -41,7 +54,7 @@ void NumberCellDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (problem(index.data(Qt::DisplayRole).toString()).isEmpty())
+    if (problem(index.data(Qt::DisplayRole).toString(), index.column()).isEmpty())
         return;
     painter->save();
     painter->setPen(QPen(QColor(220, 0, 0), 1));

@@ -18,6 +18,11 @@ public:
 
     // Why text is no number in the cells' range, or an empty text.
     QString problem(const QString& text) const;
+    // The same for a cell of this column, which may take -inf and inf where allowInfinity says.
+    QString problem(const QString& text, int column) const;
+    // The cells of the column take "-inf" and "inf" (NumberField::parseWithInfinity) too.
+    void allowInfinity(int column);
+    bool allowsInfinity(int column) const { return column == infinitycolumn; }
 
     // How messages call a cell: the row's name and number as the row header shows it, and the
     // column's header text, "vertex 2, x".
@@ -33,4 +38,5 @@ private:
     QString rowname;
     double minimum;
     double maximum;
+    int infinitycolumn = -1;
 };

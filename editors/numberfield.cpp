@@ -72,11 +72,27 @@ std::optional<double> NumberField::parse(const QString& text)
     return v;
 }
 
-QString NumberField::problem(const QString& text, double minimum, double maximum)
+std::optional<double> NumberField::parseWithInfinity(const QString& text)
 {
-    const std::optional<double> v = parse(text);
-    if (v && *v >= minimum && *v <= maximum)
+    QString t = text.trimmed().toLower();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    if (t == QLatin1String("inf") || t == QStringLiteral("\u221e"))
+        return negative ? -unbounded : unbounded;
+    return parse(text);
+}
+
+QString NumberField::problem(const QString& text, double minimum, double maximum, bool infinity)
+{
+    const std::optional<double> v = infinity ? parseWithInfinity(text) : parse(text);
+    if (v && (std::isinf(*v) || (*v >= minimum && *v <= maximum)))
         return QString();
+    if (infinity)
+        return QStringLiteral("Expected a number from %1 to %2, written with a decimal point, "
+                              "such as 12.5 or 1e5, or -inf or inf for no end on that side.")
+            .arg(minimum, 0, 'g', 12)
+            .arg(maximum, 0, 'g', 12);
     if (std::isinf(minimum) && std::isinf(maximum))
         return QStringLiteral(
             "Expected a number, written with a decimal point, such as 12.5, -3 or 1e5.");
@@ -90,7 +106,13 @@ QString NumberField::problem() const
 {
     if (emptyallowed && edit->text().trimmed().isEmpty())
         return QString();
-    return problem(edit->text(), minimum, maximum);
+    return problem(edit->text(), minimum, maximum, infinityallowed);
+}
+
+void NumberField::allowInfinity()
+{
+    infinityallowed = true;
+    update();
 }
 
 void NumberField::allowEmpty()
@@ -207,7 +229,9 @@ double NumberField::value(const QLineEdit* edit)
 {
     if (!problemOf(edit).isEmpty() || isLeftEmpty(edit))
         return std::nan("");
-    return *parse(edit->text());
+    const NumberField* field = of(edit);
+    return field && field->infinityallowed ? *parseWithInfinity(edit->text())
+                                           : *parse(edit->text());
 }
 
 void NumberField::update()

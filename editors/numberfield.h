@@ -32,10 +32,13 @@ public:
     // numbers beyond the range of a double are no numbers here: they would spread into every
     // modelled value.
     static std::optional<double> parse(const QString& text);
+    // parse, or -infinity or +infinity for "-inf", "inf", "+inf", "-∞", "∞" or "+∞" (any case,
+    // blanks around allowed): for a value that may stand for no end, such as a vertex across.
+    static std::optional<double> parseWithInfinity(const QString& text);
     // Why the text is not a number from minimum to maximum, as the field's tool tip says it; an
     // empty text when it is one.
-    static QString problem(
-        const QString& text, double minimum = -unbounded, double maximum = unbounded);
+    static QString problem(const QString& text, double minimum = -unbounded,
+        double maximum = unbounded, bool infinity = false);
     // A value as the fields show it: the shortest decimal text that reads back as the same
     // double, never with an exponent, without a minus on zero.
     static QString format(double value);
@@ -69,6 +72,8 @@ public:
     // An empty (or blank) text passes too, for a value that may be left out; value() gives NaN
     // for it and isLeftEmpty() tells it.
     void allowEmpty();
+    // "-inf" and "inf" pass too (parseWithInfinity); value() gives them.
+    void allowInfinity();
     static bool isLeftEmpty(const QLineEdit* edit);
 
     QString name() const { return fieldname; }
@@ -91,4 +96,5 @@ private:
     double minimum;
     double maximum;
     bool emptyallowed = false;
+    bool infinityallowed = false;
 };

@@ -753,11 +753,14 @@ void MapView::drawBody(QPainter& painter, const Frame& f, MassItem* body)
             umin = std::min(umin, v.x);
             umax = std::max(umax, v.x);
         }
-        // Ends beyond the view are drawn at its edge, so that the corners stay drawable.
+        // Ends beyond the view are drawn at its edge, so that the corners stay drawable; so
+        // are the sides of an outline that runs without end across the strike.
         const double reach = mapgeometry::reachAcross(f, c.x, c.y) + 1;
         const double from = std::max(prism->getStrikeFrom(), -reach);
         const double to = std::min(prism->getStrikeTo(), reach);
-        if (!(from < to))
+        umin = std::max(umin, -reach);
+        umax = std::min(umax, reach);
+        if (!(from < to) || !(umin <= umax))
             return;
         outline.addPolygon(bandPolygon(
             f, mapgeometry::strikeBand(c.x, c.y, prism->getAzimuthrad(), umin, umax, from, to)));

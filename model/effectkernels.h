@@ -71,6 +71,34 @@ struct PrismArgs
     double scale;
 };
 
+// A prism without ends whose outline runs to infinity across the strike (see boundedOutline), as
+// a sum of edge terms: its finite edges from (ax, ay) to (bx, by), each as in the prism kernel;
+// its level rays from (x, y) to infinity on side s (+1 or -1) or back, each weight z atan2(z, s
+// (x - h)) with z the station's height above the ray, weight -s outward and s inward; and its
+// lines from one infinity to the other at a level, each lineweight pi |z|. scale as for
+// PrismArgs.
+struct OpenPrismArgs
+{
+    const double* ax;
+    const double* ay;
+    const double* bx;
+    const double* by;
+    std::size_t edges;
+    const double* rayx;
+    const double* rayy;
+    const double* rayside;
+    const double* rayweight;
+    std::size_t rays;
+    const double* level;
+    const double* lineweight;
+    std::size_t lines;
+    double sinazimuth;
+    double cosazimuth;
+    double twopi;
+    double pi;
+    double scale;
+};
+
 // Far from a prism with both ends, farther than farreach times the distance from its centre to its
 // farthest corner, the closed form loses its digits to terms that nearly cancel; there its effect
 // is the series of its potential's vertical derivative about that centre, in moments up to order
@@ -135,6 +163,7 @@ struct KernelSet
     Kernel<PrismArgs> prism;
     Kernel<CloudArgs> cloud;
     Kernel<FinitePrismArgs> finiteprism;
+    Kernel<OpenPrismArgs> openprism;
 };
 
 extern const KernelSet sse2;

@@ -17,6 +17,7 @@ namespace {
 using effectkernels::CloudArgs;
 using effectkernels::CylinderArgs;
 using effectkernels::FinitePrismArgs;
+using effectkernels::OpenPrismArgs;
 using effectkernels::PrismArgs;
 using effectkernels::SphereArgs;
 
@@ -227,6 +228,41 @@ template <class Ops> struct Kernels
             edge(prev, first, twopi, sum, left, special);
             // On a vertex the logarithm is -inf and the sum is not finite.
             special |= left | ~finite(sum);
+            return orNan(special, scale * sum);
+        });
+    }
+
+    // The prism without ends: each finite edge from its own two vertices (the edges do not close
+    // an outline, so the side the station lies on is not followed), then the rays and lines,
+    // all as the reference's terms.
+    static bool openPrism(const OpenPrismArgs& a, const effectkernels::Stations& s, double* out)
+    {
+        const V c = splat(a.cosazimuth), sn = splat(a.sinazimuth), twopi = splat(a.twopi);
+        const V scale = splat(a.scale), pi = splat(a.pi);
+        return forStations(s, out, [&](V x, V y, V z) {
+            const V h = c * x - sn * y;
+            const V v = z;
+            M special = ~(within(h, prismmin, prismmax) & within(v, prismmin, prismmax));
+            M left {};
+            V sum {};
+            for (std::size_t k = 0; k < a.edges; ++k) {
+                const V x0 = splat(a.ax[k]) - h;
+                const V z0 = v - splat(a.ay[k]);
+                const V r2scale = logScale(z0 * z0 + x0 * x0);
+                const Vertex p = vertex(a.ax[k], a.ay[k], h, v, r2scale);
+                const Vertex q = vertex(a.bx[k], a.by[k], h, v, r2scale);
+                edge(p, q, twopi, sum, left, special);
+            }
+            for (std::size_t k = 0; k < a.rays; ++k) {
+                const V zr = v - splat(a.rayy[k]);
+                const V xr = splat(a.rayside[k]) * (splat(a.rayx[k]) - h);
+                sum += splat(a.rayweight[k]) * zr * Ops::atan2(zr, xr);
+            }
+            for (std::size_t k = 0; k < a.lines; ++k) {
+                const V zl = v - splat(a.level[k]);
+                sum += splat(a.lineweight[k]) * pi * (zl < V {} ? -zl : zl);
+            }
+            special |= ~finite(sum);
             return orNan(special, scale * sum);
         });
     }
@@ -627,7 +663,7 @@ template <class Ops> struct Kernels
 
     static constexpr effectkernels::KernelSet table()
     {
-        return { &sphere, &cylinder, &prism, &cloud, &finitePrism };
+        return { &sphere, &cylinder, &prism, &cloud, &finitePrism, &openPrism };
     }
 };
 

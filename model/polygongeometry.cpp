@@ -3,7 +3,115 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <set>
+
+bool hasInfiniteVertex(const std::vector<Point>& polygon)
+{
+    for (const Point& v : polygon) {
+        if (std::isinf(v.x))
+            return true;
+    }
+    return false;
+}
+
+double edgeLevel(const Point& a, const Point& b)
+{
+    if (!std::isinf(a.x))
+        return a.y;
+    if (!std::isinf(b.x))
+        return b.y;
+    return 0.5 * a.y + 0.5 * b.y;
+}
+
+namespace {
+
+// A point of the outline cut at x = side * reach + x.
+struct CutPoint
+{
+    int side;
+    double x, y;
+    int from;
+};
+
+std::vector<CutPoint> cutOutline(const std::vector<Point>& polygon)
+{
+    const std::size_t n = polygon.size();
+    std::vector<CutPoint> out;
+    out.reserve(n + 4);
+    auto side = [](double x) { return x < 0 ? -1 : 1; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& v = polygon[i];
+        if (!std::isinf(v.x)) {
+            out.push_back({ 0, v.x, v.y, int(i) });
+            continue;
+        }
+        const Point& in = polygon[(i + n - 1) % n];
+        const Point& next = polygon[(i + 1) % n];
+        const int s = side(v.x);
+        // An edge between two infinite vertices on one side meets no vertical at a finite x.
+        const bool hasin = !(std::isinf(in.x) && side(in.x) == s);
+        const bool hasout = !(std::isinf(next.x) && side(next.x) == s);
+        if (hasin)
+            out.push_back({ s, 0, edgeLevel(in, v), int(i) });
+        if (hasout && (!hasin || edgeLevel(v, next) != out.back().y))
+            out.push_back({ s, 0, edgeLevel(v, next), int(i) });
+    }
+    return out;
+}
+
+}
+
+std::vector<Point> boundedOutline(
+    const std::vector<Point>& polygon, double reach, std::vector<int>* from)
+{
+    if (!hasInfiniteVertex(polygon)) {
+        if (from) {
+            from->resize(polygon.size());
+            for (std::size_t i = 0; i < polygon.size(); ++i)
+                (*from)[i] = int(i);
+        }
+        return polygon;
+    }
+    const std::vector<CutPoint> cut = cutOutline(polygon);
+    std::vector<Point> out;
+    out.reserve(cut.size());
+    if (from)
+        from->clear();
+    for (const CutPoint& c : cut) {
+        out.emplace_back(c.side == 0 ? c.x : c.side * reach, c.y, 0);
+        if (from)
+            from->push_back(c.from);
+    }
+    return out;
+}
+
+double outlineReach(const std::vector<Point>& polygon)
+{
+    double m = 0;
+    for (const Point& v : polygon) {
+        if (!std::isinf(v.x))
+            m = std::max(m, std::abs(v.x));
+        if (std::isfinite(v.y))
+            m = std::max(m, std::abs(v.y));
+    }
+    return 4 * m + 1;
+}
+
+QString unboundedOutlineProblem(const std::vector<Point>& polygon)
+{
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& a = polygon[i];
+        const Point& b = polygon[(i + 1) % n];
+        if (std::isinf(a.x) && std::isinf(b.x) && (a.x < 0) != (b.x < 0) && a.y != b.y)
+            return QStringLiteral("Vertices %1 and %2 run from one infinity to the other: they "
+                                  "must be at the same depth.")
+                .arg(i + 1)
+                .arg((i + 1) % n + 1);
+    }
+    return QString();
+}
 
 double twiceSignedArea(const std::vector<Point>& polygon)
 {
@@ -15,7 +123,24 @@ double twiceSignedArea(const std::vector<Point>& polygon)
         sum += a->x * b.y - b.x * a->y;
         a = &b;
     }
-    return sum;
+    // An infinite vertex makes the sum infinite or NaN; a bounded outline never does.
+    if (std::isfinite(sum) || !hasInfiniteVertex(polygon))
+        return sum;
+    // With the infinite vertices at -L and +L the shoelace sum is L c1 + c0: its sign as L
+    // grows is that of c1, or of c0 where the parts at infinity have no thickness.
+    const std::vector<CutPoint> cut = cutOutline(polygon);
+    if (cut.empty())
+        return 0;
+    double c1 = 0, c0 = 0;
+    const CutPoint* p = &cut.back();
+    for (const CutPoint& q : cut) {
+        c1 += p->side * q.y - q.side * p->y;
+        c0 += p->x * q.y - q.x * p->y;
+        p = &q;
+    }
+    return c1 > 0 ? std::numeric_limits<double>::infinity()
+        : c1 < 0  ? -std::numeric_limits<double>::infinity()
+                  : c0;
 }
 
 namespace {
@@ -64,7 +189,30 @@ bool foldsBack(const Point& a, const Point& b, const Point& c)
 
 }
 
+namespace {
+
+std::optional<std::pair<int, int>> boundedCrossing(const std::vector<Point>& polygon);
+
+}
+
 std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygon)
+{
+    if (!hasInfiniteVertex(polygon))
+        return boundedCrossing(polygon);
+    // The outline cut beyond every finite coordinate crosses itself where the unbounded one does;
+    // its edges are named by the vertices they stand for.
+    std::vector<int> from;
+    const std::vector<Point> cut = boundedOutline(polygon, outlineReach(polygon), &from);
+    const std::optional<std::pair<int, int>> c = boundedCrossing(cut);
+    if (!c)
+        return c;
+    const int a = from[std::size_t(c->first)], b = from[std::size_t(c->second)];
+    return std::pair(std::min(a, b), std::max(a, b));
+}
+
+namespace {
+
+std::optional<std::pair<int, int>> boundedCrossing(const std::vector<Point>& polygon)
 {
     // The distinct vertices, each with the index of the last of its repeats: the edge that
     // leaves it starts there. Outlines without repeats, the usual ones, are used as they are.
@@ -188,6 +336,8 @@ std::optional<std::pair<int, int>> selfCrossing(const std::vector<Point>& polygo
         g = end;
     }
     return std::nullopt;
+}
+
 }
 
 std::optional<std::pair<int, int>> selfCrossingAfterMove(const std::vector<Point>& polygon,

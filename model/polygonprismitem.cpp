@@ -55,6 +55,7 @@ void PolygonPrismItem::setAzimuth(double a)
 void PolygonPrismItem::verticesChanged()
 {
     verticesversion = nextVerticesVersion();
+    unbounded = hasInfiniteVertex(vertices);
     crossing = selfCrossing(vertices);
     crossingvertex = -1;
     effectChanged();
@@ -125,7 +126,10 @@ void PolygonPrismItem::placeVertex(int i, double x, double y)
         vertices[i] = Point(x, y, 0);
         const bool had = crossing.has_value();
         const bool alone = had && crossingvertex == i;
-        crossing = selfCrossingAfterMove(vertices, i, old, crossing, alone);
+        if (std::isinf(old.x) || std::isinf(x))
+            unbounded = hasInfiniteVertex(vertices);
+        crossing = unbounded ? selfCrossing(vertices)
+                             : selfCrossingAfterMove(vertices, i, old, crossing, alone);
         const int in = (i + vertexCount() - 1) % vertexCount();
         const bool here = crossing
             && (crossing->first == in || crossing->first == i || crossing->second == in
@@ -141,10 +145,12 @@ void PolygonPrismItem::insertVertex(int i, double x, double y)
     if (i >= 0 && i < int(vertices.size())) {
         renumberLinks(i + 1, 1);
         vertices.insert(vertices.begin() + i + 1, Point(x, y, 0));
+        unbounded = unbounded || std::isinf(x);
         // The edges at the new vertex replace the one it splits: a simple outline is checked
         // along them as after a move of it; a crossing one, whose edges all shift, is swept.
-        crossing = crossing ? selfCrossing(vertices)
-                            : selfCrossingAfterMove(vertices, i + 1, vertices[size_t(i) + 1], {});
+        crossing = crossing || unbounded
+            ? selfCrossing(vertices)
+            : selfCrossingAfterMove(vertices, i + 1, vertices[size_t(i) + 1], {});
         crossingvertex = -1;
     }
     verticesversion = nextVerticesVersion();
@@ -156,10 +162,13 @@ void PolygonPrismItem::removeVertex(int i)
     if (i >= 0 && i < int(vertices.size())) {
         unlinkVertex(i);
         renumberLinks(i + 1, -1);
+        const bool wasinfinite = std::isinf(vertices[size_t(i)].x);
         vertices.erase(vertices.begin() + i);
+        if (wasinfinite)
+            unbounded = hasInfiniteVertex(vertices);
         // The edge that joins the neighbours is one of the two at the vertex after the gap.
         const int after = vertices.empty() ? 0 : i % vertexCount();
-        crossing = crossing || vertices.empty()
+        crossing = crossing || vertices.empty() || unbounded
             ? selfCrossing(vertices)
             : selfCrossingAfterMove(vertices, after, vertices[size_t(after)], {});
         crossingvertex = -1;
@@ -345,6 +354,17 @@ static double scaledEdgeTerm(double x1, double z1, double x2, double z2, double 
     return std::isfinite(term) ? term : 0;
 }
 
+QString PolygonPrismItem::unboundedProblem(
+    const std::vector<Point>& vertices, double strikefrom, double striketo)
+{
+    if (!hasInfiniteVertex(vertices))
+        return QString();
+    if (!std::isinf(strikefrom) || !std::isinf(striketo))
+        return QStringLiteral("A prism whose outline runs to infinity across the strike cannot "
+                              "have strike limits.");
+    return unboundedOutlineProblem(vertices);
+}
+
 void PolygonPrismItem::setStrikeLimits(double from, double to)
 {
     if (!(from < to))
@@ -382,6 +402,9 @@ double PolygonPrismItem::getGravityEffect(Point p)
 {
     if (!hasStrikeLimits())
         return infiniteEffect(p);
+    // Not taken from the editor or a file (unboundedProblem): no value rather than a wrong one.
+    if (unbounded)
+        return 0;
     // Far away in any direction the closed form's terms nearly cancel, by many orders of
     // magnitude more than the digits of double allow: there the series of moments converges fast.
     if (const std::optional<double> far = farEffect(p))
@@ -807,10 +830,44 @@ double PolygonPrismItem::strikeSide(Point p, double y, double infinite) const
     return gravconstant * density * sum;
 }
 
+// The term of the line integral below for an edge with an infinite end, as the limit of the
+// finite edge's term as that end goes away (see boundedOutline): a level edge at depth z below
+// the station from x1 to x2 adds z (atan2(z, x2) - atan2(z, x1)), whose angle at x = +infinity
+// is 0 and at -infinity pi with the sign of z. A ray from x1 to +infinity thus adds
+// -z atan2(z, x1), to -infinity z atan2(z, -x1) (the same mirrored); a ray in the other
+// direction the negative; a line from -infinity to +infinity -pi |z| and back pi |z|; an edge
+// between two infinite vertices on one side nothing.
+static double unboundedEdgeTerm(const Point& a, const Point& b, double h, double v)
+{
+    constexpr double pi = 3.141592653589793;
+    const bool ainf = std::isinf(a.x), binf = std::isinf(b.x);
+    if (ainf && binf) {
+        if ((a.x < 0) == (b.x < 0))
+            return 0;
+        const double z = v - edgeLevel(a, b);
+        return b.x > 0 ? -pi * std::abs(z) : pi * std::abs(z);
+    }
+    // The finite end, the side the edge runs to, and whether it leaves the finite end.
+    const Point& f = ainf ? b : a;
+    const double s = (ainf ? a.x : b.x) > 0 ? 1 : -1;
+    const double z = v - f.y;
+    const double x = f.x - h;
+    if (z == 0)
+        return 0;
+    const double out = -s * z * std::atan2(z, s * x);
+    return ainf ? -out : out;
+}
+
 // Talwani's line integral around the polygon, in the plane across the prism. The sum runs the
 // way the vertices were entered; a counter-clockwise outline turns its sign, which is put right
 // at the end, so the effect does not depend on the direction of entry.
 double PolygonPrismItem::infiniteEffect(Point p)
+{
+    // The test for infinite ends stays out of the loop of an ordinary outline.
+    return unbounded ? lineIntegral<true>(p) : lineIntegral<false>(p);
+}
+
+template <bool open> double PolygonPrismItem::lineIntegral(Point p)
 {
     const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
     const double v = p.z - center.z;
@@ -823,7 +880,9 @@ double PolygonPrismItem::infiniteEffect(Point p)
         const double x2 = b.x - h;
         const double z2 = v - b.y;
         double term = 0;
-        if ((x1 == 0 && z1 == 0) || (x2 == 0 && z2 == 0)) {
+        if (open && (std::isinf(a.x) || std::isinf(b.x))) {
+            term = unboundedEdgeTerm(a, b, h, v);
+        } else if ((x1 == 0 && z1 == 0) || (x2 == 0 && z2 == 0)) {
             term = 0;
         } else if (x1 == x2) {
             const double r1 = std::sqrt(z1 * z1 + x1 * x1);
@@ -878,6 +937,10 @@ bool withinKernelRange(double c)
 
 void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, double* effects)
 {
+    if (unbounded) {
+        computeOpenEffects(points, count, effects);
+        return;
+    }
     // An edge between two equal vertices adds exactly 0: dropping it spares the kernel a 0 / 0.
     std::vector<double> xs, ys;
     bool inrange = true;
@@ -915,6 +978,73 @@ void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, do
     computeInBlocks(
         points, count, effects, xs.size(), [&](const Point* p, std::size_t n, double* out) {
             return kernels.prism(args, { p, n, center.x, center.y, center.z }, out);
+        });
+}
+
+void PolygonPrismItem::computeOpenEffects(const Point* points, std::size_t count, double* effects)
+{
+    // With strike limits there is no value (getGravityEffect); coordinates out of the kernel's
+    // range need the rescaled terms.
+    bool inrange = !hasStrikeLimits();
+    for (const Point& v : vertices)
+        inrange = inrange && (std::isinf(v.x) || withinKernelRange(v.x)) && withinKernelRange(v.y);
+    if (!inrange) {
+        MassItem::computeEffects(points, count, effects);
+        return;
+    }
+    // The edges sorted by kind, each with what its term needs (unboundedEdgeTerm).
+    std::vector<double> ax, ay, bx, by, rayx, rayy, rayside, rayweight, level, lineweight;
+    const std::size_t n = vertices.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point& a = vertices[k];
+        const Point& b = vertices[(k + 1) % n];
+        const bool ainf = std::isinf(a.x), binf = std::isinf(b.x);
+        if (!ainf && !binf) {
+            // An edge between equal vertices adds exactly 0.
+            if (a.x == b.x && a.y == b.y)
+                continue;
+            ax.push_back(a.x);
+            ay.push_back(a.y);
+            bx.push_back(b.x);
+            by.push_back(b.y);
+        } else if (ainf && binf) {
+            if ((a.x < 0) != (b.x < 0)) {
+                level.push_back(edgeLevel(a, b));
+                lineweight.push_back(b.x > 0 ? -1 : 1);
+            }
+        } else {
+            const Point& f = ainf ? b : a;
+            const double side = (ainf ? a.x : b.x) > 0 ? 1 : -1;
+            rayx.push_back(f.x);
+            rayy.push_back(f.y);
+            rayside.push_back(side);
+            rayweight.push_back(ainf ? side : -side);
+        }
+    }
+    effectkernels::OpenPrismArgs args;
+    args.ax = ax.data();
+    args.ay = ay.data();
+    args.bx = bx.data();
+    args.by = by.data();
+    args.edges = ax.size();
+    args.rayx = rayx.data();
+    args.rayy = rayy.data();
+    args.rayside = rayside.data();
+    args.rayweight = rayweight.data();
+    args.rays = rayx.size();
+    args.level = level.data();
+    args.lineweight = lineweight.data();
+    args.lines = level.size();
+    args.sinazimuth = sinazimuth;
+    args.cosazimuth = cosazimuth;
+    args.twopi = 2 * pi;
+    args.pi = pi;
+    const double factor = gravconstant + gravconstant;
+    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
+    const effectkernels::KernelSet& kernels = effectkernels::active();
+    computeInBlocks(points, count, effects, 2 * args.edges + args.rays + args.lines + 1,
+        [&](const Point* p, std::size_t m, double* out) {
+            return kernels.openprism(args, { p, m, center.x, center.y, center.z }, out);
         });
 }
 

@@ -109,12 +109,22 @@ public:
     // The same for the edges of any outline of count vertices.
     static QString crossingText(std::pair<int, int> edges, int count);
     qint64 getMemoryBytes() const override;
+    // Whether a vertex is at -infinity or +infinity across the strike: the outline runs without
+    // end to that side (see boundedOutline for its shape).
+    bool isUnbounded() const { return unbounded; }
+    // Why these vertices and strike limits cannot be taken together, or an empty text: an
+    // outline without end is taken only on a prism without strike limits, and its edges from one
+    // infinity to the other only level.
+    static QString unboundedProblem(
+        const std::vector<Point>& vertices, double strikefrom, double striketo);
 
 private:
     // The effect of the prism without ends, and the part of a finite one from the plane across
     // the strike through p to the plane at distance y along the strike from p (odd in y, half
     // the former as y grows without bound).
     double infiniteEffect(Point p);
+    // Its line integral, for an outline with infinite vertices or one without.
+    template <bool open> double lineIntegral(Point p);
     double strikeSide(Point p, double y, double infinite) const;
     // For y > 0, strikeSide(p, y) less its limit as y grows without bound: the difference of two
     // of these is that of the strikeSide terms, without their large common part.
@@ -135,6 +145,8 @@ private:
     FarFrame farFrame() const;
     void farTerms(const FarFrame& f, int order, double* terms) const;
     static double farSeries(const double* terms, int order, double x, double y, double z);
+    // computeEffects of a prism whose outline runs to infinity.
+    void computeOpenEffects(const Point* points, std::size_t count, double* effects);
     // computeEffects of a prism with strike limits, given its vertices without repeats.
     void computeFiniteEffects(const Point* points, std::size_t count, double* effects,
         const std::vector<double>& xs, const std::vector<double>& ys);
@@ -166,4 +178,5 @@ private:
     // The vertex whose edges every crossing involves, when a move of it made a simple outline
     // cross; -1 when not known. Moving it on needs no new sweep when the crossing goes.
     int crossingvertex = -1;
+    bool unbounded = false;
 };

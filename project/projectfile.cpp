@@ -2,6 +2,8 @@
 #include "model/bodylimits.h"
 #include "model/displayname.h"
 #include "model/linereader.h"
+#include "model/polygongeometry.h"
+#include "model/polygonprismitem.h"
 #include "model/progresssink.h"
 #include "model/units.h"
 #include "project/recordformat.h"
@@ -156,11 +158,27 @@ const OffsetFormat& offsetFormat()
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
                                          "single line that says \"endvertices\".");
 
+// A vertex's across coordinate: a number, or "-inf" / "inf" for an outline that runs on without
+// end to that side (written so by formatNumber only for such a vertex).
+VertexFormat::Field acrossField()
+{
+    return { 1,
+        [](const VertexFormat::Texts& t, Point& v, VertexFormat::Context&) {
+            if (t[0] == QLatin1String("inf") || t[0] == QLatin1String("-inf")) {
+                v.x = t[0].startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
+                                                        : std::numeric_limits<double>::infinity();
+                return true;
+            }
+            return VertexFormat::parseNumber(t[0], v.x);
+        },
+        [](const Point& v, QStringList& out) { out << VertexFormat::formatNumber(v.x); } };
+}
+
 // A vertex line of a prism: "vertex<tab>x<tab>y".
 const VertexFormat::Line& vertexLine()
 {
     static const VertexFormat::Line line = { QStringLiteral("vertex"),
-        { VertexFormat::required(VertexFormat::number(&Point::x, QString())),
+        { VertexFormat::required(acrossField()),
             VertexFormat::required(VertexFormat::number(&Point::y, QString())) } };
     return line;
 }
@@ -247,9 +265,18 @@ BodyFormat::Option strikeOption()
     const QString keyword = QStringLiteral("PolygonPrismStrike");
     return BodyFormat::lineOption(
         { keyword, { strikeLimit(&BodyRecord::strikefrom), strikeLimit(&BodyRecord::striketo) } },
-        true, [](const BodyRecord& b) { return b.strikefrom < b.striketo; },
+        true,
+        [](const BodyRecord& b) {
+            return b.strikefrom < b.striketo
+                && PolygonPrismItem::unboundedProblem(b.vertices, b.strikefrom, b.striketo)
+                       .isEmpty();
+        },
         [](const BodyRecord& b) { return !std::isinf(b.strikefrom) || !std::isinf(b.striketo); },
         [keyword](const BodyRecord& b) {
+            if (hasInfiniteVertex(b.vertices))
+                return QStringLiteral("\t%1 %2: ").arg(keyword, b.name)
+                    + PolygonPrismItem::unboundedProblem(
+                        b.vertices, -std::numeric_limits<double>::infinity(), 0);
             return QStringLiteral("\t%1 %2: the strike limits could not be read.")
                 .arg(keyword, b.name);
         },
@@ -337,7 +364,8 @@ QString beyondLimits(const BodyRecord& body)
     if (beyond(body.radius, BodyLimits::length))
         return QStringLiteral("the radius is beyond 1e15 m");
     for (const Point& v : body.vertices) {
-        if (beyond(v.x, BodyLimits::length) || beyond(v.y, BodyLimits::length))
+        if ((beyond(v.x, BodyLimits::length) && !std::isinf(v.x))
+            || beyond(v.y, BodyLimits::length))
             return QStringLiteral("a vertex is beyond 1e15 m");
     }
     if (beyond(body.density, BodyLimits::density))
@@ -351,8 +379,14 @@ QString beyondLimits(const BodyRecord& body)
 QString outOfLimits(const BodyRecord& body)
 {
     const QString problem = beyondLimits(body);
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
+        // Strike limits come later, on their own line, which checks them with the vertices.
+        const QString outline = unboundedOutlineProblem(body.vertices);
+        if (!outline.isEmpty())
+            return QStringLiteral("%1: ") + outline
+                + QStringLiteral(" This item could not be added.");
         return problem;
+    }
     return QStringLiteral("%1: ") + problem
         + QStringLiteral(
             ", where its effect would not be a finite number. This item could not be added.");

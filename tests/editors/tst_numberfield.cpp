@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <cmath>
+#include <limits>
 
 // The number fields that every editor and the offset dialog share: what counts as a number, how
 // a stored value is shown, and the mark on a field that holds no number.
@@ -59,6 +60,38 @@ private slots:
         // The user's locale does not change what a number is.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(NumberField::parse(text).has_value(), number);
+    }
+
+    // Where a value may stand for no end, the infinities pass as well, in the spellings a user
+    // types; every other text is read as parse reads it.
+    void parseWithInfinity_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::newRow("inf") << "inf" << true << inf;
+        QTest::newRow("-inf") << "-inf" << true << -inf;
+        QTest::newRow("+inf, blanks around") << " +inf " << true << inf;
+        QTest::newRow("capitals") << "-INF" << true << -inf;
+        QTest::newRow("infinity sign") << "\u221e" << true << inf;
+        QTest::newRow("negative infinity sign") << "-\u221e" << true << -inf;
+        QTest::newRow("a number") << "-2.50" << true << -2.5;
+        QTest::newRow("spelt out") << "infinity" << false << 0.0;
+        QTest::newRow("two signs") << "--inf" << false << 0.0;
+        QTest::newRow("not a number") << "nan" << false << 0.0;
+        QTest::newRow("beyond a double") << "1e400" << false << 0.0;
+    }
+    void parseWithInfinity()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        const std::optional<double> parsed = NumberField::parseWithInfinity(text);
+        QCOMPARE(parsed.has_value(), number);
+        if (number)
+            QCOMPARE(*parsed, value);
+        QCOMPARE(NumberField::problem(text, -1e9, 1e9, true).isEmpty(), number);
     }
 
     void range_data()

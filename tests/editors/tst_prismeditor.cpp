@@ -196,53 +196,66 @@ private slots:
 
     // A vertex cell keeps what was typed. A number in the C locale is applied; any other text
     // is framed in red with a tool tip, and Apply refuses it naming the cell, so the body keeps
-    // its vertices.
+    // its vertices. Across (x), -inf and inf stand for an outline that runs on to that side; the
+    // depth stays a number.
     void cellTexts_data()
     {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("number");
         QTest::addColumn<double>("applied");
-        QTest::newRow("letters") << "abc" << false << 0.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
-        QTest::newRow("not a number") << "nan" << false << 0.0;
-        QTest::newRow("infinite") << "inf" << false << 0.0;
-        QTest::newRow("exponent") << "1e3" << true << 1000.0;
-        QTest::newRow("negative") << "-2.50" << true << -2.5;
+        QTest::newRow("letters") << 0 << "abc" << false << 0.0;
+        QTest::newRow("empty") << 0 << "" << false << 0.0;
+        QTest::newRow("decimal comma") << 0 << "1,5" << false << 0.0;
+        QTest::newRow("not a number") << 0 << "nan" << false << 0.0;
+        QTest::newRow("exponent") << 0 << "1e3" << true << 1000.0;
+        QTest::newRow("negative") << 0 << "-2.50" << true << -2.5;
         // As far as the other fields go: beyond, the prism's effect could overflow.
-        QTest::newRow("at the limit") << "-1e9" << true << -1e9;
-        QTest::newRow("beyond the limit") << "1000000000.5" << false << 0.0;
-        QTest::newRow("1e308") << "1e308" << false << 0.0;
-        QTest::newRow("1e300") << "1e300" << false << 0.0;
+        QTest::newRow("at the limit") << 0 << "-1e9" << true << -1e9;
+        QTest::newRow("beyond the limit") << 0 << "1000000000.5" << false << 0.0;
+        QTest::newRow("1e308") << 0 << "1e308" << false << 0.0;
+        QTest::newRow("1e300") << 0 << "1e300" << false << 0.0;
+        QTest::newRow("inf across") << 0 << "inf" << true << inf;
+        QTest::newRow("-inf across") << 0 << "-inf" << true << -inf;
+        QTest::newRow("+Inf across") << 0 << " +Inf" << true << inf;
+        QTest::newRow("infinity spelt out across") << 0 << "infinity" << false << 0.0;
+        QTest::newRow("inf as depth") << 1 << "inf" << false << 0.0;
+        QTest::newRow("-inf as depth") << 1 << "-inf" << false << 0.0;
+        QTest::newRow("depth") << 1 << "-7.25" << true << -7.25;
     }
     void cellTexts()
     {
+        QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(bool, number);
         QFETCH(double, applied);
         Project project;
-        PolygonPrismItem* p = prism(project, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -1, 0) });
+        PolygonPrismItem* p = prism(project, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -4, 0) });
         bool refused = false;
+        const int other = 1 - column;
         answer([&](QDialog* d) {
             QTableWidget* t = table(d);
-            typeInto(t, 1, 0, typed);
-            QCOMPARE(cell(t, 1, 0), typed);
-            QCOMPARE(cell(t, 1, 1), QStringLiteral("-2"));
-            QCOMPARE(t->item(1, 0)->toolTip().isEmpty(), number);
-            QVERIFY(t->item(1, 1)->toolTip().isEmpty());
+            typeInto(t, 1, column, typed);
+            QCOMPARE(cell(t, 1, column), typed);
+            QCOMPARE(cell(t, 1, other), QStringLiteral("%1").arg(other == 0 ? 2 : -2));
+            QCOMPARE(t->item(1, column)->toolTip().isEmpty(), number);
+            QVERIFY(t->item(1, other)->toolTip().isEmpty());
             const QImage image = t->viewport()->grab().toImage();
-            const QRect r = t->visualRect(t->model()->index(1, 0));
+            const QRect r = t->visualRect(t->model()->index(1, column));
             QCOMPARE(editortest::isMarkRed(image, r.left(), r.center().y()), !number);
             if (!number)
-                editortest::expectRefusal(QStringLiteral("vertex 2, x"), typed, &refused);
+                editortest::expectRefusal(
+                    QStringLiteral("vertex 2, ") + t->horizontalHeaderItem(column)->text(), typed,
+                    &refused);
             testsupport::clickButton(d, "applybutton");
             QCoreApplication::processEvents();
             // Refused, the editor stays open on the cell, with the text as typed.
             QCOMPARE(d->isVisible(), !number);
             if (!number) {
                 QCOMPARE(t->currentRow(), 1);
-                QCOMPARE(t->currentColumn(), 0);
-                QCOMPARE(cell(t, 1, 0), typed);
+                QCOMPARE(t->currentColumn(), column);
+                QCOMPARE(cell(t, 1, column), typed);
             }
         });
         editortest::edit(project, p);
@@ -251,8 +264,69 @@ private slots:
         const std::vector<Point> v = p->getVertices();
         QCOMPARE(int(v.size()), 3);
         QCOMPARE(v[0].x, 1.0);
-        QCOMPARE(v[1].x, number ? applied : 2.0);
-        QCOMPARE(v[1].y, -2.0);
+        QCOMPARE(v[1].x, number && column == 0 ? applied : 2.0);
+        QCOMPARE(v[1].y, number && column == 1 ? applied : -2.0);
+        QCOMPARE(p->isUnbounded(), number && std::isinf(applied));
+        if (!p->isUnbounded())
+            return;
+        // Opened again, the cell shows it as the file writes it.
+        answer([&](QDialog* d) {
+            QCOMPARE(cell(table(d), 1, 0), QString(applied > 0 ? "inf" : "-inf"));
+            d->reject();
+        });
+        editortest::edit(project, p);
+    }
+
+    // An outline that runs to infinity is taken only without strike limits, and a line from one
+    // infinity to the other only level; the editor says so and stays open.
+    void unboundedOutlines_data()
+    {
+        QTest::addColumn<QStringList>("vertices");
+        QTest::addColumn<QString>("strikefrom");
+        QTest::addColumn<bool>("taken");
+        const QStringList slab { "250", "-300", "inf", "-300", "inf", "-1100", "250", "-1100" };
+        const QStringList layer { "-inf", "-150", "inf", "-150", "inf", "-400", "-inf", "-400" };
+        QTest::newRow("slab") << slab << "" << true;
+        QTest::newRow("layer") << layer << "" << true;
+        QTest::newRow("slab with a strike limit") << slab << "-100" << false;
+        QStringList tilted = layer;
+        tilted[3] = "-175";
+        QTest::newRow("layer not level") << tilted << "" << false;
+    }
+    void unboundedOutlines()
+    {
+        QFETCH(QStringList, vertices);
+        QFETCH(QString, strikefrom);
+        QFETCH(bool, taken);
+        Project project;
+        PolygonPrismItem* p = prism(project, { Point(1, -1, 0), Point(2, -2, 0), Point(3, -1, 0) });
+        QString told;
+        answer([&](QDialog* d) {
+            QTableWidget* t = table(d);
+            testsupport::clickButton(d, "addvertex");
+            for (int i = 0; i < 8; ++i) {
+                typeInto(t, i / 2, i % 2, vertices[i]);
+                // The closed cell editor goes before the next one opens.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            testsupport::typeInto(editortest::field(d, QStringLiteral("strikefrom")), strikefrom);
+            if (!taken)
+                testsupport::answerModal([&](QWidget* m) {
+                    if (auto* box = qobject_cast<QMessageBox*>(m))
+                        told = box->windowTitle() + ": " + box->text();
+                    m->close();
+                });
+            testsupport::clickButton(d, "applybutton");
+            QCoreApplication::processEvents();
+            QCOMPARE(d->isVisible(), !taken);
+            if (!taken)
+                d->reject();
+        });
+        editortest::edit(project, p);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(told.startsWith(QLatin1String("Outline Without End: ")), !taken);
+        QCOMPARE(p->isUnbounded(), taken);
+        QCOMPARE(p->vertexCount(), taken ? 4 : 3);
     }
 
     // Mending a refused cell lets Apply through.

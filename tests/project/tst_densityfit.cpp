@@ -135,6 +135,52 @@ private slots:
         QVERIFY(infinite.rmsAfter > 1e-8);
     }
 
+    // A layer from -inf to +inf adds the same 2 pi G rho t at every station above it, whatever
+    // its height: with the offset fitted too, the two cannot be told apart, and the fit says so
+    // rather than giving values; with the offset held, the layer's density is found.
+    void bouguerSlabAgainstTheOffset()
+    {
+        QTemporaryDir dir;
+        Project project;
+        Units::setGravityDisplayUnit(Units::MGAL);
+        const double inf = std::numeric_limits<double>::infinity();
+        auto* layer = new PolygonPrismItem(&project);
+        layer->setName(QStringLiteral("Basement"));
+        layer->setCenter(Point(512000, 7012000, 0));
+        layer->setVertices({ Point(-inf, -400, 0), Point(inf, -400, 0), Point(inf, -650, 0),
+            Point(-inf, -650, 0) });
+        layer->setDensity(180);
+        auto* sphere = new SphereItem(&project);
+        sphere->setCenter(Point(512300, 7012050, -150));
+        sphere->setRadius(80);
+        sphere->setDensity(trueSphere);
+        project.addMassItem(layer);
+        project.addMassItem(sphere);
+        std::vector<Point> line;
+        for (int i = 0; i < 31; ++i)
+            line.emplace_back(511000 + 75.0 * i, 7012000 + 3.0 * i, 120 + 35 * std::sin(i * 0.7));
+        const std::vector<testsupport::ObservationRow> rows
+            = testsupport::measuredRows({ layer, sphere }, line, trueOffset);
+        ObservationSet* survey
+            = testsupport::loadSet(&project, testsupport::writeObservationRows(dir, "slab", rows));
+        project.addObservationSet(survey);
+        layer->setDensity(0);
+        DensityFitRequest request;
+        request.bodies = { layer, sphere };
+        request.sets = { survey };
+        const DensityFitResult both = fitDensities(&project, request);
+        QVERIFY(!both.ok);
+        QVERIFY2(both.message.contains(QStringLiteral("cannot be told apart")),
+            qPrintable(both.message));
+        project.setManualOffset(trueOffset);
+        project.setOffsetType(Project::MANUAL);
+        request.fitOffset = false;
+        const DensityFitResult held = fitDensities(&project, request);
+        QVERIFY2(held.ok, qPrintable(held.message));
+        TOLVANE_COMPARE(held.values[0], 180.0, 1e-9);
+        TOLVANE_COMPARE(held.values[1], trueSphere, 1e-9);
+    }
+
     // Bodies left out keep their values and their effects; here the cylinder is right already.
     void bodiesLeftOutStayInTheModel()
     {

@@ -12,6 +12,7 @@
 // them.
 
 Q_DECLARE_METATYPE(ProjectFile)
+Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
@@ -796,14 +797,19 @@ private slots:
             "CloudItem\tLens\ttrue\ttrue\t#aa5500\tlens.txt\t0\t%1\t512900\t7012500\t-80",
             "PolygonPrismItem\tSalt wall\ttrue\ttrue\t#808080\t-250.25\t513800\t7012000\t-30\t0\n"
             "vertex\t-100\t0\nvertex\t%1\t0\nvertex\t0\t-300\nendvertices",
+            "PolygonPrismItem\tSalt wall\ttrue\ttrue\t#808080\t-250.25\t513800\t7012000\t-30\t0\n"
+            "vertex\t-100\t0\nvertex\t50\t%1\nvertex\t0\t-300\nendvertices",
         };
-        const char* const kinds[] = { "density", "northing", "azimuth", "point mass", "vertex" };
+        const char* const kinds[]
+            = { "density", "northing", "azimuth", "point mass", "vertex", "vertex depth" };
         for (const char* value : { "nan", "inf", "-inf", "0x10", "1,5", "1e400", "" }) {
             for (int k = 0; k < templates.size(); ++k)
-                QTest::newRow(qPrintable(
-                    QStringLiteral("%1 as %2")
-                        .arg(QLatin1String(*value ? value : "empty"), QLatin1String(kinds[k]))))
-                    << templates[k].arg(QLatin1String(value));
+                // An outline may run to infinity across (read: see prismInfiniteVertices).
+                if (!(k == 4 && QByteArray(value).endsWith("inf")))
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1 as %2")
+                            .arg(QLatin1String(*value ? value : "empty"), QLatin1String(kinds[k]))))
+                        << templates[k].arg(QLatin1String(value));
         }
     }
 
@@ -1305,6 +1311,71 @@ private slots:
             QVERIFY2(written.contains(line + QLatin1Char('\n')), qPrintable(written));
         else
             QVERIFY(!written.contains(QLatin1String("PolygonPrismStrike")));
+    }
+
+    // A vertex at -inf or inf across: read and written as it was. A vertex line an older reader
+    // cannot read keeps the prism unread and writes it back unchanged (as such a reader does with
+    // "inf", which it refuses as any number that is not finite); so does an outline the program
+    // cannot take.
+    void prismInfiniteVertices_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<QString>("vertices");
+        QTest::addColumn<std::vector<double>>("across");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slab to the east")
+            << "vertex\t250.5\t-300\nvertex\tinf\t-300\nvertex\tinf\t-1100\nvertex\t250.5\t-1100\n"
+            << std::vector<double> { 250.5, inf, inf, 250.5 } << "";
+        QTest::newRow("layer")
+            << "vertex\t-inf\t-150\nvertex\tinf\t-150\nvertex\tinf\t-400\nvertex\t-inf\t-400\n"
+            << std::vector<double> { -inf, inf, inf, -inf } << "";
+        const QString unread
+            = QStringLiteral("\tPolygonPrismItem P: Vertex could not be converted to doubles.");
+        QTest::newRow("infinity spelt out")
+            << "vertex\t250\t-300\nvertex\tinfinity\t-300\nvertex\t250\t-1100\n"
+            << std::vector<double> {} << unread;
+        QTest::newRow("plus sign") << "vertex\t250\t-300\nvertex\t+inf\t-300\nvertex\t250\t-1100\n"
+                                   << std::vector<double> {} << unread;
+        QTest::newRow("infinite depth")
+            << "vertex\t250\t-300\nvertex\t900\t-inf\nvertex\t250\t-1100\n"
+            << std::vector<double> {} << unread;
+        QTest::newRow("layer not level")
+            << "vertex\t-inf\t-150\nvertex\tinf\t-200\nvertex\tinf\t-400\nvertex\t-inf\t-400\n"
+            << std::vector<double> {}
+            << "\tPolygonPrismItem P: Vertices 1 and 2 run from one infinity to the other: they "
+               "must "
+               "be at the same depth. This item could not be added.";
+        QTest::newRow("with strike limits")
+            << "vertex\t250\t-300\nvertex\tinf\t-300\nvertex\t250\t-1100\nendvertices\n"
+               "PolygonPrismStrike\t-100\t300\n"
+            << std::vector<double> {}
+            << "\tPolygonPrismStrike P: A prism whose outline runs to infinity across the strike "
+               "cannot have strike limits.";
+    }
+    void prismInfiniteVertices()
+    {
+        QFETCH(QString, vertices);
+        QFETCH(std::vector<double>, across);
+        QFETCH(QString, message);
+        QString body = QStringLiteral("PolygonPrismItem\tP\ttrue\ttrue\t#102030\t2670\t512345.25\t"
+                                      "7012345.5\t0\t15\n")
+            + vertices;
+        if (!body.contains(QLatin1String("endvertices")))
+            body += QStringLiteral("endvertices\n");
+        const QString text = QStringLiteral("HEADER\nMASS\n") + body
+            + QStringLiteral("OBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        const ProjectFile p = readProject(text.toUtf8());
+        QCOMPARE(p.bodies.size(), std::size_t(1));
+        const QString written = QString::fromUtf8(writeProject(p));
+        QCOMPARE(p.bodies[0].isUnread(), !message.isEmpty());
+        QVERIFY2(written.contains(body), qPrintable(written));
+        if (p.bodies[0].isUnread()) {
+            QVERIFY2(p.bodies[0].log.contains(message), qPrintable(p.bodies[0].log.join('|')));
+            return;
+        }
+        QCOMPARE(p.bodies[0].vertices.size(), across.size());
+        for (std::size_t i = 0; i < across.size(); ++i)
+            QCOMPARE(p.bodies[0].vertices[i].x, across[i]);
     }
 
     // A strike line that follows no prism belongs to nothing and is kept unread in its place; a
