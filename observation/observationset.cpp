@@ -148,7 +148,22 @@ struct FileContent
     std::vector<Point> points;
     std::vector<double> values;
     StationIds stations;
+    std::vector<double> uncertainties;
 };
+
+// The recipe's one value for the whole set at every measured station, where the file gives no
+// column of uncertainties.
+void applyUniformUncertainty(
+    const ImportRecipe& recipe, const std::vector<double>& values, std::vector<double>& sigmas)
+{
+    if (recipe.uncertaintyColumn >= 0 || !(recipe.uncertainty > 0))
+        return;
+    sigmas.assign(values.size(), 0.0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] != ObservationSet::nodata)
+            sigmas[i] = recipe.uncertainty;
+    }
+}
 
 // The first line becomes the set's name and is shown in lists and dialogs; a line that does not
 // read as text means the file is not an observation file at all. Empty when the line is fine.
@@ -379,12 +394,16 @@ ReadResult readImportedFile(const QString& file, QIODevice* given, const ImportR
             content.points = std::move(line.points);
             content.values = std::move(line.values);
             content.stations = std::move(line.stations);
+            content.uncertainties = std::move(line.uncertainties);
         } else {
             content.points.insert(content.points.end(), line.points.begin(), line.points.end());
             content.values.insert(content.values.end(), line.values.begin(), line.values.end());
             content.stations.append(line.stations);
+            content.uncertainties.insert(
+                content.uncertainties.end(), line.uncertainties.begin(), line.uncertainties.end());
         }
     }
+    applyUniformUncertainty(recipe, content.values, content.uncertainties);
     result.linesread = data.linesread;
     result.linesskipped = data.linesskipped;
     if (content.points.empty()) {
@@ -436,6 +455,7 @@ ReadResult ObservationSet::readFrom(const QString& file, QIODevice* given)
         pointsversion = nextPointsVersion();
         empgravityvals = std::move(content.values);
         stationids = std::move(content.stations);
+        uncertainties = std::move(content.uncertainties);
         name = content.name;
         missing = false;
     } else if (points.empty()) {
@@ -519,6 +539,8 @@ std::vector<ObservationSet*> ObservationSet::importEachLine(
         set->points = std::move(line.points);
         set->empgravityvals = std::move(line.values);
         set->stationids = std::move(line.stations);
+        set->uncertainties = std::move(line.uncertainties);
+        applyUniformUncertainty(one, set->empgravityvals, set->uncertainties);
         set->pointsversion = nextPointsVersion();
         set->lastread.linesread = int(set->points.size());
         // As a reading of this line alone counts them: its own bad lines, and those that no
