@@ -89,7 +89,8 @@ private:
             QString::number(r->valueColumn), QString::number(r->lineColumn),
             r->noDataMarkers.join(QLatin1Char('\n')), QString::number(r->gravityUnit),
             QString::number(r->distanceUnit), QString::number(r->stationColumn),
-            QString::number(r->zUnit()) }
+            QString::number(r->zUnit()), QString::number(r->uncertaintyColumn),
+            QString::number(r->uncertainty, 'g', 17) }
             .join(QLatin1Char('\t'));
     }
 
