@@ -1,9 +1,15 @@
+#include "crosssection/crosssection.h"
 #include "crosssection/profilegraph.h"
 #include "model/units.h"
+#include "observation/delimitedimport.h"
 #include "observation/observationset.h"
+#include "project/project.h"
+#include "tests/crosssection/sectionparts.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -119,6 +125,36 @@ private slots:
         fill(plain, {});
         QCOMPARE(
             ProfileGraph::misfitText(plain.getMisfit()), QStringLiteral("RMS 2.42 mGal, n = 4"));
+    }
+
+    // The section window hands its set's uncertainties to the profile: a line at UTM positions
+    // with an Error column, four stations, one of them without a measurement.
+    void theWindowShowsItsSetsUncertainties()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("line.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Station,Easting,Northing,Elevation,Gravity_mGal,Error\n"
+                "G-1,512300,7034100,410,1.0,0.5\n"
+                "G-2,512400,7034100,411,*,*\n"
+                "G-3,512500,7034100,412,-1.0,0.25\n"
+                "G-4,512600,7034100,413,2.0,1\n");
+        f.close();
+        Project project;
+        project.setManualOffset(0);
+        project.setOffsetType(Project::MANUAL);
+        auto* set = new ObservationSet(f.fileName(), guessImportRecipe(f.fileName()), &project);
+        QCOMPARE(set->uncertaintyList(), (std::vector<double> { 0.5e-5, 0, 0.25e-5, 1e-5 }));
+        project.addObservationSet(set);
+        CrossSection cs(&project, nullptr);
+        cs.updateObservationSetCombo();
+        cs.setObservationSet(1);
+        cs.resize(800, 700);
+        // No body: the residuals are the measured values. (1/0.5)^2 + (1/0.25)^2 + (2/1)^2.
+        const Misfit m = sectionparts::graph(&cs)->getMisfit();
+        QCOMPARE(m.count, 3);
+        QCOMPARE(m.weighted, 3);
+        TOLVANE_COMPARE(m.chiSquare, 24.0 / 3, 1e-12);
     }
 };
 
