@@ -230,6 +230,92 @@ private slots:
         QCOMPARE(r.chiSquareAfter, 0.0);
         QCOMPARE(r.weightedRmsAfter, 0.0);
     }
+
+    // The uncertainties come back with the project: a column on its own line after the recipe,
+    // one value for the whole set on another (in m/s^2); saved again, the file is the same.
+    void fileRoundTrip()
+    {
+        QTemporaryDir dir;
+        QFile column(dir.filePath(QStringLiteral("column.csv")));
+        QVERIFY(column.open(QIODevice::WriteOnly));
+        column.write("Station,Easting,Northing,Elevation,Gravity_mGal,Sigma\n"
+                     "G-1,512300,7034100,410,1.0,0.5\n"
+                     "G-2,512400,7034100,411,-1.0,0.25\n");
+        column.close();
+        QFile whole(dir.filePath(QStringLiteral("whole.csv")));
+        QVERIFY(whole.open(QIODevice::WriteOnly));
+        whole.write("Station,Easting,Northing,Elevation,Gravity_mGal\n"
+                    "H-1,512300,7035100,410,1.5\n"
+                    "H-2,512400,7035100,411,*\n");
+        whole.close();
+        const QString file = dir.filePath(QStringLiteral("weights.gravproj"));
+        {
+            Project project;
+            project.addObservationSet(new ObservationSet(
+                column.fileName(), guessImportRecipe(column.fileName()), &project));
+            ImportRecipe r = guessImportRecipe(whole.fileName());
+            r.uncertainty = 2e-7;
+            project.addObservationSet(new ObservationSet(whole.fileName(), r, &project));
+            QVERIFY(project.save(file));
+        }
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        saved.close();
+        QVERIFY2(text.contains("\nObservationSetUncertainty\t5\n"), text);
+        QVERIFY2(text.contains("\nObservationSetSigma\t2e-07\n"), text);
+        Project reopened;
+        QVERIFY(reopened.open(file));
+        QCOMPARE(reopened.observationSets().size(), size_t(2));
+        QCOMPARE(reopened.observationSets()[0]->uncertaintyList(),
+            (std::vector<double> { 0.5 * 1e-5, 0.25 * 1e-5 }));
+        QCOMPARE(
+            reopened.observationSets()[1]->uncertaintyList(), (std::vector<double> { 2e-7, 0 }));
+        const QString again = dir.filePath(QStringLiteral("again.gravproj"));
+        QVERIFY(reopened.save(again));
+        QFile second(again);
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), text);
+    }
+
+    // A sigma of the file that cannot weigh a set is not taken, as any option line that does
+    // not read: the set is kept unread, as it was, and written back unchanged.
+    void unreadableSigmaIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("zero") << QByteArray("ObservationSetSigma\t0");
+        QTest::newRow("negative") << QByteArray("ObservationSetSigma\t-1e-7");
+        QTest::newRow("nan") << QByteArray("ObservationSetSigma\tnan");
+        QTest::newRow("column") << QByteArray("ObservationSetUncertainty\t-2");
+    }
+    void unreadableSigmaIsKept()
+    {
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        QFile data(dir.filePath(QStringLiteral("line.csv")));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write("Station,Easting,Northing,Elevation,Gravity_mGal\nG-1,512300,7034100,410,1.0\n");
+        data.close();
+        const QByteArray text
+            = "HEADER\nFormatVersion\t2\ndisplayunits\t1\t0\t0\t0\n"
+              "offset\t0\t0\t0\t0\nMASS\nOBSERVATION SETS\n"
+              "ObservationSet\tline.csv\tline.csv\t1\t0\n"
+              "ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-1\t1\t0\t#\t*\t\n"
+            + line + "\nCROSS SECTIONS\nEND\n";
+        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        Project project;
+        QVERIFY(project.open(file));
+        QCOMPARE(project.observationSets().size(), size_t(1));
+        QVERIFY(project.isUnread(project.observationSets()[0]));
+        QVERIFY(!project.observationSets()[0]->hasUncertainties());
+        QVERIFY(project.save(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWeightedFit)
