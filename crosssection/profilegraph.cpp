@@ -600,17 +600,23 @@ QVector<QLineF> ProfileGraph::errorBars(const Frame& f, const std::vector<double
     const double rowextent = h - panemargins::bottom - panemargins::top;
     const double range = f.ymax - f.ymin;
     const size_t n = std::min({ columns.size(), values.size(), sigmas.size() });
-    // A bar of 2 sigma shorter than a pixel would only thicken the point's mark.
+    // Rows per m/s^2 once, rather than a division at each end of every bar: a bar's ends are
+    // pixels, which the last bits of the scale do not move. Where the product would overflow
+    // (near the top of double's range) the division stays.
+    const double perunit = rowextent / range;
+    const bool multiply = std::isfinite(perunit) && perunit > 0;
+    const auto rows
+        = [&](double v) { return multiply ? v * perunit : scaled(rowextent, v, range); };
     const auto row = [&](double v) {
-        return std::clamp(
-            (h - panemargins::bottom) - scaled(rowextent, v - f.ymin, range), -1.0, h + 1);
+        return std::clamp((h - panemargins::bottom) - rows(v - f.ymin), -1.0, h + 1);
     };
     double column = 0, top = 0, bottom = 0;
     bool open = false;
     for (size_t i = 0; i < n; ++i) {
         const double sigma = sigmas[i];
+        // A bar of 2 sigma shorter than a pixel would only thicken the point's mark.
         if (!(sigma > 0) || values[i] == ObservationSet::nodata || !std::isfinite(values[i])
-            || !(scaled(rowextent, 2 * sigma, range) > 1) || !std::isfinite(columns[i]))
+            || !(rows(2 * sigma) > 1) || !std::isfinite(columns[i]))
             continue;
         // On the pixel column's centre, as the points are drawn.
         const double c = std::floor(columns[i]) + 0.5;
@@ -889,7 +895,7 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
     // Under the measured points, in their line's colour.
     if (!uncertainties.empty()) {
         const QVector<QLineF> bars = errorBars(f, columns, empiricalvalues, uncertainties);
-        painter.setPen(QPen(measuredColor, 1, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(seriesPen(measuredColor));
         painter.drawLines(bars);
     }
     drawSeries(painter, f, empiricalvalues, measuredpixels, seriesPen(measuredColor),
