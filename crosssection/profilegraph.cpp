@@ -895,7 +895,7 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
     // Under the measured points, in their line's colour.
     if (!uncertainties.empty()) {
         const QVector<QLineF> bars = errorBars(f, columns, empiricalvalues, uncertainties);
-        painter.setPen(seriesPen(measuredColor));
+        painter.setPen(QPen(measuredColor, 1, Qt::SolidLine, Qt::FlatCap));
         painter.drawLines(bars);
     }
     drawSeries(painter, f, empiricalvalues, measuredpixels, seriesPen(measuredColor),
