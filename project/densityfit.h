@@ -70,7 +70,8 @@ bool isBestFitChoice(const Project* project, const QList<ObservationSet*>& sets)
 
 // The offset that applying a fit puts in force, or none when the offset settings stay. A fitted
 // offset over exactly the sets of the best fit is the best-fit offset of the new model (the mean
-// residual, which a free constant always matches at the least-squares optimum), so a best-fit mode
+// residual, weighted as the fit weighs, which a free constant always matches at the least-squares
+// optimum), so a best-fit mode
 // keeps following the model. Any other fitted offset, and any fitted offset under an anchor or a
 // manual offset, becomes the manual offset: an anchored offset cannot take a fitted value.
 // Without a fitted offset the mode stays; a best-fit or anchored offset is then recomputed for the

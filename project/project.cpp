@@ -1241,6 +1241,25 @@ void Project::calculateGravityOffset()
     case BESTFIT: {
         BestFitOffset bestfit;
         int notfinite = 0;
+        // Where stations have uncertainties the offset weighs them as the density fit does, so
+        // that a fitted offset is the best-fit one: 1/sigma^2, and a station without one the
+        // mean of those weights.
+        double meanweight = 0;
+        int weighted = 0;
+        for (ObservationSet* set : observationsets) {
+            if (!set->isUsedInBestFit() || !set->hasUncertainties())
+                continue;
+            const std::vector<double>& values = set->empGravityList();
+            for (size_t i = 0; i < values.size(); ++i) {
+                const double sigma = set->uncertainty(int(i));
+                if (values[i] != ObservationSet::nodata && sigma > 0) {
+                    meanweight += 1 / (sigma * sigma);
+                    ++weighted;
+                }
+            }
+        }
+        if (weighted > 0)
+            meanweight /= weighted;
         for (ObservationSet* set : observationsets) {
             // A set with a regional sits on it, not on the offset.
             if (!set->isUsedInBestFit() || set->hasRegional())
@@ -1252,7 +1271,11 @@ void Project::calculateGravityOffset()
                 const double modelled
                     = i < sums.size() ? sums[i] : set->getSumGravityEffect(int(i));
                 notfinite += std::isfinite(modelled) ? 0 : 1;
-                bestfit.add(values[i], modelled);
+                const double sigma = weighted > 0 ? set->uncertainty(int(i)) : 0;
+                bestfit.add(values[i], modelled,
+                    weighted == 0   ? 1.0
+                        : sigma > 0 ? 1 / (sigma * sigma)
+                                    : meanweight);
             }
         }
         reportNotFinite(notfinite);

@@ -231,6 +231,54 @@ private slots:
         QCOMPARE(r.weightedRmsAfter, 0.0);
     }
 
+    // The best-fit offset weighs the stations as the fit does: with no body, the weighted mean
+    // sum(w m) / sum(w) of the measurements, a station without an uncertainty at the mean weight
+    // of those with one. A fit of the best-fit sets then leaves the offset in best-fit mode at
+    // the value it found.
+    void bestFitOffsetWeighsAsTheFit()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("line.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Station,Easting,Northing,Elevation,Gravity_mGal,Error\n"
+                "G-1,499400,7000000,400,1.0,0.5\n"
+                "G-2,499700,7000000,401,-1.0,0.25\n"
+                "G-3,500000,7000000,402,*,*\n"
+                "G-4,500300,7000000,403,2.0,1\n");
+        f.close();
+        Project project;
+        QCOMPARE(project.getOffsetType(), Project::BESTFIT);
+        project.addObservationSet(
+            new ObservationSet(f.fileName(), guessImportRecipe(f.fileName()), &project));
+        ObservationSet* plain = testsupport::loadSet(&project,
+            testsupport::writeObservationRows(
+                dir, "plain", { { 499500, 7000300, 390, 3.0 }, { 499900, 7000300, 391, 0.5 } }));
+        project.addObservationSet(plain);
+        project.calculateGravityOffset();
+        // Weights 4, 16 and 1 per mGal^2; the plain stations at their mean, 7.
+        const double expected = (4 * 1.0 + 16 * -1.0 + 1 * 2.0 + 7 * 3.0 + 7 * 0.5) / (21 + 14);
+        TOLVANE_COMPARE(project.gravityOffset(), expected * 1e-5, 1e-12);
+
+        auto* sphere = new SphereItem(&project);
+        sphere->setCenter(Point(499800, 7000100, -200));
+        sphere->setRadius(100);
+        sphere->setDensity(300);
+        project.addMassItem(sphere);
+        DensityFitRequest request;
+        request.bodies = { sphere };
+        request.sets = project.observationSets().size() == 2
+            ? QList<ObservationSet*> { project.observationSets()[0], plain }
+            : QList<ObservationSet*>();
+        const DensityFitResult r = fitDensities(&project, request);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const std::optional<double> applied = fittedOffsetToApply(
+            project.getOffsetType(), true, isBestFitChoice(&project, request.sets), r.offset);
+        QVERIFY(!applied);
+        project.applyFittedValues(request.bodies, r.values, applied);
+        QCOMPARE(project.getOffsetType(), Project::BESTFIT);
+        TOLVANE_COMPARE(project.gravityOffset(), r.offset, 1e-9);
+    }
+
     // The uncertainties come back with the project: a column on its own line after the recipe,
     // one value for the whole set on another (in m/s^2); saved again, the file is the same.
     void fileRoundTrip()
