@@ -435,9 +435,13 @@ ReadResult ObservationSet::readFrom(const QString& file, QIODevice* given)
         Units::displaydistanceunit = distanceunit;
         lognote(
             QStringLiteral("Reading Observation Set from file ") + file + QStringLiteral(" ..."));
-        // A point's coordinates, its value and its row of effects, one for each body.
-        const qint64 perline = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
-            + sizeof(double) * (document ? document->bodies().size() : 0));
+        // A point's coordinates, its value (and uncertainty) and its row of effects, one for
+        // each body.
+        const bool sigmas = importrecipe
+            && (importrecipe->uncertaintyColumn >= 0 || importrecipe->uncertainty > 0);
+        const qint64 perline
+            = qint64(sizeof(Point) + sizeof(double) * (sigmas ? 2 : 1) + sizeof(std::vector<double>)
+                + sizeof(double) * (document ? document->bodies().size() : 0));
         try {
             result = importrecipe ? readImportedFile(file, given, *importrecipe, content, perline)
                                   : readObservationFile(file, given, content, perline);
@@ -494,10 +498,12 @@ std::vector<ObservationSet*> ObservationSet::importEachLine(
         QIODevice* device = nullptr;
         result = openDevice(opened, given, device);
         if (!result.refused) {
-            // What every line's set will hold: a point, its value and its row of effects.
-            const qint64 perline
-                = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
-                    + sizeof(double) * (document ? document->bodies().size() : 0));
+            // What every line's set will hold: a point, its value (and uncertainty) and its row
+            // of effects.
+            const bool sigmas = recipe.uncertaintyColumn >= 0 || recipe.uncertainty > 0;
+            const qint64 perline = qint64(sizeof(Point) + sizeof(double) * (sigmas ? 2 : 1)
+                + sizeof(std::vector<double>)
+                + sizeof(double) * (document ? document->bodies().size() : 0));
             result = MemoryBudget::check(MemoryBudget::estimate(device->size(), perline));
             if (result.refused)
                 refuse(result.reason, false);

@@ -101,7 +101,8 @@ private:
 // A set's points, values and rows of effects.
 qint64 setBytes(const ObservationSet* set)
 {
-    qint64 bytes = 512 + qint64(set->getSize()) * qint64(sizeof(Point) + sizeof(double));
+    qint64 bytes = 512 + qint64(set->getSize()) * qint64(sizeof(Point) + sizeof(double))
+        + qint64(set->uncertaintyList().size() * sizeof(double));
     for (const std::vector<double>& row : set->gravityEffects())
         bytes += qint64(sizeof(row) + row.capacity() * sizeof(double));
     return bytes;
