@@ -3,6 +3,7 @@
 #include "observation/misfit.h"
 #include "observation/observationset.h"
 #include "observation/resultstext.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -142,6 +143,29 @@ private slots:
         QCOMPARE(l.uncertainties, (std::vector<double> { 0.02 * 1e-5, 0, 0.03 * 1e-5 }));
         for (double s : l.uncertainties)
             QVERIFY(std::isfinite(s));
+    }
+
+    // A contractor's file as delivered (CR LF line ends): the stations whose sigma cannot weigh
+    // them are skipped, each with its line's reason, and the set keeps the others.
+    void contractorFile()
+    {
+        const QString path = testsupport::dataPath(QStringLiteral("survey_uncertainty.csv"));
+        const ImportRecipe r = guessImportRecipe(path);
+        QCOMPARE(r.uncertaintyColumn, 5);
+        ObservationSet set(path, r, nullptr);
+        QCOMPARE(set.lastRead().linesread, 4);
+        QCOMPARE(set.lastRead().linesskipped, 3);
+        QCOMPARE(set.stationIds().size(), 4);
+        QCOMPARE(set.stationId(3), QStringLiteral("G-107"));
+        QCOMPARE(set.uncertaintyList(),
+            (std::vector<double> { 0.015 * 1e-5, 0.02 * 1e-5, 0, 0.5 * 1e-5 }));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        const DelimitedData d = readDelimited(f, r);
+        QCOMPARE(d.messages,
+            QStringList({ "line 4: the uncertainty is not a positive number (\"0\"); line skipped.",
+                "line 5: the uncertainty is not a positive number (\"-0.01\"); line skipped.",
+                "line 7: the uncertainty is not a positive number (\"NaN\"); line skipped." }));
     }
 
     // One value for the whole set, from the recipe, at every measured station; a column, when
