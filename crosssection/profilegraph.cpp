@@ -438,8 +438,12 @@ ProfileGraph::InfoContent ProfileGraph::infoContent(const Frame& f, QPoint p,
     info.lines << QString();
     if (neare) {
         const std::vector<double>& emp = set->empGravityList();
+        // With the station's uncertainty where it has one.
+        const double sigma = set->uncertainty(ie);
         if (ie < int(emp.size()))
-            info.lines << QStringLiteral("  Emp:%1").arg(Units::siToDisplayGrav(emp[ie]));
+            info.lines << QStringLiteral("  Emp:%1").arg(Units::siToDisplayGrav(emp[ie]))
+                    + (sigma > 0 ? QStringLiteral(" \u00b1 %1").arg(Units::siToDisplayGrav(sigma))
+                                 : QString());
         if (ie < int(x.size()) && ie < int(measured.size()))
             info.measured = ie;
     }

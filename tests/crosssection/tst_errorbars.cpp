@@ -155,6 +155,20 @@ private slots:
         QCOMPARE(m.count, 3);
         QCOMPARE(m.weighted, 3);
         TOLVANE_COMPARE(m.chiSquare, 24.0 / 3, 1e-12);
+        // The read-out at a station gives its sigma beside its value.
+        const std::vector<double> x { 100, 200, 300, 400 };
+        const std::vector<double> modelled(4, 0.0);
+        const ProfileGraph::Frame frame = ProfileGraph::makeFrame(0, 500, -2e-5, 3e-5, 620, 255);
+        for (int i : { 0, 2 }) {
+            const QPointF at
+                = ProfileGraph::mapToPixel(frame, x[size_t(i)], set->empGravityList()[size_t(i)]);
+            const QStringList lines = ProfileGraph::infoContent(
+                frame, at.toPoint(), x, modelled, set->empGravityList(), set)
+                                          .lines;
+            QVERIFY2(lines.contains(i == 0 ? QStringLiteral("  Emp:1 \u00b1 0.5")
+                                           : QStringLiteral("  Emp:-1 \u00b1 0.25")),
+                qPrintable(lines.join(QLatin1Char('|'))));
+        }
     }
 };
 
