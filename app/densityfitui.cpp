@@ -82,6 +82,7 @@ DensityFitUI::DensityFitUI(QWidget* parent, Project* project)
     connect(ui.sets, &QListWidget::itemChanged, this, [this]() {
         invalidate();
         updateOffsetNote();
+        updateWeightNote();
     });
     connect(ui.fitoffset, &QCheckBox::toggled, this, [this]() {
         invalidate();
@@ -89,6 +90,7 @@ DensityFitUI::DensityFitUI(QWidget* parent, Project* project)
     });
     ui.applybutton->setEnabled(false);
     updateOffsetNote();
+    updateWeightNote();
 }
 
 void DensityFitUI::fillBodies()
@@ -224,6 +226,23 @@ void DensityFitUI::updateOffsetNote()
     ui.offsetnote->setText(note);
 }
 
+void DensityFitUI::updateWeightNote()
+{
+    const QList<ObservationSet*> sets = checkedSets();
+    int weighted = 0;
+    for (const ObservationSet* set : sets)
+        weighted += set->hasUncertainties() ? 1 : 0;
+    QString note;
+    if (weighted > 0 && weighted < sets.size())
+        note = QStringLiteral("Stations weigh by 1/sigma^2 of their uncertainties; the stations of "
+                              "a set without uncertainties weigh as much as the stations with one "
+                              "do on average.");
+    else if (weighted > 0)
+        note = QStringLiteral("Stations weigh by 1/sigma^2 of their uncertainties.");
+    ui.weightnote->setText(note);
+    ui.weightnote->setVisible(!note.isEmpty());
+}
+
 void DensityFitUI::invalidate()
 {
     if (!result)
@@ -330,9 +349,19 @@ void DensityFitUI::computeSlot()
         offset += QStringLiteral("\nRegional of \"%1\": %2.")
                       .arg(request.regionals[s]->label(), terms.join(QStringLiteral(", ")));
     }
-    const QString summary = QStringLiteral("RMS over %1 measured points: before %2, after %3.\n%4")
-                                .arg(fit.points)
-                                .arg(grav(fit.rmsBefore), grav(fit.rmsAfter), offset);
+    QString summary = QStringLiteral("RMS over %1 measured points: before %2, after %3.\n%4")
+                          .arg(fit.points)
+                          .arg(grav(fit.rmsBefore), grav(fit.rmsAfter), offset);
+    if (fit.weightedPoints > 0)
+        summary = QStringLiteral("RMS (unweighted) over %1 measured points: before %2, after %3.\n"
+                                 "Weighted RMS: before %4, after %5. Chi-square per station over "
+                                 "%6 points with an uncertainty: before %7, after %8.\n%9")
+                      .arg(fit.points)
+                      .arg(grav(fit.rmsBefore), grav(fit.rmsAfter), grav(fit.weightedRmsBefore),
+                          grav(fit.weightedRmsAfter))
+                      .arg(fit.weightedPoints)
+                      .arg(QString::number(fit.chiSquareBefore, 'g', 3),
+                          QString::number(fit.chiSquareAfter, 'g', 3), offset);
     showMessage(fit.warning.isEmpty() ? summary : summary + QLatin1Char('\n') + fit.warning,
         !fit.warning.isEmpty());
     result = fit;

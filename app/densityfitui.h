@@ -46,6 +46,8 @@ private:
     // The shown result no longer fits the inputs: Apply waits for the next Compute.
     void invalidate();
     void updateOffsetNote();
+    // Says how the checked sets' uncertainties weigh the stations; hidden without any.
+    void updateWeightNote();
     // The result label's text, in the warning's colour when warning.
     void showMessage(const QString& text, bool warning);
     // The checked sets are exactly those the best fit uses.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableWidgetItem>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -66,8 +67,9 @@ ImportDialog::ImportDialog(
         ui.delimiter, QOverload<int>::of(&QComboBox::currentIndexChanged), this, columnschanged);
     connect(ui.headerlines, QOverload<int>::of(&QSpinBox::valueChanged), this, columnschanged);
     connect(ui.decimalcomma, &QCheckBox::toggled, this, changed);
-    for (QComboBox* box : { ui.xcolumn, ui.ycolumn, ui.zcolumn, ui.valuecolumn, ui.linecolumn,
-             ui.stationcolumn, ui.distanceunit, ui.elevationunit, ui.gravityunit })
+    for (QComboBox* box :
+        { ui.xcolumn, ui.ycolumn, ui.zcolumn, ui.valuecolumn, ui.linecolumn, ui.stationcolumn,
+            ui.uncertaintycolumn, ui.distanceunit, ui.elevationunit, ui.gravityunit })
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
     // A column the user chooses is no longer the guess's.
     const std::pair<QComboBox*, const char*> roles[] = { { ui.xcolumn, "x" }, { ui.ycolumn, "y" },
@@ -85,6 +87,7 @@ ImportDialog::ImportDialog(
         distanceshown = unit;
     });
     connect(ui.nodata, &QLineEdit::textChanged, this, changed);
+    connect(ui.uncertaintyvalue, &QLineEdit::textChanged, this, changed);
     refreshPreview();
     refreshGuessNote();
 }
@@ -138,6 +141,9 @@ void ImportDialog::showRecipe(const ImportRecipe& r)
     distanceshown = ui.distanceunit->currentIndex();
     ui.elevationunit->setCurrentIndex(r.zUnit() == Units::FOOT ? 1 : 0);
     ui.gravityunit->setCurrentIndex(int(r.gravityUnit));
+    ui.uncertaintyvalue->setText(r.uncertainty > 0
+            ? QString::number(r.uncertainty / importGravityToSi(1, r.gravityUnit), 'g', 6)
+            : QString());
     filling = false;
     base = r;
     fillColumnChoosers();
@@ -153,7 +159,8 @@ void ImportDialog::fillColumnChoosers()
     filling = true;
     const std::pair<QComboBox*, int> boxes[] = { { ui.xcolumn, r.xColumn },
         { ui.ycolumn, r.yColumn }, { ui.zcolumn, r.zColumn }, { ui.valuecolumn, r.valueColumn },
-        { ui.linecolumn, r.lineColumn }, { ui.stationcolumn, r.stationColumn } };
+        { ui.linecolumn, r.lineColumn }, { ui.stationcolumn, r.stationColumn },
+        { ui.uncertaintycolumn, r.uncertaintyColumn } };
     auto item = [&](int c) {
         const QString name = c < names.size() ? names[c] : QString();
         return name.isEmpty() ? QStringLiteral("column %1").arg(c + 1)
@@ -161,8 +168,9 @@ void ImportDialog::fillColumnChoosers()
     };
     for (const auto& [box, chosen] : boxes) {
         box->clear();
-        // Elevation, line and station may be left out.
-        if (box == ui.zcolumn || box == ui.linecolumn || box == ui.stationcolumn)
+        // Elevation, line, station and uncertainty may be left out.
+        if (box == ui.zcolumn || box == ui.linecolumn || box == ui.stationcolumn
+            || box == ui.uncertaintycolumn)
             box->addItem(QStringLiteral("none"), -1);
         for (int c = 0; c < std::min(columns, int(maxcolumns)); ++c)
             box->addItem(item(c), c);
@@ -195,6 +203,16 @@ ImportRecipe ImportDialog::recipe() const
     r.valueColumn = column(ui.valuecolumn, base.valueColumn);
     r.lineColumn = column(ui.linecolumn, base.lineColumn);
     r.stationColumn = column(ui.stationcolumn, base.stationColumn);
+    r.uncertaintyColumn = column(ui.uncertaintycolumn, base.uncertaintyColumn);
+    // The whole set's value, in the gravity unit, where no column gives the uncertainties; one
+    // that is not a positive number gives none (and the dialog does not import).
+    r.uncertainty = 0;
+    if (r.uncertaintyColumn < 0) {
+        bool ok = false;
+        const double v = ui.uncertaintyvalue->text().trimmed().toDouble(&ok);
+        if (ok && v > 0 && std::isfinite(v))
+            r.uncertainty = importGravityToSi(v, r.gravityUnit);
+    }
     return r;
 }
 
@@ -213,7 +231,7 @@ void ImportDialog::refreshPreview()
     columns = std::min(columns, int(maxcolumns));
     const std::pair<int, const char*> roles[] = { { r.xColumn, "x" }, { r.yColumn, "y" },
         { r.zColumn, "z" }, { r.valueColumn, "gravity" }, { r.lineColumn, "line" },
-        { r.stationColumn, "station" } };
+        { r.stationColumn, "station" }, { r.uncertaintyColumn, "uncertainty" } };
     QTableWidget* t = ui.preview;
     t->clear();
     t->setRowCount(int(rows.size()));
@@ -243,7 +261,13 @@ void ImportDialog::refreshPreview()
                 = c == r.xColumn || c == r.yColumn || c == r.zColumn || c == r.valueColumn;
             const ImportCell state = numeric ? importCell(text, r) : ImportCell::Number;
             const bool missing = c >= rows[size_t(i)].size() && !role.isEmpty();
-            const bool unreadable = missing || state == ImportCell::Bad
+            // An uncertainty must be a positive number where the station has a measurement.
+            const QString value = r.valueColumn < rows[size_t(i)].size()
+                ? rows[size_t(i)][r.valueColumn]
+                : QString();
+            const bool badsigma = c == r.uncertaintyColumn
+                && !importUncertaintyReads(text, importCell(value, r), r);
+            const bool unreadable = missing || badsigma || state == ImportCell::Bad
                 || (state == ImportCell::NoData && c != r.valueColumn);
             if (unreadable) {
                 cell->setBackground(badColor());
@@ -272,5 +296,14 @@ void ImportDialog::refreshPreview()
         ui.summary->setText(ui.summary->text()
             + QStringLiteral(" The preview shows the first %1 columns; the file has more.")
                   .arg(columns));
-    ui.importbutton->setEnabled(!rows.empty());
+    // The whole set's uncertainty, when typed, must be a positive number.
+    const QString typed = ui.uncertaintyvalue->text().trimmed();
+    const bool sigmaok = r.uncertaintyColumn >= 0 || typed.isEmpty() || r.uncertainty > 0;
+    ui.uncertaintyvalue->setEnabled(r.uncertaintyColumn < 0);
+    ui.uncertaintyvalue->setStyleSheet(
+        sigmaok ? QString() : QStringLiteral("background-color: rgb(255, 160, 160)"));
+    if (!sigmaok)
+        ui.summary->setText(ui.summary->text()
+            + QStringLiteral(" The uncertainty of the whole set must be a positive number."));
+    ui.importbutton->setEnabled(!rows.empty() && sigmaok);
 }

@@ -114,9 +114,12 @@ void ObservationSetTable::refresh()
     // A set whose file names its stations shows their ids first.
     const bool ids = set->hasStationIds();
     const int first = ids ? 1 : 0;
-    // A set with a regional shows it in a column of its own before the residual.
+    // A set with uncertainties shows them beside the measured values, and one with a regional
+    // the regional in a column of its own before the residual.
+    const bool sigmas = set->hasUncertainties();
     const bool regional = set->hasRegional();
-    const int residualcolumn = first + (regional ? 4 : 3);
+    const int computed = first + 2 + (sigmas ? 1 : 0);
+    const int residualcolumn = computed + (regional ? 2 : 1);
     const int columns = residualcolumn + 1;
 
     if (w->rowCount() != n || w->columnCount() != columns) {
@@ -160,16 +163,23 @@ void ObservationSetTable::refresh()
                 if (emp == nodata ? empcell->setEmpty()
                                   : empcell->setValue(Units::siToDisplayGrav(emp)))
                     changed(r, first + 1);
+                if (sigmas) {
+                    const double sigma = set->uncertainty(r);
+                    ObservationTableItem* sigmacell = cell(w, r, first + 2);
+                    if (sigma > 0 ? sigmacell->setValue(Units::siToDisplayGrav(sigma))
+                                  : sigmacell->setEmpty())
+                        changed(r, first + 2);
+                }
             }
             // The bodies, with the offset only for a set without a regional.
             const double mod = set->getSumGravityEffect(r) + (regional ? 0.0 : offset);
             const double background = regional ? set->getRegionalEffect(r) : 0.0;
             modelled[size_t(r)] = mod + background;
-            if (cell(w, r, first + 2)->setValue(Units::siToDisplayGrav(mod), true))
-                changed(r, first + 2);
+            if (cell(w, r, computed)->setValue(Units::siToDisplayGrav(mod), true))
+                changed(r, computed);
             if (regional
-                && cell(w, r, first + 3)->setValue(Units::siToDisplayGrav(background), true))
-                changed(r, first + 3);
+                && cell(w, r, computed + 1)->setValue(Units::siToDisplayGrav(background), true))
+                changed(r, computed + 1);
             const double emp = empgravityvals[size_t(r)];
             ObservationTableItem* rescell = cell(w, r, residualcolumn);
             if (emp == nodata
@@ -178,7 +188,7 @@ void ObservationSetTable::refresh()
                 changed(r, residualcolumn);
         }
     }
-    setMisfit(misfitOf(empgravityvals, modelled));
+    setMisfit(misfitOf(empgravityvals, modelled, set->uncertaintyList()));
     if (lastrow >= 0)
         emit model->dataChanged(
             model->index(firstrow, firstcolumn), model->index(lastrow, lastcolumn));
@@ -193,6 +203,8 @@ void ObservationSetTable::refresh()
         QStringLiteral("Residual (%1)").arg(Units::gravSuffix()) };
     if (regional)
         headers.insert(3, QStringLiteral("Regional (%1)").arg(Units::gravSuffix()));
+    if (sigmas)
+        headers.insert(2, QStringLiteral("Uncertainty (%1)").arg(Units::gravSuffix()));
     if (ids)
         headers.prepend(QStringLiteral("Station"));
     setColumnHeaders(headers);

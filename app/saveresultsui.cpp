@@ -58,6 +58,7 @@ void SaveResultsUI::updatePreview()
     options.residual = ui.residual->isChecked();
     options.stations = observationset && observationset->hasStationIds();
     options.regional = observationset && observationset->hasRegional();
+    options.uncertainties = observationset && observationset->hasUncertainties();
     std::vector<ResultsText::Row> rows;
     if (observationset) {
         const std::vector<Point>& points = observationset->pointList();
@@ -78,6 +79,8 @@ void SaveResultsUI::updatePreview()
             row.regional = Units::siToDisplayGrav(regional);
             if (options.stations)
                 row.station = observationset->stationId(int(i));
+            if (observationset->uncertainty(int(i)) > 0)
+                row.uncertainty = Units::siToDisplayGrav(observationset->uncertainty(int(i)));
             rows.push_back(row);
         }
     }

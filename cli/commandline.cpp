@@ -505,6 +505,12 @@ namespace {
             sets.begin(), sets.end(), [](const ObservationSet* s) { return s->hasRegional(); });
         if (regionals)
             header.insert(header.size() - 1, QStringLiteral("regional_") + grav);
+        // Likewise an uncertainty column, after the measured values, only where a set has them.
+        const bool sigmas = std::any_of(sets.begin(), sets.end(),
+            [](const ObservationSet* s) { return s->hasUncertainties(); });
+        if (sigmas)
+            header.insert(header.indexOf(QStringLiteral("measured_") + grav) + 1,
+                QStringLiteral("uncertainty_") + grav);
         for (int i = 0; i < header.size(); ++i) {
             if (i > 0)
                 out += separator;
@@ -528,12 +534,19 @@ namespace {
                     out += separator;
                     appendField(out, set->stationId(int(i)), csv);
                 }
-                for (const double v :
-                    { length(points[i].x), length(points[i].y), length(points[i].z),
-                        has ? gravity(measured[i]) : nan, gravity(modelled) }) {
+                for (const double v : { length(points[i].x), length(points[i].y),
+                         length(points[i].z), has ? gravity(measured[i]) : nan }) {
                     out += separator;
                     pointcolumns::appendNumber(out, v, si ? 0 : displaydigits);
                 }
+                if (sigmas) {
+                    const double sigma = set->uncertainty(int(i));
+                    out += separator;
+                    pointcolumns::appendNumber(
+                        out, sigma > 0 ? gravity(sigma) : nan, si ? 0 : displaydigits);
+                }
+                out += separator;
+                pointcolumns::appendNumber(out, gravity(modelled), si ? 0 : displaydigits);
                 if (regionals) {
                     out += separator;
                     pointcolumns::appendNumber(out, gravity(regional), si ? 0 : displaydigits);
@@ -850,9 +863,23 @@ namespace {
             out += QStringLiteral("regional \"%1\": %2\n")
                        .arg(request.regionals[s]->getName(),
                            regionalText(result.regionals[std::size_t(s)]));
-        out += QStringLiteral("RMS before: %1, after: %2, n = %3\n")
-                   .arg(gravText(result.rmsBefore), gravText(result.rmsAfter))
-                   .arg(result.points);
+        if (result.weightedPoints > 0) {
+            // A weighted fit: which RMS is which, and how the residuals stand to the
+            // uncertainties.
+            out += QStringLiteral("RMS (unweighted) before: %1, after: %2, n = %3\n")
+                       .arg(gravText(result.rmsBefore), gravText(result.rmsAfter))
+                       .arg(result.points);
+            out += QStringLiteral("Weighted RMS before: %1, after: %2\n")
+                       .arg(gravText(result.weightedRmsBefore), gravText(result.weightedRmsAfter));
+            out += QStringLiteral("Chi-square per station before: %1, after: %2, n = %3\n")
+                       .arg(QString::number(result.chiSquareBefore, 'g', 6),
+                           QString::number(result.chiSquareAfter, 'g', 6))
+                       .arg(result.weightedPoints);
+        } else {
+            out += QStringLiteral("RMS before: %1, after: %2, n = %3\n")
+                       .arg(gravText(result.rmsBefore), gravText(result.rmsAfter))
+                       .arg(result.points);
+        }
         if (!result.warning.isEmpty())
             message(QStringLiteral("warning: fit of %1: %2").arg(quoted(file), result.warning));
         if (!save.isEmpty()) {

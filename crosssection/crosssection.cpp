@@ -611,10 +611,12 @@ void CrossSection::updateCrossSection()
         if (xmod.size() != ymod.size())
             logline(QStringLiteral(
                 "CrossSection::updateCrossSection(): xmod and ymod are different sizes."));
+        graph->setUncertainties(set->uncertaintyList());
         graph->setModeledPoints(xmod, ymod);
         graph->setEmpiricalPoints(set->empGravityList());
         graph->setRegionalPoints(regionalValues(*set, n));
     } else {
+        graph->setUncertainties({});
         graph->setModeledPoints({}, {});
         graph->setEmpiricalPoints({});
         graph->setRegionalPoints({});
@@ -686,11 +688,14 @@ void CrossSection::updatePreview()
     std::vector<double> x(rows.size());
     std::vector<double> ymod(rows.size());
     std::vector<double> emp(rows.size());
+    std::vector<double> sigmas(set->hasUncertainties() ? rows.size() : 0);
     for (size_t k = 0; k < rows.size(); ++k) {
         const size_t r = size_t(rows[k]);
         x[k] = distances[r];
         ymod[k] = modelledAt(rows[k]);
         emp[k] = measured[r];
+        if (!sigmas.empty())
+            sigmas[k] = set->uncertainty(rows[k]);
     }
     // The rows drawn crowd around the changed bodies; the misfit comes from a sample that stands
     // for the whole line instead.
@@ -715,6 +720,7 @@ void CrossSection::updatePreview()
     graph->setYMinMax(axis.low, axis.high);
     graph->setYTick0(axis.tick0);
     graph->setYTickInterval(axis.tickinterval);
+    graph->setUncertainties(sigmas);
     graph->setModeledPoints(std::move(x), std::move(ymod));
     graph->setEmpiricalPoints(std::move(emp));
     graph->setRegionalPoints(regional);

@@ -147,8 +147,15 @@ void ProfileGraph::setEmpiricalPoints(const std::vector<double>& values)
 {
     empiricalvalues.assign(values.begin(), values.end());
     ++measuredversion;
-    misfit = misfitOf(empiricalvalues, modeledvalues);
+    misfit = misfitOf(empiricalvalues, modeledvalues, uncertainties);
     refreshInfoBox();
+}
+
+void ProfileGraph::setUncertainties(const std::vector<double>& sigmas)
+{
+    uncertainties.assign(sigmas.begin(), sigmas.end());
+    misfit = misfitOf(empiricalvalues, modeledvalues, uncertainties);
+    update();
 }
 
 void ProfileGraph::setModeledPoints(const std::vector<double>& x, const std::vector<double>& values)
@@ -156,7 +163,7 @@ void ProfileGraph::setModeledPoints(const std::vector<double>& x, const std::vec
     xpositions.assign(x.begin(), x.end());
     ++measuredversion;
     modeledvalues.assign(values.begin(), values.end());
-    misfit = misfitOf(empiricalvalues, modeledvalues);
+    misfit = misfitOf(empiricalvalues, modeledvalues, uncertainties);
     refreshInfoBox();
 }
 
@@ -229,6 +236,12 @@ QString ProfileGraph::misfitText(const Misfit& m, bool preview)
     const QString rms = QString::number(Units::siToDisplayGrav(m.rms), 'g', 3);
     if (preview)
         return QStringLiteral("RMS \u2248 %1 %2 (preview)").arg(rms, Units::gravSuffix());
+    // With uncertainties the RMS is still the plain one; the chi-square says how the residuals
+    // stand to the stations' sigmas.
+    if (m.weighted > 0)
+        return QStringLiteral("RMS %1 %2 (unweighted), chi-square per station %3, n = %4")
+            .arg(rms, Units::gravSuffix(), QString::number(m.chiSquare, 'g', 3))
+            .arg(m.count);
     return QStringLiteral("RMS %1 %2, n = %3").arg(rms, Units::gravSuffix()).arg(m.count);
 }
 
@@ -425,8 +438,12 @@ ProfileGraph::InfoContent ProfileGraph::infoContent(const Frame& f, QPoint p,
     info.lines << QString();
     if (neare) {
         const std::vector<double>& emp = set->empGravityList();
+        // With the station's uncertainty where it has one.
+        const double sigma = set->uncertainty(ie);
         if (ie < int(emp.size()))
-            info.lines << QStringLiteral("  Emp:%1").arg(Units::siToDisplayGrav(emp[ie]));
+            info.lines << QStringLiteral("  Emp:%1").arg(Units::siToDisplayGrav(emp[ie]))
+                    + (sigma > 0 ? QStringLiteral(" \u00b1 %1").arg(Units::siToDisplayGrav(sigma))
+                                 : QString());
         if (ie < int(x.size()) && ie < int(measured.size()))
             info.measured = ie;
     }
@@ -577,6 +594,53 @@ void ProfileGraph::drawSeries(QPainter& painter, const Frame& f, const std::vect
             && (!reduce || sieve.take(r.topLeft())))
             painter.fillRect(r, dotcolor);
     }
+}
+
+QVector<QLineF> ProfileGraph::errorBars(const Frame& f, const std::vector<double>& columns,
+    const std::vector<double>& values, const std::vector<double>& sigmas)
+{
+    QVector<QLineF> bars;
+    const double h = f.height;
+    const double rowextent = h - panemargins::bottom - panemargins::top;
+    const double range = f.ymax - f.ymin;
+    const size_t n = std::min({ columns.size(), values.size(), sigmas.size() });
+    // Rows per m/s^2 once, rather than a division at each end of every bar: a bar's ends are
+    // pixels, which the last bits of the scale do not move. Where the product would overflow
+    // (near the top of double's range) the division stays.
+    const double perunit = rowextent / range;
+    const bool multiply = std::isfinite(perunit) && perunit > 0;
+    const auto rows
+        = [&](double v) { return multiply ? v * perunit : scaled(rowextent, v, range); };
+    const auto row = [&](double v) {
+        return std::clamp((h - panemargins::bottom) - rows(v - f.ymin), -1.0, h + 1);
+    };
+    double column = 0, top = 0, bottom = 0;
+    bool open = false;
+    for (size_t i = 0; i < n; ++i) {
+        const double sigma = sigmas[i];
+        // A bar of 2 sigma shorter than a pixel would only thicken the point's mark.
+        if (!(sigma > 0) || values[i] == ObservationSet::nodata || !std::isfinite(values[i])
+            || !(rows(2 * sigma) > 1) || !std::isfinite(columns[i]))
+            continue;
+        // On the pixel column's centre, as the points are drawn.
+        const double c = std::floor(columns[i]) + 0.5;
+        const double t = row(values[i] + sigma), b = row(values[i] - sigma);
+        // Stations along a long line crowd into one column: their overlapping bars are one.
+        if (open && c == column && t <= bottom && b >= top) {
+            top = std::min(top, t);
+            bottom = std::max(bottom, b);
+            continue;
+        }
+        if (open)
+            bars.append(QLineF(column, top, column, bottom));
+        column = c;
+        top = t;
+        bottom = b;
+        open = true;
+    }
+    if (open)
+        bars.append(QLineF(column, top, column, bottom));
+    return bars;
 }
 
 double ProfileGraph::drawnYTick0() const
@@ -832,6 +896,12 @@ void ProfileGraph::paintPlot(QPainter& painter, QSize size) const
     const SeriesPixels& measuredpixels = keptmeasured;
     const SeriesPixels modelledpixels
         = seriesPixels(f, columns, modeledvalues, reduced(modeledvalues));
+    // Under the measured points, in their line's colour.
+    if (!uncertainties.empty()) {
+        const QVector<QLineF> bars = errorBars(f, columns, empiricalvalues, uncertainties);
+        painter.setPen(QPen(measuredColor, 1, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLines(bars);
+    }
     drawSeries(painter, f, empiricalvalues, measuredpixels, seriesPen(measuredColor),
         measuredMarkColor, true);
     // A preview's curve and points are drawn lighter than the exact ones. The modelled points,

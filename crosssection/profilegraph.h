@@ -35,6 +35,9 @@ public:
     void setObservationSet(ObservationSet* set) { observationset = set; }
     // Copied into the graph's own lists, which keep their room between updates.
     void setEmpiricalPoints(const std::vector<double>& values);
+    // The measured values' uncertainties (m/s^2, one per value, 0 for none; empty for a set
+    // without them), drawn as error bars of +-sigma.
+    void setUncertainties(const std::vector<double>& sigmas);
     void setModeledPoints(const std::vector<double>& x, const std::vector<double>& values);
     // The regional field of the set at the modelled points' distances, drawn dashed: the
     // background the modelled curve (bodies plus regional) rises and falls from. Empty: none.
@@ -114,6 +117,12 @@ public:
     // Top-left corner (text's left edge X, box top Y) of an info box of text width w and
     // height hb for pointer p in a widget of the given size.
     static QPoint infoBoxCorner(QPoint p, int w, int hb, int width, int height);
+    // The error bars of measured values with uncertainties: a vertical line from value - sigma to
+    // value + sigma in the station's pixel column (columns as paintPlot maps them), for each bar
+    // longer than a pixel; bars of one column that overlap are drawn as one line. Ends held
+    // within the pane.
+    static QVector<QLineF> errorBars(const Frame& f, const std::vector<double>& columns,
+        const std::vector<double>& values, const std::vector<double>& sigmas);
     // The 3-by-3 square of a plotted point; false when the pixel is not a drawable number.
     static bool dotRect(QPointF pixel, QRect& rect);
 
@@ -173,6 +182,7 @@ private:
     std::vector<double> modeledvalues;
     std::vector<double> empiricalvalues;
     std::vector<double> regionalvalues;
+    std::vector<double> uncertainties;
     double xmin = 0;
     double xmax = 1;
     double ymin = 0;

@@ -22,7 +22,8 @@ bool ImportRecipe::operator==(const ImportRecipe& o) const
         && valueColumn == o.valueColumn && lineColumn == o.lineColumn
         && noDataMarkers == o.noDataMarkers && gravityUnit == o.gravityUnit
         && distanceUnit == o.distanceUnit && lineValue == o.lineValue
-        && stationColumn == o.stationColumn && zUnit() == o.zUnit();
+        && stationColumn == o.stationColumn && zUnit() == o.zUnit()
+        && uncertaintyColumn == o.uncertaintyColumn && uncertainty == o.uncertainty;
 }
 
 double importGravityToSi(double value, Units::GravityUnit unit)
@@ -180,7 +181,7 @@ QString normalisedName(const QString& cell, QString* unit)
     return t;
 }
 
-enum class Role { None, X, Y, Z, Value, Line, Station };
+enum class Role { None, X, Y, Z, Value, Line, Station, Uncertainty };
 
 // Whether a name is one of the names of a role, with or without its blanks ("free air",
 // "freeair", "G_obs").
@@ -208,6 +209,8 @@ Role roleOf(const QString& name)
     static const QStringList station { "station", "stn", "sta", "id", "point", "station id",
         "stationid", "stn id", "stnid", "station no", "stationno", "stn no", "stnno", "point id",
         "pointid" };
+    static const QStringList uncertainty { "error", "sigma", "std", "uncertainty", "err", "std dev",
+        "stddev", "stdev", "grav error", "graverror", "gravity error", "gravityerror" };
     if (named(x, name))
         return Role::X;
     if (named(y, name))
@@ -218,6 +221,8 @@ Role roleOf(const QString& name)
         return Role::Line;
     if (named(station, name))
         return Role::Station;
+    if (named(uncertainty, name))
+        return Role::Uncertainty;
     if (named(value, name))
         return Role::Value;
     // "Bouguer anomaly", "free air anomaly", "observed gravity".
@@ -331,6 +336,20 @@ ImportCell importCell(const QString& cell, const ImportRecipe& recipe)
     return ImportCell::Bad;
 }
 
+bool importUncertaintyReads(const QString& cell, ImportCell measured, const ImportRecipe& recipe)
+{
+    double v = 0;
+    switch (readCell(QStringRef(&cell), recipe, v)) {
+    case Cell::Number:
+        return v > 0;
+    case Cell::NoData:
+        return measured == ImportCell::NoData;
+    case Cell::Bad:
+        break;
+    }
+    return false;
+}
+
 QStringList importDataLines(const QStringList& lines, const ImportRecipe& recipe, int count)
 {
     QStringList data;
@@ -418,7 +437,7 @@ ImportGuess guessImport(QStringList lines)
         first = 0;
     r.headerLines = first;
 
-    std::optional<int> x, y, z, value, line, station;
+    std::optional<int> x, y, z, value, line, station, uncertainty;
     bool geographic = false;
     std::optional<Units::DistanceUnit> positionunit, elevationunit;
     // Columns whose names say what they are, a second gravity among them: not left over.
@@ -448,6 +467,9 @@ ImportGuess guessImport(QStringList lines)
                 break;
             case Role::Station:
                 slot = &station;
+                break;
+            case Role::Uncertainty:
+                slot = &uncertainty;
                 break;
             case Role::None:
                 break;
@@ -506,6 +528,7 @@ ImportGuess guessImport(QStringList lines)
     r.valueColumn = value.value_or(std::max({ 0, r.xColumn, r.yColumn, r.zColumn }) + 1);
     r.lineColumn = line.value_or(-1);
     r.stationColumn = station.value_or(-1);
+    r.uncertaintyColumn = uncertainty.value_or(-1);
 
     // Degrees, as far as the first lines go: read as they are, with no projection.
     if (geographic) {
@@ -548,8 +571,8 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
     QHash<QString, int> groups;
     // Lines skipped by the line they belong to, for lines that give no station as well.
     QHash<QString, int> skippedof;
-    const int needed = std::max(
-        { r.xColumn, r.yColumn, r.zColumn, r.valueColumn, r.lineColumn, r.stationColumn });
+    const int needed = std::max({ r.xColumn, r.yColumn, r.zColumn, r.valueColumn, r.lineColumn,
+        r.stationColumn, r.uncertaintyColumn });
     LineReader in(device);
     in.setAnyLineEnd(true);
     int toolong = 0;
@@ -630,16 +653,33 @@ DelimitedData readDelimited(QIODevice& device, const ImportRecipe& r)
             skipOfLine(QStringLiteral("the value is out of range (more than 1000 m/s^2)"));
             continue;
         }
+        // A measurement weighs by 1/sigma^2 in a fit: a sigma that is not a positive number
+        // would weigh it infinitely or not at all. A station without a measurement needs none.
+        double sigma = 0;
+        if (r.uncertaintyColumn >= 0) {
+            const Cell cell = readCell(cells[r.uncertaintyColumn], r, sigma);
+            if (cell == Cell::Number && sigma > 0)
+                sigma = importGravityToSi(sigma, r.gravityUnit);
+            else if (cell == Cell::NoData && value == nodata)
+                sigma = 0;
+            else {
+                skipOfLine(QStringLiteral("the uncertainty is not a positive number (\"%1\")")
+                               .arg(cellText(cells[r.uncertaintyColumn]).left(100)));
+                continue;
+            }
+        }
         auto it = groups.constFind(key);
         if (it == groups.constEnd()) {
             it = groups.insert(key, int(data.lines.size()));
-            data.lines.push_back(ImportedLine { key, {}, {}, {}, 0 });
+            data.lines.push_back(ImportedLine { key, {}, {}, {}, {}, 0 });
         }
         ImportedLine& target = data.lines[size_t(*it)];
         target.points.push_back(p);
         target.values.push_back(value);
         if (r.stationColumn >= 0)
             target.stations.append(cellRef(cells[r.stationColumn]));
+        if (r.uncertaintyColumn >= 0)
+            target.uncertainties.push_back(sigma);
         ++data.linesread;
     }
     if (data.linesskipped > data.messages.size())

@@ -43,6 +43,10 @@ struct ImportRecipe
     int stationColumn = -1;
     // A unit of the elevations' own: feet heights beside UTM positions in metres.
     std::optional<Units::DistanceUnit> elevationUnit;
+    // The stations' uncertainties (one standard deviation, in the gravity unit): a column of
+    // their own, -1 for none; or else one value for every station (m/s^2, 0 for none).
+    int uncertaintyColumn = -1;
+    double uncertainty = 0;
 
     Units::DistanceUnit zUnit() const { return elevationUnit.value_or(distanceUnit); }
 
@@ -81,6 +85,9 @@ QStringList splitImportLine(const QString& line, const ImportRecipe& recipe, int
 // A cell as the reading takes it: a number, no value, or a text that makes its line skipped.
 enum class ImportCell { Number, NoData, Bad };
 ImportCell importCell(const QString& cell, const ImportRecipe& recipe);
+// Whether a cell of the uncertainty column reads: a positive number, or no value for a station
+// without a measurement (measured tells how the value's cell reads).
+bool importUncertaintyReads(const QString& cell, ImportCell measured, const ImportRecipe& recipe);
 // The data lines among the first lines of a file (neither blank, a comment nor a header line),
 // at most count of them.
 QStringList importDataLines(const QStringList& lines, const ImportRecipe& recipe, int count);
@@ -102,6 +109,8 @@ struct ImportedLine
     std::vector<double> values;
     // With a station column, one id per point.
     StationIds stations;
+    // With an uncertainty column, one per point (m/s^2; 0 for a station without a measurement).
+    std::vector<double> uncertainties;
     // The data lines of this line that were skipped.
     int skipped = 0;
 };

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-Misfit misfitOf(const std::vector<double>& measured, const std::vector<double>& modelled)
+Misfit misfitOf(const std::vector<double>& measured, const std::vector<double>& modelled,
+    const std::vector<double>& uncertainties)
 {
     Misfit m;
-    double sum = 0, sumsquares = 0;
+    double sum = 0, sumsquares = 0, chi = 0;
     const std::size_t n = std::min(measured.size(), modelled.size());
+    const std::size_t sigmas = std::min(n, uncertainties.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (measured[i] == ObservationSet::nodata)
             continue;
@@ -19,11 +21,18 @@ Misfit misfitOf(const std::vector<double>& measured, const std::vector<double>& 
         sum += r;
         sumsquares += r * r;
         m.maxAbs = std::max(m.maxAbs, std::abs(r));
+        if (i < sigmas && uncertainties[i] > 0) {
+            const double z = r / uncertainties[i];
+            chi += z * z;
+            ++m.weighted;
+        }
     }
     if (m.count > 0) {
         m.mean = sum / m.count;
         m.rms = std::sqrt(sumsquares / m.count);
     }
+    if (m.weighted > 0)
+        m.chiSquare = chi / m.weighted;
     return m;
 }
 
@@ -91,7 +100,7 @@ Misfit computeMisfit(const ObservationSet& set)
         if (measured[i] != ObservationSet::nodata)
             modelled[i] = set.getOffsetGravityEffect(int(i));
     }
-    return misfitOf(measured, modelled);
+    return misfitOf(measured, modelled, set.uncertaintyList());
 }
 
 QString misfitText(const Misfit& misfit)
@@ -105,7 +114,11 @@ QString misfitText(const Misfit& misfit)
     };
     // A mean that is rounding noise against the residuals themselves (after a best fit) reads 0.
     const double mean = std::abs(misfit.mean) <= 1e-9 * misfit.rms ? 0.0 : misfit.mean;
+    const QString rms = misfit.weighted > 0
+        ? QStringLiteral("%1 (unweighted), chi-square per station %2")
+              .arg(grav(misfit.rms), QString::number(misfit.chiSquare, 'g', 3))
+        : grav(misfit.rms);
     return QStringLiteral("RMS %1, mean %2, max |residual| %3, n = %4")
-        .arg(grav(misfit.rms), grav(mean), grav(misfit.maxAbs))
+        .arg(rms, grav(mean), grav(misfit.maxAbs))
         .arg(misfit.count);
 }

@@ -148,7 +148,22 @@ struct FileContent
     std::vector<Point> points;
     std::vector<double> values;
     StationIds stations;
+    std::vector<double> uncertainties;
 };
+
+// The recipe's one value for the whole set at every measured station, where the file gives no
+// column of uncertainties.
+void applyUniformUncertainty(
+    const ImportRecipe& recipe, const std::vector<double>& values, std::vector<double>& sigmas)
+{
+    if (recipe.uncertaintyColumn >= 0 || !(recipe.uncertainty > 0))
+        return;
+    sigmas.assign(values.size(), 0.0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] != ObservationSet::nodata)
+            sigmas[i] = recipe.uncertainty;
+    }
+}
 
 // The first line becomes the set's name and is shown in lists and dialogs; a line that does not
 // read as text means the file is not an observation file at all. Empty when the line is fine.
@@ -379,12 +394,16 @@ ReadResult readImportedFile(const QString& file, QIODevice* given, const ImportR
             content.points = std::move(line.points);
             content.values = std::move(line.values);
             content.stations = std::move(line.stations);
+            content.uncertainties = std::move(line.uncertainties);
         } else {
             content.points.insert(content.points.end(), line.points.begin(), line.points.end());
             content.values.insert(content.values.end(), line.values.begin(), line.values.end());
             content.stations.append(line.stations);
+            content.uncertainties.insert(
+                content.uncertainties.end(), line.uncertainties.begin(), line.uncertainties.end());
         }
     }
+    applyUniformUncertainty(recipe, content.values, content.uncertainties);
     result.linesread = data.linesread;
     result.linesskipped = data.linesskipped;
     if (content.points.empty()) {
@@ -416,9 +435,13 @@ ReadResult ObservationSet::readFrom(const QString& file, QIODevice* given)
         Units::displaydistanceunit = distanceunit;
         lognote(
             QStringLiteral("Reading Observation Set from file ") + file + QStringLiteral(" ..."));
-        // A point's coordinates, its value and its row of effects, one for each body.
-        const qint64 perline = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
-            + sizeof(double) * (document ? document->bodies().size() : 0));
+        // A point's coordinates, its value (and uncertainty) and its row of effects, one for
+        // each body.
+        const bool sigmas = importrecipe
+            && (importrecipe->uncertaintyColumn >= 0 || importrecipe->uncertainty > 0);
+        const qint64 perline
+            = qint64(sizeof(Point) + sizeof(double) * (sigmas ? 2 : 1) + sizeof(std::vector<double>)
+                + sizeof(double) * (document ? document->bodies().size() : 0));
         try {
             result = importrecipe ? readImportedFile(file, given, *importrecipe, content, perline)
                                   : readObservationFile(file, given, content, perline);
@@ -436,6 +459,7 @@ ReadResult ObservationSet::readFrom(const QString& file, QIODevice* given)
         pointsversion = nextPointsVersion();
         empgravityvals = std::move(content.values);
         stationids = std::move(content.stations);
+        uncertainties = std::move(content.uncertainties);
         name = content.name;
         missing = false;
     } else if (points.empty()) {
@@ -474,10 +498,12 @@ std::vector<ObservationSet*> ObservationSet::importEachLine(
         QIODevice* device = nullptr;
         result = openDevice(opened, given, device);
         if (!result.refused) {
-            // What every line's set will hold: a point, its value and its row of effects.
-            const qint64 perline
-                = qint64(sizeof(Point) + sizeof(double) + sizeof(std::vector<double>)
-                    + sizeof(double) * (document ? document->bodies().size() : 0));
+            // What every line's set will hold: a point, its value (and uncertainty) and its row
+            // of effects.
+            const bool sigmas = recipe.uncertaintyColumn >= 0 || recipe.uncertainty > 0;
+            const qint64 perline = qint64(sizeof(Point) + sizeof(double) * (sigmas ? 2 : 1)
+                + sizeof(std::vector<double>)
+                + sizeof(double) * (document ? document->bodies().size() : 0));
             result = MemoryBudget::check(MemoryBudget::estimate(device->size(), perline));
             if (result.refused)
                 refuse(result.reason, false);
@@ -519,6 +545,8 @@ std::vector<ObservationSet*> ObservationSet::importEachLine(
         set->points = std::move(line.points);
         set->empgravityvals = std::move(line.values);
         set->stationids = std::move(line.stations);
+        set->uncertainties = std::move(line.uncertainties);
+        applyUniformUncertainty(one, set->empgravityvals, set->uncertainties);
         set->pointsversion = nextPointsVersion();
         set->lastread.linesread = int(set->points.size());
         // As a reading of this line alone counts them: its own bad lines, and those that no

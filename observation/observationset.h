@@ -94,6 +94,16 @@ public:
     bool hasStationIds() const { return !stationids.isEmpty(); }
     // The id of point i, or an empty text.
     QString stationId(int i) const { return i >= 0 ? stationids.at(size_t(i)) : QString(); }
+    // The stations' uncertainties (one standard deviation, m/s^2), when the set has them: from a
+    // column of the file or one value for the whole set. Empty otherwise; 0 for a station
+    // without a measurement. A fit weighs each measurement by 1/sigma^2.
+    const std::vector<double>& uncertaintyList() const { return uncertainties; }
+    bool hasUncertainties() const { return !uncertainties.empty(); }
+    // The uncertainty of point i, or 0 when it has none.
+    double uncertainty(int i) const
+    {
+        return i >= 0 && size_t(i) < uncertainties.size() ? uncertainties[size_t(i)] : 0.0;
+    }
     // The survey line an imported set holds, when its recipe chose one.
     QString lineName() const { return importrecipe ? importrecipe->lineValue : QString(); }
     bool hasUnits() const { return hasunits; }
@@ -170,6 +180,7 @@ private:
     std::uint64_t pointsversion = 0;
     std::vector<double> empgravityvals;
     StationIds stationids;
+    std::vector<double> uncertainties;
     std::vector<std::vector<double>> gravityeffects;
     // Changes with every write to gravityeffects.
     std::uint64_t effectsversion = 0;

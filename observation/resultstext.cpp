@@ -27,15 +27,18 @@ QString ResultsText::build(const Options& options, const std::vector<Row>& rows)
     if (options.stations)
         text += QStringLiteral("station") + d;
     text += QStringLiteral("x") + d + QStringLiteral("y") + d + QStringLiteral("z") + d
-        + QStringLiteral("emp") + d + QStringLiteral("mod")
+        + QStringLiteral("emp") + d
+        + (options.uncertainties ? QStringLiteral("sigma") + d : QString()) + QStringLiteral("mod")
         + (options.regional ? d + QStringLiteral("reg") : QString())
         + (options.residual ? d + QStringLiteral("res") : QString()) + nl;
     for (const Row& r : rows) {
         const QString measured = r.measured ? number(*r.measured) : options.nodata;
         if (options.stations)
             text += field(r.station, d) + d;
-        text += number(r.x) + d + number(r.y) + d + number(r.z) + d + measured + d
-            + number(r.modelled);
+        text += number(r.x) + d + number(r.y) + d + number(r.z) + d + measured + d;
+        if (options.uncertainties)
+            text += (r.uncertainty ? number(*r.uncertainty) : options.nodata) + d;
+        text += number(r.modelled);
         const double regional = options.regional ? r.regional : 0.0;
         if (options.regional)
             text += d + number(regional);

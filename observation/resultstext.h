@@ -26,6 +26,9 @@ public:
         // Adds a column "reg" after "mod" with the set's regional, for a set that has one; the
         // residual is then measured - modelled - regional.
         bool regional = false;
+        // Adds a column "sigma" after "emp" with each point's uncertainty, for a set that has
+        // them, with the nodata text for a point without one.
+        bool uncertainties = false;
     };
 
     // One observation point: its location, the measured value if there is one, and the modelled
@@ -39,6 +42,7 @@ public:
         double modelled = 0;
         QString station;
         double regional = 0;
+        std::optional<double> uncertainty;
     };
 
     static QString build(const Options& options, const std::vector<Row>& rows);

@@ -208,6 +208,30 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     const Eigen::Index m = Eigen::Index(points.size());
     const double offset = project->gravityOffset();
 
+    // Each row weighs by 1/sigma (1/sigma^2 in the normal equations). A station without an
+    // uncertainty, in a fit with stations that have one, weighs as much as they do on average
+    // (the mean of their 1/sigma^2): weights then only shift the balance between stations, and a
+    // fit of sets that all share one sigma is the unweighted fit.
+    std::vector<double> weights;
+    double meanweight = 0;
+    int weightedpoints = 0;
+    for (const MeasuredPoint& p : points) {
+        const double sigma = p.set->uncertainty(p.row);
+        if (sigma > 0) {
+            meanweight += 1 / (sigma * sigma);
+            ++weightedpoints;
+        }
+    }
+    if (weightedpoints > 0) {
+        meanweight /= weightedpoints;
+        weights.reserve(points.size());
+        for (const MeasuredPoint& p : points) {
+            const double sigma = p.set->uncertainty(p.row);
+            weights.push_back(sigma > 0 ? 1 / sigma : std::sqrt(meanweight));
+        }
+    }
+    result.weightedPoints = weightedpoints;
+
     // The effect is linear in the value, so a body's column at value 1 is its stored column
     // divided by its value; a body at value 0 is evaluated once as a detached copy at value 1.
     std::vector<double> divisors(static_cast<std::size_t>(nbodies), 1.0);
@@ -230,6 +254,49 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
         unit->computeEffects(where.data(), where.size(), column.data());
     }
 
+    // The row of point index (the effect of each fitted value at 1, the offset's 1 where the
+    // set sits on the offset, the powers of its scaled distance for its own regional) and what
+    // the fitted values have to explain there: the measurement less everything held. A set sits
+    // on its regional or, without one, on the offset.
+    std::vector<double> row(std::size_t(unknowns), 0.0);
+    const auto rowOf = [&](std::size_t index, std::vector<double>& a) {
+        const MeasuredPoint& p = points[index];
+        const double measured = p.set->empGravityList()[std::size_t(p.row)];
+        const double modelled = p.set->getOffsetGravityEffect(p.row);
+        const std::vector<double>& effects = p.set->gravityEffects()[std::size_t(p.row)];
+        const int regionalindex = request.regionals.indexOf(p.set);
+        double held = modelled;
+        if (regionalindex >= 0)
+            held -= p.set->getRegionalEffect(p.row);
+        else if (offsetunknown && !p.set->hasRegional())
+            held -= offset;
+        for (int j = 0; j < nbodies; ++j) {
+            const double effect = effects[std::size_t(columns[std::size_t(j)])];
+            held -= effect;
+            const std::vector<double>& unitcolumn = unitcolumns[std::size_t(j)];
+            a[std::size_t(j)]
+                = unitcolumn.empty() ? effect / divisors[std::size_t(j)] : unitcolumn[index];
+        }
+        if (offsetunknown)
+            a[std::size_t(nbodies)] = p.set->hasRegional() ? 0 : 1;
+        for (std::size_t s = 0; s < regionalcolumns.size(); ++s) {
+            const RegionalColumns& r = regionalcolumns[s];
+            const bool own = regionalindex == int(s);
+            const double u
+                = own ? scaledDistance(p.set->lineDistances()[std::size_t(p.row)], r.length) : 0.0;
+            double power = 1;
+            for (int t = 0; t < r.terms; ++t) {
+                a[std::size_t(r.first + t)] = own ? power : 0.0;
+                power *= u;
+            }
+        }
+        return measured - held;
+    };
+    const auto residualBefore = [&](std::size_t index) {
+        const MeasuredPoint& p = points[index];
+        return p.set->empGravityList()[std::size_t(p.row)] - p.set->getOffsetGravityEffect(p.row);
+    };
+
     // The rows [A b] are folded block by block into the triangle of their QR factorisation
     // (A = QR, Q^T b = (c, rho)): |A x - b|^2 = |R x - c|^2 + rho^2 for every x. The solver then
     // works on unknowns + 1 rows instead of one per point, and each block is factorised while it
@@ -248,43 +315,15 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
         block.topRows(width) = triangle;
         for (Eigen::Index k = 0; k < rows; ++k) {
             const std::size_t index = std::size_t(first + k);
-            const MeasuredPoint& p = points[index];
-            const double measured = p.set->empGravityList()[std::size_t(p.row)];
-            const double modelled = p.set->getOffsetGravityEffect(p.row);
-            before += (measured - modelled) * (measured - modelled);
-            const std::vector<double>& effects = p.set->gravityEffects()[std::size_t(p.row)];
-            // What the fitted values have to explain: the measurement less everything held. A
-            // set sits on its regional or, without one, on the offset.
-            const int regionalindex = request.regionals.indexOf(p.set);
-            double held = modelled;
-            if (regionalindex >= 0)
-                held -= p.set->getRegionalEffect(p.row);
-            else if (offsetunknown && !p.set->hasRegional())
-                held -= offset;
-            for (int j = 0; j < nbodies; ++j) {
-                const double effect = effects[std::size_t(columns[std::size_t(j)])];
-                held -= effect;
-                const std::vector<double>& unitcolumn = unitcolumns[std::size_t(j)];
-                const double a
-                    = unitcolumn.empty() ? effect / divisors[std::size_t(j)] : unitcolumn[index];
-                block(width + k, j) = a;
-                largest[j] = std::max(largest[j], std::abs(a));
-            }
-            if (offsetunknown)
-                block(width + k, nbodies) = p.set->hasRegional() ? 0 : 1;
-            for (std::size_t s = 0; s < regionalcolumns.size(); ++s) {
-                const RegionalColumns& r = regionalcolumns[s];
-                const bool own = regionalindex == int(s);
-                const double u = own
-                    ? scaledDistance(p.set->lineDistances()[std::size_t(p.row)], r.length)
-                    : 0.0;
-                double power = 1;
-                for (int t = 0; t < r.terms; ++t) {
-                    block(width + k, r.first + t) = own ? power : 0.0;
-                    power *= u;
-                }
-            }
-            block(width + k, unknowns) = measured - held;
+            const double r = residualBefore(index);
+            before += r * r;
+            const double w = weights.empty() ? 1.0 : weights[index];
+            const double target = rowOf(index, row);
+            for (Eigen::Index j = 0; j < unknowns; ++j)
+                block(width + k, j) = w * row[std::size_t(j)];
+            for (int j = 0; j < nbodies; ++j)
+                largest[j] = std::max(largest[j], std::abs(row[std::size_t(j)]));
+            block(width + k, unknowns) = w * target;
         }
         Eigen::HouseholderQR<Eigen::Ref<Eigen::MatrixXd>> qr(block);
         triangle = block.topRows(width).triangularView<Eigen::Upper>();
@@ -339,6 +378,34 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
         result.regionals.push_back(unscaledCoefficients(scaled, r.length));
     }
     result.rmsAfter = std::sqrt(solution.residualSumOfSquares / double(m));
+    if (!weights.empty()) {
+        // The solver's sum is the weighted one; the plain RMS and the chi-square come from the
+        // residuals themselves.
+        double plain = 0, weightedsum = 0, weightedbefore = 0, weightsum = 0, chibefore = 0,
+               chiafter = 0;
+        for (std::size_t index = 0; index < points.size(); ++index) {
+            const double target = rowOf(index, row);
+            double r = target;
+            for (Eigen::Index j = 0; j < unknowns; ++j)
+                r -= row[std::size_t(j)] * solution.x[j];
+            const double w = weights[index];
+            const double r0 = residualBefore(index);
+            plain += r * r;
+            weightedsum += w * w * r * r;
+            weightedbefore += w * w * r0 * r0;
+            weightsum += w * w;
+            const double sigma = points[index].set->uncertainty(points[index].row);
+            if (sigma > 0) {
+                chibefore += (r0 / sigma) * (r0 / sigma);
+                chiafter += (r / sigma) * (r / sigma);
+            }
+        }
+        result.rmsAfter = std::sqrt(plain / double(m));
+        result.weightedRmsAfter = std::sqrt(weightedsum / weightsum);
+        result.chiSquareBefore = chibefore / weightedpoints;
+        result.chiSquareAfter = chiafter / weightedpoints;
+        result.weightedRmsBefore = std::sqrt(weightedbefore / weightsum);
+    }
     if (!result.message.isEmpty())
         return result;
 

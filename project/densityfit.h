@@ -45,6 +45,13 @@ struct DensityFitResult
     std::vector<std::vector<double>> regionals;
     // How many measured points the fit used.
     int points = 0;
+    // Of those, the points with an uncertainty: with any, the fit weighs each point by
+    // 1/sigma^2 (a point without one by the mean weight of those with one), rmsBefore and
+    // rmsAfter stay the plain RMS of the residuals, the weighted RMS is
+    // sqrt(sum w r^2 / sum w) with w = 1/sigma^2, and the chi-square per station
+    // (1/n) sum (r/sigma)^2 is over the points with an uncertainty. All 0 without.
+    int weightedPoints = 0;
+    double weightedRmsBefore = 0, weightedRmsAfter = 0, chiSquareBefore = 0, chiSquareAfter = 0;
 };
 
 // Densities beyond this magnitude (kg/m^3), as a contrast against the rock around, are not met
@@ -63,7 +70,8 @@ bool isBestFitChoice(const Project* project, const QList<ObservationSet*>& sets)
 
 // The offset that applying a fit puts in force, or none when the offset settings stay. A fitted
 // offset over exactly the sets of the best fit is the best-fit offset of the new model (the mean
-// residual, which a free constant always matches at the least-squares optimum), so a best-fit mode
+// residual, weighted as the fit weighs, which a free constant always matches at the least-squares
+// optimum), so a best-fit mode
 // keeps following the model. Any other fitted offset, and any fitted offset under an anchor or a
 // manual offset, becomes the manual offset: an anchored offset cannot take a fitted value.
 // Without a fitted offset the mode stays; a best-fit or anchored offset is then recomputed for the

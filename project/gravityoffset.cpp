@@ -2,7 +2,7 @@
 #include "observation/observationset.h"
 #include <cmath>
 
-void BestFitOffset::add(double measured, double modelled)
+void BestFitOffset::add(double measured, double modelled, double weight)
 {
     if (measured == ObservationSet::nodata)
         return;
@@ -11,7 +11,8 @@ void BestFitOffset::add(double measured, double modelled)
     const double residual = measured - modelled;
     if (!std::isfinite(residual))
         return;
-    sum += residual;
+    sum += weight * residual;
+    total += weight;
     ++n;
 }
 

@@ -6,19 +6,21 @@
 // in m/s^2; a measured value equal to the no-data value is no measurement.
 
 // Best fit: the least-squares constant, the mean residual (measured - modelled) over every
-// measured point, each point weighing the same whatever its set.
+// measured point, each point weighing the same whatever its set; or, where points have
+// uncertainties, the mean weighted by 1/sigma^2 (weight given to add), as the density fit weighs.
 class BestFitOffset
 {
 public:
     // Adds one point; a point without a measurement, or whose residual is not finite, is left
     // out.
-    void add(double measured, double modelled);
+    void add(double measured, double modelled, double weight = 1);
     int count() const { return n; }
     // 0 when no measured point was added.
-    double value() const { return n >= 1 ? sum / n : 0; }
+    double value() const { return n >= 1 && total > 0 ? sum / total : 0; }
 
 private:
     double sum = 0;
+    double total = 0;
     int n = 0;
 };
 

@@ -89,7 +89,8 @@ private:
             QString::number(r->valueColumn), QString::number(r->lineColumn),
             r->noDataMarkers.join(QLatin1Char('\n')), QString::number(r->gravityUnit),
             QString::number(r->distanceUnit), QString::number(r->stationColumn),
-            QString::number(r->zUnit()) }
+            QString::number(r->zUnit()), QString::number(r->uncertaintyColumn),
+            QString::number(r->uncertainty, 'g', 17) }
             .join(QLatin1Char('\t'));
     }
 
@@ -100,7 +101,8 @@ private:
 // A set's points, values and rows of effects.
 qint64 setBytes(const ObservationSet* set)
 {
-    qint64 bytes = 512 + qint64(set->getSize()) * qint64(sizeof(Point) + sizeof(double));
+    qint64 bytes = 512 + qint64(set->getSize()) * qint64(sizeof(Point) + sizeof(double))
+        + qint64(set->uncertaintyList().size() * sizeof(double));
     for (const std::vector<double>& row : set->gravityEffects())
         bytes += qint64(sizeof(row) + row.capacity() * sizeof(double));
     return bytes;
@@ -1240,6 +1242,25 @@ void Project::calculateGravityOffset()
     case BESTFIT: {
         BestFitOffset bestfit;
         int notfinite = 0;
+        // Where stations have uncertainties the offset weighs them as the density fit does, so
+        // that a fitted offset is the best-fit one: 1/sigma^2, and a station without one the
+        // mean of those weights.
+        double meanweight = 0;
+        int weighted = 0;
+        for (ObservationSet* set : observationsets) {
+            if (!set->isUsedInBestFit() || !set->hasUncertainties())
+                continue;
+            const std::vector<double>& values = set->empGravityList();
+            for (size_t i = 0; i < values.size(); ++i) {
+                const double sigma = set->uncertainty(int(i));
+                if (values[i] != ObservationSet::nodata && sigma > 0) {
+                    meanweight += 1 / (sigma * sigma);
+                    ++weighted;
+                }
+            }
+        }
+        if (weighted > 0)
+            meanweight /= weighted;
         for (ObservationSet* set : observationsets) {
             // A set with a regional sits on it, not on the offset.
             if (!set->isUsedInBestFit() || set->hasRegional())
@@ -1251,7 +1272,11 @@ void Project::calculateGravityOffset()
                 const double modelled
                     = i < sums.size() ? sums[i] : set->getSumGravityEffect(int(i));
                 notfinite += std::isfinite(modelled) ? 0 : 1;
-                bestfit.add(values[i], modelled);
+                const double sigma = weighted > 0 ? set->uncertainty(int(i)) : 0;
+                bestfit.add(values[i], modelled,
+                    weighted == 0   ? 1.0
+                        : sigma > 0 ? 1 / (sigma * sigma)
+                                    : meanweight);
             }
         }
         reportNotFinite(notfinite);

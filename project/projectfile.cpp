@@ -655,6 +655,60 @@ SetFormat::Option stationOption()
     return option;
 }
 
+// The stations' uncertainties of an imported set, each on a line of its own after the recipe
+// (older versions skip them and read the set unweighted): the column that holds them, in the
+// recipe's gravity unit, or one value for the whole set in m/s^2. Written only when used.
+SetFormat::Option uncertaintyColumnOption()
+{
+    SetFormat::Option option;
+    option.keyword = QStringLiteral("ObservationSetUncertainty");
+    option.read = [keyword = option.keyword](
+                      const QStringList& f, ObservationSetRecord& set, QStringList& log) {
+        int column = -1;
+        if (f.size() == 2 && set.recipe && RecipeFormat::parseInteger(f[1], column)
+            && column >= 0) {
+            set.recipe->uncertaintyColumn = column;
+            return true;
+        }
+        log << QStringLiteral("\t%1: the uncertainty column could not be read.").arg(keyword);
+        return false;
+    };
+    option.write = [keyword = option.keyword](const ObservationSetRecord& set) {
+        return set.recipe && set.recipe->uncertaintyColumn >= 0
+            ? keyword + QLatin1Char('\t') + QString::number(set.recipe->uncertaintyColumn)
+            : QString();
+    };
+    option.orphan
+        = QStringLiteral("\t%1: no observation set before this line.").arg(option.keyword);
+    return option;
+}
+
+SetFormat::Option uncertaintyValueOption()
+{
+    SetFormat::Option option;
+    option.keyword = QStringLiteral("ObservationSetSigma");
+    option.read = [keyword = option.keyword](
+                      const QStringList& f, ObservationSetRecord& set, QStringList& log) {
+        double sigma = 0;
+        // A sigma of 0 or less would weigh the set infinitely or not at all.
+        if (f.size() == 2 && set.recipe && RecipeFormat::parseNumber(f[1], sigma) && sigma > 0
+            && sigma <= 1000) {
+            set.recipe->uncertainty = sigma;
+            return true;
+        }
+        log << QStringLiteral("\t%1: the uncertainty could not be read.").arg(keyword);
+        return false;
+    };
+    option.write = [keyword = option.keyword](const ObservationSetRecord& set) {
+        return set.recipe && set.recipe->uncertainty > 0
+            ? keyword + QLatin1Char('\t') + RecipeFormat::formatNumber(set.recipe->uncertainty)
+            : QString();
+    };
+    option.orphan
+        = QStringLiteral("\t%1: no observation set before this line.").arg(option.keyword);
+    return option;
+}
+
 // A set left out of the best fit; anything but "true" is off.
 SetFormat::Option bestFitOption()
 {
@@ -741,8 +795,8 @@ const SetFormat& setFormat()
         f.strict = true;
         f.subject = [](const QStringList& t) { return t[2]; };
         // The recipe before the switch, as they have always been written.
-        f.options = { recipeOption(), stationOption(), bestFitOption(), regionalOption(),
-            regionalFitOption() };
+        f.options = { recipeOption(), stationOption(), uncertaintyColumnOption(),
+            uncertaintyValueOption(), bestFitOption(), regionalOption(), regionalFitOption() };
         f.optionprefix = f.line.keyword;
         return f;
     }();

@@ -154,6 +154,10 @@ struct ObservationSetRecord
     // the record (lists separated by blanks), which older readers skip like the best-fit line; a
     // recipe whose elevations have a unit of their own ends with "<tab>elevation unit". A set whose
     // file names its stations is followed by "ObservationSetStations<tab>column" after the recipe.
+    // A set whose stations have uncertainties is followed by "ObservationSetUncertainty<tab>
+    // column" (in the recipe's gravity unit) or "ObservationSetSigma<tab>sigma" (one value for
+    // the whole set, m/s^2); both only when used, and skipped by older readers, which then read
+    // the set unweighted.
     std::optional<ImportRecipe> recipe;
     // Its regional field, on the line "ObservationSetRegional<tab>order<tab>c0<tab>...<tab>cn"
     // (SI: m/s^2, per metre, per square metre, per cubic metre) after the best-fit line, and,

@@ -3,12 +3,14 @@
 #include "model/clouditem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
+#include "observation/delimitedimport.h"
 #include "observation/observationset.h"
 #include "tests/support/fieldinput.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/observationrow.h"
 #include "tests/support/testsupport.h"
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +229,72 @@ private slots:
         QVERIFY(!m->mw.project()->isSaved());
         QCOMPARE(cell(d, 0, DensityFitUI::CurrentColumn), QStringLiteral("0.3"));
         QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("applybutton"))->isEnabled());
+    }
+
+    // A set with uncertainties weighs its stations: the dialog says how, beside a set without
+    // them too, and gives the unweighted RMS, the weighted one and the chi-square per station.
+    // One sigma for all: chi-square = (RMS / sigma)^2.
+    void weighted()
+    {
+        auto m = makeModel();
+        QByteArray csv = "Station,Easting,Northing,Elevation,Gravity_mGal,Error\n";
+        m->sphere->setDensity(trueSphere);
+        m->cloud->setPointmass(trueCloud);
+        const std::vector<testsupport::ObservationRow> rows
+            = testsupport::measuredRows({ m->sphere, m->cloud }, m->stations, trueOffset);
+        m->sphere->setDensity(100);
+        m->cloud->setPointmass(5e8);
+        for (size_t i = 0; i < rows.size(); ++i)
+            csv += QStringLiteral("S%1,%2,%3,%4,%5,0.01\n")
+                       .arg(i)
+                       .arg(rows[i].x, 0, 'g', 17)
+                       .arg(rows[i].y, 0, 'g', 17)
+                       .arg(rows[i].z, 0, 'g', 17)
+                       .arg(rows[i].g, 0, 'g', 17)
+                       .toUtf8();
+        QFile f(m->dir.filePath(QStringLiteral("weighted.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csv);
+        f.close();
+        auto* set
+            = new ObservationSet(f.fileName(), guessImportRecipe(f.fileName()), m->mw.project());
+        QVERIFY(set->hasUncertainties());
+        m->mw.project()->addObservationSet(set);
+        DensityFitUI d(&m->mw, m->mw.project());
+        d.show();
+        auto* note = d.findChild<QLabel*>(QStringLiteral("weightnote"));
+        // The native line and the far one are checked beside it.
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains(QStringLiteral("without uncertainties weigh as much")),
+            qPrintable(note->text()));
+        setSetChecked(d, 2, false);
+        QVERIFY(!note->isVisible());
+        setSetChecked(d, 0, false);
+        setSetChecked(d, 1, false);
+        setSetChecked(d, 2, true);
+        QCOMPARE(
+            note->text(), QStringLiteral("Stations weigh by 1/sigma^2 of their uncertainties."));
+        click(d, "computebutton");
+        double squares = 0;
+        for (const Point& p : m->stations) {
+            const double r = (trueSphere - 100) / 100 * m->sphere->getGravityEffect(p)
+                + (trueCloud - 5e8) / 5e8 * m->cloud->getGravityEffect(p) + trueOffset;
+            squares += r * r;
+        }
+        const double before = std::sqrt(squares / m->stations.size()) * 1e5;
+        const QString shown = result(d);
+        QVERIFY2(shown.startsWith(QStringLiteral("RMS (unweighted) over 21 measured points: "
+                                                 "before %1 mGal, after ")
+                                      .arg(QString::number(before, 'g', 4))),
+            qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Weighted RMS: before %1 mGal, after ")
+                                    .arg(QString::number(before, 'g', 4))),
+            qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Chi-square per station over 21 points with an "
+                                               "uncertainty: before %1, after ")
+                                    .arg(QString::number(std::pow(before / 0.01, 2), 'g', 3))),
+            qPrintable(shown));
+        TOLVANE_COMPARE(cell(d, 0, DensityFitUI::FittedColumn).toDouble(), 0.3, 1e-5);
     }
 
     // An upper bound below the true value holds the value at the bound; an unreadable bound is

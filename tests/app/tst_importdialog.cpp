@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -268,6 +269,57 @@ private slots:
         const QStringList expected = shown(byfile);
         QVERIFY(expected.size() > 20);
         QCOMPARE(shown(held), expected);
+    }
+
+    // The Error column is guessed as the uncertainty and marked; a sigma that cannot weigh its
+    // station is red. Without such a column, one value for the whole set is typed, and one that
+    // is not a positive number keeps the file from being imported.
+    void uncertainty()
+    {
+        const QString path = write("Station,Easting,Northing,Elevation,Gravity_mGal,Error\n"
+                                   "G-1,512340,7034120,412,-22.4,0.02\n"
+                                   "G-2,512390,7034121,413,-22.5,0\n"
+                                   "G-3,512440,7034121,415,,\n");
+        ImportDialog d(path, guessImportRecipe(path));
+        d.resize(900, 500);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* t = d.findChild<QTableWidget*>(QStringLiteral("preview"));
+        auto* column = d.findChild<QComboBox*>(QStringLiteral("uncertaintycolumn"));
+        auto* value = d.findChild<QLineEdit*>(QStringLiteral("uncertaintyvalue"));
+        auto* import = d.findChild<QPushButton*>(QStringLiteral("importbutton"));
+        QCOMPARE(column->currentData().toInt(), 5);
+        QCOMPARE(d.recipe().uncertaintyColumn, 5);
+        QCOMPARE(t->horizontalHeaderItem(5)->text(), QStringLiteral("Error [uncertainty]"));
+        QCOMPARE(cellColour(t, 0, 5), ImportDialog::chosenColor());
+        QCOMPARE(cellColour(t, 1, 5), ImportDialog::badColor());
+        // No measurement, no uncertainty needed.
+        QCOMPARE(cellColour(t, 2, 5), ImportDialog::chosenColor());
+        QVERIFY(!value->isEnabled());
+
+        column->setCurrentIndex(column->findData(-1));
+        QCOMPARE(d.recipe().uncertaintyColumn, -1);
+        QVERIFY(value->isEnabled());
+        QCOMPARE(d.recipe().uncertainty, 0.0);
+        for (const char* bad : { "0", "-0.02", "nan", "inf", "x" }) {
+            value->clear();
+            QTest::keyClicks(value, QLatin1String(bad));
+            QVERIFY2(!import->isEnabled(), bad);
+            QCOMPARE(d.recipe().uncertainty, 0.0);
+        }
+        value->clear();
+        QTest::keyClicks(value, QStringLiteral("0.02"));
+        QVERIFY(import->isEnabled());
+        TOLVANE_COMPARE(d.recipe().uncertainty, 2e-7, 1e-12);
+        // In the gravity unit chosen: 0.02 uGal.
+        d.findChild<QComboBox*>(QStringLiteral("gravityunit"))->setCurrentIndex(Units::UGAL);
+        TOLVANE_COMPARE(d.recipe().uncertainty, 2e-10, 1e-12);
+        // A recipe with a value shows it again.
+        ImportRecipe kept = d.recipe();
+        ImportDialog again(path, kept);
+        QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("uncertaintyvalue"))->text(),
+            QStringLiteral("0.02"));
+        QCOMPARE(again.recipe(), kept);
     }
 };
 

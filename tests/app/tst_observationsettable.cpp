@@ -198,6 +198,44 @@ private slots:
         QVERIFY(!(t->item(0, 0)->flags() & Qt::ItemIsEditable));
     }
 
+    // A set with uncertainties shows them beside the measured values, in the display unit, and
+    // the chi-square per station beside the RMS above; others as before (stationColumn).
+    void uncertaintyColumn()
+    {
+        QFile f(dir.filePath(QStringLiteral("weighted.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Station,Easting,Northing,Elev_m,Bouguer_mGal,Error\n"
+                "GR-0101,500100.5,7123456.5,312.5,1.25,0.05\n"
+                "GR-0102,500150,7123460.25,313,,\n"
+                "GR-0103,500200,7123464,314,2,0.1\n");
+        f.close();
+        const std::vector<ObservationSet*> sets
+            = importObservationSets(f.fileName(), guessImportRecipe(f.fileName()), mw->project());
+        QCOMPARE(sets.size(), size_t(1));
+        mw->project()->addObservationSet(sets.front());
+        QTableWidget* t = openTable(sets.front());
+        QVERIFY(t);
+        QAbstractItemModelTester tester(t->model());
+        QCOMPARE(headers(t),
+            QStringList({ "Station", "Location (m)", "Measured (mGal)", "Uncertainty (mGal)",
+                "Modelled (mGal)", "Residual (mGal)" }));
+        Cells shown = cells(t);
+        for (QStringList& row : shown)
+            row.removeAt(1);
+        QCOMPARE(shown,
+            Cells({ { "GR-0101", "1.25", "0.05", "1.5", "-0.25" }, { "GR-0102", "", "", "1.5", "" },
+                { "GR-0103", "2", "0.1", "1.5", "0.5" } }));
+        // Residuals -0.25 and 0.5 mGal at sigmas 0.05 and 0.1: (5^2 + 5^2) / 2.
+        QCOMPARE(misfitLabel(sets.front()),
+            QStringLiteral("RMS 0.395 mGal (unweighted), chi-square per station 25, mean 0.125 "
+                           "mGal, max |residual| 0.5 mGal, n = 2"));
+        Units::displaygravunit = Units::MPS2;
+        mw->tableOf(sets.front())->refresh();
+        QCOMPARE(t->horizontalHeaderItem(3)->text(), QStringLiteral("Uncertainty (m/s^2)"));
+        QCOMPARE(t->item(0, 3)->text().toDouble(), 5e-7);
+        Units::displaygravunit = Units::MGAL;
+    }
+
     void cellsAreNotEditable()
     {
         QTableWidget* t = openTable(set);

@@ -219,6 +219,30 @@ private slots:
                            "\"1002, north\",500150,7123460.25,313,-999999,1.3125\n"));
     }
 
+    // A set with uncertainties exports them after the measured values, in the display unit.
+    void uncertaintyColumn()
+    {
+        QFile f(dir.filePath(QStringLiteral("weighted.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Station;Easting;Northing;Elev_m;Bouguer_mGal;Sigma\n"
+                "GR-0101;500100.5;7123456.5;312.5;1.25;0.015\n"
+                "GR-0102;500150;7123460.25;313;;\n");
+        f.close();
+        body->slope = 0;
+        const std::vector<ObservationSet*> sets
+            = importObservationSets(f.fileName(), guessImportRecipe(f.fileName()), mw->project());
+        mw->project()->addObservationSet(sets.front());
+        SaveResultsUI* d = openDialog(sets.front());
+        QVERIFY(d);
+        clickRadio(d, QStringLiteral("comma"));
+        QCOMPARE(preview(d),
+            QStringLiteral("Gravity results for \"weighted.csv\"\nLength unit: m\n"
+                           "Acceleration unit: mGal\nNodata value: -999999\n"
+                           "station,x,y,z,emp,sigma,mod\n"
+                           "GR-0101,500100.5,7123456.5,312.5,1.25,0.015,1.3125\n"
+                           "GR-0102,500150,7123460.25,313,-999999,-999999,1.3125\n"));
+    }
+
     void delimiters_data()
     {
         QTest::addColumn<QString>("button");

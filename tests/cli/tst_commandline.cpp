@@ -10,6 +10,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/textlog.h"
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -208,6 +209,82 @@ private slots:
             QStringLiteral("csv") });
         QCOMPARE(csv.status, 0);
         QVERIFY(csv.out.contains("\nstations.csv,\"GR-0102, tie\",500150,"));
+    }
+
+    // A set with uncertainties: compute gives them after the measured values, and a fit of the
+    // offset alone finds the weighted mean sum(m / s^2) / sum(1 / s^2) and reports the misfit
+    // both ways. Measured 1, -1 and 2 mGal at sigmas 0.5, 0.25 and 1 (weights 4, 16 and 1), no
+    // body: the offset is -10/21 mGal; the chi-square per station 24/3 before (offset 0), and
+    // (1/3) sum ((m - c) / s)^2 after.
+    void weightedComputeAndFit()
+    {
+        QTemporaryDir here;
+        testsupport::writeBytes(here.path(), "line.csv",
+            "Station,Easting,Northing,Elevation,Gravity_mGal,Error\n"
+            "G-1,512300,7034100,410,1.0,0.5\n"
+            "G-2,512400,7034100,411,*,*\n"
+            "G-3,512500,7034100,412,-1.0,0.25\n"
+            "G-4,512600,7034100,413,2.0,1\n");
+        const QString project = testsupport::writeBytes(here.path(), "weighted.gravproj",
+            "HEADER\nFormatVersion\t2\ndisplayunits\t1\t0\t0\t0\noffset\t0\t0\t0\t0\n"
+            "MASS\nOBSERVATION SETS\nObservationSet\tline.csv\tline.csv\t1\t0\n"
+            "ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-1\t1\t0\t#\t*\t\n"
+            "ObservationSetStations\t0\nObservationSetUncertainty\t5\n"
+            "CROSS SECTIONS\nEND\n");
+        const Run r = run({ QStringLiteral("compute"), project });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const QList<QStringList> table = rows(r.out);
+        QCOMPARE(table.size(), 5);
+        QCOMPARE(table.at(0),
+            QStringList({ "set", "station", "x_m", "y_m", "z_m", "measured_mGal",
+                "uncertainty_mGal", "modelled_mGal", "residual_mGal" }));
+        QCOMPARE(table.at(1).mid(5), QStringList({ "1", "0.5", "0", "1" }));
+        QCOMPARE(table.at(2).mid(5, 2), QStringList({ "NaN", "NaN" }));
+        QCOMPARE(table.at(3).mid(5, 2), QStringList({ "-1", "0.25" }));
+
+        const Run fit = run({ QStringLiteral("fit"), project });
+        QCOMPARE(fit.status, 0);
+        const QStringList lines = QString::fromUtf8(fit.out).split(QLatin1Char('\n'));
+        auto numbers = [&lines](const QString& start) {
+            std::vector<double> found;
+            for (const QString& line : lines) {
+                if (!line.startsWith(start))
+                    continue;
+                static const QRegularExpression number(
+                    QStringLiteral("(?<![\\w.])-?[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?"));
+                auto it = number.globalMatch(line.mid(start.size()));
+                while (it.hasNext())
+                    found.push_back(it.next().captured().toDouble());
+            }
+            return found;
+        };
+        const double c = -10.0 / 21;
+        const double chi
+            = (std::pow((1 - c) / 0.5, 2) + std::pow((-1 - c) / 0.25, 2) + std::pow(2 - c, 2)) / 3;
+        const std::vector<double> offset = numbers(QStringLiteral("offset: "));
+        QVERIFY2(offset.size() == 2, fit.out);
+        TOLVANE_COMPARE(offset[0], c, 1e-7);
+        const std::vector<double> rms = numbers(QStringLiteral("RMS (unweighted) before: "));
+        QVERIFY2(rms.size() == 3, fit.out);
+        TOLVANE_COMPARE(rms[0], std::sqrt(6.0 / 3), 1e-7);
+        TOLVANE_COMPARE(rms[1],
+            std::sqrt((std::pow(1 - c, 2) + std::pow(-1 - c, 2) + std::pow(2 - c, 2)) / 3), 1e-7);
+        QCOMPARE(rms[2], 3.0);
+        const std::vector<double> weighted = numbers(QStringLiteral("Weighted RMS before: "));
+        QVERIFY2(weighted.size() == 2, fit.out);
+        TOLVANE_COMPARE(weighted[0], std::sqrt((4 * 1.0 + 16 * 1.0 + 1 * 4.0) / 21), 1e-7);
+        const std::vector<double> chis = numbers(QStringLiteral("Chi-square per station before: "));
+        QVERIFY2(chis.size() == 3, fit.out);
+        TOLVANE_COMPARE(chis[0], 8.0, 1e-9);
+        TOLVANE_COMPARE(chis[1], chi, 1e-5);
+        QCOMPARE(chis[2], 3.0);
+
+        // Without uncertainties the output is as it always was.
+        const Run plain = run({ QStringLiteral("fit"), syntheticProject(30, "plain") });
+        QCOMPARE(plain.status, 0);
+        QVERIFY2(plain.out.contains("\nRMS before: "), plain.out);
+        QVERIFY(!plain.out.contains("Chi-square"));
     }
 
     // Every point's value is the sum of the active bodies' effects there; comments, segment

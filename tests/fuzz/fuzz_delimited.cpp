@@ -22,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const ImportedLine& l : d.lines) {
         if (l.points.size() != l.values.size())
             __builtin_trap();
+        // Uncertainties, when read, one per station: positive where it has a measurement.
+        if (!l.uncertainties.empty() && l.uncertainties.size() != l.points.size())
+            __builtin_trap();
+        for (size_t i = 0; i < l.uncertainties.size(); ++i) {
+            const double sigma = l.uncertainties[i];
+            if (!(sigma >= 0 && sigma < 1e300)
+                || (l.values[i] != ObservationSet::nodata && !(sigma > 0)))
+                __builtin_trap();
+        }
     }
     // As a chosen file is looked at: the format and the recipe from its content held.
     ReadResult opened;

@@ -72,12 +72,14 @@ QString describeRecipe(const ImportRecipe& r)
                .arg(r.valueColumn)
                .arg(r.lineColumn)
                .arg(int(r.gravityUnit))
-        + QStringLiteral("%1 {%2} {%3} {%4} station=%5 z=%6]")
+        + QStringLiteral("%1 {%2} {%3} {%4} station=%5 z=%6 sigma=%7,%8]")
               .arg(int(r.distanceUnit))
               .arg(r.commentPrefixes.join(QLatin1Char(',')), r.noDataMarkers.join(QLatin1Char(',')),
                   r.lineValue)
               .arg(r.stationColumn)
-              .arg(int(r.zUnit()));
+              .arg(int(r.zUnit()))
+              .arg(r.uncertaintyColumn)
+              .arg(r.uncertainty, 0, 'g', 17);
 }
 
 QString describeBody(const BodyRecord& b)
@@ -418,6 +420,17 @@ ProjectFile importStationRecords()
     p.observationsets[0].recipe = csv;
     p.observationsets[1].recipe = lines;
     p.observationsets[2].recipe = heights;
+    return p;
+}
+
+// Two imported sets weighted by their stations' uncertainties: a column of them, and one value
+// for the whole set, beside a set that has none.
+ProjectFile importUncertaintyRecords()
+{
+    ProjectFile p = importStationRecords();
+    p.observationsets[0].recipe->uncertaintyColumn = 5;
+    p.observationsets[1].recipe->uncertainty = 2.5e-7;
+    p.observationsets[1].useinbestfit = false;
     return p;
 }
 
@@ -1463,6 +1476,10 @@ private slots:
         QTest::newRow("import recipe with station ids and an elevation unit")
             << "project_option_importstation.gravproj" << importStationRecords() << plain
             << "ObservationSet";
+        // An older version skips the uncertainty lines and reads the sets unweighted.
+        QTest::newRow("import recipe with uncertainties")
+            << "project_option_importuncertainty.gravproj" << importUncertaintyRecords() << plain
+            << "ObservationSet";
         ProjectFile infinite = strikeRecords();
         infinite.bodies[0].strikefrom = -std::numeric_limits<double>::infinity();
         QTest::newRow("prism strike") << "project_option_strike.gravproj" << strikeRecords()
@@ -1495,7 +1512,9 @@ private slots:
         // Every record's option line comes out: a set's import line and its switch both.
         const QStringList dropped = keyword == QLatin1String("ObservationSet")
             ? QStringList { QStringLiteral("ObservationSetImport"),
-                  QStringLiteral("ObservationSetStations"), QStringLiteral("ObservationSetBestFit"),
+                  QStringLiteral("ObservationSetStations"),
+                  QStringLiteral("ObservationSetUncertainty"),
+                  QStringLiteral("ObservationSetSigma"), QStringLiteral("ObservationSetBestFit"),
                   QStringLiteral("FormatVersion") }
             : QStringList { keyword, QStringLiteral("FormatVersion") };
         const QByteArray plain = testsupport::withoutLines(text, dropped);
