@@ -48,7 +48,7 @@ Placer::Placer(const QRectF& bounds)
     if (inpixels) {
         pw = int(std::ceil(bounds.right()) - ox) + 1;
         ph = int(std::ceil(bounds.bottom()) - oy) + 1;
-        taken.resize(size_t(pw) * size_t(ph));
+        taken.resize((size_t(pw) * size_t(ph) + 63) / 64);
     }
 }
 
@@ -62,12 +62,31 @@ int Placer::row(double y) const
     return std::min(rows - 1, std::max(0, int(std::floor((y - bounds.top()) / cell))));
 }
 
-bool Placer::isTaken(double x, double y) const
+inline bool Placer::isTaken(double x, double y) const
 {
     // Within the bounds, so not left of or above the pixels' origin: truncation is the floor.
     const int px = std::min(pw - 1, std::max(0, int(x - ox)));
     const int py = std::min(ph - 1, std::max(0, int(y - oy)));
-    return taken[size_t(py) * size_t(pw) + size_t(px)] != 0;
+    const size_t k = size_t(py) * size_t(pw) + size_t(px);
+    return (taken[k / 64] >> (k % 64)) & 1;
+}
+
+inline bool Placer::centreTaken(const QRectF& r) const
+{
+    // A centre outside the bounds lies in a place that take turns down anyway.
+    return inpixels && r.width() > 0 && r.height() > 0
+        && isTaken(r.x() + r.width() / 2, r.y() + r.height() / 2);
+}
+
+int Placer::takeFirst(const QRectF* places, int n)
+{
+    // In a crowded plot the centre of nearly every place is taken: all of a name's places are
+    // looked at so first, and only one with a free centre goes through the whole check.
+    for (int k = 0; k < n; ++k) {
+        if (!centreTaken(places[k]) && take(places[k]))
+            return k;
+    }
+    return -1;
 }
 
 bool Placer::take(const QRectF& r)
@@ -107,8 +126,12 @@ bool Placer::take(const QRectF& r)
         const int px1 = std::min(pw, int(std::floor(n.right() - ox)));
         const int py0 = std::max(0, int(std::ceil(n.top() - oy)));
         const int py1 = std::min(ph, int(std::floor(n.bottom() - oy)));
-        for (int y = py0; y < py1 && px0 < px1; ++y)
-            std::fill(taken.begin() + y * pw + px0, taken.begin() + y * pw + px1, 1);
+        for (int y = py0; y < py1; ++y) {
+            for (int x = px0; x < px1; ++x) {
+                const size_t k = size_t(y) * size_t(pw) + size_t(x);
+                taken[k / 64] |= std::uint64_t(1) << (k % 64);
+            }
+        }
     }
     return true;
 }
@@ -118,12 +141,7 @@ std::vector<int> place(const std::vector<std::vector<QRectF>>& labels, const QRe
     Placer placer(bounds);
     std::vector<int> chosen(labels.size(), -1);
     for (size_t i = 0; i < labels.size(); ++i) {
-        for (size_t k = 0; k < labels[i].size(); ++k) {
-            if (placer.take(labels[i][k])) {
-                chosen[i] = int(k);
-                break;
-            }
-        }
+        chosen[i] = placer.takeFirst(labels[i].data(), int(labels[i].size()));
     }
     return chosen;
 }

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <cstdint>
 #include <vector>
 
 // Where the section canvas and the map write names so that no two overlap, as plain rectangles.
@@ -28,11 +29,15 @@ class Placer
 public:
     explicit Placer(const QRectF& bounds);
     bool take(const QRectF& r);
+    // The first of n places that take would file, filed; -1 when none is free.
+    int takeFirst(const QRectF* places, int n);
 
 private:
     int column(double x) const;
     int row(double y) const;
     bool isTaken(double x, double y) const;
+    // Whether a place of positive size certainly overlaps a name placed, by its centre's pixel.
+    bool centreTaken(const QRectF& r) const;
 
     static constexpr double cell = 32;
     QRectF bounds;
@@ -44,7 +49,8 @@ private:
     double ox = 0, oy = 0;
     int pw = 0, ph = 0;
     bool inpixels = false;
-    std::vector<unsigned char> taken;
+    // One bit a pixel, so that the look at a pixel finds it in the cache.
+    std::vector<std::uint64_t> taken;
 };
 
 }

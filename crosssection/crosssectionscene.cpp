@@ -87,7 +87,7 @@ QBrush crossingHatch()
     return QBrush(QColor(200, 0, 0), Qt::DiagCrossPattern);
 }
 // How many bodies ahead a walk over all of them asks for the next one's memory.
-constexpr size_t prefetchahead = 16;
+constexpr size_t prefetchahead = 64;
 // Label height (pixels) that ticks leave room for.
 constexpr int labelheight = 14;
 
@@ -803,9 +803,9 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
         return size_t(i) >= hiddenfigures.size() || !hiddenfigures[size_t(i)];
     const int w = width(), h = height();
     const QRectF a = area.normalized();
-    // Every pixel the figure may touch: the pen of its outline, a prism's vertex squares and a
-    // cloud's dots reach at most a few pixels beyond its area.
-    constexpr int reach = 4;
+    // Every pixel the figure may touch: the pen of an ellipse's or a rectangle's outline reaches
+    // a pixel beyond its area at most, a prism's vertex squares and a cloud's dots a few.
+    const int reach = cover == Cover::None ? 4 : 2;
     const int x0 = std::max(0, int(std::floor(a.left())) - reach);
     const int x1 = std::min(w - 1, int(std::ceil(a.right())) + reach);
     const int y0 = std::max(0, int(std::floor(a.top())) - reach);
@@ -1250,12 +1250,9 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
         labelplacement::candidates(a, QSizeF(width + 2, lineheight), places);
         if (i == hot)
             hotfallback = places[0];
-        for (const QRectF& r : places) {
-            if (placer.take(r)) {
-                labelplaces.back() = r;
-                break;
-            }
-        }
+        const int k = placer.takeFirst(places, labelplacement::candidatecount);
+        if (k >= 0)
+            labelplaces.back() = places[k];
     };
     if (hot >= 0)
         placeName(hot);
