@@ -254,12 +254,14 @@ void CrossSectionScene::setUiFlag(bool flag)
 
 double CrossSectionScene::sectionAngle() const
 {
+    if (paintheld)
+        return heldangle;
     return std::atan2(definition->y2 - definition->y1, definition->x2 - definition->x1);
 }
 
 SectionMapping CrossSectionScene::mapping() const
 {
-    return SectionMapping::of(*definition, width());
+    return paintheld ? heldmapping : SectionMapping::of(*definition, width());
 }
 
 QPointF CrossSectionScene::centerPixel(MassItem* item) const
@@ -374,6 +376,15 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     if (!definition || !project)
         return;
+    // Nothing a paint draws from changes while it paints.
+    heldmapping = mapping();
+    heldangle = sectionAngle();
+    paintheld = true;
+    struct Release
+    {
+        bool& held;
+        ~Release() { held = false; }
+    } release { paintheld };
 
     const std::vector<MassItem*>& items = project->bodies();
     // Asked once: the search for the hovered body walks the list.
@@ -427,6 +438,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     drawScale(painter);
     drawDistanceAxis(painter);
     drawAxisLabels(painter);
+    paintheld = false;
     if (!picturemode)
         paintTool(painter);
 }
@@ -577,13 +589,21 @@ void CrossSectionScene::projectStations(const std::vector<Point>& points, bool r
 
 void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
 {
-    // A cylinder's cut places its centre too; worked out once.
+    // A cylinder's cut places its centre too, and a sphere's distance along the section tells
+    // whether the section cuts it; worked out once.
     scenegeometry::CylinderCut cylindercut;
-    if (item->kind() == BodyKind::Cylinder)
+    double along = 0;
+    QPointF c;
+    if (item->kind() == BodyKind::Cylinder) {
         cylindercut = cylinderCut(static_cast<CylinderItem*>(item));
-    const QPointF c = item->kind() == BodyKind::Cylinder
-        ? centerPixel(static_cast<CylinderItem*>(item), cylindercut)
-        : centerPixel(item);
+        c = centerPixel(static_cast<CylinderItem*>(item), cylindercut);
+    } else if (item->kind() == BodyKind::Sphere) {
+        const Point centre = item->getCenter();
+        along = mapping().along(centre.x, centre.y);
+        c = finitePixel(mapping().toPixel(along, centre.z));
+    } else {
+        c = centerPixel(item);
+    }
     const double cx = c.x();
     const double cy = c.y();
     switch (item->kind()) {
@@ -594,7 +614,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         projected[i] = !scenegeometry::sphereCutInRange(
             scenegeometry::planeOffset(
                 definition->x1, definition->y1, definition->x2, definition->y2, centre.x, centre.y),
-            radius, mapping().along(centre.x, centre.y), definition->xmin, definition->xmax);
+            radius, along, definition->xmin, definition->xmax);
         // The search for hidden figures draws none: the pen and brush would only be undone.
         if (!findinghidden && projected[i])
             setProjectedPen(painter, item);
@@ -700,7 +720,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             : !scenegeometry::strikeBodyCutInRange(
                 o.umin, o.umax, u0, a, definition->xmin, definition->xmax);
         if (projected[i]) {
-            drawProjectedPrism(painter, i, prism, o, a);
+            drawProjectedPrism(painter, i, prism, o, a, c);
             break;
         }
         // Off the strike's normal the section cuts the prism obliquely or along its length; one
@@ -937,11 +957,10 @@ void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item)
 }
 
 void CrossSectionScene::drawProjectedPrism(
-    QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a)
+    QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a, QPointF c)
 {
     if (!findinghidden)
         setProjectedPen(painter, prism);
-    const QPointF c = centerPixel(prism);
     if (scenegeometry::runsAlongStrike(a)) {
         // Beside the plane for the whole section: the band it projects to, across the range,
         // or across the prism's length where it has ends (all of it when that lies outside).

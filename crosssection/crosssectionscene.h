@@ -331,6 +331,11 @@ private:
     void watchProject();
     // The body whose handles this paint shows; -1 for none.
     int painthot = -1;
+    // The mapping and the section's direction, held while a paint asks for them many times for
+    // each of many bodies.
+    bool paintheld = false;
+    SectionMapping heldmapping;
+    double heldangle = 0;
     bool skiphidden = true;
     int coveredfigures = 0;
     bool findinghidden = false;
@@ -420,8 +425,8 @@ private:
     // A body that the section does not cut within its range: an outline in dashes where it
     // projects, without fill.
     static void setProjectedPen(QPainter& painter, MassItem* item);
-    void drawProjectedPrism(
-        QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a);
+    void drawProjectedPrism(QPainter& painter, int i, PolygonPrismItem* prism,
+        const PrismOutline& o, double a, QPointF c);
     // By body index: a paint takes the bodies in order, and walks this array where a lookup of
     // each of many prisms in a hash would mostly wait for memory.
     std::vector<PrismOutline> outlines;
