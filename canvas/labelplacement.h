@@ -35,9 +35,9 @@ public:
 private:
     int column(double x) const;
     int row(double y) const;
-    bool isTaken(double x, double y) const;
-    // Whether a place of positive size certainly overlaps a name placed, by its centre's pixel.
-    bool centreTaken(const QRectF& r) const;
+    // Whether the inside of the place from l to r and t to b (within the bounds) meets a
+    // pixel wholly inside a name placed.
+    bool meetsTaken(double l, double r, double t, double b) const;
 
     static constexpr double cell = 32;
     QRectF bounds;
@@ -47,7 +47,7 @@ private:
     std::vector<std::vector<int>> cells;
     std::vector<QRectF> placed;
     double ox = 0, oy = 0;
-    int pw = 0, ph = 0;
+    int pw = 0, ph = 0, words = 0;
     bool inpixels = false;
     // One bit a pixel, so that the look at a pixel finds it in the cache.
     std::vector<std::uint64_t> taken;
