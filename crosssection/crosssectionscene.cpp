@@ -110,6 +110,24 @@ const T& keptForColour(std::vector<std::pair<QRgb, T>>& kept, const QColor& colo
     return kept.back().second;
 }
 
+// Whether none of the n pixels from p is left uncovered (each byte 0 or 1), eight at a look: a
+// figure is looked at over a few short rows, too short for a call to memchr to pay.
+bool allCovered(const unsigned char* p, size_t n)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        quint64 w = 0;
+        std::memcpy(&w, p + k, sizeof w);
+        if (w != ones)
+            return false;
+    }
+    for (; k < n; ++k)
+        if (!p[k])
+            return false;
+    return true;
+}
+
 bool onCanvas(const QRectF& figure, const QRect& canvas)
 {
     const double l = std::min(figure.left(), figure.right());
@@ -319,7 +337,7 @@ double CrossSectionScene::radiusStretch(MassItem* item) const
         return 1;
     auto* cylinder = static_cast<CylinderItem*>(item);
     const double a = cylinder->getAzimuthrad() + sectionAngle();
-    return scenegeometry::runsAlongStrike(a) ? 1 : 1 / std::fabs(std::cos(a));
+    return scenegeometry::runsAlongStrike(a) ? 1 : 1 / std::fabs(scenegeometry::cosOf(a));
 }
 
 bool CrossSectionScene::isEligible(PolygonPrismItem* prism) const
@@ -345,8 +363,8 @@ QPointF CrossSectionScene::vertexOffset(double u, double v, double az) const
 {
     const double x1 = definition->x1;
     const double y1 = definition->y1;
-    return QPointF(
-        mapping().horizontalPixels(mapping().along(x1 + u * std::cos(az), y1 - u * std::sin(az))),
+    return QPointF(mapping().horizontalPixels(mapping().along(
+                       x1 + u * scenegeometry::cosOf(az), y1 - u * scenegeometry::sinOf(az))),
         mapping().verticalPixels(-v));
 }
 
@@ -730,7 +748,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             break;
         }
         const int d = std::max(b.maxx - b.minx, b.maxy - b.miny);
-        const double B = std::fabs(2 * d * std::sin(a));
+        const double B = std::fabs(2 * d * scenegeometry::sinOf(a));
         handlerects[i] = clampPixel(
             QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny));
         if (!figureShows(i, handlerects[i]))
@@ -833,7 +851,7 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
     bool hidden = true;
     for (int y = y0; y <= y1 && hidden; ++y) {
         const unsigned char* row = coveredpixels.data() + size_t(y) * size_t(w);
-        hidden = !std::memchr(row + x0, 0, size_t(x1 - x0 + 1));
+        hidden = allCovered(row + x0, size_t(x1 - x0 + 1));
     }
     hiddenfigures[size_t(i)] = hidden;
     coveredfigures += hidden && x0 <= x1 && y0 <= y1;
@@ -1011,7 +1029,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     const Point c = prism->getCenter();
     const double az = prism->getAzimuthrad();
     // The section's start across the strike from the prism's axis.
-    const double u0 = (definition->x1 - c.x) * std::cos(az) - (definition->y1 - c.y) * std::sin(az);
+    const double u0 = (definition->x1 - c.x) * scenegeometry::cosOf(az)
+        - (definition->y1 - c.y) * scenegeometry::sinOf(az);
     std::vector<Point> bounded;
     std::vector<int> from;
     const std::vector<Point>& vertices = drawnVertices(prism, bounded, from);
@@ -1972,7 +1991,7 @@ void CrossSectionScene::updateVertexFromPostion(PolygonPrismItem* prism, int k, 
 double CrossSectionScene::acrossStrikeSign(const PolygonPrismItem* prism) const
 {
     const double a = prism->getAzimuthrad() + sectionAngle();
-    return std::cos(a) < 0 ? -1.0 : 1.0;
+    return scenegeometry::cosOf(a) < 0 ? -1.0 : 1.0;
 }
 
 QPointF CrossSectionScene::vertexAtPixel(PolygonPrismItem* prism, QPointF p) const

@@ -37,6 +37,11 @@ constexpr double farpixel = 1e300;
 double finitePixel(double v);
 QPointF finitePixel(QPointF p);
 
+// std::cos and std::sin of a, kept for the last two angles asked for: drawing a body asks for
+// those of its azimuth and of its angle to the section several times over.
+double cosOf(double a);
+double sinOf(double a);
+
 // The angle between a body's strike and the section, folded into 0 <= f < 3.14159.
 double foldedStrike(double a);
 // A prism whose strike runs across the section (fmod keeps the sign of a).
