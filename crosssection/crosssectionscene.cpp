@@ -392,6 +392,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    ++paints;
     if (!definition || !project)
         return;
     // Nothing a paint draws from changes while it paints.
@@ -817,17 +818,30 @@ void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<M
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     findinghidden = true;
+    namenotes.assign(items.size(), NameNote::Ask);
+    namenotespaint = paints;
     // The first body of the list is drawn last, on top.
     for (int i = 0; i < int(items.size()); ++i) {
         if (size_t(i) + prefetchahead < items.size())
             __builtin_prefetch(items[size_t(i) + prefetchahead]);
         MassItem* item = items[size_t(i)];
-        if (item && item->isVisible())
+        const bool visible = item && item->isVisible();
+        noteName(i, item, visible);
+        if (visible)
             drawBody(painter, i, item);
     }
     findinghidden = false;
     painter.setPen(pen);
     painter.setBrush(brush);
+}
+
+void CrossSectionScene::noteName(int i, const MassItem* item, bool visible)
+{
+    if (!visible)
+        namenotes[size_t(i)] = NameNote::Invisible;
+    else if (size_t(i) < labelwidths.size() && labelwidths[size_t(i)].width >= 0
+        && labelwidths[size_t(i)].name.isSharedWith(item->getName()))
+        namenotes[size_t(i)] = NameNote::Measured;
 }
 
 bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool opaque)
@@ -1238,9 +1252,13 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     };
     const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
         height() - panemargins::bottom);
+    // The bodies as the search for hidden figures of this paint saw them, with the widths it
+    // compared their names with.
+    bool noted = namenotespaint == paints && namenotes.size() == items.size();
     if (labelwidthsfont != bold) {
         labelwidths.clear();
         labelwidthsfont = bold;
+        noted = false;
     }
     labelwidths.resize(items.size());
     const int lineheight = fm.height();
@@ -1254,7 +1272,14 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     auto placeName = [&](int i) {
         MassItem* item = items[size_t(i)];
         LabelWidth* kept = nullptr;
-        if (i != hot) {
+        const NameNote note = noted ? namenotes[size_t(i)] : NameNote::Ask;
+        if (i != hot && note == NameNote::Invisible)
+            return;
+        if (i != hot && note == NameNote::Measured) {
+            kept = &labelwidths[size_t(i)];
+            if (!kept->named)
+                return;
+        } else if (i != hot) {
             if (!item || !item->isVisible())
                 return;
             // Measured again only when the body's name is another string than last time.
@@ -1296,7 +1321,7 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
         placeName(hot);
     for (int i = 0; i < int(items.size()) && i < handlerects.size(); ++i) {
         // The bodies lie all over memory; each is asked for ahead of its turn.
-        if (size_t(i) + prefetchahead < items.size())
+        if (!noted && size_t(i) + prefetchahead < items.size())
             __builtin_prefetch(items[size_t(i) + prefetchahead]);
         if (i != hot)
             placeName(i);

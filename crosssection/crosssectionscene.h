@@ -449,5 +449,13 @@ private:
         int width = -1;
     };
     std::vector<LabelWidth> labelwidths;
+    // What the search for hidden figures saw of each body for its name while it had the body at
+    // hand, so that the names of that paint need not ask the bodies again: invisible, its name
+    // the one measured, or to be asked. By body index; made at paint namenotespaint.
+    enum class NameNote : unsigned char { Ask, Invisible, Measured };
+    std::vector<NameNote> namenotes;
+    std::uint64_t namenotespaint = 0;
+    std::uint64_t paints = 0;
+    void noteName(int i, const MassItem* item, bool visible);
     QFont labelwidthsfont;
 };
