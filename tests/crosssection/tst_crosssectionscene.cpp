@@ -241,6 +241,8 @@ private slots:
     void finitePrismHoverText();
     void oneHoveredBodyAtATime();
     void labelsDoNotOverlap();
+    void changedNamePlaced_data();
+    void changedNamePlaced();
     void inactiveBodyFaded();
     void crossingPrismDrawnAsComputed_data();
     void crossingPrismDrawnAsComputed();
@@ -1295,6 +1297,54 @@ void TestCrossSectionScene::oneHoveredBodyAtATime()
 
 // Bodies side by side with long names: no two names overlap; one that finds no place shows
 // while its body is under the pointer.
+// A body renamed or hidden between two paints over a UTM section: the second paint places the
+// new name at its own width, or none.
+void TestCrossSectionScene::changedNamePlaced_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("longer") << "S7"
+                            << "S7 north lobe" << true;
+    QTest::newRow("shorter") << "Intrusion 12"
+                             << "I12" << true;
+    QTest::newRow("same length") << "MMMM"
+                                 << "iiii" << true;
+    QTest::newRow("hidden") << "S7"
+                            << "S7" << false;
+}
+
+void TestCrossSectionScene::changedNamePlaced()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, visible);
+    Canvas c;
+    c.cs->setX1(500000);
+    c.cs->setY1(7000000);
+    c.cs->setX2(501000);
+    c.cs->setY2(7000000);
+    SphereItem* s = c.sphere(Point(500500, 7000000, -300), 15, QColor(200, 30, 30));
+    c.sphere(Point(500300, 7000000, -200), 15, QColor(30, 30, 200))->setName("Other");
+    s->setName(before);
+    // The pointer away from both: each name in the plain font.
+    c.scene->hoverCheck(QPoint(0, 0));
+    c.grab();
+    s->setName(after);
+    s->setVisible(visible);
+    c.grab();
+    QFont font = c.scene->font();
+    font.setPixelSize(12);
+    font.setWeight(75);
+    const QFontMetrics bold(font);
+    const std::vector<int>& bodies = c.scene->labelBodies();
+    const auto k = std::find(bodies.begin(), bodies.end(), 0);
+    QCOMPARE(k != bodies.end(), visible);
+    if (visible)
+        QCOMPARE(c.scene->labelPlaces()[size_t(k - bodies.begin())].width(),
+            double(bold.horizontalAdvance(after) + 2));
+}
+
 void TestCrossSectionScene::labelsDoNotOverlap()
 {
     Canvas c;
