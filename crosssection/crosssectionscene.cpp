@@ -110,22 +110,38 @@ const T& keptForColour(std::vector<std::pair<QRgb, T>>& kept, const QColor& colo
     return kept.back().second;
 }
 
-// Whether none of the n pixels from p is left uncovered (each byte 0 or 1), eight at a look: a
-// figure is looked at over a few short rows, too short for a call to memchr to pay.
-bool allCovered(const unsigned char* p, size_t n)
+// The covered pixels of a row, a bit each: a map of the canvas that stays in the cache while a
+// paint looks at it for every figure of a crowded model.
+// Whether the pixels x0 to x1 of the row are all covered.
+bool rowCovered(const quint64* row, int x0, int x1)
 {
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        quint64 w = 0;
-        std::memcpy(&w, p + k, sizeof w);
-        if (w != ones)
-            return false;
-    }
-    for (; k < n; ++k)
-        if (!p[k])
+    const int w0 = x0 / 64, w1 = x1 / 64;
+    const quint64 first = ~quint64(0) << (x0 % 64);
+    const quint64 last = ~quint64(0) >> (63 - x1 % 64);
+    if (w0 == w1)
+        return (row[w0] & first & last) == (first & last);
+    if ((row[w0] & first) != first || (row[w1] & last) != last)
+        return false;
+    for (int w = w0 + 1; w < w1; ++w)
+        if (row[w] != ~quint64(0))
             return false;
     return true;
+}
+
+// Covers the pixels x0 to x1 of the row.
+void coverRow(quint64* row, int x0, int x1)
+{
+    const int w0 = x0 / 64, w1 = x1 / 64;
+    const quint64 first = ~quint64(0) << (x0 % 64);
+    const quint64 last = ~quint64(0) >> (63 - x1 % 64);
+    if (w0 == w1) {
+        row[w0] |= first & last;
+        return;
+    }
+    row[w0] |= first;
+    row[w1] |= last;
+    for (int w = w0 + 1; w < w1; ++w)
+        row[w] = ~quint64(0);
 }
 
 bool onCanvas(const QRectF& figure, const QRect& canvas)
@@ -814,7 +830,8 @@ void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<M
     coveredfigures = 0;
     if (!skiphidden)
         return;
-    coveredpixels.assign(size_t(std::max(0, width())) * size_t(std::max(0, height())), 0);
+    coveredwords = (std::max(0, width()) + 63) / 64;
+    coveredpixels.assign(size_t(coveredwords) * size_t(std::max(0, height())), 0);
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     findinghidden = true;
@@ -863,10 +880,8 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
     const int y0 = std::max(0, int(std::floor(a.top())) - reach);
     const int y1 = std::min(h - 1, int(std::ceil(a.bottom())) + reach);
     bool hidden = true;
-    for (int y = y0; y <= y1 && hidden; ++y) {
-        const unsigned char* row = coveredpixels.data() + size_t(y) * size_t(w);
-        hidden = allCovered(row + x0, size_t(x1 - x0 + 1));
-    }
+    for (int y = y0; y <= y1 && x0 <= x1 && hidden; ++y)
+        hidden = rowCovered(coveredpixels.data() + size_t(y) * size_t(coveredwords), x0, x1);
     hiddenfigures[size_t(i)] = hidden;
     coveredfigures += hidden && x0 <= x1 && y0 <= y1;
     if (!hidden) {
@@ -895,8 +910,7 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
         const int from = std::max(0, int(std::ceil(c.x() - half - 0.5)));
         const int to = std::min(w - 1, int(std::floor(c.x() + half - 0.5)));
         if (from <= to)
-            std::fill_n(coveredpixels.data() + size_t(y) * size_t(w) + size_t(from), to - from + 1,
-                (unsigned char)1);
+            coverRow(coveredpixels.data() + size_t(y) * size_t(coveredwords), from, to);
     }
     return false;
 }

@@ -304,7 +304,7 @@ private:
     void passPick(QPoint p);
 
     // The hidden figures of this paint by body index, and which canvas pixels the figures above
-    // cover (one byte a pixel) while they are worked out.
+    // cover (one bit a pixel) while they are worked out.
     // The bodies as the last paint drew them, and what they were drawn from besides the
     // project, whose changes drop them.
     struct BodyLayerKey
@@ -343,7 +343,8 @@ private:
     // The shape (a Cover) and area of each ellipse or rectangle the search found showing.
     std::vector<char> figureshapes;
     std::vector<QRectF> figurerects;
-    std::vector<unsigned char> coveredpixels;
+    std::vector<quint64> coveredpixels;
+    int coveredwords = 0;
 
     QPixmap scalearrows;
     QPixmap movearrows;
