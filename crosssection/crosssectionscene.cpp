@@ -305,14 +305,14 @@ QPointF CrossSectionScene::centerPixel(MassItem* item) const
         return centerPixel(cylinder, cylinderCut(cylinder));
     }
     const Point c = item->getCenter();
-    return finitePixel(mapping().toPixel(mapping().along(c.x, c.y), c.z));
+    return finitePixel(mapping().toPixel(alongLine(c.x, c.y), c.z));
 }
 
 QPointF CrossSectionScene::centerPixel(
     CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const
 {
     const Point c = cylinder->getCenter();
-    double along = mapping().along(c.x, c.y);
+    double along = alongLine(c.x, c.y);
     // A cylinder the plane cuts obliquely is drawn where its axis pierces the plane, which
     // lies off the centre's projection when the centre lies off the line.
     if (!cut.band && isCut(cylinder, cut))
@@ -379,7 +379,7 @@ QPointF CrossSectionScene::vertexOffset(double u, double v, double az) const
 {
     const double x1 = definition->x1;
     const double y1 = definition->y1;
-    return QPointF(mapping().horizontalPixels(mapping().along(
+    return QPointF(mapping().horizontalPixels(alongLine(
                        x1 + u * scenegeometry::cosOf(az), y1 - u * scenegeometry::sinOf(az))),
         mapping().verticalPixels(-v));
 }
@@ -414,6 +414,8 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     // Nothing a paint draws from changes while it paints.
     heldmapping = mapping();
     heldangle = sectionAngle();
+    heldline = sectiongeometry::LineProjection(
+        heldmapping.x1, heldmapping.y1, heldmapping.x2, heldmapping.y2);
     paintheld = true;
     struct Release
     {
@@ -602,7 +604,7 @@ void CrossSectionScene::projectStations(const std::vector<Point>& points, bool r
     obspixels.resize(count);
     for (int k = 0; k < count; ++k) {
         obspixels[k] = finitePixel(mapping().toPixel(
-            mapping().along(points[size_t(k)].x, points[size_t(k)].y), points[size_t(k)].z));
+            alongLine(points[size_t(k)].x, points[size_t(k)].y), points[size_t(k)].z));
     }
     // A long line draws what each pixel column shows, not every station; through pixel centres
     // it draws exactly the same pixels.
@@ -634,7 +636,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         c = centerPixel(static_cast<CylinderItem*>(item), cylindercut);
     } else if (item->kind() == BodyKind::Sphere) {
         const Point centre = item->getCenter();
-        along = mapping().along(centre.x, centre.y);
+        along = alongLine(centre.x, centre.y);
         c = finitePixel(mapping().toPixel(along, centre.z));
     } else {
         c = centerPixel(item);
@@ -711,7 +713,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         cloudoffsets.resize(int(points.size()));
         for (size_t k = 0; k < points.size(); ++k) {
             const Point& p = points[k];
-            const int ox = toPixel(mapping().horizontalPixels(mapping().along(x1 + p.x, y1 + p.y)));
+            const int ox = toPixel(mapping().horizontalPixels(alongLine(x1 + p.x, y1 + p.y)));
             const int oy = toPixel(mapping().verticalPixels(-p.z));
             b.add(ox, oy);
             cloudoffsets[int(k)] = QPoint(ox, oy);

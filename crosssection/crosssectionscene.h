@@ -6,6 +6,7 @@
 #include "crosssection/sectionmapping.h"
 #include "model/point.h"
 #include "model/polylinereduction.h"
+#include "project/sectiongeometry.h"
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -336,6 +337,12 @@ private:
     bool paintheld = false;
     SectionMapping heldmapping;
     double heldangle = 0;
+    sectiongeometry::LineProjection heldline { 0, 0, 1, 0 };
+    // A map point's distance along the section, as the mapping gives it.
+    double alongLine(double x, double y) const
+    {
+        return paintheld ? heldline(x, y) : mapping().along(x, y);
+    }
     bool skiphidden = true;
     int coveredfigures = 0;
     bool findinghidden = false;
