@@ -305,7 +305,7 @@ QPointF CrossSectionScene::centerPixel(MassItem* item) const
         return centerPixel(cylinder, cylinderCut(cylinder));
     }
     const Point c = item->getCenter();
-    return finitePixel(mapping().toPixel(alongLine(c.x, c.y), c.z));
+    return finitePixel(pixelAt(alongLine(c.x, c.y), c.z));
 }
 
 QPointF CrossSectionScene::centerPixel(
@@ -317,7 +317,7 @@ QPointF CrossSectionScene::centerPixel(
     // lies off the centre's projection when the centre lies off the line.
     if (!cut.band && isCut(cylinder, cut))
         along = cut.along;
-    return finitePixel(mapping().toPixel(along, c.z));
+    return finitePixel(pixelAt(along, c.z));
 }
 
 scenegeometry::CylinderCut CrossSectionScene::cylinderCut(CylinderItem* cylinder) const
@@ -342,7 +342,7 @@ double CrossSectionScene::scaleReach(MassItem* item) const
     double radius = 0;
     if (!scaleRadius(item, radius))
         return 0;
-    return mapping().horizontalPixels(radius) * radiusStretch(item);
+    return horizontalPixelsOf(radius) * radiusStretch(item);
 }
 
 double CrossSectionScene::radiusStretch(MassItem* item) const
@@ -379,9 +379,9 @@ QPointF CrossSectionScene::vertexOffset(double u, double v, double az) const
 {
     const double x1 = definition->x1;
     const double y1 = definition->y1;
-    return QPointF(mapping().horizontalPixels(alongLine(
+    return QPointF(horizontalPixelsOf(alongLine(
                        x1 + u * scenegeometry::cosOf(az), y1 - u * scenegeometry::sinOf(az))),
-        mapping().verticalPixels(-v));
+        verticalPixelsOf(-v));
 }
 
 QPointF CrossSectionScene::vertexPixel(PolygonPrismItem* prism, int k, bool truncate) const
@@ -416,6 +416,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     heldangle = sectionAngle();
     heldline = sectiongeometry::LineProjection(
         heldmapping.x1, heldmapping.y1, heldmapping.x2, heldmapping.y2);
+    heldpixels = heldmapping.pixels();
     paintheld = true;
     struct Release
     {
@@ -603,8 +604,8 @@ void CrossSectionScene::projectStations(const std::vector<Point>& points, bool r
     const int count = int(points.size());
     obspixels.resize(count);
     for (int k = 0; k < count; ++k) {
-        obspixels[k] = finitePixel(mapping().toPixel(
-            alongLine(points[size_t(k)].x, points[size_t(k)].y), points[size_t(k)].z));
+        obspixels[k] = finitePixel(
+            pixelAt(alongLine(points[size_t(k)].x, points[size_t(k)].y), points[size_t(k)].z));
     }
     // A long line draws what each pixel column shows, not every station; through pixel centres
     // it draws exactly the same pixels.
@@ -637,7 +638,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     } else if (item->kind() == BodyKind::Sphere) {
         const Point centre = item->getCenter();
         along = alongLine(centre.x, centre.y);
-        c = finitePixel(mapping().toPixel(along, centre.z));
+        c = finitePixel(pixelAt(along, centre.z));
     } else {
         c = centerPixel(item);
     }
@@ -646,7 +647,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
     switch (item->kind()) {
     case BodyKind::Sphere: {
         const double radius = static_cast<SphereItem*>(item)->getRadius();
-        const double r = finitePixel(mapping().horizontalPixels(radius));
+        const double r = finitePixel(horizontalPixelsOf(radius));
         const Point centre = item->getCenter();
         projected[i] = !scenegeometry::sphereCutInRange(
             scenegeometry::planeOffset(
@@ -658,7 +659,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         else if (!findinghidden)
             painter.setBrush(bodyBrush(item));
         // From its edges, so that a circle far larger than the canvas still covers it.
-        const double rv = finitePixel(mapping().verticalPixels(radius));
+        const double rv = finitePixel(verticalPixelsOf(radius));
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - rv), QPointF(cx + r, cy + rv)));
         if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
             drawFigure(painter, area, Cover::Ellipse);
@@ -679,18 +680,18 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         if (cut.band) {
             // Along the axis the plane runs through (or beside) it over the whole section.
             const double h = projected[i] ? std::fabs(cylinder->getRadius()) : cut.halfheight;
-            const double left = finitePixel(mapping().toPixel(definition->xmin, 0).x());
-            const double right = finitePixel(mapping().toPixel(definition->xmax, 0).x());
-            const double top = finitePixel(mapping().toPixel(0, z + h).y());
-            const double bottom = finitePixel(mapping().toPixel(0, z - h).y());
+            const double left = finitePixel(pixelAt(definition->xmin, 0).x());
+            const double right = finitePixel(pixelAt(definition->xmax, 0).x());
+            const double top = finitePixel(pixelAt(0, z + h).y());
+            const double bottom = finitePixel(pixelAt(0, z - h).y());
             area = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
             if (figureShows(i, area, Cover::Rect, !projected[i] && opaqueFill(item)))
                 drawFigure(painter, area, Cover::Rect);
         } else {
             // From its edges, as a sphere, so that an ellipse far larger than the canvas still
             // covers it; elevations exaggerated as everything else.
-            const double w = finitePixel(mapping().horizontalPixels(cut.halfwidth));
-            const double h = finitePixel(mapping().verticalPixels(cut.halfheight));
+            const double w = finitePixel(horizontalPixelsOf(cut.halfwidth));
+            const double h = finitePixel(verticalPixelsOf(cut.halfheight));
             area = clampPixel(QRectF(QPointF(cx - w, cy - h), QPointF(cx + w, cy + h)));
             if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
                 drawFigure(painter, area, Cover::Ellipse);
@@ -713,8 +714,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         cloudoffsets.resize(int(points.size()));
         for (size_t k = 0; k < points.size(); ++k) {
             const Point& p = points[k];
-            const int ox = toPixel(mapping().horizontalPixels(alongLine(x1 + p.x, y1 + p.y)));
-            const int oy = toPixel(mapping().verticalPixels(-p.z));
+            const int ox = toPixel(horizontalPixelsOf(alongLine(x1 + p.x, y1 + p.y)));
+            const int oy = toPixel(verticalPixelsOf(-p.z));
             b.add(ox, oy);
             cloudoffsets[int(k)] = QPoint(ox, oy);
         }
@@ -1025,10 +1026,10 @@ void CrossSectionScene::drawProjectedPrism(
                 to = stretch.second;
             }
         }
-        const double left = finitePixel(mapping().toPixel(from, 0).x());
-        const double right = finitePixel(mapping().toPixel(to, 0).x());
-        const double top = mapping().toPixel(0, z + o.vmax).y();
-        const double bottom = mapping().toPixel(0, z + o.vmin).y();
+        const double left = finitePixel(pixelAt(from, 0).x());
+        const double right = finitePixel(pixelAt(to, 0).x());
+        const double top = pixelAt(0, z + o.vmax).y();
+        const double bottom = pixelAt(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
         if (figureShows(i, r)) {
             painter.drawRect(r);
@@ -1075,11 +1076,11 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         QRectF area;
         // A prism with ends fills only the part of the range between them.
         const std::pair<double, double> stretch = strikeStretch(prism);
-        const double left = mapping().toPixel(std::max(definition->xmin, stretch.first), 0).x();
-        const double right = mapping().toPixel(std::min(definition->xmax, stretch.second), 0).x();
+        const double left = pixelAt(std::max(definition->xmin, stretch.first), 0).x();
+        const double right = pixelAt(std::min(definition->xmax, stretch.second), 0).x();
         for (const auto& band : scenegeometry::bandIntervals(uv, u0)) {
-            const double top = mapping().toPixel(0, c.z + band.second).y();
-            const double bottom = mapping().toPixel(0, c.z + band.first).y();
+            const double top = pixelAt(0, c.z + band.second).y();
+            const double bottom = pixelAt(0, c.z + band.first).y();
             const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
             // Drawn whatever lies above it, and covering nothing for the figures below.
             if (!findinghidden) {
@@ -1107,8 +1108,7 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     figure.resize(n);
     scenegeometry::Bounds b;
     for (int k = 0; k < n; ++k) {
-        const QPointF q
-            = clampPixel(finitePixel(mapping().toPixel(cut[size_t(k)].x(), cut[size_t(k)].y())));
+        const QPointF q = clampPixel(finitePixel(pixelAt(cut[size_t(k)].x(), cut[size_t(k)].y())));
         figure[k] = q;
         b.add(toPixel(q.x()), toPixel(q.y()));
     }
@@ -1128,8 +1128,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     if (!figureShows(i, handlerects[i]))
         return;
     if (prism->crossesItself()) {
-        const double along = mapping().toPixel(scenegeometry::cutDistance(1, u0, a), 0).x()
-            - mapping().toPixel(scenegeometry::cutDistance(0, u0, a), 0).x();
+        const double along = pixelAt(scenegeometry::cutDistance(1, u0, a), 0).x()
+            - pixelAt(scenegeometry::cutDistance(0, u0, a), 0).x();
         drawCrossingFigure(painter, figure, pixelMassSign(prism, along), bodyBrush(prism));
     } else {
         painter.drawPolygon(figure, Qt::OddEvenFill);
@@ -1401,7 +1401,7 @@ std::vector<axislabels::Label> CrossSectionScene::axisLabels(const QFontMetrics&
     std::vector<double> centres, extents;
     QStringList texts;
     for (double d : ticks) {
-        const QPointF c = clampPixel(mapping().toPixel(xmin, Units::displayToSiDistance(d)));
+        const QPointF c = clampPixel(pixelAt(xmin, Units::displayToSiDistance(d)));
         // A label cut by the distance axis would read as another number.
         if (c.y() + h / 2 > bottom)
             continue;
@@ -1410,7 +1410,7 @@ std::vector<axislabels::Label> CrossSectionScene::axisLabels(const QFontMetrics&
         extents.push_back(h);
     }
     const std::vector<double> rows = axislabels::along(centres, extents, 0, bottom, 0);
-    const double axis = clampPixel(mapping().toPixel(xmin, 0)).x();
+    const double axis = clampPixel(pixelAt(xmin, 0)).x();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!std::isfinite(rows[i]))
             continue;
@@ -1425,7 +1425,7 @@ std::vector<axislabels::Label> CrossSectionScene::axisLabels(const QFontMetrics&
     texts.clear();
     for (double d : distanceTickValues()) {
         texts << axislabels::text(d, xstep);
-        centres.push_back(clampPixel(mapping().toPixel(Units::displayToSiDistance(d), 0)).x() + 1);
+        centres.push_back(clampPixel(pixelAt(Units::displayToSiDistance(d), 0)).x() + 1);
         extents.push_back(fm.horizontalAdvance(texts.back()));
     }
     const std::vector<double> starts
@@ -1450,7 +1450,7 @@ void CrossSectionScene::drawScale(QPainter& painter)
     const int h = painter.fontMetrics().height();
     const int bottom = height() - panemargins::bottom;
     for (double d : elevationTickValues()) {
-        const QPointF c = clampPixel(mapping().toPixel(xmin, Units::displayToSiDistance(d)));
+        const QPointF c = clampPixel(pixelAt(xmin, Units::displayToSiDistance(d)));
         if (c.y() + h / 2 > bottom)
             continue;
         painter.drawLine(c, QPointF(c.x() - 4, c.y()));
@@ -1464,7 +1464,7 @@ void CrossSectionScene::drawDistanceAxis(QPainter& painter)
     const double row = height() - panemargins::bottom;
     painter.drawLine(QPointF(panemargins::left, row), QPointF(width() - panemargins::right, row));
     for (double d : distanceTickValues()) {
-        const double c = clampPixel(mapping().toPixel(Units::displayToSiDistance(d), 0)).x();
+        const double c = clampPixel(pixelAt(Units::displayToSiDistance(d), 0)).x();
         painter.drawLine(QPointF(c, row), QPointF(c, row + 4));
     }
 }

@@ -338,10 +338,25 @@ private:
     SectionMapping heldmapping;
     double heldangle = 0;
     sectiongeometry::LineProjection heldline { 0, 0, 1, 0 };
-    // A map point's distance along the section, as the mapping gives it.
+    SectionMapping::Pixels heldpixels;
+    // A map point's distance along the section, the pixel of a distance and an elevation and
+    // lengths in pixels, as the mapping gives them.
     double alongLine(double x, double y) const
     {
         return paintheld ? heldline(x, y) : mapping().along(x, y);
+    }
+    QPointF pixelAt(double distance, double elevation) const
+    {
+        return paintheld ? heldpixels.toPixel(distance, elevation)
+                         : mapping().toPixel(distance, elevation);
+    }
+    double horizontalPixelsOf(double metres) const
+    {
+        return paintheld ? heldpixels.horizontalPixels(metres) : mapping().horizontalPixels(metres);
+    }
+    double verticalPixelsOf(double metres) const
+    {
+        return paintheld ? heldpixels.verticalPixels(metres) : mapping().verticalPixels(metres);
     }
     bool skiphidden = true;
     int coveredfigures = 0;
