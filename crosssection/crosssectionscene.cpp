@@ -491,6 +491,10 @@ void CrossSectionScene::drawBodies(QPainter& painter, const std::vector<MassItem
     findHiddenFigures(painter, items);
     const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
+        // The next bodies to be drawn are asked for ahead of their turn, as in the search.
+        const int ahead = i - int(prefetchahead);
+        if (ahead >= 0 && !hiddenfigures[size_t(ahead)])
+            __builtin_prefetch(items[size_t(ahead)]);
         // Its place is known from the search; only the hovered body's handle goes in between.
         // Asked first: most bodies of a crowded model are hidden, and are not read again.
         if (hiddenfigures[size_t(i)] && i != hotbody)
@@ -524,7 +528,8 @@ void CrossSectionScene::drawBodies(QPainter& painter, const std::vector<MassItem
     // Outlines of prisms that this paint did not draw (removed, hidden, cut obliquely) go.
     outlines.resize(std::min(outlines.size(), items.size()));
     for (PrismOutline& o : outlines) {
-        if (o.paint != paintserial)
+        // Most entries are of spheres and cylinders, and hold none.
+        if (o.prism && o.paint != paintserial)
             o = PrismOutline();
     }
 }
@@ -842,8 +847,12 @@ void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<M
     namenotespaint = paints;
     // The first body of the list is drawn last, on top.
     for (int i = 0; i < int(items.size()); ++i) {
-        if (size_t(i) + prefetchahead < items.size())
-            __builtin_prefetch(items[size_t(i) + prefetchahead]);
+        if (size_t(i) + prefetchahead < items.size()) {
+            // A body's place and size lie past the fields of every body, on its next line.
+            const char* ahead = reinterpret_cast<const char*>(items[size_t(i) + prefetchahead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         MassItem* item = items[size_t(i)];
         const bool visible = item && item->isVisible();
         noteName(i, item, visible);
