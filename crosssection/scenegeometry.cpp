@@ -57,37 +57,6 @@ double foldedStrike(double a)
     return f;
 }
 
-double clampPixel(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return std::max(-pixellimit, std::min(pixellimit, v));
-}
-
-QPointF clampPixel(QPointF p)
-{
-    return QPointF(clampPixel(p.x()), clampPixel(p.y()));
-}
-
-QRectF clampPixel(const QRectF& r)
-{
-    const QPointF a(r.left(), r.top());
-    const QPointF b(r.left() + r.width(), r.top() + r.height());
-    if (inPixelRange(a) && inPixelRange(b))
-        return r;
-    return QRectF(clampPixel(a), clampPixel(b));
-}
-
-int toPixel(double v)
-{
-    return int(clampPixel(v));
-}
-
-bool inPixelRange(QPointF p)
-{
-    return std::abs(p.x()) <= pixellimit && std::abs(p.y()) <= pixellimit;
-}
-
 namespace {
 
     double farthest(QPointF p)
@@ -154,16 +123,6 @@ bool clipLine(QLineF& line)
     line = QLineF(t0 > 0 ? clampPixel(a + QPointF(dx, dy) * t0) : a,
         t1 < 1 ? clampPixel(a + QPointF(dx, dy) * t1) : b);
     return true;
-}
-
-double finitePixel(double v)
-{
-    return std::isinf(v) ? std::copysign(farpixel, v) : v;
-}
-
-QPointF finitePixel(QPointF p)
-{
-    return QPointF(finitePixel(p.x()), finitePixel(p.y()));
 }
 
 bool strikeAcrossSection(double a)

@@ -44,13 +44,6 @@ SectionMapping::Pixels SectionMapping::pixels() const
     return pixels(from, to, zoffset, width, exaggeration);
 }
 
-QPointF SectionMapping::Pixels::toPixel(double x, double z) const
-{
-    const double s = plotwidth / range * exaggeration;
-    return QPointF(
-        (x - first) / range * plotwidth + panemargins::left, panemargins::top - (z - zoffset) * s);
-}
-
 double SectionMapping::pixelsPerMetre(double xmin, double xmax, int width)
 {
     const Pixels p = pixels(xmin, xmax, 0, width, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crosssection/panemargins.h"
 #include "model/point.h"
 #include <QPointF>
 
@@ -56,7 +57,12 @@ struct SectionMapping
     struct Pixels
     {
         double first = 0, range = 1, plotwidth = 1, zoffset = 0, exaggeration = 1;
-        QPointF toPixel(double x, double z) const;
+        QPointF toPixel(double x, double z) const
+        {
+            const double s = plotwidth / range * exaggeration;
+            return QPointF((x - first) / range * plotwidth + panemargins::left,
+                panemargins::top - (z - zoffset) * s);
+        }
         double horizontalPixels(double metres) const { return metres * (plotwidth / range); }
         double verticalPixels(double metres) const
         {
