@@ -139,10 +139,20 @@ bool Placer::take(const QRectF& r)
         const int px1 = std::min(pw, int(std::floor(n.right() - ox)));
         const int py0 = std::max(0, int(std::ceil(n.top() - oy)));
         const int py1 = std::min(ph, int(std::floor(n.bottom() - oy)));
-        for (int y = py0; y < py1; ++y) {
+        // The pixels px0 to px1 - 1 of each row, a word at a time.
+        const int w0 = px0 / 64, w1 = std::max(0, px1 - 1) / 64;
+        const std::uint64_t first = ~std::uint64_t(0) << (px0 % 64);
+        const std::uint64_t last = ~std::uint64_t(0) >> (63 - std::max(0, px1 - 1) % 64);
+        for (int y = py0; y < py1 && px0 < px1; ++y) {
             std::uint64_t* row = taken.data() + size_t(y) * size_t(words);
-            for (int x = px0; x < px1; ++x)
-                row[x / 64] |= std::uint64_t(1) << (x % 64);
+            if (w0 == w1) {
+                row[w0] |= first & last;
+                continue;
+            }
+            row[w0] |= first;
+            row[w1] |= last;
+            for (int w = w0 + 1; w < w1; ++w)
+                row[w] = ~std::uint64_t(0);
         }
     }
     return true;
