@@ -38,9 +38,10 @@ Placer::Placer(const QRectF& bounds)
     columns = std::max(1, int(std::ceil(bounds.width() / cell)));
     rows = std::max(1, int(std::ceil(bounds.height() / cell)));
     cells.resize(size_t(columns) * size_t(rows));
-    // The whole pixels inside the names placed. A place with a point of such a pixel well inside
-    // it overlaps that name for sure, which one look decides: in a crowded plot most places are
-    // taken, and would each be checked against the names of their cells.
+    // The whole pixels inside the names placed, a bit each, a row of words per pixel row. A
+    // place whose inside meets such a pixel overlaps that name for sure, which a look at a few
+    // words decides: in a crowded plot nearly every place is taken, and would each be checked
+    // against the names of their cells.
     ox = std::floor(bounds.left());
     oy = std::floor(bounds.top());
     inpixels = bounds.width() > 0 && bounds.height() > 0 && bounds.right() - ox < 1e4
@@ -48,7 +49,8 @@ Placer::Placer(const QRectF& bounds)
     if (inpixels) {
         pw = int(std::ceil(bounds.right()) - ox) + 1;
         ph = int(std::ceil(bounds.bottom()) - oy) + 1;
-        taken.resize(size_t(pw) * size_t(ph));
+        words = (pw + 63) / 64;
+        taken.resize(size_t(words) * size_t(ph));
     }
 }
 
@@ -62,12 +64,47 @@ int Placer::row(double y) const
     return std::min(rows - 1, std::max(0, int(std::floor((y - bounds.top()) / cell))));
 }
 
-bool Placer::isTaken(double x, double y) const
+bool Placer::meetsTaken(double l, double r, double t, double b) const
 {
-    // Within the bounds, so not left of or above the pixels' origin: truncation is the floor.
-    const int px = std::min(pw - 1, std::max(0, int(x - ox)));
-    const int py = std::min(ph - 1, std::max(0, int(y - oy)));
-    return taken[size_t(py) * size_t(pw) + size_t(px)] != 0;
+    // The pixels x (and rows y) whose inside meets the open interval (l, r): x + 1 > l and
+    // x < r. Within the bounds, so not left of or above the pixels' origin.
+    const int x0 = std::max(0, int(std::floor(l - ox)));
+    const int x1 = std::min(pw - 1, int(std::ceil(r - ox)) - 1);
+    const int y0 = std::max(0, int(std::floor(t - oy)));
+    const int y1 = std::min(ph - 1, int(std::ceil(b - oy)) - 1);
+    if (x0 > x1 || y0 > y1)
+        return false;
+    const int w0 = x0 / 64, w1 = x1 / 64;
+    const std::uint64_t first = ~std::uint64_t(0) << (x0 % 64);
+    const std::uint64_t last = ~std::uint64_t(0) >> (63 - x1 % 64);
+    auto meets = [&](int y) {
+        const std::uint64_t* row = taken.data() + size_t(y) * size_t(words);
+        if (w0 == w1)
+            return (row[w0] & first & last) != 0;
+        if ((row[w0] & first) || (row[w1] & last))
+            return true;
+        for (int w = w0 + 1; w < w1; ++w)
+            if (row[w])
+                return true;
+        return false;
+    };
+    // The middle row first: a place that overlaps a name mostly meets it there.
+    const int mid = (y0 + y1) / 2;
+    if (meets(mid))
+        return true;
+    for (int y = y0; y <= y1; ++y)
+        if (y != mid && meets(y))
+            return true;
+    return false;
+}
+
+int Placer::takeFirst(const QRectF* places, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        if (take(places[k]))
+            return k;
+    }
+    return -1;
 }
 
 bool Placer::take(const QRectF& r)
@@ -79,13 +116,8 @@ bool Placer::take(const QRectF& r)
     const double b = r.height() < 0 ? r.y() : r.y() + r.height();
     if (boundsnull || l == rr || t == b || l < bl || rr > br || t < bt || b > bb)
         return false;
-    if (inpixels && r.width() > 0 && r.height() > 0) {
-        const double x0 = r.left() + r.width() / 4, x1 = r.left() + r.width() * 3 / 4;
-        const double y0 = r.top() + r.height() / 4, y1 = r.top() + r.height() * 3 / 4;
-        if (isTaken(r.center().x(), r.center().y()) || isTaken(x0, y0) || isTaken(x1, y0)
-            || isTaken(x0, y1) || isTaken(x1, y1))
-            return false;
-    }
+    if (inpixels && meetsTaken(l, rr, t, b))
+        return false;
     const int c0 = column(r.left()), c1 = column(r.right());
     const int r0 = row(r.top()), r1 = row(r.bottom());
     for (int y = r0; y <= r1; ++y) {
@@ -107,8 +139,21 @@ bool Placer::take(const QRectF& r)
         const int px1 = std::min(pw, int(std::floor(n.right() - ox)));
         const int py0 = std::max(0, int(std::ceil(n.top() - oy)));
         const int py1 = std::min(ph, int(std::floor(n.bottom() - oy)));
-        for (int y = py0; y < py1 && px0 < px1; ++y)
-            std::fill(taken.begin() + y * pw + px0, taken.begin() + y * pw + px1, 1);
+        // The pixels px0 to px1 - 1 of each row, a word at a time.
+        const int w0 = px0 / 64, w1 = std::max(0, px1 - 1) / 64;
+        const std::uint64_t first = ~std::uint64_t(0) << (px0 % 64);
+        const std::uint64_t last = ~std::uint64_t(0) >> (63 - std::max(0, px1 - 1) % 64);
+        for (int y = py0; y < py1 && px0 < px1; ++y) {
+            std::uint64_t* row = taken.data() + size_t(y) * size_t(words);
+            if (w0 == w1) {
+                row[w0] |= first & last;
+                continue;
+            }
+            row[w0] |= first;
+            row[w1] |= last;
+            for (int w = w0 + 1; w < w1; ++w)
+                row[w] = ~std::uint64_t(0);
+        }
     }
     return true;
 }
@@ -118,12 +163,7 @@ std::vector<int> place(const std::vector<std::vector<QRectF>>& labels, const QRe
     Placer placer(bounds);
     std::vector<int> chosen(labels.size(), -1);
     for (size_t i = 0; i < labels.size(); ++i) {
-        for (size_t k = 0; k < labels[i].size(); ++k) {
-            if (placer.take(labels[i][k])) {
-                chosen[i] = int(k);
-                break;
-            }
-        }
+        chosen[i] = placer.takeFirst(labels[i].data(), int(labels[i].size()));
     }
     return chosen;
 }

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <cstdint>
 #include <vector>
 
 // Where the section canvas and the map write names so that no two overlap, as plain rectangles.
@@ -28,11 +29,15 @@ class Placer
 public:
     explicit Placer(const QRectF& bounds);
     bool take(const QRectF& r);
+    // The first of n places that take would file, filed; -1 when none is free.
+    int takeFirst(const QRectF* places, int n);
 
 private:
     int column(double x) const;
     int row(double y) const;
-    bool isTaken(double x, double y) const;
+    // Whether the inside of the place from l to r and t to b (within the bounds) meets a
+    // pixel wholly inside a name placed.
+    bool meetsTaken(double l, double r, double t, double b) const;
 
     static constexpr double cell = 32;
     QRectF bounds;
@@ -42,9 +47,10 @@ private:
     std::vector<std::vector<int>> cells;
     std::vector<QRectF> placed;
     double ox = 0, oy = 0;
-    int pw = 0, ph = 0;
+    int pw = 0, ph = 0, words = 0;
     bool inpixels = false;
-    std::vector<unsigned char> taken;
+    // One bit a pixel, so that the look at a pixel finds it in the cache.
+    std::vector<std::uint64_t> taken;
 };
 
 }

@@ -87,7 +87,7 @@ QBrush crossingHatch()
     return QBrush(QColor(200, 0, 0), Qt::DiagCrossPattern);
 }
 // How many bodies ahead a walk over all of them asks for the next one's memory.
-constexpr size_t prefetchahead = 16;
+constexpr size_t prefetchahead = 64;
 // Label height (pixels) that ticks leave room for.
 constexpr int labelheight = 14;
 
@@ -108,6 +108,40 @@ const T& keptForColour(std::vector<std::pair<QRgb, T>>& kept, const QColor& colo
         kept.erase(kept.begin());
     kept.emplace_back(key, make(colour));
     return kept.back().second;
+}
+
+// The covered pixels of a row, a bit each: a map of the canvas that stays in the cache while a
+// paint looks at it for every figure of a crowded model.
+// Whether the pixels x0 to x1 of the row are all covered.
+bool rowCovered(const quint64* row, int x0, int x1)
+{
+    const int w0 = x0 / 64, w1 = x1 / 64;
+    const quint64 first = ~quint64(0) << (x0 % 64);
+    const quint64 last = ~quint64(0) >> (63 - x1 % 64);
+    if (w0 == w1)
+        return (row[w0] & first & last) == (first & last);
+    if ((row[w0] & first) != first || (row[w1] & last) != last)
+        return false;
+    for (int w = w0 + 1; w < w1; ++w)
+        if (row[w] != ~quint64(0))
+            return false;
+    return true;
+}
+
+// Covers the pixels x0 to x1 of the row.
+void coverRow(quint64* row, int x0, int x1)
+{
+    const int w0 = x0 / 64, w1 = x1 / 64;
+    const quint64 first = ~quint64(0) << (x0 % 64);
+    const quint64 last = ~quint64(0) >> (63 - x1 % 64);
+    if (w0 == w1) {
+        row[w0] |= first & last;
+        return;
+    }
+    row[w0] |= first;
+    row[w1] |= last;
+    for (int w = w0 + 1; w < w1; ++w)
+        row[w] = ~quint64(0);
 }
 
 bool onCanvas(const QRectF& figure, const QRect& canvas)
@@ -254,12 +288,14 @@ void CrossSectionScene::setUiFlag(bool flag)
 
 double CrossSectionScene::sectionAngle() const
 {
+    if (paintheld)
+        return heldangle;
     return std::atan2(definition->y2 - definition->y1, definition->x2 - definition->x1);
 }
 
 SectionMapping CrossSectionScene::mapping() const
 {
-    return SectionMapping::of(*definition, width());
+    return paintheld ? heldmapping : SectionMapping::of(*definition, width());
 }
 
 QPointF CrossSectionScene::centerPixel(MassItem* item) const
@@ -269,19 +305,19 @@ QPointF CrossSectionScene::centerPixel(MassItem* item) const
         return centerPixel(cylinder, cylinderCut(cylinder));
     }
     const Point c = item->getCenter();
-    return finitePixel(mapping().toPixel(mapping().along(c.x, c.y), c.z));
+    return finitePixel(pixelAt(alongLine(c.x, c.y), c.z));
 }
 
 QPointF CrossSectionScene::centerPixel(
     CylinderItem* cylinder, const scenegeometry::CylinderCut& cut) const
 {
     const Point c = cylinder->getCenter();
-    double along = mapping().along(c.x, c.y);
+    double along = alongLine(c.x, c.y);
     // A cylinder the plane cuts obliquely is drawn where its axis pierces the plane, which
     // lies off the centre's projection when the centre lies off the line.
     if (!cut.band && isCut(cylinder, cut))
         along = cut.along;
-    return finitePixel(mapping().toPixel(along, c.z));
+    return finitePixel(pixelAt(along, c.z));
 }
 
 scenegeometry::CylinderCut CrossSectionScene::cylinderCut(CylinderItem* cylinder) const
@@ -306,7 +342,7 @@ double CrossSectionScene::scaleReach(MassItem* item) const
     double radius = 0;
     if (!scaleRadius(item, radius))
         return 0;
-    return mapping().horizontalPixels(radius) * radiusStretch(item);
+    return horizontalPixelsOf(radius) * radiusStretch(item);
 }
 
 double CrossSectionScene::radiusStretch(MassItem* item) const
@@ -317,7 +353,7 @@ double CrossSectionScene::radiusStretch(MassItem* item) const
         return 1;
     auto* cylinder = static_cast<CylinderItem*>(item);
     const double a = cylinder->getAzimuthrad() + sectionAngle();
-    return scenegeometry::runsAlongStrike(a) ? 1 : 1 / std::fabs(std::cos(a));
+    return scenegeometry::runsAlongStrike(a) ? 1 : 1 / std::fabs(scenegeometry::cosOf(a));
 }
 
 bool CrossSectionScene::isEligible(PolygonPrismItem* prism) const
@@ -343,9 +379,9 @@ QPointF CrossSectionScene::vertexOffset(double u, double v, double az) const
 {
     const double x1 = definition->x1;
     const double y1 = definition->y1;
-    return QPointF(
-        mapping().horizontalPixels(mapping().along(x1 + u * std::cos(az), y1 - u * std::sin(az))),
-        mapping().verticalPixels(-v));
+    return QPointF(horizontalPixelsOf(alongLine(
+                       x1 + u * scenegeometry::cosOf(az), y1 - u * scenegeometry::sinOf(az))),
+        verticalPixelsOf(-v));
 }
 
 QPointF CrossSectionScene::vertexPixel(PolygonPrismItem* prism, int k, bool truncate) const
@@ -372,8 +408,21 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    ++paints;
     if (!definition || !project)
         return;
+    // Nothing a paint draws from changes while it paints.
+    heldmapping = mapping();
+    heldangle = sectionAngle();
+    heldline = sectiongeometry::LineProjection(
+        heldmapping.x1, heldmapping.y1, heldmapping.x2, heldmapping.y2);
+    heldpixels = heldmapping.pixels();
+    paintheld = true;
+    struct Release
+    {
+        bool& held;
+        ~Release() { held = false; }
+    } release { paintheld };
 
     const std::vector<MassItem*>& items = project->bodies();
     // Asked once: the search for the hovered body walks the list.
@@ -427,6 +476,7 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     drawScale(painter);
     drawDistanceAxis(painter);
     drawAxisLabels(painter);
+    paintheld = false;
     if (!picturemode)
         paintTool(painter);
 }
@@ -441,6 +491,10 @@ void CrossSectionScene::drawBodies(QPainter& painter, const std::vector<MassItem
     findHiddenFigures(painter, items);
     const QPen pen = painter.pen();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
+        // The next bodies to be drawn are asked for ahead of their turn, as in the search.
+        const int ahead = i - int(prefetchahead);
+        if (ahead >= 0 && !hiddenfigures[size_t(ahead)])
+            __builtin_prefetch(items[size_t(ahead)]);
         // Its place is known from the search; only the hovered body's handle goes in between.
         // Asked first: most bodies of a crowded model are hidden, and are not read again.
         if (hiddenfigures[size_t(i)] && i != hotbody)
@@ -474,7 +528,8 @@ void CrossSectionScene::drawBodies(QPainter& painter, const std::vector<MassItem
     // Outlines of prisms that this paint did not draw (removed, hidden, cut obliquely) go.
     outlines.resize(std::min(outlines.size(), items.size()));
     for (PrismOutline& o : outlines) {
-        if (o.paint != paintserial)
+        // Most entries are of spheres and cylinders, and hold none.
+        if (o.prism && o.paint != paintserial)
             o = PrismOutline();
     }
 }
@@ -554,8 +609,8 @@ void CrossSectionScene::projectStations(const std::vector<Point>& points, bool r
     const int count = int(points.size());
     obspixels.resize(count);
     for (int k = 0; k < count; ++k) {
-        obspixels[k] = finitePixel(mapping().toPixel(
-            mapping().along(points[size_t(k)].x, points[size_t(k)].y), points[size_t(k)].z));
+        obspixels[k] = finitePixel(
+            pixelAt(alongLine(points[size_t(k)].x, points[size_t(k)].y), points[size_t(k)].z));
     }
     // A long line draws what each pixel column shows, not every station; through pixel centres
     // it draws exactly the same pixels.
@@ -577,31 +632,39 @@ void CrossSectionScene::projectStations(const std::vector<Point>& points, bool r
 
 void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
 {
-    // A cylinder's cut places its centre too; worked out once.
+    // A cylinder's cut places its centre too, and a sphere's distance along the section tells
+    // whether the section cuts it; worked out once.
     scenegeometry::CylinderCut cylindercut;
-    if (item->kind() == BodyKind::Cylinder)
+    double along = 0;
+    QPointF c;
+    if (item->kind() == BodyKind::Cylinder) {
         cylindercut = cylinderCut(static_cast<CylinderItem*>(item));
-    const QPointF c = item->kind() == BodyKind::Cylinder
-        ? centerPixel(static_cast<CylinderItem*>(item), cylindercut)
-        : centerPixel(item);
+        c = centerPixel(static_cast<CylinderItem*>(item), cylindercut);
+    } else if (item->kind() == BodyKind::Sphere) {
+        const Point centre = item->getCenter();
+        along = alongLine(centre.x, centre.y);
+        c = finitePixel(pixelAt(along, centre.z));
+    } else {
+        c = centerPixel(item);
+    }
     const double cx = c.x();
     const double cy = c.y();
     switch (item->kind()) {
     case BodyKind::Sphere: {
         const double radius = static_cast<SphereItem*>(item)->getRadius();
-        const double r = finitePixel(mapping().horizontalPixels(radius));
+        const double r = finitePixel(horizontalPixelsOf(radius));
         const Point centre = item->getCenter();
         projected[i] = !scenegeometry::sphereCutInRange(
             scenegeometry::planeOffset(
                 definition->x1, definition->y1, definition->x2, definition->y2, centre.x, centre.y),
-            radius, mapping().along(centre.x, centre.y), definition->xmin, definition->xmax);
+            radius, along, definition->xmin, definition->xmax);
         // The search for hidden figures draws none: the pen and brush would only be undone.
         if (!findinghidden && projected[i])
             setProjectedPen(painter, item);
         else if (!findinghidden)
             painter.setBrush(bodyBrush(item));
         // From its edges, so that a circle far larger than the canvas still covers it.
-        const double rv = finitePixel(mapping().verticalPixels(radius));
+        const double rv = finitePixel(verticalPixelsOf(radius));
         const QRectF area = clampPixel(QRectF(QPointF(cx - r, cy - rv), QPointF(cx + r, cy + rv)));
         if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
             drawFigure(painter, area, Cover::Ellipse);
@@ -622,18 +685,18 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         if (cut.band) {
             // Along the axis the plane runs through (or beside) it over the whole section.
             const double h = projected[i] ? std::fabs(cylinder->getRadius()) : cut.halfheight;
-            const double left = finitePixel(mapping().toPixel(definition->xmin, 0).x());
-            const double right = finitePixel(mapping().toPixel(definition->xmax, 0).x());
-            const double top = finitePixel(mapping().toPixel(0, z + h).y());
-            const double bottom = finitePixel(mapping().toPixel(0, z - h).y());
+            const double left = finitePixel(pixelAt(definition->xmin, 0).x());
+            const double right = finitePixel(pixelAt(definition->xmax, 0).x());
+            const double top = finitePixel(pixelAt(0, z + h).y());
+            const double bottom = finitePixel(pixelAt(0, z - h).y());
             area = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
             if (figureShows(i, area, Cover::Rect, !projected[i] && opaqueFill(item)))
                 drawFigure(painter, area, Cover::Rect);
         } else {
             // From its edges, as a sphere, so that an ellipse far larger than the canvas still
             // covers it; elevations exaggerated as everything else.
-            const double w = finitePixel(mapping().horizontalPixels(cut.halfwidth));
-            const double h = finitePixel(mapping().verticalPixels(cut.halfheight));
+            const double w = finitePixel(horizontalPixelsOf(cut.halfwidth));
+            const double h = finitePixel(verticalPixelsOf(cut.halfheight));
             area = clampPixel(QRectF(QPointF(cx - w, cy - h), QPointF(cx + w, cy + h)));
             if (figureShows(i, area, Cover::Ellipse, !projected[i] && opaqueFill(item)))
                 drawFigure(painter, area, Cover::Ellipse);
@@ -656,8 +719,8 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
         cloudoffsets.resize(int(points.size()));
         for (size_t k = 0; k < points.size(); ++k) {
             const Point& p = points[k];
-            const int ox = toPixel(mapping().horizontalPixels(mapping().along(x1 + p.x, y1 + p.y)));
-            const int oy = toPixel(mapping().verticalPixels(-p.z));
+            const int ox = toPixel(horizontalPixelsOf(alongLine(x1 + p.x, y1 + p.y)));
+            const int oy = toPixel(verticalPixelsOf(-p.z));
             b.add(ox, oy);
             cloudoffsets[int(k)] = QPoint(ox, oy);
         }
@@ -700,7 +763,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             : !scenegeometry::strikeBodyCutInRange(
                 o.umin, o.umax, u0, a, definition->xmin, definition->xmax);
         if (projected[i]) {
-            drawProjectedPrism(painter, i, prism, o, a);
+            drawProjectedPrism(painter, i, prism, o, a, c);
             break;
         }
         // Off the strike's normal the section cuts the prism obliquely or along its length; one
@@ -710,7 +773,7 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             break;
         }
         const int d = std::max(b.maxx - b.minx, b.maxy - b.miny);
-        const double B = std::fabs(2 * d * std::sin(a));
+        const double B = std::fabs(2 * d * scenegeometry::sinOf(a));
         handlerects[i] = clampPixel(
             QRectF(cx + b.minx - B / 2, cy + b.miny, b.maxx - b.minx + B, b.maxy - b.miny));
         if (!figureShows(i, handlerects[i]))
@@ -775,21 +838,39 @@ void CrossSectionScene::findHiddenFigures(QPainter& painter, const std::vector<M
     coveredfigures = 0;
     if (!skiphidden)
         return;
-    coveredpixels.assign(size_t(std::max(0, width())) * size_t(std::max(0, height())), 0);
+    coveredwords = (std::max(0, width()) + 63) / 64;
+    coveredpixels.assign(size_t(coveredwords) * size_t(std::max(0, height())), 0);
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     findinghidden = true;
+    namenotes.assign(items.size(), NameNote::Ask);
+    namenotespaint = paints;
     // The first body of the list is drawn last, on top.
     for (int i = 0; i < int(items.size()); ++i) {
-        if (size_t(i) + prefetchahead < items.size())
-            __builtin_prefetch(items[size_t(i) + prefetchahead]);
+        if (size_t(i) + prefetchahead < items.size()) {
+            // A body's place and size lie past the fields of every body, on its next line.
+            const char* ahead = reinterpret_cast<const char*>(items[size_t(i) + prefetchahead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         MassItem* item = items[size_t(i)];
-        if (item && item->isVisible())
+        const bool visible = item && item->isVisible();
+        noteName(i, item, visible);
+        if (visible)
             drawBody(painter, i, item);
     }
     findinghidden = false;
     painter.setPen(pen);
     painter.setBrush(brush);
+}
+
+void CrossSectionScene::noteName(int i, const MassItem* item, bool visible)
+{
+    if (!visible)
+        namenotes[size_t(i)] = NameNote::Invisible;
+    else if (size_t(i) < labelwidths.size() && labelwidths[size_t(i)].width >= 0
+        && labelwidths[size_t(i)].name.isSharedWith(item->getName()))
+        namenotes[size_t(i)] = NameNote::Measured;
 }
 
 bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool opaque)
@@ -803,18 +884,16 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
         return size_t(i) >= hiddenfigures.size() || !hiddenfigures[size_t(i)];
     const int w = width(), h = height();
     const QRectF a = area.normalized();
-    // Every pixel the figure may touch: the pen of its outline, a prism's vertex squares and a
-    // cloud's dots reach at most a few pixels beyond its area.
-    constexpr int reach = 4;
+    // Every pixel the figure may touch: the pen of an ellipse's or a rectangle's outline reaches
+    // a pixel beyond its area at most, a prism's vertex squares and a cloud's dots a few.
+    const int reach = cover == Cover::None ? 4 : 2;
     const int x0 = std::max(0, int(std::floor(a.left())) - reach);
     const int x1 = std::min(w - 1, int(std::ceil(a.right())) + reach);
     const int y0 = std::max(0, int(std::floor(a.top())) - reach);
     const int y1 = std::min(h - 1, int(std::ceil(a.bottom())) + reach);
     bool hidden = true;
-    for (int y = y0; y <= y1 && hidden; ++y) {
-        const unsigned char* row = coveredpixels.data() + size_t(y) * size_t(w);
-        hidden = !std::memchr(row + x0, 0, size_t(x1 - x0 + 1));
-    }
+    for (int y = y0; y <= y1 && x0 <= x1 && hidden; ++y)
+        hidden = rowCovered(coveredpixels.data() + size_t(y) * size_t(coveredwords), x0, x1);
     hiddenfigures[size_t(i)] = hidden;
     coveredfigures += hidden && x0 <= x1 && y0 <= y1;
     if (!hidden) {
@@ -843,8 +922,7 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
         const int from = std::max(0, int(std::ceil(c.x() - half - 0.5)));
         const int to = std::min(w - 1, int(std::floor(c.x() + half - 0.5)));
         if (from <= to)
-            std::fill_n(coveredpixels.data() + size_t(y) * size_t(w) + size_t(from), to - from + 1,
-                (unsigned char)1);
+            coverRow(coveredpixels.data() + size_t(y) * size_t(coveredwords), from, to);
     }
     return false;
 }
@@ -937,11 +1015,10 @@ void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item)
 }
 
 void CrossSectionScene::drawProjectedPrism(
-    QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a)
+    QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a, QPointF c)
 {
     if (!findinghidden)
         setProjectedPen(painter, prism);
-    const QPointF c = centerPixel(prism);
     if (scenegeometry::runsAlongStrike(a)) {
         // Beside the plane for the whole section: the band it projects to, across the range,
         // or across the prism's length where it has ends (all of it when that lies outside).
@@ -958,10 +1035,10 @@ void CrossSectionScene::drawProjectedPrism(
                 to = stretch.second;
             }
         }
-        const double left = finitePixel(mapping().toPixel(from, 0).x());
-        const double right = finitePixel(mapping().toPixel(to, 0).x());
-        const double top = mapping().toPixel(0, z + o.vmax).y();
-        const double bottom = mapping().toPixel(0, z + o.vmin).y();
+        const double left = finitePixel(pixelAt(from, 0).x());
+        const double right = finitePixel(pixelAt(to, 0).x());
+        const double top = pixelAt(0, z + o.vmax).y();
+        const double bottom = pixelAt(0, z + o.vmin).y();
         const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
         if (figureShows(i, r)) {
             painter.drawRect(r);
@@ -992,7 +1069,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     const Point c = prism->getCenter();
     const double az = prism->getAzimuthrad();
     // The section's start across the strike from the prism's axis.
-    const double u0 = (definition->x1 - c.x) * std::cos(az) - (definition->y1 - c.y) * std::sin(az);
+    const double u0 = (definition->x1 - c.x) * scenegeometry::cosOf(az)
+        - (definition->y1 - c.y) * scenegeometry::sinOf(az);
     std::vector<Point> bounded;
     std::vector<int> from;
     const std::vector<Point>& vertices = drawnVertices(prism, bounded, from);
@@ -1007,11 +1085,11 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
         QRectF area;
         // A prism with ends fills only the part of the range between them.
         const std::pair<double, double> stretch = strikeStretch(prism);
-        const double left = mapping().toPixel(std::max(definition->xmin, stretch.first), 0).x();
-        const double right = mapping().toPixel(std::min(definition->xmax, stretch.second), 0).x();
+        const double left = pixelAt(std::max(definition->xmin, stretch.first), 0).x();
+        const double right = pixelAt(std::min(definition->xmax, stretch.second), 0).x();
         for (const auto& band : scenegeometry::bandIntervals(uv, u0)) {
-            const double top = mapping().toPixel(0, c.z + band.second).y();
-            const double bottom = mapping().toPixel(0, c.z + band.first).y();
+            const double top = pixelAt(0, c.z + band.second).y();
+            const double bottom = pixelAt(0, c.z + band.first).y();
             const QRectF r = clampPixel(QRectF(QPointF(left, top), QPointF(right, bottom)));
             // Drawn whatever lies above it, and covering nothing for the figures below.
             if (!findinghidden) {
@@ -1039,8 +1117,7 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     figure.resize(n);
     scenegeometry::Bounds b;
     for (int k = 0; k < n; ++k) {
-        const QPointF q
-            = clampPixel(finitePixel(mapping().toPixel(cut[size_t(k)].x(), cut[size_t(k)].y())));
+        const QPointF q = clampPixel(finitePixel(pixelAt(cut[size_t(k)].x(), cut[size_t(k)].y())));
         figure[k] = q;
         b.add(toPixel(q.x()), toPixel(q.y()));
     }
@@ -1060,8 +1137,8 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     if (!figureShows(i, handlerects[i]))
         return;
     if (prism->crossesItself()) {
-        const double along = mapping().toPixel(scenegeometry::cutDistance(1, u0, a), 0).x()
-            - mapping().toPixel(scenegeometry::cutDistance(0, u0, a), 0).x();
+        const double along = pixelAt(scenegeometry::cutDistance(1, u0, a), 0).x()
+            - pixelAt(scenegeometry::cutDistance(0, u0, a), 0).x();
         drawCrossingFigure(painter, figure, pixelMassSign(prism, along), bodyBrush(prism));
     } else {
         painter.drawPolygon(figure, Qt::OddEvenFill);
@@ -1200,9 +1277,13 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     };
     const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
         height() - panemargins::bottom);
+    // The bodies as the search for hidden figures of this paint saw them, with the widths it
+    // compared their names with.
+    bool noted = namenotespaint == paints && namenotes.size() == items.size();
     if (labelwidthsfont != bold) {
         labelwidths.clear();
         labelwidthsfont = bold;
+        noted = false;
     }
     labelwidths.resize(items.size());
     const int lineheight = fm.height();
@@ -1216,7 +1297,14 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     auto placeName = [&](int i) {
         MassItem* item = items[size_t(i)];
         LabelWidth* kept = nullptr;
-        if (i != hot) {
+        const NameNote note = noted ? namenotes[size_t(i)] : NameNote::Ask;
+        if (i != hot && note == NameNote::Invisible)
+            return;
+        if (i != hot && note == NameNote::Measured) {
+            kept = &labelwidths[size_t(i)];
+            if (!kept->named)
+                return;
+        } else if (i != hot) {
             if (!item || !item->isVisible())
                 return;
             // Measured again only when the body's name is another string than last time.
@@ -1250,18 +1338,15 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
         labelplacement::candidates(a, QSizeF(width + 2, lineheight), places);
         if (i == hot)
             hotfallback = places[0];
-        for (const QRectF& r : places) {
-            if (placer.take(r)) {
-                labelplaces.back() = r;
-                break;
-            }
-        }
+        const int k = placer.takeFirst(places, labelplacement::candidatecount);
+        if (k >= 0)
+            labelplaces.back() = places[k];
     };
     if (hot >= 0)
         placeName(hot);
     for (int i = 0; i < int(items.size()) && i < handlerects.size(); ++i) {
         // The bodies lie all over memory; each is asked for ahead of its turn.
-        if (size_t(i) + prefetchahead < items.size())
+        if (!noted && size_t(i) + prefetchahead < items.size())
             __builtin_prefetch(items[size_t(i) + prefetchahead]);
         if (i != hot)
             placeName(i);
@@ -1325,7 +1410,7 @@ std::vector<axislabels::Label> CrossSectionScene::axisLabels(const QFontMetrics&
     std::vector<double> centres, extents;
     QStringList texts;
     for (double d : ticks) {
-        const QPointF c = clampPixel(mapping().toPixel(xmin, Units::displayToSiDistance(d)));
+        const QPointF c = clampPixel(pixelAt(xmin, Units::displayToSiDistance(d)));
         // A label cut by the distance axis would read as another number.
         if (c.y() + h / 2 > bottom)
             continue;
@@ -1334,7 +1419,7 @@ std::vector<axislabels::Label> CrossSectionScene::axisLabels(const QFontMetrics&
         extents.push_back(h);
     }
     const std::vector<double> rows = axislabels::along(centres, extents, 0, bottom, 0);
-    const double axis = clampPixel(mapping().toPixel(xmin, 0)).x();
+    const double axis = clampPixel(pixelAt(xmin, 0)).x();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!std::isfinite(rows[i]))
             continue;
@@ -1349,7 +1434,7 @@ std::vector<axislabels::Label> CrossSectionScene::axisLabels(const QFontMetrics&
     texts.clear();
     for (double d : distanceTickValues()) {
         texts << axislabels::text(d, xstep);
-        centres.push_back(clampPixel(mapping().toPixel(Units::displayToSiDistance(d), 0)).x() + 1);
+        centres.push_back(clampPixel(pixelAt(Units::displayToSiDistance(d), 0)).x() + 1);
         extents.push_back(fm.horizontalAdvance(texts.back()));
     }
     const std::vector<double> starts
@@ -1374,7 +1459,7 @@ void CrossSectionScene::drawScale(QPainter& painter)
     const int h = painter.fontMetrics().height();
     const int bottom = height() - panemargins::bottom;
     for (double d : elevationTickValues()) {
-        const QPointF c = clampPixel(mapping().toPixel(xmin, Units::displayToSiDistance(d)));
+        const QPointF c = clampPixel(pixelAt(xmin, Units::displayToSiDistance(d)));
         if (c.y() + h / 2 > bottom)
             continue;
         painter.drawLine(c, QPointF(c.x() - 4, c.y()));
@@ -1388,7 +1473,7 @@ void CrossSectionScene::drawDistanceAxis(QPainter& painter)
     const double row = height() - panemargins::bottom;
     painter.drawLine(QPointF(panemargins::left, row), QPointF(width() - panemargins::right, row));
     for (double d : distanceTickValues()) {
-        const double c = clampPixel(mapping().toPixel(Units::displayToSiDistance(d), 0)).x();
+        const double c = clampPixel(pixelAt(Units::displayToSiDistance(d), 0)).x();
         painter.drawLine(QPointF(c, row), QPointF(c, row + 4));
     }
 }
@@ -1956,7 +2041,7 @@ void CrossSectionScene::updateVertexFromPostion(PolygonPrismItem* prism, int k, 
 double CrossSectionScene::acrossStrikeSign(const PolygonPrismItem* prism) const
 {
     const double a = prism->getAzimuthrad() + sectionAngle();
-    return std::cos(a) < 0 ? -1.0 : 1.0;
+    return scenegeometry::cosOf(a) < 0 ? -1.0 : 1.0;
 }
 
 QPointF CrossSectionScene::vertexAtPixel(PolygonPrismItem* prism, QPointF p) const

@@ -6,6 +6,7 @@
 #include "crosssection/sectionmapping.h"
 #include "model/point.h"
 #include "model/polylinereduction.h"
+#include "project/sectiongeometry.h"
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -304,7 +305,7 @@ private:
     void passPick(QPoint p);
 
     // The hidden figures of this paint by body index, and which canvas pixels the figures above
-    // cover (one byte a pixel) while they are worked out.
+    // cover (one bit a pixel) while they are worked out.
     // The bodies as the last paint drew them, and what they were drawn from besides the
     // project, whose changes drop them.
     struct BodyLayerKey
@@ -331,6 +332,32 @@ private:
     void watchProject();
     // The body whose handles this paint shows; -1 for none.
     int painthot = -1;
+    // The mapping and the section's direction, held while a paint asks for them many times for
+    // each of many bodies.
+    bool paintheld = false;
+    SectionMapping heldmapping;
+    double heldangle = 0;
+    sectiongeometry::LineProjection heldline { 0, 0, 1, 0 };
+    SectionMapping::Pixels heldpixels;
+    // A map point's distance along the section, the pixel of a distance and an elevation and
+    // lengths in pixels, as the mapping gives them.
+    double alongLine(double x, double y) const
+    {
+        return paintheld ? heldline(x, y) : mapping().along(x, y);
+    }
+    QPointF pixelAt(double distance, double elevation) const
+    {
+        return paintheld ? heldpixels.toPixel(distance, elevation)
+                         : mapping().toPixel(distance, elevation);
+    }
+    double horizontalPixelsOf(double metres) const
+    {
+        return paintheld ? heldpixels.horizontalPixels(metres) : mapping().horizontalPixels(metres);
+    }
+    double verticalPixelsOf(double metres) const
+    {
+        return paintheld ? heldpixels.verticalPixels(metres) : mapping().verticalPixels(metres);
+    }
     bool skiphidden = true;
     int coveredfigures = 0;
     bool findinghidden = false;
@@ -338,7 +365,8 @@ private:
     // The shape (a Cover) and area of each ellipse or rectangle the search found showing.
     std::vector<char> figureshapes;
     std::vector<QRectF> figurerects;
-    std::vector<unsigned char> coveredpixels;
+    std::vector<quint64> coveredpixels;
+    int coveredwords = 0;
 
     QPixmap scalearrows;
     QPixmap movearrows;
@@ -420,8 +448,8 @@ private:
     // A body that the section does not cut within its range: an outline in dashes where it
     // projects, without fill.
     static void setProjectedPen(QPainter& painter, MassItem* item);
-    void drawProjectedPrism(
-        QPainter& painter, int i, PolygonPrismItem* prism, const PrismOutline& o, double a);
+    void drawProjectedPrism(QPainter& painter, int i, PolygonPrismItem* prism,
+        const PrismOutline& o, double a, QPointF c);
     // By body index: a paint takes the bodies in order, and walks this array where a lookup of
     // each of many prisms in a hash would mostly wait for memory.
     std::vector<PrismOutline> outlines;
@@ -444,5 +472,13 @@ private:
         int width = -1;
     };
     std::vector<LabelWidth> labelwidths;
+    // What the search for hidden figures saw of each body for its name while it had the body at
+    // hand, so that the names of that paint need not ask the bodies again: invisible, its name
+    // the one measured, or to be asked. By body index; made at paint namenotespaint.
+    enum class NameNote : unsigned char { Ask, Invisible, Measured };
+    std::vector<NameNote> namenotes;
+    std::uint64_t namenotespaint = 0;
+    std::uint64_t paints = 0;
+    void noteName(int i, const MassItem* item, bool visible);
     QFont labelwidthsfont;
 };

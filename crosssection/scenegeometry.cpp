@@ -1,6 +1,8 @@
 #include "crosssection/scenegeometry.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace scenegeometry {
@@ -8,43 +10,51 @@ namespace scenegeometry {
 // The drawing folds angles with this constant, not with pi; the editing test uses the same one.
 static constexpr double halfturn = 3.14159;
 
+namespace {
+
+    // The last angles whose cosine and sine were asked for, by their bits, so that -0 and NaN keep
+    // their own values.
+    struct Turn
+    {
+        std::uint64_t bits = 0;
+        double c = 1, s = 0;
+    };
+    thread_local Turn turns[2];
+    thread_local int nextturn = 0;
+
+    const Turn& turnOf(double a)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &a, sizeof bits);
+        for (const Turn& t : turns)
+            if (t.bits == bits)
+                return t;
+        Turn& t = turns[nextturn];
+        nextturn ^= 1;
+        t.bits = bits;
+        t.c = std::cos(a);
+        t.s = std::sin(a);
+        return t;
+    }
+
+}
+
+double cosOf(double a)
+{
+    return turnOf(a).c;
+}
+
+double sinOf(double a)
+{
+    return turnOf(a).s;
+}
+
 double foldedStrike(double a)
 {
     double f = std::fmod(a, halfturn);
     if (f < 0)
         f += halfturn;
     return f;
-}
-
-double clampPixel(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return std::max(-pixellimit, std::min(pixellimit, v));
-}
-
-QPointF clampPixel(QPointF p)
-{
-    return QPointF(clampPixel(p.x()), clampPixel(p.y()));
-}
-
-QRectF clampPixel(const QRectF& r)
-{
-    const QPointF a(r.left(), r.top());
-    const QPointF b(r.left() + r.width(), r.top() + r.height());
-    if (inPixelRange(a) && inPixelRange(b))
-        return r;
-    return QRectF(clampPixel(a), clampPixel(b));
-}
-
-int toPixel(double v)
-{
-    return int(clampPixel(v));
-}
-
-bool inPixelRange(QPointF p)
-{
-    return std::abs(p.x()) <= pixellimit && std::abs(p.y()) <= pixellimit;
 }
 
 namespace {
@@ -115,16 +125,6 @@ bool clipLine(QLineF& line)
     return true;
 }
 
-double finitePixel(double v)
-{
-    return std::isinf(v) ? std::copysign(farpixel, v) : v;
-}
-
-QPointF finitePixel(QPointF p)
-{
-    return QPointF(finitePixel(p.x()), finitePixel(p.y()));
-}
-
 bool strikeAcrossSection(double a)
 {
     const double f = std::fmod(a, halfturn);
@@ -144,20 +144,20 @@ CylinderCut cylinderCut(double r, double u0, double a)
         return cut;
     }
     cut.along = cutDistance(0, u0, a);
-    cut.halfwidth = radius / std::fabs(std::cos(a));
+    cut.halfwidth = radius / std::fabs(cosOf(a));
     cut.halfheight = radius;
     return cut;
 }
 
 bool runsAlongStrike(double a)
 {
-    return !(std::fabs(std::cos(a)) >= alongstrike);
+    return !(std::fabs(cosOf(a)) >= alongstrike);
 }
 
 double cutDistance(double u, double u0, double a)
 {
     // runsAlongStrike, with the cosine taken once.
-    const double c = std::cos(a);
+    const double c = cosOf(a);
     return !(std::fabs(c) >= alongstrike) ? 0.0 : (u - u0) / c;
 }
 
@@ -183,12 +183,12 @@ std::vector<std::pair<double, double>> bandIntervals(const std::vector<QPointF>&
 
 double acrossStrike(double x, double y, double cx, double cy, double az)
 {
-    return (x - cx) * std::cos(az) - (y - cy) * std::sin(az);
+    return (x - cx) * cosOf(az) - (y - cy) * sinOf(az);
 }
 
 double alongStrike(double x, double y, double cx, double cy, double az)
 {
-    return (x - cx) * std::sin(az) + (y - cy) * std::cos(az);
+    return (x - cx) * sinOf(az) + (y - cy) * cosOf(az);
 }
 
 bool overlaps(double from, double to, double xmin, double xmax)
@@ -210,7 +210,7 @@ bool strikeBodyCutInRange(double umin, double umax, double u0, double a, double 
 std::pair<double, double> strikeStretch(double s0, double a, double from, double to)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const double ds = std::sin(a);
+    const double ds = sinOf(a);
     if (!(std::fabs(ds) >= alongstrike)) {
         if (from <= s0 && s0 <= to)
             return { -inf, inf };
@@ -294,7 +294,7 @@ double planeOffset(double x1, double y1, double x2, double y2, double x, double 
 
 std::pair<int, int> prismShifts(double d, double a)
 {
-    const double B = std::fabs(2 * d * std::sin(a));
+    const double B = std::fabs(2 * d * sinOf(a));
     if (foldedStrike(a) > halfturn / 2)
         return { toPixel(-B / 2), toPixel(B / 2) };
     return { toPixel(B / 2), toPixel(-B / 2) };

@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -20,13 +22,35 @@ constexpr int handlesize = 14;
 // or goes to the painter. Rectangles and ellipses keep their visible part, lines are cut at the
 // limit, and only a polygon vertex beyond it is pulled in.
 constexpr double pixellimit = 1e6;
-double clampPixel(double v);
-QPointF clampPixel(QPointF p);
+// Inline: a paint holds the pixels of every figure of a large model.
+inline double clampPixel(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::max(-pixellimit, std::min(pixellimit, v));
+}
+inline QPointF clampPixel(QPointF p)
+{
+    return QPointF(clampPixel(p.x()), clampPixel(p.y()));
+}
+inline bool inPixelRange(QPointF p)
+{
+    return std::abs(p.x()) <= pixellimit && std::abs(p.y()) <= pixellimit;
+}
 // Each edge held within the limit; a rectangle within it is returned as it is.
-QRectF clampPixel(const QRectF& r);
+inline QRectF clampPixel(const QRectF& r)
+{
+    const QPointF a(r.left(), r.top());
+    const QPointF b(r.left() + r.width(), r.top() + r.height());
+    if (inPixelRange(a) && inPixelRange(b))
+        return r;
+    return QRectF(clampPixel(a), clampPixel(b));
+}
 // The clamped value truncated toward zero, as the drawing rounds.
-int toPixel(double v);
-bool inPixelRange(QPointF p);
+inline int toPixel(double v)
+{
+    return int(clampPixel(v));
+}
 // The part of a line within the limit, cut where it crosses it (a line whose ends both lie
 // astronomically far has them clamped); false when no part is within or an end is not finite.
 bool clipLine(QLineF& line);
@@ -34,8 +58,19 @@ bool clipLine(QLineF& line);
 // An infinite pixel value held at +-farpixel, so that the sums and products that build a figure
 // stay finite and the clamp above still sees on which side it lies; NaN stays NaN.
 constexpr double farpixel = 1e300;
-double finitePixel(double v);
-QPointF finitePixel(QPointF p);
+inline double finitePixel(double v)
+{
+    return std::isinf(v) ? std::copysign(farpixel, v) : v;
+}
+inline QPointF finitePixel(QPointF p)
+{
+    return QPointF(finitePixel(p.x()), finitePixel(p.y()));
+}
+
+// std::cos and std::sin of a, kept for the last two angles asked for: drawing a body asks for
+// those of its azimuth and of its angle to the section several times over.
+double cosOf(double a);
+double sinOf(double a);
 
 // The angle between a body's strike and the section, folded into 0 <= f < 3.14159.
 double foldedStrike(double a);

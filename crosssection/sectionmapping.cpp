@@ -26,21 +26,34 @@ SectionMapping SectionMapping::of(const SectionDefinition& s, int width)
     return m;
 }
 
-double SectionMapping::pixelsPerMetre(double xmin, double xmax, int width)
+SectionMapping::Pixels SectionMapping::pixels(
+    double xmin, double xmax, double zoffset, int width, double e)
 {
     const std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
-    const double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
-    return plotwidth / (r.second - r.first);
+    Pixels p;
+    p.first = r.first;
+    p.range = r.second - r.first;
+    p.plotwidth = std::max(1, width - panemargins::left - panemargins::right);
+    p.zoffset = zoffset;
+    p.exaggeration = e;
+    return p;
+}
+
+SectionMapping::Pixels SectionMapping::pixels() const
+{
+    return pixels(from, to, zoffset, width, exaggeration);
+}
+
+double SectionMapping::pixelsPerMetre(double xmin, double xmax, int width)
+{
+    const Pixels p = pixels(xmin, xmax, 0, width, 1);
+    return p.plotwidth / p.range;
 }
 
 QPointF SectionMapping::sectionToPixel(
     double x, double z, double xmin, double xmax, double zoffset, int width, double e)
 {
-    const std::pair<double, double> r = usableRange(xmin, xmax, xhalfwidth);
-    const double plotwidth = std::max(1, width - panemargins::left - panemargins::right);
-    const double s = plotwidth / (r.second - r.first) * e;
-    return QPointF((x - r.first) / (r.second - r.first) * plotwidth + panemargins::left,
-        panemargins::top - (z - zoffset) * s);
+    return pixels(xmin, xmax, zoffset, width, e).toPixel(x, z);
 }
 
 QPointF SectionMapping::pixelToSection(

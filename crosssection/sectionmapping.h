@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crosssection/panemargins.h"
 #include "model/point.h"
 #include <QPointF>
 
@@ -50,6 +51,26 @@ struct SectionMapping
     // the pointer's position, so that no round trip through pixels moves a coordinate the drag
     // did not: a component of delta that is 0 leaves its coordinates exactly as they were.
     Point draggedCentre(const Point& start, QPointF delta) const;
+
+    // The arithmetic of toPixel, horizontalPixels and verticalPixels with the plot's range and
+    // scale worked out once, for a paint that places many figures.
+    struct Pixels
+    {
+        double first = 0, range = 1, plotwidth = 1, zoffset = 0, exaggeration = 1;
+        QPointF toPixel(double x, double z) const
+        {
+            const double s = plotwidth / range * exaggeration;
+            return QPointF((x - first) / range * plotwidth + panemargins::left,
+                panemargins::top - (z - zoffset) * s);
+        }
+        double horizontalPixels(double metres) const { return metres * (plotwidth / range); }
+        double verticalPixels(double metres) const
+        {
+            return horizontalPixels(metres) * exaggeration;
+        }
+    };
+    Pixels pixels() const;
+    static Pixels pixels(double xmin, double xmax, double zoffset, int width, double e);
 
     // The same arithmetic with plain numbers: the canvas pixel of (x, z) for a canvas of the
     // given width, elevations exaggerated e times, and back. The plot width is kept at one pixel

@@ -25,9 +25,23 @@ namespace {
 
 double projectPoint(double x1, double y1, double x2, double y2, double x, double y)
 {
-    QVector2D v(toFloat(x2 - x1), toFloat(y2 - y1));
+    return LineProjection(x1, y1, x2, y2)(x, y);
+}
+
+LineProjection::LineProjection(double x1, double y1, double x2, double y2)
+    : x1(x1)
+    , y1(y1)
+{
+    const QVector2D v(toFloat(x2 - x1), toFloat(y2 - y1));
+    vx = v.x();
+    vy = v.y();
+    length = v.length();
+}
+
+double LineProjection::operator()(double x, double y) const
+{
+    const QVector2D v(vx, vy);
     QVector2D w(toFloat(x - x1), toFloat(y - y1));
-    float length = v.length();
     if (!(length > 0) || !std::isfinite(length))
         return 0;
     double d = double(QVector2D::dotProduct(v, w)) / double(length);

@@ -18,6 +18,17 @@ namespace sectiongeometry {
 // Distance along the line (x1, y1)-(x2, y2) of (x, y), in single precision as drawn; 0 for a
 // line of zero length, which has no direction.
 double projectPoint(double x1, double y1, double x2, double y2, double x, double y);
+// The same for many points of one line, with the line's direction and length worked out once.
+class LineProjection
+{
+public:
+    LineProjection(double x1, double y1, double x2, double y2);
+    double operator()(double x, double y) const;
+
+private:
+    double x1 = 0, y1 = 0;
+    float vx = 0, vy = 0, length = 0;
+};
 double distanceAlong(const SectionDefinition& section, double x, double y);
 // The line's length as the projection measures it.
 double length(const SectionDefinition& section);

@@ -1,6 +1,7 @@
 #include "crosssection/crosssection.h"
 #include "crosssection/crosssectionscene.h"
 #include "crosssection/scenegeometry.h"
+#include "crosssection/sectionview.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
 #include "model/polygonprismitem.h"
@@ -206,6 +207,8 @@ private slots:
     void emptyCanvas();
     void coveredFiguresLeftOut_data();
     void coveredFiguresLeftOut();
+    void crowdedModelDrawnAsEveryFigure_data();
+    void crowdedModelDrawnAsEveryFigure();
     void hoverRedrawsNoBodies();
     void smallBodiesShow_data();
     void smallBodiesShow();
@@ -238,6 +241,8 @@ private slots:
     void finitePrismHoverText();
     void oneHoveredBodyAtATime();
     void labelsDoNotOverlap();
+    void changedNamePlaced_data();
+    void changedNamePlaced();
     void inactiveBodyFaded();
     void crossingPrismDrawnAsComputed_data();
     void crossingPrismDrawnAsComputed();
@@ -319,6 +324,91 @@ void TestCrossSectionScene::coveredFiguresLeftOut()
     const QImage skipped = c.grab();
     QVERIFY2(
         c.scene->coveredFigures() > 200, qPrintable(QString::number(c.scene->coveredFigures())));
+    QCOMPARE(skipped, every);
+}
+
+// A large model seen whole over a 2 km UTM section: thousands of named bodies from a pixel to a
+// few across, stacked many deep, after pans by whole and fractional pixels. The paint that
+// leaves out covered figures and tries every name's places at once gives, pixel for pixel, the
+// picture that draws every figure and every point.
+void TestCrossSectionScene::crowdedModelDrawnAsEveryFigure_data()
+{
+    QTest::addColumn<bool>("aids");
+    QTest::addColumn<double>("pan"); // pixels
+    QTest::newRow("seen whole, hovered") << true << 0.0;
+    QTest::newRow("panned a pixel, hovered") << true << 1.0;
+    QTest::newRow("panned a third of a pixel, picture") << false << 1.0 / 3;
+    QTest::newRow("panned back 2.7 pixels, picture") << false << -2.7;
+}
+
+void TestCrossSectionScene::crowdedModelDrawnAsEveryFigure()
+{
+    QFETCH(bool, aids);
+    QFETCH(double, pan);
+    Canvas c(500);
+    c.cs->setX1(499000);
+    c.cs->setY1(7000000);
+    c.cs->setX2(501000);
+    c.cs->setY2(7000000);
+    QRandomGenerator rng(41);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
+    const QColor colours[] = { QColor(18, 171, 52), QColor(0, 0, 255), QColor(128, 128, 128),
+        QColor(200, 40, 40, 140) };
+    for (int i = 0; i < 6000; ++i) {
+        // On the line or up to 40 m beside it, so that some are cut and some project.
+        const Point centre(
+            uniform(498800, 501200), 7000000 + uniform(-40, 40), uniform(-1500, -50));
+        const double r = uniform(5, 60);
+        MassItem* item = nullptr;
+        switch (i % 3) {
+        case 0: {
+            auto* s = new SphereItem(c.project());
+            s->setRadius(r);
+            item = s;
+            break;
+        }
+        case 1: {
+            auto* cyl = new CylinderItem(c.project());
+            cyl->setRadius(r);
+            cyl->setAzimuth(uniform(0, 180));
+            item = cyl;
+            break;
+        }
+        default: {
+            auto* prism = new PolygonPrismItem(c.project());
+            prism->setAzimuth(uniform(0, 180));
+            prism->setVertices(
+                { Point(-r, 0, 0), Point(r, 0, 0), Point(1.5 * r, -r, 0), Point(-1.5 * r, -r, 0) });
+            item = prism;
+            break;
+        }
+        }
+        item->setCenter(centre);
+        item->setColor(colours[i % 7 == 0 ? 3 : i % 3]);
+        item->setName(QStringLiteral("B%1").arg(i));
+        c.add(item);
+        if (i % 11 == 0)
+            item->setActive(false);
+    }
+    QApplication::processEvents();
+    const SectionDefinition* section = c.cs->definition();
+    if (pan != 0)
+        c.project()->setSectionView(
+            section, sectionview::pannedView(*section, c.scene->width(), QPointF(pan, 0)));
+    if (aids) {
+        c.scene->hoverCheck(QPoint(360, 200));
+        QVERIFY(c.scene->getUiFlag());
+    } else {
+        c.scene->setUiFlag(false);
+    }
+    c.scene->setHiddenFiguresSkipped(false);
+    c.scene->setReducedDrawing(false);
+    const QImage every = c.grab();
+    c.scene->setHiddenFiguresSkipped(true);
+    c.scene->setReducedDrawing(true);
+    const QImage skipped = c.grab();
+    QVERIFY2(
+        c.scene->coveredFigures() > 500, qPrintable(QString::number(c.scene->coveredFigures())));
     QCOMPARE(skipped, every);
 }
 
@@ -1207,6 +1297,54 @@ void TestCrossSectionScene::oneHoveredBodyAtATime()
 
 // Bodies side by side with long names: no two names overlap; one that finds no place shows
 // while its body is under the pointer.
+// A body renamed or hidden between two paints over a UTM section: the second paint places the
+// new name at its own width, or none.
+void TestCrossSectionScene::changedNamePlaced_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("longer") << "S7"
+                            << "S7 north lobe" << true;
+    QTest::newRow("shorter") << "Intrusion 12"
+                             << "I12" << true;
+    QTest::newRow("same length") << "MMMM"
+                                 << "iiii" << true;
+    QTest::newRow("hidden") << "S7"
+                            << "S7" << false;
+}
+
+void TestCrossSectionScene::changedNamePlaced()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, visible);
+    Canvas c;
+    c.cs->setX1(500000);
+    c.cs->setY1(7000000);
+    c.cs->setX2(501000);
+    c.cs->setY2(7000000);
+    SphereItem* s = c.sphere(Point(500500, 7000000, -300), 15, QColor(200, 30, 30));
+    c.sphere(Point(500300, 7000000, -200), 15, QColor(30, 30, 200))->setName("Other");
+    s->setName(before);
+    // The pointer away from both: each name in the plain font.
+    c.scene->hoverCheck(QPoint(0, 0));
+    c.grab();
+    s->setName(after);
+    s->setVisible(visible);
+    c.grab();
+    QFont font = c.scene->font();
+    font.setPixelSize(12);
+    font.setWeight(75);
+    const QFontMetrics bold(font);
+    const std::vector<int>& bodies = c.scene->labelBodies();
+    const auto k = std::find(bodies.begin(), bodies.end(), 0);
+    QCOMPARE(k != bodies.end(), visible);
+    if (visible)
+        QCOMPARE(c.scene->labelPlaces()[size_t(k - bodies.begin())].width(),
+            double(bold.horizontalAdvance(after) + 2));
+}
+
 void TestCrossSectionScene::labelsDoNotOverlap()
 {
     Canvas c;
