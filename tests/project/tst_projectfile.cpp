@@ -640,6 +640,67 @@ private slots:
         QCOMPARE(readAll(plainfile), plain);
     }
 
+    // A section whose canvas colours the bodies by density or labels them with it keeps that on a
+    // line after its record; set back to body colours and names it is saved byte for byte as
+    // before.
+    void sectionLookRoundTrip_data()
+    {
+        QTest::addColumn<int>("colouring");
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("by density") << int(BodyColouring::Density) << int(BodyLabels::Name)
+                                    << "CrossSectionLook\tdensity\tname";
+        QTest::newRow("density labels")
+            << int(BodyColouring::BodyColour) << int(BodyLabels::Density)
+            << "CrossSectionLook\tbody\tdensity";
+        QTest::newRow("both") << int(BodyColouring::Density) << int(BodyLabels::NameAndDensity)
+                              << "CrossSectionLook\tdensity\tboth";
+    }
+
+    void sectionLookRoundTrip()
+    {
+        QFETCH(int, colouring);
+        QFETCH(int, labels);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        Project p;
+        buildFullModel(p, QDir(dir.path()));
+        QVERIFY(p.sections().size() >= 2);
+        const QString plainfile = dir.filePath(QStringLiteral("plain.gravproj"));
+        QVERIFY(p.save(plainfile));
+        const QByteArray plain = readAll(plainfile);
+        QVERIFY(!plain.contains("CrossSectionLook"));
+
+        SectionDefinition* second = p.sections()[1].get();
+        p.setSectionColouring(second, BodyColouring(colouring));
+        p.setSectionLabels(second, BodyLabels(labels));
+        // A view of its own comes first, as older versions wrote it.
+        p.setSectionView(second, { true, 120.25, 300.5, second->realzoffset, 2 });
+        const QString file = dir.filePath(QStringLiteral("look.gravproj"));
+        QStringList log;
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file, &log);
+        QVERIFY(reopened);
+        const QStringList lines = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'));
+        const int at = lines.indexOf(line);
+        QVERIFY2(at > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(lines[at - 1].startsWith(QLatin1String("CrossSectionView\t")));
+        QVERIFY(lines[at - 2].startsWith(QLatin1String("CrossSection\t")));
+        QVERIFY(lines[at - 3].startsWith(QLatin1String("CrossSection\t")));
+        QVERIFY2(
+            log.filter(QStringLiteral("CrossSectionLook")).isEmpty(), qPrintable(log.join('|')));
+        const SectionDefinition& back = *reopened->sections()[1];
+        QCOMPARE(int(back.colouring), colouring);
+        QCOMPARE(int(back.labels), labels);
+        QCOMPARE(reopened->sections()[0]->colouring, BodyColouring::BodyColour);
+        QCOMPARE(reopened->sections()[0]->labels, BodyLabels::Name);
+
+        p.setSectionColouring(second, BodyColouring::BodyColour);
+        p.setSectionLabels(second, BodyLabels::Name);
+        p.setSectionView(second, { false, 0, 1, second->realzoffset, 1 });
+        QVERIFY(p.save(plainfile));
+        QCOMPARE(readAll(plainfile), plain);
+    }
+
     // A view line without a section before it, or one that cannot be read, changes nothing and
     // says so.
     void sectionViewLineRejected_data()
