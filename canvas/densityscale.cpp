@@ -54,6 +54,26 @@ QColor colourAt(double t)
         centrecolour.b + (end.b - centrecolour.b) * s });
 }
 
+int levelOf(double t)
+{
+    if (!(t == t))
+        return levels / 2;
+    t = std::clamp(t, -1.0, 1.0);
+    return int(std::lround((t + 1) / 2 * (levels - 1)));
+}
+
+const QColor& levelColour(int level)
+{
+    static const std::vector<QColor> table = [] {
+        std::vector<QColor> t;
+        t.reserve(levels);
+        for (int k = 0; k < levels; ++k)
+            t.push_back(colourAt(2.0 * k / (levels - 1) - 1));
+        return t;
+    }();
+    return table[size_t(std::clamp(level, 0, levels - 1))];
+}
+
 double halfRange(const std::vector<double>& densities, double centre)
 {
     double largest = 0;

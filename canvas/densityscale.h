@@ -23,13 +23,21 @@ QColor colourAt(double t);
 // round. A model without densities off the centre gets one display unit.
 double halfRange(const std::vector<double>& densities, double centre);
 
+// The scale in steps: level 0 is -1, level levels - 1 is 1, the middle level 0. A step is far
+// below what an eye tells apart, and a paint of many bodies looks up a colour (and a brush) by
+// its level rather than working it out for each body.
+constexpr int levels = 1023;
+int levelOf(double t);
+const QColor& levelColour(int level);
+
 // The scale of a paint: centre and half-width (SI).
 struct Scale
 {
     double centre = 0;
     double half = 1;
     double position(double density) const { return (density - centre) / half; }
-    QColor colour(double density) const { return colourAt(position(density)); }
+    int level(double density) const { return levelOf(position(density)); }
+    const QColor& colour(double density) const { return levelColour(level(density)); }
     bool operator==(const Scale& o) const { return centre == o.centre && half == o.half; }
 };
 

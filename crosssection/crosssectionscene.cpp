@@ -1230,6 +1230,15 @@ QColor CrossSectionScene::fillColour(MassItem* item) const
 
 QBrush CrossSectionScene::bodyBrush(MassItem* item) const
 {
+    if (bydensity && item->isActive() && densityscale::hasDensity(item)) {
+        // One brush for each step of the scale, made the first time it is needed.
+        static std::vector<QBrush> levels(size_t(densityscale::levels));
+        const int level = paintscale.level(item->getDensity());
+        QBrush& brush = levels[size_t(level)];
+        if (brush.style() == Qt::NoBrush)
+            brush = QBrush(densityscale::levelColour(level));
+        return brush;
+    }
     const QColor colour = fillColour(item);
     if (item->isActive()) {
         // Kept for each colour, as the projected pens.
@@ -1310,11 +1319,14 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     // The bodies as the search for hidden figures of this paint saw them, with the widths it
     // compared their names with.
     bool noted = namenotespaint == paints && namenotes.size() == items.size();
-    if (labelwidthsfont != bold) {
+    // What a label holds changed: none of the widths measured holds.
+    if (labelwidthsfont != bold || labelwidthscontent != definition->labels) {
         labelwidths.clear();
         labelwidthsfont = bold;
+        labelwidthscontent = definition->labels;
         noted = false;
     }
+    const int labelunit = Units::displaydensityunit * 2 + Units::displaymassunit;
     labelwidths.resize(items.size());
     const int lineheight = fm.height();
     labelbodies.clear();
@@ -1344,11 +1356,19 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
             const QString& name = item->getName();
             kept = &labelwidths[size_t(i)];
             if (definition->labels != BodyLabels::Name) {
-                const QString label = labelText(i, item);
-                if (kept->width < 0 || kept->name != label) {
-                    kept->named = !label.isEmpty();
-                    kept->width = kept->named ? fm.horizontalAdvance(label) : 0;
-                    kept->name = label;
+                // Written and measured again only when the name, the value or its unit changed.
+                const double value = item->getFittedValue();
+                if (kept->width < 0 || !(kept->value == value) || kept->unit != labelunit
+                    || !kept->source.isSharedWith(name)) {
+                    const QString label = labelText(i, item);
+                    if (kept->width < 0 || kept->name != label) {
+                        kept->named = !label.isEmpty();
+                        kept->width = kept->named ? fm.horizontalAdvance(label) : 0;
+                        kept->name = label;
+                    }
+                    kept->source = name;
+                    kept->value = value;
+                    kept->unit = labelunit;
                 }
             } else if (!kept->name.isSharedWith(name)) {
                 if (kept->width < 0 || kept->name != name) {

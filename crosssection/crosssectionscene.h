@@ -493,6 +493,10 @@ private:
         QString name;
         bool named = false;
         int width = -1;
+        // With densities: the name, the density (or point mass) and the units it was made of.
+        QString source;
+        double value = 0;
+        int unit = -1;
     };
     std::vector<LabelWidth> labelwidths;
     // What the search for hidden figures saw of each body for its name while it had the body at

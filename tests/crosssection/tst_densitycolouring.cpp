@@ -95,6 +95,21 @@ private:
         return m.toPixel(m.along(x, 7122500), 150);
     }
 
+    // The width of the lens's label as last placed, and of a text in the labels' font.
+    static double labelWidth(CrossSectionScene* canvas)
+    {
+        const std::vector<int>& bodies = canvas->labelBodies();
+        const auto at = std::find(bodies.begin(), bodies.end(), 0);
+        return at == bodies.end() ? -1 : canvas->labelPlaces()[size_t(at - bodies.begin())].width();
+    }
+    static double textWidth(CrossSectionScene* canvas, const char* text)
+    {
+        QFont bold = canvas->font();
+        bold.setPixelSize(12);
+        bold.setWeight(75);
+        return QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(text)) + 2;
+    }
+
 private slots:
     void init() { project = std::make_unique<Project>(); }
     void cleanup()
@@ -206,6 +221,23 @@ private slots:
         QTest::newRow("density in g/cm^3") << "Density" << 1 << "0.35 g/cm^3";
         QTest::newRow("name") << "Name" << 0 << "Sulphide lens";
     }
+    // The label follows a new density and a new display unit, though the name stays.
+    void labelFollowsDensity()
+    {
+        auto cs = openSection(350, -200);
+        cs->setLabels(BodyLabels::NameAndDensity);
+        CrossSectionScene* canvas = sectionparts::canvas(cs);
+        canvas->repaint();
+        QCOMPARE(labelWidth(canvas), textWidth(canvas, "Sulphide lens, 350 kg/m^3"));
+        lens->setDensity(1234.5);
+        canvas->repaint();
+        QCOMPARE(labelWidth(canvas), textWidth(canvas, "Sulphide lens, 1234.5 kg/m^3"));
+        testsupport::setDisplayUnits(1, 0, 1, 0);
+        project->displayUnitsChanged();
+        canvas->repaint();
+        QCOMPARE(labelWidth(canvas), textWidth(canvas, "Sulphide lens, 1.2345 g/cm^3"));
+    }
+
     void labelsSayDensity()
     {
         QFETCH(QString, entry);
