@@ -429,7 +429,8 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     painthot = aidsOn() ? hotIndex() : -1;
     bydensity = definition->colouring == BodyColouring::Density;
     if (bydensity)
-        paintscale = densityscale::scaleOf(items, referencedensity);
+        // The densities are contrasts: the scale is centred on none.
+        paintscale = densityscale::scaleOf(items, 0);
     if (picturemode) {
         drawBodies(painter, items);
     } else {

@@ -136,13 +136,6 @@ public:
     bool colouredByDensity() const { return bydensity; }
     const densityscale::Scale& densityScale() const { return paintscale; }
     const QRectF& legendPlace() const { return legendrect; }
-    // The density that shows no contrast: the centre of the colour scale (SI).
-    void setReferenceDensity(double density)
-    {
-        referencedensity = density;
-        bodylayervalid = false;
-        update();
-    }
 
     // The labelled elevations of the scale (display units), spaced for the canvas height.
     std::vector<double> elevationTickValues(double* step = nullptr) const;
@@ -513,6 +506,5 @@ private:
     // Colouring by density: whether this paint does, on which scale, and the legend's place.
     bool bydensity = false;
     densityscale::Scale paintscale;
-    double referencedensity = 0;
     QRectF legendrect;
 };

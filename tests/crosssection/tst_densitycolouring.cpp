@@ -8,6 +8,7 @@
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/fixtures.h"
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -201,6 +202,19 @@ private slots:
             qPrintable(QStringLiteral("%1 %2").arg(top).arg(bottom)));
         QVERIFY(dark > 100);
         QCOMPARE(canvas->densityScale().half, 500.0);
+
+        // The picture for a report has the legend too: both ends of the scale show in it.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("section.png"));
+        QVERIFY(cs->writePicture(file, false, QSize(900, 500)));
+        const QImage picture = QImage(file).convertToFormat(QImage::Format_RGB32);
+        bool high = false, low = false;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                high = high || near(picture.pixel(x, y), densityscale::colourAt(1), 3);
+                low = low || near(picture.pixel(x, y), densityscale::colourAt(-1), 3);
+            }
+        QVERIFY(high && low);
 
         // Denser ore: the scale widens and the lens's colour with it.
         lens->setDensity(900);
