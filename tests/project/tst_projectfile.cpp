@@ -701,6 +701,46 @@ private slots:
         QCOMPARE(readAll(plainfile), plain);
     }
 
+    // A look this version does not know (a later one's fill) keeps its section unread with it,
+    // written back as it was, rather than shown in another look.
+    void sectionLookLineKept_data()
+    {
+        QTest::addColumn<QString>("lookline");
+        QTest::newRow("unknown fill") << "CrossSectionLook\tmagnetisation\tname";
+        QTest::newRow("unknown labels") << "CrossSectionLook\tdensity\tsusceptibility";
+        QTest::newRow("too many fields") << "CrossSectionLook\tdensity\tname\t1";
+    }
+    void sectionLookLineKept()
+    {
+        QFETCH(QString, lookline);
+        QTemporaryDir dir;
+        Project p;
+        buildFullModel(p, QDir(dir.path()));
+        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        QVERIFY(p.save(file));
+        QStringList lines = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'));
+        const int sections = lines.indexOf(QStringLiteral("CROSS SECTIONS"));
+        QVERIFY(sections > 0);
+        lines.insert(sections + 2, lookline);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lines.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+        Project back;
+        testsupport::TextLog capture;
+        QVERIFY(back.open(file));
+        QCOMPARE(back.sections().size(), p.sections().size() - 1);
+        QCOMPARE(back.unreadRecordCount(), 1);
+        QVERIFY2(capture.lines.filter(QStringLiteral("CrossSectionLook:")).size() == 1,
+            qPrintable(capture.lines.join(QLatin1Char('|'))));
+        const QString again = dir.filePath(QStringLiteral("again.gravproj"));
+        QVERIFY(back.save(again));
+        const QStringList written = QString::fromUtf8(readAll(again)).split(QLatin1Char('\n'));
+        const int at = written.indexOf(lookline);
+        QVERIFY(at > 0);
+        QCOMPARE(written[at - 1], lines[sections + 1]);
+    }
+
     // A view line without a section before it, or one that cannot be read, changes nothing and
     // says so.
     void sectionViewLineRejected_data()
