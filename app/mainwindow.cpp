@@ -94,6 +94,10 @@ MainWindow::~MainWindow()
     // The work area's welcome goes first; the project's last signals must not reach it.
     delete welcome;
     clearApplication();
+    // The Bodies dock reads the project and the Mass Index's selection, which go before the
+    // window's children.
+    delete bodiesdock;
+    bodiesdock = nullptr;
     // Closed section and table windows are normally deleted by the event loop; delete them now,
     // while the project they report back to still exists.
     qDeleteAll(workspace.subWindowList());
