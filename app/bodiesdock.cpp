@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -83,7 +84,19 @@ BodiesDock::BodiesDock(Project* project, QItemSelectionModel* massindex, QWidget
     view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
     view.verticalHeader()->hide();
-    view.horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for the headers with their units and for common names and kinds; measuring
+    // the cells of a large model would read every body.
+    auto fitHeaders = [this] {
+        QHeaderView* header = view.horizontalHeader();
+        for (int c = 0; c < BodiesTableModel::ColumnCount; ++c) {
+            const int least = c == BodiesTableModel::Name ? 160
+                : c == BodiesTableModel::Kind             ? 130
+                                                          : 90;
+            header->resizeSection(c, std::max(header->sectionSizeHint(c) + 8, least));
+        }
+    };
+    fitHeaders();
+    connect(&bodies, &QAbstractItemModel::headerDataChanged, this, fitHeaders);
     setWidget(&view);
     setAllowedAreas(Qt::AllDockWidgetAreas);
     connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -70,7 +70,6 @@ static GalleryEntry examplebodies(
             dock->show();
             dock->table()->sortByColumn(BodiesTableModel::Density, Qt::AscendingOrder);
             dock->table()->selectRow(0);
-            dock->table()->resizeColumnsToContents();
         }
         if (!w.crossSections().empty()) {
             CrossSection* cs = w.crossSections().front();
