@@ -71,7 +71,6 @@ BodiesDock::BodiesDock(Project* project, QItemSelectionModel* massindex, QWidget
 {
     setObjectName(QStringLiteral("bodiesdockwidget"));
     view.setObjectName(QStringLiteral("bodiestable"));
-    sorted.setSourceModel(&bodies);
     sorted.setSortRole(BodiesTableModel::SortRole);
     sorted.setSortCaseSensitivity(Qt::CaseInsensitive);
     // Rows stay in the body list's order until a header is clicked.
@@ -104,10 +103,26 @@ BodiesDock::BodiesDock(Project* project, QItemSelectionModel* massindex, QWidget
     if (massindex)
         connect(
             massindex, &QItemSelectionModel::currentChanged, this, &BodiesDock::followMassIndex);
+    // The table reads the bodies only while it is on show: a proxy and a header take each body
+    // added or removed one at a time, which for a model of many bodies opening behind a hidden
+    // dock costs far more than sorting them all once when the dock comes up.
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible)
+        if (visible) {
             shown = true;
+            attach();
+        } else if (isHidden()) {
+            sorted.setSourceModel(nullptr);
+        }
     });
+}
+
+void BodiesDock::attach()
+{
+    if (sorted.sourceModel())
+        return;
+    sorted.setSourceModel(&bodies);
+    if (massindex)
+        followMassIndex(massindex->currentIndex());
 }
 
 int BodiesDock::currentBody() const

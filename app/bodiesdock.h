@@ -27,6 +27,9 @@ public:
     bool hasBeenShown() const { return shown; }
 
 private:
+    // Puts the bodies into the table, sorted as the header says, with the Mass Index's body
+    // current.
+    void attach();
     void followMassIndex(const QModelIndex& current);
     void followTable(const QModelIndex& current);
 

@@ -1323,10 +1323,13 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     // What a label holds changed: none of the widths measured holds.
     if (labelwidthsfont != bold || labelwidthscontent != definition->labels) {
         labelwidths.clear();
+        labelsources.clear();
         labelwidthsfont = bold;
         labelwidthscontent = definition->labels;
         noted = false;
     }
+    if (definition->labels != BodyLabels::Name)
+        labelsources.resize(items.size());
     const int labelunit = Units::displaydensityunit * 2 + Units::displaymassunit;
     labelwidths.resize(items.size());
     const int lineheight = fm.height();
@@ -1359,17 +1362,16 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
             if (definition->labels != BodyLabels::Name) {
                 // Written and measured again only when the name, the value or its unit changed.
                 const double value = item->getFittedValue();
-                if (kept->width < 0 || !(kept->value == value) || kept->unit != labelunit
-                    || !kept->source.isSharedWith(name)) {
+                LabelSource& source = labelsources[size_t(i)];
+                if (kept->width < 0 || !(source.value == value) || source.unit != labelunit
+                    || !source.name.isSharedWith(name)) {
                     const QString label = labelText(i, item);
                     if (kept->width < 0 || kept->name != label) {
                         kept->named = !label.isEmpty();
                         kept->width = kept->named ? fm.horizontalAdvance(label) : 0;
                         kept->name = label;
                     }
-                    kept->source = name;
-                    kept->value = value;
-                    kept->unit = labelunit;
+                    source = { name, value, labelunit };
                 }
             } else if (!kept->name.isSharedWith(name)) {
                 if (kept->width < 0 || kept->name != name) {

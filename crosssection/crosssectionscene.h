@@ -486,10 +486,6 @@ private:
         QString name;
         bool named = false;
         int width = -1;
-        // With densities: the name, the density (or point mass) and the units it was made of.
-        QString source;
-        double value = 0;
-        int unit = -1;
     };
     std::vector<LabelWidth> labelwidths;
     // What the search for hidden figures saw of each body for its name while it had the body at
@@ -501,8 +497,17 @@ private:
     std::uint64_t paints = 0;
     void noteName(int i, const MassItem* item, bool visible);
     QFont labelwidthsfont;
-    // What the labels held when they were measured.
+    // What the labels held when they were measured, and with densities, by body index, what
+    // each label was made of: the name, the density (or point mass) and the units. Apart from
+    // the widths, which a paint of names alone walks for every body.
     BodyLabels labelwidthscontent = BodyLabels::Name;
+    struct LabelSource
+    {
+        QString name;
+        double value = 0;
+        int unit = -1;
+    };
+    std::vector<LabelSource> labelsources;
     // Colouring by density: whether this paint does, on which scale, and the legend's place.
     bool bydensity = false;
     densityscale::Scale paintscale;
