@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -103,6 +104,20 @@ BodiesDock::BodiesDock(Project* project, QItemSelectionModel* massindex, QWidget
     if (massindex)
         connect(
             massindex, &QItemSelectionModel::currentChanged, this, &BodiesDock::followMassIndex);
+    // Many bodies coming or going at once (a project opening, closing) would reach the proxy one
+    // at a time, each costing a pass over the rows: from the second of them on, the table lets
+    // go of the bodies and takes them again, sorted once, when the work is done.
+    connect(&bodies, &BodiesTableModel::rowsAboutToChange, this, [this] {
+        if (changes++ == 0)
+            QTimer::singleShot(0, this, [this] { changes = 0; });
+        if (changes == 2 && sorted.sourceModel()) {
+            sorted.setSourceModel(nullptr);
+            QTimer::singleShot(0, this, [this] {
+                if (!isHidden())
+                    attach();
+            });
+        }
+    });
     // The table reads the bodies only while it is on show: a proxy and a header take each body
     // added or removed one at a time, which for a model of many bodies opening behind a hidden
     // dock costs far more than sorting them all once when the dock comes up.

@@ -38,5 +38,7 @@ private:
     QTableView view;
     QItemSelectionModel* massindex;
     bool following = false;
+    // Bodies added or removed since the event loop last ran.
+    int changes = 0;
     bool shown = false;
 };

@@ -44,11 +44,15 @@ BodiesTableModel::BodiesTableModel(Project* project, QObject* parent)
     : QAbstractTableModel(parent)
     , project(project)
 {
-    connect(project, &Project::bodyAboutToBeInserted, this,
-        [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(project, &Project::bodyAboutToBeInserted, this, [this](int row) {
+        emit rowsAboutToChange();
+        beginInsertRows(QModelIndex(), row, row);
+    });
     connect(project, &Project::bodyInserted, this, [this](int) { endInsertRows(); });
-    connect(project, &Project::bodyAboutToBeRemoved, this,
-        [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(project, &Project::bodyAboutToBeRemoved, this, [this](int row) {
+        emit rowsAboutToChange();
+        beginRemoveRows(QModelIndex(), row, row);
+    });
     connect(project, &Project::bodyRemoved, this, [this](int) { endRemoveRows(); });
     connect(project, &Project::bodyChanged, this, &BodiesTableModel::rowChanged);
     // New display units: every value and the headers read again.

@@ -31,6 +31,10 @@ public:
     // Why text cannot go into the cell at index, or an empty text when it can.
     QString problem(const QModelIndex& index, const QString& text) const;
 
+signals:
+    // A body is about to come or go, before the rows do: a view can let go of the table first.
+    void rowsAboutToChange();
+
 private:
     MassItem* itemAt(const QModelIndex& index) const;
     void rowChanged(int row);

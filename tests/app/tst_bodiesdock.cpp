@@ -291,7 +291,8 @@ private slots:
         QVERIFY(f.table()->selectionModel()->isRowSelected(3, QModelIndex()));
     }
 
-    // Bodies added, removed and brought back by undo come and go in the table.
+    // Bodies added, removed and brought back by undo come and go in the table, each as the user
+    // makes it.
     void followsTheModel()
     {
         Fixture f;
@@ -302,12 +303,46 @@ private slots:
         p->addMassItem(sill);
         QCOMPARE(f.names().last(), QStringLiteral("Sill"));
         QCOMPARE(f.shown(4, BodiesTableModel::Density), QStringLiteral("210"));
+        QCoreApplication::processEvents();
         p->removeBody(1);
         QCOMPARE(f.names(), QStringList({ "Sulphide lens", "Channel", "Karst voids", "Sill" }));
+        QCoreApplication::processEvents();
         p->undoStack()->undo();
         QCOMPARE(
             f.names(), QStringList({ "Sulphide lens", "Dyke", "Channel", "Karst voids", "Sill" }));
         QCOMPARE(f.shown(1, BodiesTableModel::StrikeTo), QStringLiteral("450"));
+    }
+
+    // Many bodies added at once (a model read in) are all in the table, in its order by density,
+    // once the work is done, and the Mass Index's body is still the current one.
+    void manyAtOnce()
+    {
+        Fixture f;
+        Project* p = f.mw.project();
+        f.clickHeader(BodiesTableModel::Density);
+        testsupport::massIndexView(f.mw)->setCurrentIndex(
+            testsupport::massIndexModel(f.mw)->index(1));
+        for (int k = 0; k < 40; ++k) {
+            auto* s = new SphereItem(p);
+            s->setName(QStringLiteral("Lens %1").arg(k));
+            s->setDensity(10.0 * k - 190);
+            p->addMassItem(s);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(f.table()->model()->rowCount(), 44);
+        double last = -1e300;
+        for (int r = 0; r + 1 < 44; ++r) {
+            const double d = f.table()
+                                 ->model()
+                                 ->index(r, BodiesTableModel::Density)
+                                 .data(BodiesTableModel::SortRole)
+                                 .toDouble();
+            QVERIFY(d >= last);
+            last = d;
+        }
+        QCOMPARE(f.dock->currentBody(), 1);
+        QCOMPARE(f.shown(f.table()->currentIndex().row(), BodiesTableModel::Name),
+            QStringLiteral("Dyke"));
     }
 
     // The window state holds the dock once it was shown, and not before: a window the user never
