@@ -84,19 +84,7 @@ BodiesDock::BodiesDock(Project* project, QItemSelectionModel* massindex, QWidget
     view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
     view.verticalHeader()->hide();
-    // Wide enough for the headers with their units and for common names and kinds; measuring
-    // the cells of a large model would read every body.
-    auto fitHeaders = [this] {
-        QHeaderView* header = view.horizontalHeader();
-        for (int c = 0; c < BodiesTableModel::ColumnCount; ++c) {
-            const int least = c == BodiesTableModel::Name ? 160
-                : c == BodiesTableModel::Kind             ? 130
-                                                          : 90;
-            header->resizeSection(c, std::max(header->sectionSizeHint(c) + 8, least));
-        }
-    };
-    fitHeaders();
-    connect(&bodies, &QAbstractItemModel::headerDataChanged, this, fitHeaders);
+    connect(&bodies, &QAbstractItemModel::headerDataChanged, this, &BodiesDock::fitHeaders);
     setWidget(&view);
     setAllowedAreas(Qt::AllDockWidgetAreas);
     connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -131,11 +119,26 @@ BodiesDock::BodiesDock(Project* project, QItemSelectionModel* massindex, QWidget
     });
 }
 
+void BodiesDock::fitHeaders()
+{
+    // Wide enough for the headers with their units and for common names and kinds; measuring
+    // the cells of a large model would read every body.
+    QHeaderView* header = view.horizontalHeader();
+    for (int c = 0; c < BodiesTableModel::ColumnCount; ++c) {
+        const int least = c == BodiesTableModel::Name ? 160
+            : c == BodiesTableModel::Kind             ? 130
+                                                      : 90;
+        header->resizeSection(c, std::max(header->sectionSizeHint(c) + 8, least));
+    }
+}
+
 void BodiesDock::attach()
 {
     if (sorted.sourceModel())
         return;
     sorted.setSourceModel(&bodies);
+    // The columns came back with the bodies, at the header's default width.
+    fitHeaders();
     if (massindex)
         followMassIndex(massindex->currentIndex());
 }

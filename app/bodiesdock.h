@@ -30,6 +30,7 @@ private:
     // Puts the bodies into the table, sorted as the header says, with the Mass Index's body
     // current.
     void attach();
+    void fitHeaders();
     void followMassIndex(const QModelIndex& current);
     void followTable(const QModelIndex& current);
 
