@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/addobservationsetflow.h"
+#include "app/bodiesdock.h"
 #include "app/bodykinds.h"
 #include "app/densityfitui.h"
 #include "app/iconcachingstyle.h"
@@ -93,6 +94,10 @@ MainWindow::~MainWindow()
     // The work area's welcome goes first; the project's last signals must not reach it.
     delete welcome;
     clearApplication();
+    // The Bodies dock reads the project and the Mass Index's selection, which go before the
+    // window's children.
+    delete bodiesdock;
+    bodiesdock = nullptr;
     // Closed section and table windows are normally deleted by the event loop; delete them now,
     // while the project they report back to still exists.
     qDeleteAll(workspace.subWindowList());
@@ -135,6 +140,11 @@ void MainWindow::buildDocks()
         }
     }
     connect(&massindexview, &QListView::doubleClicked, this, &MainWindow::editMassItemSlot);
+
+    // Every body as a table; its current row is the Mass Index's.
+    bodiesdock = new BodiesDock(&document, massindexview.selectionModel(), this);
+    addDockWidget(Qt::BottomDockWidgetArea, bodiesdock);
+    bodiesdock->hide();
 
     QDockWidget* obsdock = new QDockWidget(QStringLiteral("Observation Set Index"), this);
     obsdock->setWidget(&obsindexlist);
@@ -224,6 +234,11 @@ void MainWindow::buildMenus()
     modelmenu->addAction(QStringLiteral("&Offset options..."), this, &MainWindow::openOffsetDialog);
     modelmenu->addAction(QStringLiteral("&Display units..."), this, &MainWindow::openUnitsDialog);
     modelmenu->addAction(QStringLiteral("&Fit Densities..."), this, &MainWindow::fitDensitiesSlot);
+    modelmenu->addSeparator();
+    QAction* bodiestoggle = bodiesdock->toggleViewAction();
+    bodiestoggle->setText(QStringLiteral("&Bodies"));
+    bodiestoggle->setObjectName(QStringLiteral("bodiesaction"));
+    modelmenu->addAction(bodiestoggle);
     QMenu* addmenu = new QMenu(QStringLiteral("&Add"), this);
     addmenu->addAction(QStringLiteral("&Mass Item"), this, &MainWindow::createMassItemSlot);
     addmenu->addAction(

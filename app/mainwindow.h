@@ -27,6 +27,7 @@ class ObservationSet;
 class CrossSection;
 class ObservationSetTable;
 class QListWidgetItem;
+class BodiesDock;
 class QAction;
 class QLabel;
 class QCloseEvent;
@@ -177,6 +178,7 @@ private:
     QListView massindexview;
     MassIndexModel massindexmodel;
     ObservationSetList obsindexlist;
+    BodiesDock* bodiesdock = nullptr;
     TableWindows tables;
     SectionWindows sectionwindows;
     QPointer<MapView> mapview;

@@ -1,4 +1,5 @@
 #include "app/windowstate.h"
+#include "app/bodiesdock.h"
 #include "app/mainwindow.h"
 #include "app/workspacewindows.h"
 #include "crosssection/crosssection.h"
@@ -109,7 +110,8 @@ void restoreDock(MainWindow& w, const DockWindowState& saved)
 QStringList keptDocks()
 {
     return { QStringLiteral("massdockwidget"), QStringLiteral("obsdockwidget"),
-        QStringLiteral("consoledockwidget"), QStringLiteral("undodockwidget") };
+        QStringLiteral("consoledockwidget"), QStringLiteral("undodockwidget"),
+        QStringLiteral("bodiesdockwidget") };
 }
 
 WindowState savedWindowState(const MainWindow& w)
@@ -120,6 +122,10 @@ WindowState savedWindowState(const MainWindow& w)
     for (const QString& name : keptDocks()) {
         const auto* dock = w.findChild<QDockWidget*>(name);
         if (!dock)
+            continue;
+        // A dock the user never opened leaves the file as older versions wrote it.
+        const auto* bodies = qobject_cast<const BodiesDock*>(dock);
+        if (bodies && !bodies->hasBeenShown())
             continue;
         DockWindowState saved;
         saved.name = name;

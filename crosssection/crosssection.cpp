@@ -512,6 +512,18 @@ void CrossSection::setExaggeration(double e)
     setView(sectionview::exaggeratedView(*sectiondefinition, canvasWidth(), scene.height(), e));
 }
 
+void CrossSection::setColouring(BodyColouring colouring)
+{
+    if (project)
+        project->setSectionColouring(sectiondefinition.get(), colouring);
+}
+
+void CrossSection::setLabels(BodyLabels labels)
+{
+    if (project)
+        project->setSectionLabels(sectiondefinition.get(), labels);
+}
+
 const std::vector<double>& CrossSection::exaggerationChoices()
 {
     static const std::vector<double> choices = { 1, 2, 5, 10, 20, 50 };

@@ -86,6 +86,9 @@ public:
     double getExaggeration() const { return sectiondefinition->exaggeration; }
     // The choices the canvas menu offers.
     static const std::vector<double>& exaggerationChoices();
+    // How the canvas fills and labels the bodies ("Colour by", "Labels"), each a step.
+    void setColouring(BodyColouring colouring);
+    void setLabels(BodyLabels labels);
 
     // Profile y axis (m/s^2).
     void setYLow(double v);

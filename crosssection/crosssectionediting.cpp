@@ -95,6 +95,22 @@ void CrossSection::customCrossSectionMenuSlot(QPoint p)
         a->setCheckable(true);
         a->setChecked(e == getExaggeration());
     }
+    QMenu* colouring = menu.addMenu(QStringLiteral("Colour by"));
+    for (const auto& [text, choice] :
+        { std::pair(QStringLiteral("Body Colour"), BodyColouring::BodyColour),
+            std::pair(QStringLiteral("Density"), BodyColouring::Density) }) {
+        QAction* a = colouring->addAction(text, this, [this, c = choice]() { setColouring(c); });
+        a->setCheckable(true);
+        a->setChecked(sectiondefinition->colouring == choice);
+    }
+    QMenu* labels = menu.addMenu(QStringLiteral("Labels"));
+    for (const auto& [text, choice] : { std::pair(QStringLiteral("Name"), BodyLabels::Name),
+             std::pair(QStringLiteral("Density"), BodyLabels::Density),
+             std::pair(QStringLiteral("Name and Density"), BodyLabels::NameAndDensity) }) {
+        QAction* a = labels->addAction(text, this, [this, l = choice]() { setLabels(l); });
+        a->setCheckable(true);
+        a->setChecked(sectiondefinition->labels == choice);
+    }
     menu.addAction(savecrosssectionaction);
     menu.exec(QCursor::pos());
 }

@@ -427,6 +427,10 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     const std::vector<MassItem*>& items = project->bodies();
     // Asked once: the search for the hovered body walks the list.
     painthot = aidsOn() ? hotIndex() : -1;
+    bydensity = definition->colouring == BodyColouring::Density;
+    if (bydensity)
+        // The densities are contrasts: the scale is centred on none.
+        paintscale = densityscale::scaleOf(items, 0);
     if (picturemode) {
         drawBodies(painter, items);
     } else {
@@ -440,6 +444,8 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
         key.skiphidden = skiphidden;
         key.reduced = reduceddrawing;
         key.count = items.size();
+        key.bydensity = bydensity;
+        key.scale = bydensity ? paintscale : densityscale::Scale();
         if (!bodylayervalid || !(key == bodylayerkey)) {
             bodylayer = QImage(size() * key.ratio, QImage::Format_ARGB32_Premultiplied);
             bodylayer.setDevicePixelRatio(key.ratio);
@@ -465,7 +471,25 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     const int hot = hotIndex();
     if (hot >= 0)
         drawCommonMarks(painter, hot, items[size_t(hot)]);
+    // The legend takes a corner of the plot that no body covers, before the names are placed.
+    legendrect = QRectF();
+    if (bydensity) {
+        const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
+            height() - panemargins::bottom);
+        std::vector<QRectF> areas;
+        areas.reserve(size_t(handlerects.size()));
+        for (int i = 0; i < handlerects.size() && i < int(items.size()); ++i) {
+            if (items[size_t(i)] && items[size_t(i)]->isVisible())
+                areas.push_back(handlerects[i]);
+        }
+        // Nor over the stations, where a corner without them is left.
+        for (const QRect& r : obsrects)
+            areas.push_back(QRectF(r));
+        legendrect = densityscale::legendPlace(plot, legendSize(painter.fontMetrics()), areas);
+    }
     drawLabels(painter, items);
+    if (bydensity)
+        drawLegend(painter);
 
     const int w = width(), h = height();
     // The tint sets the scroll strips apart on screen; a picture for a report keeps white paper.
@@ -927,10 +951,10 @@ bool CrossSectionScene::figureShows(int i, const QRectF& area, Cover cover, bool
     return false;
 }
 
-bool CrossSectionScene::opaqueFill(MassItem* item)
+bool CrossSectionScene::opaqueFill(MassItem* item) const
 {
     // An inactive body's hatching lies on an opaque tile.
-    return !item->isActive() || item->getColor().alpha() == 255;
+    return !item->isActive() || fillColour(item).alpha() == 255;
 }
 
 const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
@@ -1003,9 +1027,9 @@ const CrossSectionScene::PrismOutline& CrossSectionScene::prismOutline(
     return kept;
 }
 
-void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item)
+void CrossSectionScene::setProjectedPen(QPainter& painter, MassItem* item) const
 {
-    const QColor colour = item->isActive() ? item->getColor() : QColor(90, 90, 90);
+    const QColor colour = item->isActive() ? fillColour(item) : QColor(90, 90, 90);
     // One pen for each colour, kept: a new pen for each of many bodies costs more than its
     // figure, and so does changing the colour of one the painter still holds.
     static std::vector<std::pair<QRgb, QPen>> pens;
@@ -1198,9 +1222,25 @@ void CrossSectionScene::drawCrossingFigure(
     painter.setBrush(brush);
 }
 
-QBrush CrossSectionScene::bodyBrush(MassItem* item)
+QColor CrossSectionScene::fillColour(MassItem* item) const
 {
-    const QColor colour = item->getColor();
+    if (bydensity && densityscale::hasDensity(item))
+        return paintscale.colour(item->getDensity());
+    return item->getColor();
+}
+
+QBrush CrossSectionScene::bodyBrush(MassItem* item) const
+{
+    if (bydensity && item->isActive() && densityscale::hasDensity(item)) {
+        // One brush for each step of the scale, made the first time it is needed.
+        static std::vector<QBrush> levels(size_t(densityscale::levels));
+        const int level = paintscale.level(item->getDensity());
+        QBrush& brush = levels[size_t(level)];
+        if (brush.style() == Qt::NoBrush)
+            brush = QBrush(densityscale::levelColour(level));
+        return brush;
+    }
+    const QColor colour = fillColour(item);
     if (item->isActive()) {
         // Kept for each colour, as the projected pens.
         static std::vector<std::pair<QRgb, QBrush>> brushes;
@@ -1265,7 +1305,7 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     // The hovered body says when it is drawn where it projects rather than where it is cut, and
     // a prism with ends says how far it reaches along its strike.
     auto text = [&](int i) {
-        const QString name = items[size_t(i)]->getName();
+        const QString name = labelText(i, items[size_t(i)]);
         QString shown = i == hot && i < projected.size() && projected[i]
             ? name + QStringLiteral(" (projected)")
             : name;
@@ -1280,16 +1320,25 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
     // The bodies as the search for hidden figures of this paint saw them, with the widths it
     // compared their names with.
     bool noted = namenotespaint == paints && namenotes.size() == items.size();
-    if (labelwidthsfont != bold) {
+    // What a label holds changed: none of the widths measured holds.
+    if (labelwidthsfont != bold || labelwidthscontent != definition->labels) {
         labelwidths.clear();
+        labelsources.clear();
         labelwidthsfont = bold;
+        labelwidthscontent = definition->labels;
         noted = false;
     }
+    if (definition->labels != BodyLabels::Name)
+        labelsources.resize(items.size());
+    const int labelunit = Units::displaydensityunit * 2 + Units::displaymassunit;
     labelwidths.resize(items.size());
     const int lineheight = fm.height();
     labelbodies.clear();
     labelplaces.clear();
     labelplacement::Placer placer(plot);
+    // No name over the legend.
+    if (!legendrect.isNull())
+        placer.take(legendrect);
     // Where the hovered body's name goes when it finds no free place: its first.
     QRectF hotfallback;
     // Names of the bodies on top are placed first; the hovered one goes first of all. Each is
@@ -1310,7 +1359,21 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
             // Measured again only when the body's name is another string than last time.
             const QString& name = item->getName();
             kept = &labelwidths[size_t(i)];
-            if (!kept->name.isSharedWith(name)) {
+            if (definition->labels != BodyLabels::Name) {
+                // Written and measured again only when the name, the value or its unit changed.
+                const double value = item->getFittedValue();
+                LabelSource& source = labelsources[size_t(i)];
+                if (kept->width < 0 || !(source.value == value) || source.unit != labelunit
+                    || !source.name.isSharedWith(name)) {
+                    const QString label = labelText(i, item);
+                    if (kept->width < 0 || kept->name != label) {
+                        kept->named = !label.isEmpty();
+                        kept->width = kept->named ? fm.horizontalAdvance(label) : 0;
+                        kept->name = label;
+                    }
+                    source = { name, value, labelunit };
+                }
+            } else if (!kept->name.isSharedWith(name)) {
                 if (kept->width < 0 || kept->name != name) {
                     kept->named = !name.isEmpty();
                     kept->width = kept->named ? fm.horizontalAdvance(name) : 0;
@@ -1362,6 +1425,77 @@ void CrossSectionScene::drawLabels(QPainter& painter, const std::vector<MassItem
             Qt::AlignLeft | Qt::AlignTop, text(i));
     }
     painter.setFont(normal);
+}
+
+QString CrossSectionScene::labelText(int, MassItem* item) const
+{
+    switch (definition->labels) {
+    case BodyLabels::Name:
+        return item->getName();
+    case BodyLabels::Density:
+        return densityscale::bodyDensityText(item);
+    case BodyLabels::NameAndDensity:
+        return item->getName().isEmpty()
+            ? densityscale::bodyDensityText(item)
+            : item->getName() + QStringLiteral(", ") + densityscale::bodyDensityText(item);
+    }
+    return item->getName();
+}
+
+// The legend: the scale as a bar from its highest density at the top to its lowest, ticks with
+// their values on its right, and the quantity with its unit above.
+namespace {
+constexpr int legendbar = 14;
+constexpr int legendbarheight = 120;
+constexpr int legendpad = 5;
+}
+
+QSizeF CrossSectionScene::legendSize(const QFontMetrics& fm) const
+{
+    int widest = fm.horizontalAdvance(QStringLiteral("Density (%1)").arg(Units::densitySuffix()));
+    int ticks = 0;
+    for (double t : densityscale::ticks(paintscale))
+        ticks = std::max(ticks, fm.horizontalAdvance(densityscale::densityText(t)));
+    widest = std::max(widest, legendbar + 6 + ticks);
+    return QSizeF(widest + 2 * legendpad,
+        fm.height() + 4 + fm.height() / 4 + legendbarheight + fm.height() * 3 / 4 + 2 * legendpad);
+}
+
+void CrossSectionScene::drawLegend(QPainter& painter)
+{
+    if (legendrect.isNull())
+        return;
+    painter.save();
+    const QFontMetrics fm = painter.fontMetrics();
+    painter.setPen(QColor(160, 160, 160));
+    painter.setBrush(QColor(255, 255, 255, 230));
+    painter.drawRect(legendrect);
+    const double left = legendrect.left() + legendpad;
+    const double top = legendrect.top() + legendpad;
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(left, top, legendrect.width() - 2 * legendpad, fm.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Density (%1)").arg(Units::densitySuffix()));
+    const int bartop = int(top + fm.height() + 4 + fm.height() / 4);
+    // One row of the bar at a time inside its outline, each in the colour of its density: the
+    // first the top of the scale, the last its bottom.
+    const int rows = legendbarheight - 1;
+    for (int k = 0; k < rows; ++k) {
+        const double t = 1 - 2.0 * k / (rows - 1);
+        painter.fillRect(
+            QRect(int(left) + 1, bartop + 1 + k, legendbar - 1, 1), densityscale::colourAt(t));
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::black);
+    painter.drawRect(QRect(int(left), bartop, legendbar, legendbarheight));
+    for (double d : densityscale::ticks(paintscale)) {
+        const double y = bartop + 1 + (1 - paintscale.position(d)) / 2 * (rows - 1) + 0.5;
+        painter.drawLine(QPointF(left + legendbar, y), QPointF(left + legendbar + 4, y));
+        painter.drawText(QRectF(left + legendbar + 6, y - fm.height() / 2.0,
+                             legendrect.right() - left - legendbar - 6, fm.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, densityscale::densityText(d));
+    }
+    painter.restore();
 }
 
 std::vector<double> CrossSectionScene::elevationTickValues(double* step) const

@@ -2,10 +2,12 @@
 
 #include "canvas/axislabels.h"
 #include "canvas/canvaswidget.h"
+#include "canvas/densityscale.h"
 #include "crosssection/scenegeometry.h"
 #include "crosssection/sectionmapping.h"
 #include "model/point.h"
 #include "model/polylinereduction.h"
+#include "project/sectiondefinition.h"
 #include "project/sectiongeometry.h"
 #include <QFont>
 #include <QHash>
@@ -24,7 +26,6 @@
 #include <vector>
 
 class Project;
-struct SectionDefinition;
 class MassItem;
 class CylinderItem;
 class ObservationSet;
@@ -130,6 +131,11 @@ public:
     // bodies, in placing order.
     const std::vector<QRectF>& labelPlaces() const { return labelplaces; }
     const std::vector<int>& labelBodies() const { return labelbodies; }
+    // Whether the last paint coloured the bodies by density, on which scale, and where it drew
+    // the scale's legend (empty without).
+    bool colouredByDensity() const { return bydensity; }
+    const densityscale::Scale& densityScale() const { return paintscale; }
+    const QRectF& legendPlace() const { return legendrect; }
 
     // The labelled elevations of the scale (display units), spaced for the canvas height.
     std::vector<double> elevationTickValues(double* step = nullptr) const;
@@ -237,8 +243,15 @@ private:
     static int pixelMassSign(const PolygonPrismItem* prism, double alongpixels);
     // The part of the section, in metres along it, within the prism's strike limits.
     std::pair<double, double> strikeStretch(PolygonPrismItem* prism) const;
-    static QBrush bodyBrush(MassItem* item);
-    static bool opaqueFill(MassItem* item);
+    // The colour a body is filled with: its own, or its density's on the scale.
+    QColor fillColour(MassItem* item) const;
+    QBrush bodyBrush(MassItem* item) const;
+    bool opaqueFill(MassItem* item) const;
+    // The colour scale's legend: its size for the font, and drawn in legendrect.
+    QSizeF legendSize(const QFontMetrics& fm) const;
+    void drawLegend(QPainter& painter);
+    // The text written beside body i, without what the hovered body adds.
+    QString labelText(int i, MassItem* item) const;
     // The hovered body that shows its handles and bold name: the picked one, else the one a
     // press would take, else the first in the list.
     int hotIndex() const;
@@ -315,10 +328,13 @@ private:
         double ratio = 1;
         bool aids = false, skiphidden = false, reduced = false;
         std::size_t count = 0;
+        bool bydensity = false;
+        densityscale::Scale scale;
         bool operator==(const BodyLayerKey& o) const
         {
             return mapping == o.mapping && size == o.size && ratio == o.ratio && aids == o.aids
-                && skiphidden == o.skiphidden && reduced == o.reduced && count == o.count;
+                && skiphidden == o.skiphidden && reduced == o.reduced && count == o.count
+                && bydensity == o.bydensity && scale == o.scale;
         }
     };
     QImage bodylayer;
@@ -447,7 +463,7 @@ private:
     mutable CutOutline lastcut;
     // A body that the section does not cut within its range: an outline in dashes where it
     // projects, without fill.
-    static void setProjectedPen(QPainter& painter, MassItem* item);
+    void setProjectedPen(QPainter& painter, MassItem* item) const;
     void drawProjectedPrism(QPainter& painter, int i, PolygonPrismItem* prism,
         const PrismOutline& o, double a, QPointF c);
     // By body index: a paint takes the bodies in order, and walks this array where a lookup of
@@ -481,4 +497,19 @@ private:
     std::uint64_t paints = 0;
     void noteName(int i, const MassItem* item, bool visible);
     QFont labelwidthsfont;
+    // What the labels held when they were measured, and with densities, by body index, what
+    // each label was made of: the name, the density (or point mass) and the units. Apart from
+    // the widths, which a paint of names alone walks for every body.
+    BodyLabels labelwidthscontent = BodyLabels::Name;
+    struct LabelSource
+    {
+        QString name;
+        double value = 0;
+        int unit = -1;
+    };
+    std::vector<LabelSource> labelsources;
+    // Colouring by density: whether this paint does, on which scale, and the legend's place.
+    bool bydensity = false;
+    densityscale::Scale paintscale;
+    QRectF legendrect;
 };

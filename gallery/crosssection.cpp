@@ -156,6 +156,19 @@ static GalleryEntry dragging("cross-section window, while dragging", [](const Ga
     mw.project()->endInteractiveEdit();
 });
 
+// The bodies in the colours of their densities on the diverging scale, with its legend, and
+// each labelled with its name and density.
+static GalleryEntry bydensity(
+    "cross-section window, coloured by density", [](const GalleryContext& g) {
+        MainWindow mw;
+        buildModel(mw, g);
+        CrossSection section(mw.project(), nullptr);
+        showLineA(section, QSize(1000, 640));
+        section.setColouring(BodyColouring::Density);
+        section.setLabels(BodyLabels::NameAndDensity);
+        g.save(&section, QStringLiteral("crosssection-density"));
+    });
+
 static GalleryEntry emptywindow("cross-section window, no set", [](const GalleryContext& g) {
     MainWindow mw;
     CrossSection section(mw.project(), nullptr);

@@ -1,3 +1,4 @@
+#include "app/bodiesdock.h"
 #include "app/mainwindow.h"
 #include "crosssection/crosssection.h"
 #include "gallery/gallery.h"
@@ -53,5 +54,36 @@ static GalleryEntry examplesmall(
             area->tileSubWindows();
         QApplication::processEvents();
         g.save(&w, QStringLiteral("mainwindow-example-small-tiled"));
+        QDir::setCurrent(start);
+    });
+
+// The example with the "Bodies" dock open below the work area, sorted by density, a body chosen
+// in it, and the section coloured by density; then the section's picture as it is exported.
+static GalleryEntry examplebodies(
+    "main window, example project, bodies dock", [](const GalleryContext& g) {
+        const QString start = QDir::currentPath();
+        MainWindow w;
+        w.resize(1400, 900);
+        w.show();
+        w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+        if (auto* dock = w.findChild<BodiesDock*>(QStringLiteral("bodiesdockwidget"))) {
+            dock->show();
+            dock->table()->sortByColumn(BodiesTableModel::Density, Qt::AscendingOrder);
+            dock->table()->selectRow(0);
+        }
+        if (!w.crossSections().empty()) {
+            CrossSection* cs = w.crossSections().front();
+            cs->setColouring(BodyColouring::Density);
+            cs->setLabels(BodyLabels::NameAndDensity);
+            QMdiSubWindow* sub = cs->getWindow();
+            sub->setGeometry(
+                QRect(QPoint(0, 0), w.findChild<QMdiArea*>("workspace")->viewport()->size()));
+        }
+        QApplication::processEvents();
+        g.save(&w, QStringLiteral("mainwindow-example-bodies"));
+        if (!w.crossSections().empty())
+            w.crossSections().front()->writePicture(
+                QDir(g.outdir).filePath(QStringLiteral("crosssection-example-density-picture.png")),
+                true, w.crossSections().front()->shownPictureSize(true));
         QDir::setCurrent(start);
     });

@@ -1043,6 +1043,20 @@ void Project::setSectionYAxis(const SectionDefinition* section, const ProfileYAx
         });
 }
 
+void Project::setSectionColouring(const SectionDefinition* section, BodyColouring colouring)
+{
+    changeSection(section, SectionCommand::Colouring,
+        colouring == BodyColouring::Density ? QStringLiteral("Colour Section %1 by Density")
+                                            : QStringLiteral("Colour Section %1 by Body Colour"),
+        [&](SectionDefinition& s) { s.colouring = colouring; });
+}
+
+void Project::setSectionLabels(const SectionDefinition* section, BodyLabels labels)
+{
+    changeSection(section, SectionCommand::Labels, QStringLiteral("Labels of Section %1"),
+        [&](SectionDefinition& s) { s.labels = labels; });
+}
+
 void Project::setSectionObservationSet(const SectionDefinition* section, ObservationSet* set)
 {
     if (set && indexOfObservationSet(set) < 0)

@@ -190,6 +190,9 @@ public:
     // Zoom, pan, vertical placement and exaggeration.
     void setSectionView(const SectionDefinition* section, const SectionView& view);
     void setSectionYAxis(const SectionDefinition* section, const ProfileYAxis& axis);
+    // How the section's canvas fills and labels the bodies.
+    void setSectionColouring(const SectionDefinition* section, BodyColouring colouring);
+    void setSectionLabels(const SectionDefinition* section, BodyLabels labels);
     void setSectionObservationSet(const SectionDefinition* section, ObservationSet* set);
     // Every setting of a section at once, as a command's undo and redo give them back.
     void applySection(SectionDefinition* section, const SectionDefinition& settings);

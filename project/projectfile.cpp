@@ -856,6 +856,30 @@ SectionFormat::Option viewOption()
         QStringLiteral("\t%1: no cross section before this line.").arg(keyword));
 }
 
+// How the canvas fills and labels the bodies, when not with body colours and names.
+SectionFormat::Option lookOption()
+{
+    const QString keyword = QStringLiteral("CrossSectionLook");
+    return SectionFormat::lineOption(
+        { keyword,
+            { SectionFormat::text(&CrossSectionRecord::colouring),
+                SectionFormat::text(&CrossSectionRecord::labels) } },
+        true,
+        [](const CrossSectionRecord& cs) {
+            return (cs.colouring == QLatin1String("body")
+                       || cs.colouring == QLatin1String("density"))
+                && (cs.labels == QLatin1String("name") || cs.labels == QLatin1String("density")
+                    || cs.labels == QLatin1String("both"));
+        },
+        [](const CrossSectionRecord& cs) {
+            return cs.colouring != QLatin1String("body") || cs.labels != QLatin1String("name");
+        },
+        [keyword](const CrossSectionRecord&) {
+            return QStringLiteral("\t%1: the fill and labels could not be read.").arg(keyword);
+        },
+        QStringLiteral("\t%1: no cross section before this line.").arg(keyword));
+}
+
 const SectionFormat& sectionFormat()
 {
     static const SectionFormat format = [] {
@@ -877,7 +901,7 @@ const SectionFormat& sectionFormat()
         f.countproblem = QStringLiteral(
             "CrossSection must have 14 parameters. This cross section could not be added.");
         f.strict = true;
-        f.options = { viewOption() };
+        f.options = { viewOption(), lookOption() };
         f.optionprefix = f.line.keyword;
         return f;
     }();

@@ -193,6 +193,12 @@ struct CrossSectionRecord
     double viewmin = 0;
     double viewmax = 1;
     double exaggeration = 1;
+    // How the canvas fills and labels the bodies, on the line "CrossSectionLook<tab>fill (body |
+    // density)<tab>labels (name | density | both)" after the view's. It is written only for a
+    // section that does not show body colours and names, and older readers keep it as a line
+    // they do not take.
+    QString colouring = QStringLiteral("body");
+    QString labels = QStringLiteral("name");
     // The lines after it that this version does not take, in order.
     QStringList kept;
 };

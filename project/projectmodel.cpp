@@ -87,6 +87,19 @@ CrossSectionRecord crossSectionRecord(const SectionDefinition& cs, int setindex)
     record.viewmin = cs.viewmin;
     record.viewmax = cs.viewmax;
     record.exaggeration = cs.exaggeration;
+    record.colouring = cs.colouring == BodyColouring::Density ? QStringLiteral("density")
+                                                              : QStringLiteral("body");
+    switch (cs.labels) {
+    case BodyLabels::Name:
+        record.labels = QStringLiteral("name");
+        break;
+    case BodyLabels::Density:
+        record.labels = QStringLiteral("density");
+        break;
+    case BodyLabels::NameAndDensity:
+        record.labels = QStringLiteral("both");
+        break;
+    }
     return record;
 }
 
@@ -315,4 +328,9 @@ void applyCrossSection(const CrossSectionRecord& record, const std::vector<Obser
     cs.viewmin = record.viewmin;
     cs.viewmax = record.viewmax;
     cs.exaggeration = record.exaggeration;
+    cs.colouring = record.colouring == QLatin1String("density") ? BodyColouring::Density
+                                                                : BodyColouring::BodyColour;
+    cs.labels = record.labels == QLatin1String("density") ? BodyLabels::Density
+        : record.labels == QLatin1String("both")          ? BodyLabels::NameAndDensity
+                                                          : BodyLabels::Name;
 }

@@ -6,14 +6,15 @@
 
 class Project;
 
-// A change of a section's settings: its line, its bounds, its view, its y axis or the set it
-// shows. The command keeps every setting before and after; the values that follow the data are
-// worked out again whenever it applies them. Consecutive changes of one kind to one section (a
-// typed number digit by digit, turns of the wheel) join into one step.
+// A change of a section's settings: its line, its bounds, its view, its y axis, the set it
+// shows, or how its canvas colours and labels the bodies. The command keeps every setting before
+// and after; the values that follow the data are worked out again whenever it applies them.
+// Consecutive changes of one kind to one section (a typed number digit by digit, turns of the
+// wheel) join into one step.
 class SectionCommand : public QUndoCommand
 {
 public:
-    enum Kind { Line, Range, View, YAxis, Set };
+    enum Kind { Line, Range, View, YAxis, Set, Colouring, Labels };
 
     // The change is made already; the first redo does nothing. A step that does not join (a
     // whole drag) stays apart from the steps before and after it.

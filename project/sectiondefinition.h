@@ -2,6 +2,11 @@
 
 class ObservationSet;
 
+// What the canvas fills a body with: the body's own colour, or the colour of its density on a
+// scale. And what it writes beside a body: its name, its density, or both.
+enum class BodyColouring { BodyColour, Density };
+enum class BodyLabels { Name, Density, NameAndDensity };
+
 // How a section is looked at: the distance range on show (the whole range unless zoomed), the
 // elevation at the top of the canvas (m) and the vertical exaggeration.
 struct SectionView
@@ -40,6 +45,8 @@ struct SectionDefinition
     double viewmax = 1;
     // Vertical pixels per metre over horizontal ones: 1 is true scale.
     double exaggeration = 1;
+    BodyColouring colouring = BodyColouring::BodyColour;
+    BodyLabels labels = BodyLabels::Name;
 
     SectionView view() const { return { viewset, viewmin, viewmax, realzoffset, exaggeration }; }
     void setView(const SectionView& v)
@@ -61,7 +68,8 @@ struct SectionDefinition
             && yaxisautomatic == o.yaxisautomatic && ylow == o.ylow && yhigh == o.yhigh
             && ytick0 == o.ytick0 && ytickinterval == o.ytickinterval && xmin == o.xmin
             && xmax == o.xmax && realzoffset == o.realzoffset && viewset == o.viewset
-            && viewmin == o.viewmin && viewmax == o.viewmax && exaggeration == o.exaggeration;
+            && viewmin == o.viewmin && viewmax == o.viewmax && exaggeration == o.exaggeration
+            && colouring == o.colouring && labels == o.labels;
     }
     bool operator!=(const SectionDefinition& o) const { return !(*this == o); }
 };

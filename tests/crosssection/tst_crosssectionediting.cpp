@@ -622,7 +622,7 @@ void TestCrossSectionEditing::vertexMenu()
     QCOMPARE(entries,
         QStringList({ "Remove this vertex (\"P\")", "Send this vertex far left (\"P\")",
             "Send this vertex far right (\"P\")", QString(), "Fit All", "Draw Prism",
-            "Vertical Exaggeration", "Save Picture..." }));
+            "Vertical Exaggeration", "Colour by", "Labels", "Save Picture..." }));
     QCOMPARE(p->vertexCount(), count);
     QCOMPARE(p->vertexList().at(0).x, u);
     c.paint();
@@ -660,6 +660,8 @@ void TestCrossSectionEditing::edgeMenu()
     expected << QString() << "Fit All"
              << "Draw Prism"
              << "Vertical Exaggeration"
+             << "Colour by"
+             << "Labels"
              << "Save Picture...";
     QCOMPARE(entries, expected);
     QCOMPARE(a->vertexCount(), 4);

@@ -640,6 +640,107 @@ private slots:
         QCOMPARE(readAll(plainfile), plain);
     }
 
+    // A section whose canvas colours the bodies by density or labels them with it keeps that on a
+    // line after its record; set back to body colours and names it is saved byte for byte as
+    // before.
+    void sectionLookRoundTrip_data()
+    {
+        QTest::addColumn<int>("colouring");
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("by density") << int(BodyColouring::Density) << int(BodyLabels::Name)
+                                    << "CrossSectionLook\tdensity\tname";
+        QTest::newRow("density labels")
+            << int(BodyColouring::BodyColour) << int(BodyLabels::Density)
+            << "CrossSectionLook\tbody\tdensity";
+        QTest::newRow("both") << int(BodyColouring::Density) << int(BodyLabels::NameAndDensity)
+                              << "CrossSectionLook\tdensity\tboth";
+    }
+
+    void sectionLookRoundTrip()
+    {
+        QFETCH(int, colouring);
+        QFETCH(int, labels);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        Project p;
+        buildFullModel(p, QDir(dir.path()));
+        QVERIFY(p.sections().size() >= 2);
+        const QString plainfile = dir.filePath(QStringLiteral("plain.gravproj"));
+        QVERIFY(p.save(plainfile));
+        const QByteArray plain = readAll(plainfile);
+        QVERIFY(!plain.contains("CrossSectionLook"));
+
+        SectionDefinition* second = p.sections()[1].get();
+        p.setSectionColouring(second, BodyColouring(colouring));
+        p.setSectionLabels(second, BodyLabels(labels));
+        // A view of its own comes first, as older versions wrote it.
+        p.setSectionView(second, { true, 120.25, 300.5, second->realzoffset, 2 });
+        const QString file = dir.filePath(QStringLiteral("look.gravproj"));
+        QStringList log;
+        std::unique_ptr<Project> reopened = saveAndReopen(p, file, &log);
+        QVERIFY(reopened);
+        const QStringList lines = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'));
+        const int at = lines.indexOf(line);
+        QVERIFY2(at > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(lines[at - 1].startsWith(QLatin1String("CrossSectionView\t")));
+        QVERIFY(lines[at - 2].startsWith(QLatin1String("CrossSection\t")));
+        QVERIFY(lines[at - 3].startsWith(QLatin1String("CrossSection\t")));
+        QVERIFY2(
+            log.filter(QStringLiteral("CrossSectionLook")).isEmpty(), qPrintable(log.join('|')));
+        const SectionDefinition& back = *reopened->sections()[1];
+        QCOMPARE(int(back.colouring), colouring);
+        QCOMPARE(int(back.labels), labels);
+        QCOMPARE(reopened->sections()[0]->colouring, BodyColouring::BodyColour);
+        QCOMPARE(reopened->sections()[0]->labels, BodyLabels::Name);
+
+        p.setSectionColouring(second, BodyColouring::BodyColour);
+        p.setSectionLabels(second, BodyLabels::Name);
+        p.setSectionView(second, { false, 0, 1, second->realzoffset, 1 });
+        QVERIFY(p.save(plainfile));
+        QCOMPARE(readAll(plainfile), plain);
+    }
+
+    // A look this version does not know (a later one's fill) keeps its section unread with it,
+    // written back as it was, rather than shown in another look.
+    void sectionLookLineKept_data()
+    {
+        QTest::addColumn<QString>("lookline");
+        QTest::newRow("unknown fill") << "CrossSectionLook\tmagnetisation\tname";
+        QTest::newRow("unknown labels") << "CrossSectionLook\tdensity\tsusceptibility";
+        QTest::newRow("too many fields") << "CrossSectionLook\tdensity\tname\t1";
+    }
+    void sectionLookLineKept()
+    {
+        QFETCH(QString, lookline);
+        QTemporaryDir dir;
+        Project p;
+        buildFullModel(p, QDir(dir.path()));
+        const QString file = dir.filePath(QStringLiteral("p.gravproj"));
+        QVERIFY(p.save(file));
+        QStringList lines = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'));
+        const int sections = lines.indexOf(QStringLiteral("CROSS SECTIONS"));
+        QVERIFY(sections > 0);
+        lines.insert(sections + 2, lookline);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lines.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+        Project back;
+        testsupport::TextLog capture;
+        QVERIFY(back.open(file));
+        QCOMPARE(back.sections().size(), p.sections().size() - 1);
+        QCOMPARE(back.unreadRecordCount(), 1);
+        QVERIFY2(capture.lines.filter(QStringLiteral("CrossSectionLook:")).size() == 1,
+            qPrintable(capture.lines.join(QLatin1Char('|'))));
+        const QString again = dir.filePath(QStringLiteral("again.gravproj"));
+        QVERIFY(back.save(again));
+        const QStringList written = QString::fromUtf8(readAll(again)).split(QLatin1Char('\n'));
+        const int at = written.indexOf(lookline);
+        QVERIFY(at > 0);
+        QCOMPARE(written[at - 1], lines[sections + 1]);
+    }
+
     // A view line without a section before it, or one that cannot be read, changes nothing and
     // says so.
     void sectionViewLineRejected_data()
