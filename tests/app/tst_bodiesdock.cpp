@@ -249,6 +249,37 @@ private slots:
         QCOMPARE(f.mw.project()->undoStack()->count(), steps);
     }
 
+    // A layer that runs to infinity across the strike takes no strike limit from the table:
+    // the message says why, and the layer keeps its pull.
+    void unboundedLayerKeepsItsOpenStrike()
+    {
+        Fixture f;
+        auto* layer = new PolygonPrismItem(f.mw.project());
+        layer->setName(QStringLiteral("Cover"));
+        layer->setCenter(Point(501000, 7122500, 0));
+        const double inf = std::numeric_limits<double>::infinity();
+        layer->setVertices(
+            { Point(-inf, 0, 0), Point(inf, 0, 0), Point(inf, -100, 0), Point(-inf, -100, 0) });
+        layer->setDensity(-300);
+        f.mw.project()->addMassItem(layer);
+        QApplication::processEvents();
+        const Point station(501000, 7122500, 50);
+        const double pull = layer->getGravityEffect(station);
+        const int steps = f.mw.project()->undoStack()->count();
+        QString told;
+        testsupport::answerModal([&told](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            told = box->text();
+            box->accept();
+        });
+        f.type(4, int(BodiesTableModel::StrikeTo), QStringLiteral("800"));
+        QVERIFY2(told.contains(QLatin1String("cannot have strike limits")), qPrintable(told));
+        QCOMPARE(layer->getStrikeTo(), inf);
+        QCOMPARE(layer->getGravityEffect(station), pull);
+        QCOMPARE(f.mw.project()->undoStack()->count(), steps);
+    }
+
     // A click on a header sorts by its column, by value; a second the other way. An edit puts
     // the row where its new value goes.
     void sorts()
