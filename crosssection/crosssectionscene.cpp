@@ -1846,19 +1846,7 @@ bool CrossSectionScene::insertVertexAt(QPoint p)
     beginCanvasEdit(project);
     {
         Project::BodyEdit step(project, prism, QStringLiteral("Insert Vertex in %1"));
-        QPointF uv = vertexAtPixel(prism, p);
-        const std::vector<Point>& v = prism->vertexList();
-        const Point& a = v[size_t(edge)];
-        const Point& b = v[size_t(edge + 1) % v.size()];
-        if (std::isinf(a.x) || std::isinf(b.x)) {
-            // On a ray or a line to infinity the vertex goes onto it, at its depth to the bit:
-            // the insert alone leaves the outline, and its effect, as they were.
-            uv.setY(edgeLevel(a, b));
-            const Point& end = std::isinf(a.x) ? b : a;
-            const double side = std::isinf(a.x) ? a.x : b.x;
-            if (!std::isinf(end.x) && (side > 0 ? uv.x() < end.x : uv.x() > end.x))
-                uv.setX(end.x);
-        }
+        const QPointF uv = insertedVertex(prism, edge, p);
         prism->insertVertex(edge, uv.x(), uv.y());
     }
     mode = MoveVertex;
@@ -1866,6 +1854,26 @@ bool CrossSectionScene::insertVertexAt(QPoint p)
     dragvertex = edge + 1;
     setCursor(Qt::ClosedHandCursor);
     return true;
+}
+
+QPointF CrossSectionScene::insertedVertex(PolygonPrismItem* prism, int edge, QPointF p) const
+{
+    QPointF uv = vertexAtPixel(prism, p);
+    const std::vector<Point>& v = prism->vertexList();
+    if (edge < 0 || edge >= int(v.size()))
+        return uv;
+    const Point& a = v[size_t(edge)];
+    const Point& b = v[size_t(edge + 1) % v.size()];
+    if (std::isinf(a.x) || std::isinf(b.x)) {
+        // On a ray or a line to infinity the vertex goes onto it, at its depth to the bit: the
+        // insert alone leaves the outline, and its effect, as they were.
+        uv.setY(edgeLevel(a, b));
+        const Point& end = std::isinf(a.x) ? b : a;
+        const double side = std::isinf(a.x) ? a.x : b.x;
+        if (!std::isinf(end.x) && (side > 0 ? uv.x() < end.x : uv.x() > end.x))
+            uv.setX(end.x);
+    }
+    return uv;
 }
 
 bool CrossSectionScene::viewKeyPressed(QKeyEvent* event)

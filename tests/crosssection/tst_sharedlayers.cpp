@@ -5,7 +5,10 @@
 #include "tests/crosssection/sectionparts.h"
 #include "tests/support/testsupport.h"
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -211,8 +214,9 @@ private slots:
         QVERIFY(basement->vertexLinks().empty() && cover->vertexLinks().empty());
     }
 
-    // Ctrl and a press 2 pixels off a ray or line to infinity: a vertex on it, at its depth to
-    // the bit, where the pointer is across; the insert alone leaves the effect as it was.
+    // Ctrl and a press 2 pixels off a ray or line to infinity, or the menu's "Add vertex here"
+    // there: a vertex on it, at its depth to the bit, where the pointer is across; the insert
+    // alone leaves the effect as it was.
     void ctrlInsertOnARay_data()
     {
         QTest::addColumn<std::vector<Point>>("outline");
@@ -220,19 +224,26 @@ private slots:
         QTest::addColumn<int>("inserted");
         QTest::addColumn<double>("u");
         QTest::addColumn<double>("v");
+        // By "Add vertex here" in the canvas menu rather than Ctrl and a press.
+        QTest::addColumn<bool>("menu");
         const std::vector<Point> layer
             = pts({ { -INF, -200 }, { INF, -200 }, { INF, -600 }, { -INF, -600 } });
-        QTest::newRow("the top line") << layer << QPoint(450, 131) << 1 << 200.0 << -200.0;
-        QTest::newRow("the base line") << layer << QPoint(250, 327) << 3 << -200.0 << -600.0;
+        const std::vector<Point> deeper
+            = pts({ { 0, -200 }, { INF, -900 }, { INF, -1000 }, { 0, -600 } });
+        QTest::newRow("the top line") << layer << QPoint(450, 131) << 1 << 200.0 << -200.0 << false;
+        QTest::newRow("the base line")
+            << layer << QPoint(250, 327) << 3 << -200.0 << -600.0 << false;
         QTest::newRow("a ray") << pts({ { 0, -200 }, { INF, -200 }, { INF, -600 }, { 0, -600 } })
-                               << QPoint(450, 127) << 1 << 200.0 << -200.0;
+                               << QPoint(450, 127) << 1 << 200.0 << -200.0 << false;
         // Its vertices at infinity lie deeper than its rays, which keep to their finite ones.
         QTest::newRow("a ray whose vertex at infinity lies deeper")
-            << pts({ { 0, -200 }, { INF, -900 }, { INF, -1000 }, { 0, -600 } }) << QPoint(450, 131)
-            << 1 << 200.0 << -200.0;
+            << deeper << QPoint(450, 131) << 1 << 200.0 << -200.0 << false;
         QTest::newRow("the lower ray from infinity")
-            << pts({ { 0, -200 }, { INF, -900 }, { INF, -1000 }, { 0, -600 } }) << QPoint(450, 327)
-            << 3 << 200.0 << -600.0;
+            << deeper << QPoint(450, 327) << 3 << 200.0 << -600.0 << false;
+        QTest::newRow("the top line, from the menu")
+            << layer << QPoint(450, 131) << 1 << 200.0 << -200.0 << true;
+        QTest::newRow("a deeper vertex's ray, from the menu")
+            << deeper << QPoint(450, 327) << 3 << 200.0 << -600.0 << true;
     }
 
     void ctrlInsertOnARay()
@@ -242,11 +253,26 @@ private slots:
         QFETCH(int, inserted);
         QFETCH(double, u);
         QFETCH(double, v);
+        QFETCH(bool, menu);
         Canvas c;
         PolygonPrismItem* p = c.prism(QStringLiteral("Basement"), outline);
         const std::vector<double> before = effects({ p });
-        QTest::mousePress(c.scene, Qt::LeftButton, Qt::ControlModifier, at);
-        QTest::mouseRelease(c.scene, Qt::LeftButton, Qt::ControlModifier, at);
+        if (menu) {
+            QTimer::singleShot(0, [&]() {
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!popup)
+                    return;
+                for (QAction* a : popup->actions())
+                    if (a->text().startsWith(QLatin1String("Add vertex here")))
+                        a->trigger();
+                popup->close();
+            });
+            QContextMenuEvent e(QContextMenuEvent::Mouse, at, c.scene->mapToGlobal(at));
+            QApplication::sendEvent(c.scene, &e);
+        } else {
+            QTest::mousePress(c.scene, Qt::LeftButton, Qt::ControlModifier, at);
+            QTest::mouseRelease(c.scene, Qt::LeftButton, Qt::ControlModifier, at);
+        }
         QCOMPARE(p->vertexCount(), int(outline.size()) + 1);
         TOLVANE_COMPARE_ABS(p->vertexList()[size_t(inserted)].x, u, 1e-6);
         TOLVANE_COMPARE_EXACT(p->vertexList()[size_t(inserted)].y, v);
