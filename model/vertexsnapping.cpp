@@ -35,13 +35,30 @@ Target snap(QPointF p, const std::vector<std::vector<QPointF>>& outlines, double
         const std::vector<QPointF>& outline = outlines[o];
         const std::size_t n = outline.size();
         for (std::size_t k = 0; n >= 2 && k < n; ++k) {
-            const std::optional<Foot> foot = nearestOnEdge(p, outline[k], outline[(k + 1) % n]);
-            if (!foot)
+            const QPointF a = outline[k];
+            const QPointF b = outline[(k + 1) % n];
+            if (!std::isfinite(a.x()) || !std::isfinite(b.x())) {
+                // Rays and lines are few: the finite edges, of outlines of millions, keep the
+                // plain loop.
+                const std::optional<Foot> foot = nearestOnEdge(p, a, b);
+                const double d = foot ? squared(foot->point - p) : limit + 1;
+                if (d <= nearest && (d < nearest || !best.found())) {
+                    nearest = d;
+                    best = Target { int(o), -1, int(k), foot->t, foot->point };
+                }
                 continue;
-            const double d = squared(foot->point - p);
+            }
+            const QPointF e = b - a;
+            const double length2 = squared(e);
+            if (!(length2 > 0))
+                continue;
+            const QPointF w = p - a;
+            const double t = std::clamp((w.x() * e.x() + w.y() * e.y()) / length2, 0.0, 1.0);
+            const QPointF foot = alongEdge(a, b, t);
+            const double d = squared(foot - p);
             if (d <= nearest && (d < nearest || !best.found())) {
                 nearest = d;
-                best = Target { int(o), -1, int(k), foot->t, foot->point };
+                best = Target { int(o), -1, int(k), t, foot };
             }
         }
     }
