@@ -173,7 +173,7 @@ void CrossSection::addVertexHereSlot(int i)
     if (i < 0 || i >= int(edgeprisms.size()) || !isInModel(project, edgeprisms[size_t(i)]))
         return;
     PolygonPrismItem* prism = edgeprisms[size_t(i)];
-    const QPointF uv = scene.vertexAtPixel(prism, menuposition);
+    const QPointF uv = scene.insertedVertex(prism, edgeindices[size_t(i)], menuposition);
     Project::BodyEdit step(project, prism, QStringLiteral("Insert Vertex in %1"));
     prism->insertVertex(edgeindices[size_t(i)], uv.x(), uv.y());
 }

@@ -1848,8 +1848,22 @@ std::vector<int> CrossSectionScene::checkForEdge(
 {
     return nearestParts(eligiblePrisms(), prisms, vertices, [&](PolygonPrismItem* prism, int k) {
         const int n = prism->vertexCount();
-        return scenegeometry::edgeDistance(
-            p, vertexPixel(prism, k, false), vertexPixel(prism, (k + 1) % n, false));
+        QPointF a = vertexPixel(prism, k, false);
+        QPointF b = vertexPixel(prism, (k + 1) % n, false);
+        const Point& va = prism->vertexList()[size_t(k)];
+        const Point& vb = prism->vertexList()[size_t((k + 1) % n)];
+        if (std::isinf(va.x) || std::isinf(vb.x)) {
+            // A ray runs at its finite vertex's row, whatever the depth of its vertex at
+            // infinity; two vertices at infinity on one side make no edge.
+            if (std::isinf(va.x) && std::isinf(vb.x) && (va.x < 0) == (vb.x < 0))
+                return -1.0;
+            const double row = !std::isinf(va.x) ? a.y()
+                : !std::isinf(vb.x)              ? b.y()
+                                                 : 0.5 * a.y() + 0.5 * b.y();
+            a.setY(row);
+            b.setY(row);
+        }
+        return scenegeometry::edgeDistance(p, a, b);
     });
 }
 
@@ -1966,7 +1980,7 @@ bool CrossSectionScene::insertVertexAt(QPoint p)
     beginCanvasEdit(project);
     {
         Project::BodyEdit step(project, prism, QStringLiteral("Insert Vertex in %1"));
-        const QPointF uv = vertexAtPixel(prism, p);
+        const QPointF uv = insertedVertex(prism, edge, p);
         prism->insertVertex(edge, uv.x(), uv.y());
     }
     mode = MoveVertex;
@@ -1974,6 +1988,26 @@ bool CrossSectionScene::insertVertexAt(QPoint p)
     dragvertex = edge + 1;
     setCursor(Qt::ClosedHandCursor);
     return true;
+}
+
+QPointF CrossSectionScene::insertedVertex(PolygonPrismItem* prism, int edge, QPointF p) const
+{
+    QPointF uv = vertexAtPixel(prism, p);
+    const std::vector<Point>& v = prism->vertexList();
+    if (edge < 0 || edge >= int(v.size()))
+        return uv;
+    const Point& a = v[size_t(edge)];
+    const Point& b = v[size_t(edge + 1) % v.size()];
+    if (std::isinf(a.x) || std::isinf(b.x)) {
+        // On a ray or a line to infinity the vertex goes onto it, at its depth to the bit: the
+        // insert alone leaves the outline, and its effect, as they were.
+        uv.setY(edgeLevel(a, b));
+        const Point& end = std::isinf(a.x) ? b : a;
+        const double side = std::isinf(a.x) ? a.x : b.x;
+        if (!std::isinf(end.x) && (side > 0 ? uv.x() < end.x : uv.x() > end.x))
+            uv.setX(end.x);
+    }
+    return uv;
 }
 
 bool CrossSectionScene::viewKeyPressed(QKeyEvent* event)

@@ -61,6 +61,9 @@ public:
     // The vertex (across the strike, up; metres from the prism's axis point) that puts a vertex
     // of the prism at the canvas pixel p.
     QPointF vertexAtPixel(PolygonPrismItem* prism, QPointF p) const;
+    // Where a vertex put into edge `edge` of the prism at the canvas pixel p goes: under the
+    // pointer, or on a ray or line to infinity at its depth to the bit, beside the pointer.
+    QPointF insertedVertex(PolygonPrismItem* prism, int edge, QPointF p) const;
     // +1 when the prism's across-strike direction points along the section, -1 against it.
     // Drawing projects a vertex's across-strike offset onto the section, which mirrors it in the
     // second case; editing applies the same sign so that a vertex lands under the pointer.

@@ -1,10 +1,12 @@
 #include "crosssection/crosssectionscene.h"
+#include "model/polygongeometry.h"
 #include "model/polygonprismitem.h"
 #include "model/vertexsnapping.h"
 #include "project/project.h"
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 // Shared boundaries on the section canvas: snapping a dragged vertex to another prism's vertex
@@ -16,6 +18,8 @@ CrossSectionScene::SnapTarget CrossSectionScene::snapAt(
     SnapTarget target;
     std::vector<PolygonPrismItem*> prisms;
     std::vector<std::vector<QPointF>> outlines;
+    // Pixels across per metre across and the centre's column, to find a point on a ray again.
+    std::vector<std::pair<double, double>> across;
     for (PolygonPrismItem* prism : eligiblePrisms()) {
         if (std::find(skip.begin(), skip.end(), prism) != skip.end() || prism->vertexCount() == 0)
             continue;
@@ -50,6 +54,7 @@ CrossSectionScene::SnapTarget CrossSectionScene::snapAt(
             pixels.emplace_back(centre.x() + ku * v.x, centre.y() + kv * v.y);
         prisms.push_back(prism);
         outlines.push_back(std::move(pixels));
+        across.emplace_back(ku, centre.x());
     }
     const vertexsnapping::Target t = vertexsnapping::snap(p, outlines);
     if (!t.found())
@@ -64,8 +69,21 @@ CrossSectionScene::SnapTarget CrossSectionScene::snapAt(
         target.edge = t.edge;
         const Point& a = v[size_t(t.edge)];
         const Point& b = v[size_t(t.edge + 1) % v.size()];
-        const QPointF q = vertexsnapping::alongEdge(QPointF(a.x, a.y), QPointF(b.x, b.y), t.t);
-        target.at = Point(q.x(), q.y(), 0);
+        if (std::isinf(a.x) || std::isinf(b.x)) {
+            // On a ray or line to infinity: across where the pixel is, at the edge's own depth to
+            // the bit, so that a boundary shared there is the same level in both prisms.
+            const auto [ku, column] = across[size_t(t.outline)];
+            double u = (t.pixel.x() - column) / ku;
+            const Point& end = std::isinf(a.x) ? b : a;
+            const double side = std::isinf(a.x) ? a.x : b.x;
+            // Rounding must not put it behind the ray's finite vertex.
+            if (!std::isinf(end.x) && (side > 0 ? !(u > end.x) : !(u < end.x)))
+                u = end.x;
+            target.at = Point(u, edgeLevel(a, b), 0);
+        } else {
+            const QPointF q = vertexsnapping::alongEdge(QPointF(a.x, a.y), QPointF(b.x, b.y), t.t);
+            target.at = Point(q.x(), q.y(), 0);
+        }
     }
     return target;
 }
@@ -105,18 +123,18 @@ CrossSectionScene::SnapTarget refound(CrossSectionScene::SnapTarget target)
         target.prism = nullptr;
         return target;
     }
+    // Rays and lines to infinity count by their own rule: the difference of a point from a vertex
+    // at infinity is no distance.
+    const QPointF at(target.at.x, target.at.y);
     double nearest = std::numeric_limits<double>::infinity();
     for (size_t e = 0; e < v.size(); ++e) {
         const Point& a = v[e];
         const Point& b = v[(e + 1) % v.size()];
-        const double ex = b.x - a.x, ey = b.y - a.y;
-        const double length2 = ex * ex + ey * ey;
-        const double t = length2 > 0
-            ? std::clamp(((target.at.x - a.x) * ex + (target.at.y - a.y) * ey) / length2, 0.0, 1.0)
-            : 0.0;
-        const double dx = a.x + t * ex - target.at.x, dy = a.y + t * ey - target.at.y;
-        if (dx * dx + dy * dy < nearest) {
-            nearest = dx * dx + dy * dy;
+        const std::optional<vertexsnapping::Foot> foot
+            = vertexsnapping::nearestOnEdge(at, QPointF(a.x, a.y), QPointF(b.x, b.y));
+        const QPointF d = foot ? foot->point - at : QPointF();
+        if (foot && d.x() * d.x() + d.y() * d.y() < nearest) {
+            nearest = d.x() * d.x() + d.y() * d.y();
             target.edge = int(e);
         }
     }

@@ -255,6 +255,14 @@ void EditPolygonPrismItemUI::insertVertexSlot()
     ui.vertices->insertRow(row);
     // The neighbours shifted by the new row only when the next one lay below it.
     const int nextnow = next > after ? next + 1 : next;
+    if (const std::optional<Point> on = onRayOrLine(after, nextnow)) {
+        showCoordinate(ui.vertices, row, 0, on->x);
+        showCoordinate(ui.vertices, row, 1, on->y);
+        ui.vertices->setCurrentCell(row, std::max(0, ui.vertices->currentColumn()));
+        showCrossing();
+        updateDeleteVertex();
+        return;
+    }
     for (int column = 0; column < 2; ++column) {
         const std::optional<double> a = coordinate(ui.vertices, after, column);
         const std::optional<double> b = coordinate(ui.vertices, nextnow, column);
@@ -268,6 +276,50 @@ void EditPolygonPrismItemUI::insertVertexSlot()
     ui.vertices->setCurrentCell(row, std::max(0, ui.vertices->currentColumn()));
     showCrossing();
     updateDeleteVertex();
+}
+
+std::optional<Point> EditPolygonPrismItemUI::onRayOrLine(int after, int next) const
+{
+    const std::optional<double> ax = coordinate(ui.vertices, after, 0);
+    const std::optional<double> ay = coordinate(ui.vertices, after, 1);
+    const std::optional<double> bx = coordinate(ui.vertices, next, 0);
+    const std::optional<double> by = coordinate(ui.vertices, next, 1);
+    if (!ax || !ay || !bx || !by || !(std::isinf(*ax) || std::isinf(*bx)))
+        return std::nullopt;
+    const Point a(*ax, *ay, 0), b(*bx, *by, 0);
+    // Both at infinity on one side make no edge to put a vertex on.
+    if (std::isinf(a.x) && std::isinf(b.x) && (a.x < 0) == (b.x < 0))
+        return std::nullopt;
+    const double level = edgeLevel(a, b);
+    // A line from one infinity to the other takes it at the axis point.
+    if (std::isinf(a.x) && std::isinf(b.x))
+        return Point(0, level, 0);
+    // Out along the ray from its finite vertex by the size of the outline's finite part: near
+    // enough to work on, far enough not to crowd that vertex.
+    double step = 0;
+    double lowx = std::numeric_limits<double>::infinity(), highx = -lowx;
+    double lowy = lowx, highy = -lowx;
+    for (int r = 0; r < ui.vertices->rowCount(); ++r) {
+        const std::optional<double> x = coordinate(ui.vertices, r, 0);
+        const std::optional<double> y = coordinate(ui.vertices, r, 1);
+        if (x && std::isfinite(*x)) {
+            lowx = std::min(lowx, *x);
+            highx = std::max(highx, *x);
+        }
+        if (y && std::isfinite(*y)) {
+            lowy = std::min(lowy, *y);
+            highy = std::max(highy, *y);
+        }
+    }
+    if (highx >= lowx)
+        step = highx - lowx;
+    if (highy >= lowy)
+        step = std::max(step, highy - lowy);
+    if (!(step > 0) || !std::isfinite(step))
+        step = 1;
+    const Point& end = std::isinf(a.x) ? b : a;
+    const double side = std::isinf(a.x) ? a.x : b.x;
+    return Point(end.x + std::copysign(step, side), level, 0);
 }
 
 void EditPolygonPrismItemUI::selectColorSlot()

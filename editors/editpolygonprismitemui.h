@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/point.h"
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,8 @@ public slots:
     void addVertex();
     void deleteRows();
     // "Add Vertex": a row after the current one (after the last without one), halfway along the
-    // edge to the next vertex; it becomes the current row.
+    // edge to the next vertex; on a ray or line to infinity, on it at its depth (onRayOrLine).
+    // It becomes the current row.
     void insertVertexSlot();
     // "Delete Vertex": the rows of the selection go, unless fewer than minimumvertices would stay
     // (the button is off then).
@@ -55,6 +57,10 @@ private:
     std::vector<int> selectedRows() const;
     // "Delete Vertex" is on while it can delete something and leave a prism.
     void updateDeleteVertex();
+    // Where "Add Vertex" puts a vertex between rows after and next when the edge between them
+    // runs to infinity: on its ray or line, at its depth; none for an edge between finite
+    // vertices, or for rows that hold no numbers.
+    std::optional<Point> onRayOrLine(int after, int next) const;
     // Shows or hides the warning that the typed outline crosses itself.
     void showCrossing();
     // Asks whether to keep an outline of count vertices whose edges meet; true to keep it, false

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointF>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 // Where a vertex dragged or placed on a section canvas snaps: to another prism's vertex within
@@ -13,6 +15,7 @@ constexpr double reach = 6;
 
 // What a point snaps to: the outline (by its place in the list given), and its vertex or the
 // edge from vertex edge to the next at t (0 at vertex edge, 1 at the next) with the pixel there.
+// On a ray or line to infinity t is NaN: the pixel alone tells where the point is.
 struct Target
 {
     int outline = -1;
@@ -26,7 +29,25 @@ struct Target
 
 // The target for the pointer p among closed outlines of pixels: the nearest vertex within
 // reach; when there is none, the nearest edge point within reach; the first of equals wins.
+// A point's x may be -infinity or +infinity, for a prism's vertex there: such a point is no
+// target, and its edges run as polygongeometry.h has it (see nearestOnEdge).
 Target snap(QPointF p, const std::vector<std::vector<QPointF>>& outlines, double within = reach);
+
+// The point of the edge from a to b nearest to p, with where it lies along the edge (t as in
+// Target). An end at x = -infinity or +infinity makes the edge a level ray from the other end at
+// that end's y, two ends on either side a level line at their mean y, and two on one side no
+// edge at all (none); so does a coordinate that is no number.
+struct Foot
+{
+    QPointF point;
+    double t = 0;
+};
+std::optional<Foot> nearestOnEdge(QPointF p, QPointF a, QPointF b);
+// Whether the edge from a to b runs to infinity.
+inline bool toInfinity(QPointF a, QPointF b)
+{
+    return std::isinf(a.x()) || std::isinf(b.x());
+}
 
 // The point at t along the edge from a to b, in the edge's own coordinates (a prism's metres):
 // exactly a at 0 and b at 1.

@@ -289,7 +289,11 @@ void applyVertexLinks(const std::vector<BodyRecord>& records, const std::vector<
             const Point here = PolygonPrismItem::linkedPosition(
                 *prism, prism->vertexList()[size_t(link.vertex)], *other);
             const Point there = other->vertexList()[size_t(link.othervertex)];
+            // A vertex at infinity across is the same point only as the same infinity (at the
+            // same depth): inf - inf is no number, and a finite one is never near it.
             const auto near = [](double a, double b) {
+                if (std::isinf(a) || std::isinf(b))
+                    return a == b;
                 return std::abs(a - b) <= 1e-6 + 1e-12 * std::max(std::abs(a), std::abs(b));
             };
             if (!PolygonPrismItem::canLink(*prism, *other) || !near(here.x, there.x)

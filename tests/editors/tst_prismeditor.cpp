@@ -17,6 +17,8 @@
 
 using editortest::answer;
 
+Q_DECLARE_METATYPE(std::vector<Point>)
+
 class TestPrismEditor : public QObject
 {
     Q_OBJECT
@@ -560,6 +562,73 @@ private slots:
         const Point b = p->vertexList()[size_t((added + 1) % p->vertexCount())];
         TOLVANE_COMPARE_EXACT(p->vertexList()[size_t(added)].x, (a.x + b.x) / 2);
         TOLVANE_COMPARE_EXACT(p->vertexList()[size_t(added)].y, (a.y + b.y) / 2);
+    }
+
+    // "Add Vertex" on an edge to infinity: a finite vertex on its ray or line, at its depth to
+    // the bit, out from the ray's finite vertex by the size of the outline's finite part (here
+    // 4000 m across; 899.5 m up the slab), on a line at the axis point. The effect at UTM
+    // stations stays as it was.
+    void insertVertexOnARay_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<std::vector<Point>>("outline");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        const std::vector<Point> basement = { Point(-inf, -200.25, 0), Point(inf, -200.25, 0),
+            Point(inf, -600, 0), Point(-inf, -600, 0) };
+        QTest::newRow("the basement's top line") << basement << 0 << 0.0 << -200.25;
+        QTest::newRow("its base line") << basement << 2 << 0.0 << -600.0;
+        // A sediment layer over a basin: its base runs on beside the basin at -200.25 m.
+        const std::vector<Point> sediment = { Point(-inf, -50, 0), Point(inf, -50, 0),
+            Point(inf, -200.25, 0), Point(2000, -200.25, 0), Point(1000, -500, 0),
+            Point(-1000, -500, 0), Point(-2000, -200.25, 0), Point(-inf, -200.25, 0) };
+        QTest::newRow("a ray from infinity") << sediment << 2 << 6000.0 << -200.25;
+        QTest::newRow("a ray to infinity") << sediment << 6 << -6000.0 << -200.25;
+        // The rays' vertices at infinity lie deeper; a ray keeps to its finite vertex's depth.
+        const std::vector<Point> slab = { Point(-1500, -300.5, 0), Point(inf, -900, 0),
+            Point(inf, -1200, 0), Point(-1500, -700, 0) };
+        QTest::newRow("a ray whose infinite vertex lies deeper")
+            << slab << 0 << -1500.0 + 899.5 << -300.5;
+        QTest::newRow("back from the far vertex") << slab << 2 << -1500.0 + 899.5 << -700.0;
+    }
+
+    void insertVertexOnARay()
+    {
+        QFETCH(std::vector<Point>, outline);
+        QFETCH(int, current);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        Project project;
+        PolygonPrismItem* p = prism(project, outline);
+        p->setCenter(Point(501250.5, 7003400.25, 350));
+        p->setDensity(-250);
+        std::vector<Point> stations;
+        for (int k = 0; k <= 30; ++k)
+            stations.emplace_back(500000 + 100.5 * k, 7003400.25 + 10 * k, 352 + std::sin(k));
+        std::vector<double> before(stations.size()), after(stations.size());
+        p->computeEffects(stations.data(), stations.size(), before.data());
+        answer([&](QDialog* d) {
+            table(d)->setCurrentCell(current, 1);
+            testsupport::clickButton(d, "insertvertex");
+            QCOMPARE(table(d)->currentRow(), current + 1);
+            // A finite number in both cells, or the editor would not apply.
+            for (int column = 0; column < 2; ++column) {
+                bool ok = false;
+                const double shown = cell(table(d), current + 1, column).toDouble(&ok);
+                QVERIFY2(
+                    ok && std::isfinite(shown), qPrintable(cell(table(d), current + 1, column)));
+            }
+            testsupport::clickButton(d, "applybutton");
+        });
+        QVERIFY(editortest::edit(project, p));
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(p->vertexCount(), int(outline.size()) + 1);
+        TOLVANE_COMPARE_EXACT(p->vertexList()[size_t(current) + 1].x, x);
+        TOLVANE_COMPARE_EXACT(p->vertexList()[size_t(current) + 1].y, y);
+        p->computeEffects(stations.data(), stations.size(), after.data());
+        for (size_t k = 0; k < stations.size(); ++k)
+            TOLVANE_COMPARE(after[k], before[k], 1e-12);
     }
 
     // The midpoint of vertices shown in feet is taken from their stored metres.

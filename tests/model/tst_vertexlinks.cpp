@@ -45,6 +45,7 @@ std::vector<Point> stations(Point c)
 }
 
 Q_DECLARE_METATYPE(Point)
+Q_DECLARE_METATYPE(std::vector<QPointF>)
 Q_DECLARE_METATYPE(std::vector<Point>)
 
 class TestVertexLinks : public QObject
@@ -90,6 +91,48 @@ private slots:
             // The foot of the perpendicular, by hand: on the slanted edge x - y = 104.
             TOLVANE_COMPARE_ABS(t.pixel.x(), pixel.x(), 1e-12);
             TOLVANE_COMPARE_ABS(t.pixel.y(), pixel.y(), 1e-12);
+        }
+    }
+
+    // A prism's outline in pixels with vertices at infinity across: its rays and lines are
+    // snapped to at their level, its points at infinity never.
+    void snapToInfinity_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<Outline>("outline");
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QPointF>("pixel");
+        // A layer from one infinity to the other, top at row 129, base at row 329.
+        const Outline layer { { -inf, 129 }, { inf, 129 }, { inf, 329 }, { -inf, 329 } };
+        QTest::newRow("the top line") << layer << QPointF(350, 133) << 0 << QPointF(350, 129);
+        QTest::newRow("the base line") << layer << QPointF(-1e6, 326) << 2 << QPointF(-1e6, 329);
+        QTest::newRow("between the lines") << layer << QPointF(350, 200) << -1 << QPointF();
+        // A slab ending at column 300, its rays to the right at rows 129 and 329; the vertices
+        // at infinity lie at other rows, which a ray does not take.
+        const Outline east { { 300, 129 }, { inf, 0 }, { inf, 900 }, { 300, 329 } };
+        QTest::newRow("a ray") << east << QPointF(450.25, 124) << 0 << QPointF(450.25, 129);
+        QTest::newRow("the lower ray") << east << QPointF(1e9, 335) << 2 << QPointF(1e9, 329);
+        QTest::newRow("behind the ray") << east << QPointF(290, 130) << -1 << QPointF();
+        QTest::newRow("the slab's side") << east << QPointF(303, 200) << 3 << QPointF(300, 200);
+        // The same slab to the left, listed from its vertex at infinity.
+        const Outline west { { -inf, 329 }, { -inf, 129 }, { 300, 129 }, { 300, 329 } };
+        QTest::newRow("a ray to the left") << west << QPointF(-40, 131) << 1 << QPointF(-40, 129);
+        QTest::newRow("no edge at infinity") << west << QPointF(-1e300, 200) << -1 << QPointF();
+    }
+
+    void snapToInfinity()
+    {
+        QFETCH(Outline, outline);
+        QFETCH(QPointF, pointer);
+        QFETCH(int, edge);
+        QFETCH(QPointF, pixel);
+        const vertexsnapping::Target t = vertexsnapping::snap(pointer, { outline });
+        QCOMPARE(t.vertex, -1);
+        QCOMPARE(t.edge, edge);
+        if (edge >= 0) {
+            TOLVANE_COMPARE_EXACT(t.pixel.x(), pixel.x());
+            TOLVANE_COMPARE_EXACT(t.pixel.y(), pixel.y());
         }
     }
 

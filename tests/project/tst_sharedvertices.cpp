@@ -282,6 +282,74 @@ private slots:
             1);
     }
 
+    // Links at infinity across: a sediment layer whose base is the basement's top, both
+    // without end, under axis points 250.5 m apart and 50 m apart in height. A vertex at
+    // infinity is the same point only as the same infinity at the same depth.
+    void linksAtInfinity_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the shared line's two ends")
+            << "PolygonPrismLinks\t2\t1\t1\t4\t1\t0" << true;
+        QTest::newRow("the other infinity") << "PolygonPrismLinks\t4\t1\t1" << false;
+        QTest::newRow("another depth") << "PolygonPrismLinks\t0\t1\t0" << false;
+        QTest::newRow("a finite vertex") << "PolygonPrismLinks\t3\t1\t0" << false;
+    }
+
+    void linksAtInfinity()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("layers.gravproj"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+            "HEADER\nFormatVersion\t2\ndisplayunits\t0\t1\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
+            "PolygonPrismItem\tSediment\ttrue\ttrue\t#808080\t-400\t501250.5\t7003400.25\t350"
+            "\t0\nvertex\t-inf\t-50\nvertex\tinf\t-50\nvertex\tinf\t-200\nvertex\t0\t-200\n"
+            "vertex\t-inf\t-200\nendvertices\n%1\n"
+            "PolygonPrismItem\tBasement\ttrue\ttrue\t#808080\t250\t501000\t7003400.25\t300\t0\n"
+            "vertex\t-inf\t-150\nvertex\tinf\t-150\nvertex\tinf\t-550\nvertex\t-inf\t-550\n"
+            "endvertices\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n")
+                    .arg(line)
+                    .toUtf8());
+        f.close();
+        testsupport::TextLog log;
+        Project p;
+        QVERIFY(p.open(file));
+        QCOMPARE(p.bodies().size(), size_t(2));
+        auto* sediment = static_cast<PolygonPrismItem*>(p.bodies()[0]);
+        auto* basement = static_cast<PolygonPrismItem*>(p.bodies()[1]);
+        const QString subject = QStringLiteral("\tPolygonPrismLinks Sediment: vertex %1 and body "
+                                               "%2 vertex %3")
+                                    .arg(line.section('\t', 1, 1), line.section('\t', 2, 2),
+                                        line.section('\t', 3, 3));
+        if (!kept) {
+            QVERIFY(sediment->vertexLinks().empty() && basement->vertexLinks().empty());
+            QCOMPARE(log.count(subject + ": not the same point; the link is dropped."), 1);
+            return;
+        }
+        QVERIFY2(!log.text().contains(QLatin1String("PolygonPrismLinks")), qPrintable(log.text()));
+        QCOMPARE(sediment->linkedWith(2), (Partners { { basement, 1 } }));
+        QCOMPARE(sediment->linkedWith(4), (Partners { { basement, 0 } }));
+        // The shared line lowered in the sediment's table, as one step, is lowered in the
+        // basement too and stays level there: the two layers keep their thicknesses.
+        std::vector<Point> v = sediment->getVertices();
+        v[2].y = v[3].y = v[4].y = -260;
+        {
+            Project::BodyEdit step(&p, sediment, QStringLiteral("Edit %1"));
+            sediment->setVertices(v);
+        }
+        QCOMPARE(p.undoStack()->count(), 1);
+        TOLVANE_COMPARE_EXACT(basement->vertexList()[0].y, -210.0);
+        TOLVANE_COMPARE_EXACT(basement->vertexList()[1].y, -210.0);
+        QVERIFY(std::isinf(basement->vertexList()[0].x) && basement->vertexList()[0].x < 0);
+        p.undoStack()->undo();
+        TOLVANE_COMPARE_EXACT(basement->vertexList()[0].y, -150.0);
+        TOLVANE_COMPARE_EXACT(basement->vertexList()[1].y, -150.0);
+    }
+
     // A line that does not read keeps its prism unread, as any option line of a prism does.
     void unreadableLinksKeepThePrism()
     {
