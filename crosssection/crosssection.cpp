@@ -727,8 +727,9 @@ void CrossSection::updatePreview()
     // The regional's dashed line is on the plot too.
     std::vector<double> shown = ymod;
     shown.insert(shown.end(), regional.begin(), regional.end());
-    const ProfileYAxis axis
-        = s.yaxisautomatic ? profilerange::automaticYAxis(measured, shown) : getYAxis();
+    const ProfileYAxis axis = s.yaxisautomatic
+        ? profilerange::automaticYAxis(measured, shown, set->uncertaintyList())
+        : getYAxis();
     graph->setYMinMax(axis.low, axis.high);
     graph->setYTick0(axis.tick0);
     graph->setYTickInterval(axis.tickinterval);

@@ -17,17 +17,20 @@ std::pair<double, double> usableRange(double min, double max, double halfwidth)
     return { v - h, v + h };
 }
 
-ProfileYAxis automaticYAxis(
-    const std::vector<double>& measured, const std::vector<double>& modelled)
+ProfileYAxis automaticYAxis(const std::vector<double>& measured,
+    const std::vector<double>& modelled, const std::vector<double>& sigmas)
 {
     double high = -1e9, low = 1e9;
-    for (double v : measured) {
+    const bool bars = sigmas.size() == measured.size();
+    for (size_t i = 0; i < measured.size(); ++i) {
+        const double v = measured[i];
         if (v == ObservationSet::nodata)
             continue;
-        if (v > high)
-            high = v;
-        if (v < low)
-            low = v;
+        const double sigma = bars && sigmas[i] > 0 ? sigmas[i] : 0;
+        if (v + sigma > high)
+            high = v + sigma;
+        if (v - sigma < low)
+            low = v - sigma;
     }
     const double modlow
         = modelled.empty() ? low : *std::min_element(modelled.begin(), modelled.end());

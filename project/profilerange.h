@@ -27,9 +27,10 @@ constexpr double yhalfwidth = 1e-5;
 std::pair<double, double> usableRange(double min, double max, double halfwidth);
 
 // The axis that follows the data: from the lowest to the highest of the measured values (points
-// without a measurement left out) and the modelled values, ticks on 0.
-ProfileYAxis automaticYAxis(
-    const std::vector<double>& measured, const std::vector<double>& modelled);
+// without a measurement left out) and the modelled values, ticks on 0. With a deviation for each
+// measured value (0 for none), the error bars' ends take the place of the values.
+ProfileYAxis automaticYAxis(const std::vector<double>& measured,
+    const std::vector<double>& modelled, const std::vector<double>& sigmas = {});
 // Spacing of the automatic axis: a power of ten giving roughly 2 to 17 ticks.
 double automaticYTickInterval(double low, double high);
 

@@ -1123,7 +1123,8 @@ void Project::updateSection(SectionDefinition& s, bool yaxis) const
         if (set->hasRegional())
             for (int i = 0; i < set->getSize(); ++i)
                 modelled.push_back(set->getRegionalEffect(i));
-        const ProfileYAxis axis = profilerange::automaticYAxis(set->empGravityList(), modelled);
+        const ProfileYAxis axis
+            = profilerange::automaticYAxis(set->empGravityList(), modelled, set->uncertaintyList());
         s.ylow = axis.low;
         s.yhigh = axis.high;
         s.ytick0 = axis.tick0;

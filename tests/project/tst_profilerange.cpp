@@ -95,6 +95,35 @@ private slots:
         TOLVANE_COMPARE(axis.tickinterval, interval, 1e-12);
     }
 
+    // Error bars are on the plot too: their ends bound the axis, not the values; a station
+    // without a reading has no bar, whatever its deviation.
+    void automaticYAxisTakesErrorBars_data()
+    {
+        QTest::addColumn<QVector<double>>("measured");
+        QTest::addColumn<QVector<double>>("sigmas");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("bars beyond the values")
+            << QVector<double> { 1e-5, 2e-5 } << QVector<double> { 0.5e-5, 1e-5 } << 0.5e-5 << 3e-5;
+        QTest::newRow("no reading, no bar") << QVector<double> { nodata, 1e-5, 2e-5 }
+                                            << QVector<double> { 4e-5, 0, 0 } << 1e-5 << 2e-5;
+        QTest::newRow("a list that is not one per station is none")
+            << QVector<double> { 1e-5, 2e-5 } << QVector<double> { 1e-4 } << 1e-5 << 2e-5;
+    }
+
+    void automaticYAxisTakesErrorBars()
+    {
+        QFETCH(QVector<double>, measured);
+        QFETCH(QVector<double>, sigmas);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        const ProfileYAxis axis
+            = profilerange::automaticYAxis(std::vector<double>(measured.begin(), measured.end()),
+                { 1.5e-5 }, std::vector<double>(sigmas.begin(), sigmas.end()));
+        TOLVANE_COMPARE_ABS(axis.low, low, 1e-18);
+        TOLVANE_COMPARE_ABS(axis.high, high, 1e-18);
+    }
+
     void tickIntervals_data()
     {
         QTest::addColumn<double>("range");
