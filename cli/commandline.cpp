@@ -381,13 +381,24 @@ namespace {
         out += QStringLiteral("Display units: %1, %2, %3, %4\n")
                    .arg(Units::gravSuffix(), Units::distanceSuffix(), Units::densitySuffix(),
                        Units::massSuffix());
+        // Under a reference the densities are rock densities; each says its contrast. A point
+        // mass takes no reference.
+        const std::optional<double> reference = project.getReferenceDensity();
+        if (reference)
+            out += QStringLiteral("Reference density: %1 %2\n")
+                       .arg(QString::number(Units::siToDisplayDensity(*reference), 'g', 8),
+                           Units::densitySuffix());
         out += QStringLiteral("Bodies: %1\n").arg(project.bodies().size());
         for (const MassItem* body : project.bodies()) {
-            out += QStringLiteral("  %1 \"%2\", %3, %4 %5\n")
+            QString contrast;
+            if (reference && body->getFittedQuantity() == FittedQuantity::Density)
+                contrast = QStringLiteral(", contrast %1")
+                               .arg(fittedText(body, Project::densityContrast(*body)));
+            out += QStringLiteral("  %1 \"%2\", %3, %4 %5%6\n")
                        .arg(kindName(body->kind()), body->getName(),
                            body->isActive() ? QStringLiteral("active") : QStringLiteral("inactive"),
                            fittedQuantityName(body->getFittedQuantity()),
-                           fittedText(body, body->getFittedValue()));
+                           fittedText(body, body->getFittedValue()), contrast);
             // A prism whose outline crosses itself is not the body it looks like: one line more.
             if (body->kind() == BodyKind::PolygonPrism) {
                 const QString crossing = static_cast<const PolygonPrismItem*>(body)->crossingText();

@@ -20,3 +20,31 @@ bool EditorSupport::chooseColor(const MassItem* item, QColor* pending, QAbstract
     button->setIcon(colorIcon(chosen));
     return true;
 }
+
+QString EditorSupport::contrastText(std::optional<double> typed, double reference)
+{
+    const double shownreference = Units::siToDisplayDensity(reference);
+    if (!typed)
+        return QStringLiteral("%1 (reference %2)")
+            .arg(Units::densitySuffix(), NumberField::format(shownreference));
+    const double contrast = *typed - shownreference;
+    return QStringLiteral("%1 (contrast %2%3 against %4)")
+        .arg(Units::densitySuffix(), contrast < 0 ? QString() : QStringLiteral("+"),
+            NumberField::format(contrast), NumberField::format(shownreference));
+}
+
+void EditorSupport::showContrast(QLineEdit* density, QLabel* unit, const MassItem* item)
+{
+    if (!item->hasReferenceDensity())
+        return;
+    const double reference = item->getReferenceDensity();
+    const auto update = [density, unit, reference]() {
+        unit->setText(contrastText(NumberField::parse(density->text()), reference));
+    };
+    update();
+    // Once per field, however often the editor shows its body.
+    if (!density->property("contrastshown").toBool()) {
+        density->setProperty("contrastshown", true);
+        QObject::connect(density, &QLineEdit::textChanged, unit, update);
+    }
+}
