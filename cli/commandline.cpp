@@ -394,6 +394,8 @@ namespace {
             if (reference && body->getFittedQuantity() == FittedQuantity::Density)
                 contrast = QStringLiteral(", contrast %1")
                                .arg(fittedText(body, Project::densityContrast(*body)));
+            else if (reference)
+                contrast = QStringLiteral(", no reference (a point mass)");
             out += QStringLiteral("  %1 \"%2\", %3, %4 %5%6\n")
                        .arg(kindName(body->kind()), body->getName(),
                            body->isActive() ? QStringLiteral("active") : QStringLiteral("inactive"),

@@ -175,6 +175,7 @@ const HeaderFormat& referenceFormat()
                 QStringLiteral("\tReferenceDensity: the density could not be read or is beyond "
                                "1e15 kg/m^3; the line is kept and written back, and the densities "
                                "are read as contrasts.") } } };
+        f.strict = true;
         f.countproblem = QStringLiteral("\tReferenceDensity: the line should have one value; it is "
                                         "kept and written back, and the densities are read as "
                                         "contrasts.");
