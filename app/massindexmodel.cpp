@@ -92,6 +92,19 @@ QString MassIndexModel::referenceText(const MassItem* item)
             QString::number(Units::siToDisplayDensity(item->getReferenceDensity()), 'g', 6));
 }
 
+QString MassIndexModel::getDensityText(const QModelIndex& index) const
+{
+    const MassItem* item = itemAt(index);
+    if (!item || !item->hasReferenceDensity()
+        || item->getFittedQuantity() != FittedQuantity::Density)
+        return QString();
+    const double contrast = Units::siToDisplayDensity(Project::densityContrast(*item));
+    return QStringLiteral("%1 %2 (%3%4)")
+        .arg(QString::number(Units::siToDisplayDensity(item->getDensity()), 'g', 6),
+            Units::densitySuffix(), contrast < 0 ? QString() : QStringLiteral("+"),
+            QString::number(contrast == 0 ? 0.0 : contrast, 'g', 6));
+}
+
 QString MassIndexModel::getWarning(const QModelIndex& index) const
 {
     MassItem* item = itemAt(index);

@@ -9,6 +9,9 @@ ReferenceDensityUI::ReferenceDensityUI(QWidget* parent, Project* project)
     , project(project)
 {
     ui.setupUi(this);
+    // A wrapped label does not ask a dialog for the height of its lines; it is given it.
+    const int width = ui.explanation->fontMetrics().averageCharWidth() * 60;
+    ui.explanation->setMinimumSize(width, ui.explanation->heightForWidth(width));
     ui.referenceunit->setText(Units::densitySuffix());
     watchReference(ui.reference);
     showReference(ui.reference, project->getReferenceDensity());

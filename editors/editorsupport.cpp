@@ -2,6 +2,8 @@
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QPixmap>
+#include <algorithm>
+#include <cmath>
 
 QIcon EditorSupport::colorIcon(const QColor& color)
 {
@@ -23,14 +25,18 @@ bool EditorSupport::chooseColor(const MassItem* item, QColor* pending, QAbstract
 
 QString EditorSupport::contrastText(std::optional<double> typed, double reference)
 {
-    const double shownreference = Units::siToDisplayDensity(reference);
+    const double shown = Units::siToDisplayDensity(reference);
+    const auto number = [](double v) { return QString::number(v == 0 ? 0.0 : v, 'g', 6); };
     if (!typed)
-        return QStringLiteral("%1 (reference %2)")
-            .arg(Units::densitySuffix(), NumberField::format(shownreference));
-    const double contrast = *typed - shownreference;
+        return QStringLiteral("%1 (reference %2)").arg(Units::densitySuffix(), number(shown));
+    // In display units the two may differ by a rounding where the contrast is 0 (2.67 g/cm^3
+    // typed against 2670 kg/m^3).
+    double contrast = *typed - shown;
+    if (std::abs(contrast) <= 1e-12 * std::max(std::abs(*typed), std::abs(shown)))
+        contrast = 0;
     return QStringLiteral("%1 (contrast %2%3 against %4)")
         .arg(Units::densitySuffix(), contrast < 0 ? QString() : QStringLiteral("+"),
-            NumberField::format(contrast), NumberField::format(shownreference));
+            number(contrast), number(shown));
 }
 
 void EditorSupport::showContrast(QLineEdit* density, QLabel* unit, const MassItem* item)
