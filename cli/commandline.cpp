@@ -785,7 +785,7 @@ namespace {
         const QCommandLineOption bodyOption(QStringLiteral("body"),
             QStringLiteral(
                 "Fit this body, within bounds in display units (either may be left out;\n"
-                "may be repeated)."),
+                "on the contrast under a reference density; may be repeated)."),
             QStringLiteral("name[=low:high]"));
         const QCommandLineOption setOption(QStringLiteral("set"),
             QStringLiteral("Use this observation set (may be repeated)."), QStringLiteral("name"));
