@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/massindexitemdelegate.h"
 #include "app/massindexmodel.h"
+#include "app/observationsettable.h"
 #include "model/clouditem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -216,6 +218,49 @@ private slots:
         QVERIFY(darkAtTheEnd());
         w.project()->undoStack()->undo();
         QVERIFY(!darkAtTheEnd());
+    }
+
+    // The data table's modelled column follows the reference: the sphere's closed form for its
+    // contrast, and for its density as a contrast once the reference is undone.
+    void dataTableFollowsTheReference()
+    {
+        testsupport::setDisplayUnits(1, 0, 0, 0);
+        QTemporaryDir dir;
+        MainWindow w;
+        Project* project = w.project();
+        auto* sphere = new SphereItem(project);
+        const Point centre(500700, 7000010, -220);
+        sphere->setCenter(centre);
+        sphere->setRadius(90);
+        sphere->setDensity(3120);
+        project->addMassItem(sphere);
+        const Point station(500640, 7000000, 121.5);
+        project->addObservationSet(testsupport::loadSet(project,
+            testsupport::writeObservationRows(
+                dir, QStringLiteral("line"), { { station.x, station.y, station.z, 0.25 } })));
+        project->setManualOffset(0);
+        project->setOffsetType(Project::MANUAL);
+        testsupport::obsIndexList(w)->setCurrentRow(0);
+        w.openObservationSetTable();
+        QVERIFY(w.tableOf(project->observationSets().front()));
+        QTableWidget* table = w.tableOf(project->observationSets().front())->tableWidget();
+        int column = -1;
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (table->horizontalHeaderItem(c)->text().startsWith(QLatin1String("Modelled")))
+                column = c;
+        QVERIFY(column >= 0);
+        const auto closed = [&](double contrast) {
+            const double dx = station.x - centre.x, dy = station.y - centre.y,
+                         dz = station.z - centre.z;
+            const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+            return 1e5 * G * 4.0 / 3.0 * PI * 90 * 90 * 90 * contrast * dz / (r * r * r);
+        };
+        const auto shown = [&]() { return table->item(0, column)->text().toDouble(); };
+        TOLVANE_COMPARE(shown(), closed(3120), 1e-5);
+        project->setReferenceDensity(2670.0);
+        TOLVANE_COMPARE(shown(), closed(450), 1e-5);
+        project->undoStack()->undo();
+        TOLVANE_COMPARE(shown(), closed(3120), 1e-5);
     }
 
     // The fit dialog sets the reference (one step), says what the bounds mean, and fits rock
