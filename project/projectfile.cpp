@@ -1237,10 +1237,12 @@ private:
             keepIn(header.offsetkept);
         } else if (f[0] == referenceFormat().line.keyword) {
             ProjectHeader read;
-            if (referenceFormat().read(f, in, read, pending, 0) == HeaderFormat::Reading::Read)
+            if (referenceFormat().read(f, in, read, pending, 0) == HeaderFormat::Reading::Read) {
                 header.referencedensity = read.referencedensity;
-            else
+                keepIn(header.referencekept);
+            } else {
                 keep(line);
+            }
         } else if (newer() || !line.isEmpty()) {
             // A line the header does not know stays where it was.
             keep(line);
@@ -1445,7 +1447,7 @@ QByteArray writeProject(const ProjectFile& project)
 
     const ProjectHeader& header = project.header;
     kept = kept || !header.kept.isEmpty() || !header.unitskept.isEmpty()
-        || !header.offsetkept.isEmpty();
+        || !header.offsetkept.isEmpty() || !header.referencekept.isEmpty();
     // A file without option lines is written as before the version existed; lines kept from a
     // later version's file are written in that file's version.
     ProjectHeader version;
@@ -1464,6 +1466,7 @@ QByteArray writeProject(const ProjectFile& project)
          << header.offsetkept;
     if (header.referencedensity)
         head << referenceFormat().line.write(header);
+    head << header.referencekept;
 
     QByteArray text;
     QTextStream out(&text, QIODevice::WriteOnly);

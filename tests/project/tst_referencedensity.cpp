@@ -238,6 +238,26 @@ private slots:
         QCOMPARE(testsupport::readAll(folder.filePath(QStringLiteral("b.gravproj"))), a);
     }
 
+    // A line the header does not know after the reference stays after it, and in the header
+    // when the reference is cleared.
+    void linesAfterItAreKept()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("kept.gravproj"));
+        testsupport::writeAll(file,
+            QByteArray(emptyheader) + "ReferenceDensity\t2670\nGridSpacing\t25\n" + emptyrest);
+        Project project;
+        QVERIFY(project.open(file));
+        QCOMPARE(project.getReferenceDensity(), std::optional<double>(2670.0));
+        QVERIFY(project.save(file));
+        QCOMPARE(testsupport::readAll(file),
+            QByteArray(emptyheader) + "ReferenceDensity\t2670\nGridSpacing\t25\n" + emptyrest);
+        project.setReferenceDensity(std::nullopt);
+        QVERIFY(project.save(file));
+        QCOMPARE(
+            testsupport::readAll(file), QByteArray(emptyheader) + "GridSpacing\t25\n" + emptyrest);
+    }
+
     // The header line as read: a density within the limits is the reference; anything else sets
     // none, says why, and is written back as it was, as a line the header does not know.
     void headerLine_data()
@@ -256,6 +276,11 @@ private slots:
         QTest::newRow("empty value") << "ReferenceDensity\t" << qQNaN();
         QTest::newRow("no value") << "ReferenceDensity" << qQNaN();
         QTest::newRow("two values") << "ReferenceDensity\t2670\t2700" << qQNaN();
+        // Lines the header does not know stay where they were, before it or after it.
+        QTest::newRow("unknown line after") << "ReferenceDensity\t2670\nGridSpacing\t25" << 2670.0;
+        QTest::newRow("unknown line before") << "GridSpacing\t25\nReferenceDensity\t2670" << 2670.0;
+        QTest::newRow("refused, unknown line after")
+            << "ReferenceDensity\tgranite\nGridSpacing\t25" << qQNaN();
     }
     void headerLine()
     {
