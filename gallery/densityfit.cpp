@@ -31,6 +31,10 @@ static GalleryEntry densityfitreference(
     "fit densities dialog, reference", [](const GalleryContext& g) {
         MainWindow w;
         w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+        // The example's densities are contrasts; as rock densities they are 2670 kg/m^3 more.
+        for (MassItem* body : w.project()->bodies())
+            if (body->getFittedQuantity() == FittedQuantity::Density)
+                body->setDensity(body->getDensity() + 2670);
         w.project()->setReferenceDensity(2670.0);
         DensityFitUI d(&w, w.project());
         d.show();
