@@ -1041,7 +1041,8 @@ void PolygonPrismItem::computeOpenEffects(const Point* points, std::size_t count
     args.twopi = 2 * pi;
     args.pi = pi;
     const double factor = gravconstant + gravconstant;
-    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
+    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * getDensityContrast())
+                                               : factor * getDensityContrast();
     const effectkernels::KernelSet& kernels = effectkernels::active();
     computeInBlocks(points, count, effects, 2 * args.edges + args.rays + args.lines + 1,
         [&](const Point* p, std::size_t m, double* out) {

@@ -5,6 +5,7 @@
 #include "model/sphereitem.h"
 #include "tests/support/testsupport.h"
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -12,13 +13,14 @@ Q_DECLARE_METATYPE(Point)
 
 // Under a reference density a body holds a rock density and pulls with its contrast: its effect
 // is that of the same body whose density is the contrast, on the point-by-point path and on the
-// batched one of every instruction set, near the body and far off (a prism's far series).
+// batched one of every instruction set, near the body and far off (a prism's far series), for a
+// prism whose outline runs to infinity too.
 namespace {
 
 const double PI = 3.14159265358979323846;
 const double G = 6.67408e-11;
 
-enum Kind { Sphere, Cylinder, Prism, FinitePrism };
+enum Kind { Sphere, Cylinder, Prism, FinitePrism, OpenPrism };
 
 // A body of the kind under a survey around (500 500, 7 000 000) in UTM metres.
 std::unique_ptr<MassItem> makeBody(int kind, double density, std::optional<double> reference)
@@ -49,6 +51,16 @@ std::unique_ptr<MassItem> makeBody(int kind, double density, std::optional<doubl
             { Point(-100, 0, 0), Point(100, 0, 0), Point(130, -100, 0), Point(-130, -100, 0) });
         if (kind == FinitePrism)
             p->setStrikeLimits(-400, 250);
+        body.reset(p);
+        break;
+    }
+    case OpenPrism: {
+        // A layer under the whole survey, thicker in the middle: its sides run to infinity.
+        const double inf = std::numeric_limits<double>::infinity();
+        auto* p = new PolygonPrismItem(nullptr);
+        p->setCenter(Point(500500, 7000000, -300));
+        p->setVertices({ Point(-inf, 0, 0), Point(0, 60, 0), Point(inf, 0, 0), Point(inf, -100, 0),
+            Point(-inf, -100, 0) });
         body.reset(p);
         break;
     }
@@ -109,6 +121,8 @@ private:
         QTest::newRow("prism negative reference") << int(Prism) << 400.0 << -250.0;
         QTest::newRow("finite prism denser") << int(FinitePrism) << 2890.0 << 2600.0;
         QTest::newRow("finite prism lighter") << int(FinitePrism) << 2000.0 << 2670.0;
+        QTest::newRow("open prism denser") << int(OpenPrism) << 2750.0 << 2670.0;
+        QTest::newRow("open prism lighter") << int(OpenPrism) << 2400.0 << 2670.0;
     }
 
 private slots:
