@@ -1,4 +1,5 @@
 #include "app/densityfitui.h"
+#include "app/referencedensityui.h"
 #include "editors/numberfield.h"
 #include "model/fittedquantity.h"
 #include "model/massitem.h"
@@ -60,6 +61,12 @@ DensityFitUI::DensityFitUI(QWidget* parent, Project* project)
     connect(ui.closebutton, &QPushButton::clicked, this, &QDialog::reject);
 
     fillBodies();
+    ui.referenceunit->setText(Units::densitySuffix());
+    ReferenceDensityUI::watchReference(ui.referencedensity);
+    ReferenceDensityUI::showReference(ui.referencedensity, project->getReferenceDensity());
+    connect(
+        ui.referencedensity, &QLineEdit::editingFinished, this, &DensityFitUI::referenceEditedSlot);
+    showReferenceNote();
     for (ObservationSet* set : project->observationSets()) {
         // A set with a regional says whether the fit finds it (the set's "Regional..." marks it).
         QString text = set->label();
@@ -394,6 +401,34 @@ void DensityFitUI::applySlot()
     ui.applybutton->setEnabled(false);
     showCurrentValues();
     showMessage(QStringLiteral("%1\nApplied.").arg(ui.resultlabel->text()), false);
+}
+
+void DensityFitUI::referenceEditedSlot()
+{
+    bool ok = false;
+    const std::optional<double> reference
+        = ReferenceDensityUI::referenceOf(ui.referencedensity, ok);
+    // A text that is no density stays marked in its field; the reference stays as it is.
+    if (!ok || reference == project->getReferenceDensity())
+        return;
+    project->setReferenceDensity(reference);
+    showReferenceNote();
+    invalidate();
+}
+
+void DensityFitUI::showReferenceNote()
+{
+    // The bounds, like the plausibility of a value, are on the contrast; the values fitted are
+    // the bodies' densities.
+    const bool reference = project->getReferenceDensity().has_value();
+    ui.referencenote->setText(reference
+            ? QStringLiteral("Densities are rock densities; bounds are on the contrast, density "
+                             "less reference.")
+            : QStringLiteral("Densities are contrasts."));
+    ui.bodies->horizontalHeaderItem(LowerColumn)
+        ->setText(reference ? QStringLiteral("Lower contrast") : QStringLiteral("Lower bound"));
+    ui.bodies->horizontalHeaderItem(UpperColumn)
+        ->setText(reference ? QStringLiteral("Upper contrast") : QStringLiteral("Upper bound"));
 }
 
 void DensityFitUI::showMessage(const QString& text, bool warning)

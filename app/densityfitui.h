@@ -37,6 +37,8 @@ public:
 public slots:
     void computeSlot();
     void applySlot();
+    // The reference density field was edited: a new reference is one undoable step.
+    void referenceEditedSlot();
 
 private:
     void fillBodies();
@@ -48,6 +50,7 @@ private:
     void updateOffsetNote();
     // Says how the checked sets' uncertainties weigh the stations; hidden without any.
     void updateWeightNote();
+    void showReferenceNote();
     // The result label's text, in the warning's colour when warning.
     void showMessage(const QString& text, bool warning);
     // The checked sets are exactly those the best fit uses.

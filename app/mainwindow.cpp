@@ -14,6 +14,7 @@
 #include "app/offsetui.h"
 #include "app/progressstatus.h"
 #include "app/recentprojects.h"
+#include "app/referencedensityui.h"
 #include "app/saveresultsui.h"
 #include "app/unitsdialog.h"
 #include "app/usagehelp.h"
@@ -233,6 +234,8 @@ void MainWindow::buildMenus()
     QMenu* modelmenu = new QMenu(QStringLiteral("&Model"), this);
     modelmenu->addAction(QStringLiteral("&Offset options..."), this, &MainWindow::openOffsetDialog);
     modelmenu->addAction(QStringLiteral("&Display units..."), this, &MainWindow::openUnitsDialog);
+    modelmenu->addAction(
+        QStringLiteral("&Reference Density..."), this, &MainWindow::referenceDensitySlot);
     modelmenu->addAction(QStringLiteral("&Fit Densities..."), this, &MainWindow::fitDensitiesSlot);
     modelmenu->addSeparator();
     QAction* bodiestoggle = bodiesdock->toggleViewAction();
@@ -896,6 +899,12 @@ void MainWindow::updateOffsetLabel()
     if (offsetlabel)
         offsetlabel->setText(QStringLiteral("Offset ")
             + OffsetUI::offsetInUseText(document.gravityOffset(), document.getOffsetType()));
+}
+
+void MainWindow::referenceDensitySlot()
+{
+    ReferenceDensityUI dialog(this, &document);
+    dialog.exec();
 }
 
 void MainWindow::fitDensitiesSlot()

@@ -123,6 +123,8 @@ public slots:
     // Offset and fit.
     void openOffsetDialog();
     void fitDensitiesSlot();
+    // "Model > Reference Density...".
+    void referenceDensitySlot();
 
     // Creation, editing, units and help.
     // "Add > Mass Item": the chooser of a kind.

@@ -24,6 +24,13 @@ QRect MassIndexItemDelegate::nameRect(const QRect& row)
     return QRect(row.left() + 4 * u + 10, row.top() + 2, 800, u);
 }
 
+QRect MassIndexItemDelegate::densityRect(const QRect& row, int textwidth)
+{
+    const int u = row.bottom() - row.top() - 3;
+    return QRect(QPoint(row.right() - 4 - textwidth, row.top() + 2),
+        QPoint(row.right() - 4, row.top() + u + 1));
+}
+
 QPolygon MassIndexItemDelegate::warningMark(const QRect& row)
 {
     const QRect icon = elementRect(row, 3);
@@ -55,10 +62,19 @@ void MassIndexItemDelegate::paint(
     const QVariant foreground = index.data(Qt::ForegroundRole);
     if (foreground.canConvert<QBrush>())
         painter->setPen(foreground.value<QBrush>().color());
-    painter->drawText(nameRect(row), nameText(index.data(Qt::DisplayRole).toString(), option),
-        QTextOption(Qt::AlignVCenter));
-    painter->restore();
     const MassIndexModel* model = qobject_cast<const MassIndexModel*>(index.model());
+    // Under a reference density the row ends in the body's density and contrast, where the
+    // whole name leaves room for it; the tool tip gives them always.
+    const QString density = model ? model->getDensityText(index) : QString();
+    const QRect name = nameRect(row);
+    const QString shown = nameText(index.data(Qt::DisplayRole).toString(), option);
+    if (!density.isEmpty()) {
+        const QRect densityrect = densityRect(row, option.fontMetrics.horizontalAdvance(density));
+        if (name.left() + option.fontMetrics.horizontalAdvance(shown) + 8 <= densityrect.left())
+            painter->drawText(densityrect, density, QTextOption(Qt::AlignVCenter | Qt::AlignRight));
+    }
+    painter->drawText(name, shown, QTextOption(Qt::AlignVCenter));
+    painter->restore();
     if (!model)
         return;
     painter->drawImage(

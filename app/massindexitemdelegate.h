@@ -20,6 +20,8 @@ public:
     // The squares of a row: 0 active toggle, 1 visibility toggle, 2 swatch, 3 kind icon.
     static QRect elementRect(const QRect& row, int element);
     static QRect nameRect(const QRect& row);
+    // Where a row draws its density and contrast (textwidth pixels wide) at its right end.
+    static QRect densityRect(const QRect& row, int textwidth);
     // The warning mark over the lower right of the kind icon: a red triangle.
     static QPolygon warningMark(const QRect& row);
     // The name as the row shows it: its start, elided to the width of the name's rectangle.

@@ -2,6 +2,7 @@
 #include "model/displayname.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
+#include "model/units.h"
 #include "project/project.h"
 #include <QFileInfo>
 #include <QPalette>
@@ -59,6 +60,7 @@ QVariant MassIndexModel::data(const QModelIndex& index, int role) const
             if (item->getName().size() > DisplayName::listlimit)
                 tip << DisplayName::cut(item->getName(), DisplayName::readlimit);
             tip << item->strikeText();
+            tip << referenceText(item);
             tip.removeAll(QString());
             if (tip.isEmpty())
                 return QVariant();
@@ -72,6 +74,35 @@ QVariant MassIndexModel::data(const QModelIndex& index, int role) const
     default:
         return QVariant();
     }
+}
+
+QString MassIndexModel::referenceText(const MassItem* item)
+{
+    if (!item->hasReferenceDensity())
+        return QString();
+    if (item->getFittedQuantity() != FittedQuantity::Density)
+        return QStringLiteral("Point mass %1 %2 (no reference density applies to a point mass)")
+            .arg(QString::number(Units::siToDisplayMass(item->getFittedValue()), 'g', 6),
+                Units::massSuffix());
+    const double contrast = Units::siToDisplayDensity(Project::densityContrast(*item));
+    return QStringLiteral("Density %1 %2 (contrast %3%4 against %5)")
+        .arg(QString::number(Units::siToDisplayDensity(item->getDensity()), 'g', 6),
+            Units::densitySuffix(), contrast < 0 ? QString() : QStringLiteral("+"),
+            QString::number(contrast == 0 ? 0.0 : contrast, 'g', 6),
+            QString::number(Units::siToDisplayDensity(item->getReferenceDensity()), 'g', 6));
+}
+
+QString MassIndexModel::getDensityText(const QModelIndex& index) const
+{
+    const MassItem* item = itemAt(index);
+    if (!item || !item->hasReferenceDensity()
+        || item->getFittedQuantity() != FittedQuantity::Density)
+        return QString();
+    const double contrast = Units::siToDisplayDensity(Project::densityContrast(*item));
+    return QStringLiteral("%1 %2 (%3%4)")
+        .arg(QString::number(Units::siToDisplayDensity(item->getDensity()), 'g', 6),
+            Units::densitySuffix(), contrast < 0 ? QString() : QStringLiteral("+"),
+            QString::number(contrast == 0 ? 0.0 : contrast, 'g', 6));
 }
 
 QString MassIndexModel::getWarning(const QModelIndex& index) const

@@ -31,6 +31,13 @@ public:
     // What is wrong with the body's figure (a prism's outline that crosses itself), empty when
     // nothing is: the row marks it and its tool tip says it.
     QString getWarning(const QModelIndex& index) const;
+    // Under a reference density, the body's density and its contrast ("Density 2670 kg/m^3
+    // (contrast +0 against 2670)"), or for a cloud that its point mass takes none; empty without
+    // a reference. Its tool tip shows it.
+    static QString referenceText(const MassItem* item);
+    // The row's short account of it: "3120 kg/m^3 (+450)", drawn at the row's right end; empty
+    // without a reference and for a cloud.
+    QString getDensityText(const QModelIndex& index) const;
 
     // Repaints one body's row after its state changed elsewhere (toggles, editors, moves).
     void refreshRow(int row);

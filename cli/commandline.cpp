@@ -381,13 +381,26 @@ namespace {
         out += QStringLiteral("Display units: %1, %2, %3, %4\n")
                    .arg(Units::gravSuffix(), Units::distanceSuffix(), Units::densitySuffix(),
                        Units::massSuffix());
+        // Under a reference the densities are rock densities; each says its contrast. A point
+        // mass takes no reference.
+        const std::optional<double> reference = project.getReferenceDensity();
+        if (reference)
+            out += QStringLiteral("Reference density: %1 %2\n")
+                       .arg(QString::number(Units::siToDisplayDensity(*reference), 'g', 8),
+                           Units::densitySuffix());
         out += QStringLiteral("Bodies: %1\n").arg(project.bodies().size());
         for (const MassItem* body : project.bodies()) {
-            out += QStringLiteral("  %1 \"%2\", %3, %4 %5\n")
+            QString contrast;
+            if (reference && body->getFittedQuantity() == FittedQuantity::Density)
+                contrast = QStringLiteral(", contrast %1")
+                               .arg(fittedText(body, Project::densityContrast(*body)));
+            else if (reference)
+                contrast = QStringLiteral(", no reference (a point mass)");
+            out += QStringLiteral("  %1 \"%2\", %3, %4 %5%6\n")
                        .arg(kindName(body->kind()), body->getName(),
                            body->isActive() ? QStringLiteral("active") : QStringLiteral("inactive"),
                            fittedQuantityName(body->getFittedQuantity()),
-                           fittedText(body, body->getFittedValue()));
+                           fittedText(body, body->getFittedValue()), contrast);
             // A prism whose outline crosses itself is not the body it looks like: one line more.
             if (body->kind() == BodyKind::PolygonPrism) {
                 const QString crossing = static_cast<const PolygonPrismItem*>(body)->crossingText();
@@ -772,7 +785,7 @@ namespace {
         const QCommandLineOption bodyOption(QStringLiteral("body"),
             QStringLiteral(
                 "Fit this body, within bounds in display units (either may be left out;\n"
-                "may be repeated)."),
+                "on the contrast under a reference density; may be repeated)."),
             QStringLiteral("name[=low:high]"));
         const QCommandLineOption setOption(QStringLiteral("set"),
             QStringLiteral("Use this observation set (may be repeated)."), QStringLiteral("name"));

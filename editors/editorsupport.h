@@ -116,7 +116,15 @@ public:
         NumberField::show(ui.density, item->getDensity(),
             Units::siToDisplayDensity(item->getDensity()), &Units::displayToSiDensity);
         showCenter(ui, item->getCenter());
+        showContrast(ui.density, ui.densityu, item);
     }
+
+    // Under a reference density the density typed is a rock density: the unit label says what
+    // contrast it gives, "kg/m^3 (contrast +330 against 2670)", and follows the typing. Without
+    // a reference the label is the unit alone, as it always was.
+    static void showContrast(QLineEdit* density, QLabel* unit, const MassItem* item);
+    // The label's text for a density typed (display units, none when it is not a number).
+    static QString contrastText(std::optional<double> typed, double reference);
 
     // Sets name, active, visible and colour, in this order.
     template <class Form>

@@ -25,6 +25,25 @@ static GalleryEntry densityfit("fit densities dialog", [](const GalleryContext& 
     g.save(&d, QStringLiteral("dialog-densityfit"));
 });
 
+// The example under a reference density of 2.67 g/cm^3: the field, the note on the bounds and
+// the contrast bounds' headers.
+static GalleryEntry densityfitreference(
+    "fit densities dialog, reference", [](const GalleryContext& g) {
+        MainWindow w;
+        w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+        // The example's densities are contrasts; as rock densities they are 2670 kg/m^3 more.
+        for (MassItem* body : w.project()->bodies())
+            if (body->getFittedQuantity() == FittedQuantity::Density)
+                body->setDensity(body->getDensity() + 2670);
+        w.project()->setReferenceDensity(2670.0);
+        DensityFitUI d(&w, w.project());
+        d.show();
+        if (auto* compute = d.findChild<QPushButton*>(QStringLiteral("computebutton")))
+            compute->click();
+        QApplication::processEvents();
+        g.save(&d, QStringLiteral("dialog-densityfit-reference"));
+    });
+
 // A fit the survey cannot make: a twin of the sulphide sphere a centimetre beside it leaves the
 // two free along their difference, so the dialog shows the values with its warning and keeps
 // Apply off.

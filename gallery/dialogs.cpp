@@ -12,6 +12,7 @@
 #include "observation/observationset.h"
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -134,6 +135,30 @@ static GalleryEntry cloud("cloud editor", [](const GalleryContext& g) {
 static GalleryEntry units("display units dialog", [](const GalleryContext& g) {
     MainWindow w;
     grabModal(g, QStringLiteral("dialog-units"), [&]() { w.openUnitsDialog(); });
+});
+
+// The example under a reference density: the dialog that sets it, and a sphere's editor giving
+// the contrast beside the rock density.
+static GalleryEntry reference("reference density dialog", [](const GalleryContext& g) {
+    MainWindow w;
+    w.openFromFile(QDir(g.examplesdir).filePath(QStringLiteral("channel.gravproj")));
+    // The example's densities are contrasts; as rock densities they are 2670 kg/m^3 more.
+    for (MassItem* body : w.project()->bodies())
+        if (body->getFittedQuantity() == FittedQuantity::Density)
+            body->setDensity(body->getDensity() + 2670);
+    w.project()->setReferenceDensity(2670.0);
+    grabModal(g, QStringLiteral("dialog-referencedensity"), [&]() { w.referenceDensitySlot(); });
+    // The Mass Index ends each row in its density and contrast.
+    w.resize(1200, 800);
+    w.show();
+    QApplication::processEvents();
+    g.save(&w, QStringLiteral("mainwindow-reference"));
+    for (MassItem* body : w.project()->bodies()) {
+        if (body->kind() == BodyKind::Sphere) {
+            grabModal(
+                g, QStringLiteral("dialog-editsphere-reference"), [&]() { w.editBodySlot(body); });
+        }
+    }
 });
 
 static GalleryEntry help("help and about window", [](const GalleryContext& g) {

@@ -52,15 +52,15 @@ double CylinderItem::getGravityEffect(Point p)
         // On the axis of a line mass (radius 0) the pull has no vertical direction.
         if (r2 <= 0)
             return 0;
-        return dz * (k * radius * radius) * density / r2;
+        return dz * (k * radius * radius) * getDensityContrast() / r2;
     }
-    return dz * k * density;
+    return dz * k * getDensityContrast();
 }
 
 void CylinderItem::computeEffects(const Point* points, std::size_t count, double* effects)
 {
     const effectkernels::CylinderArgs args { sinazimuth, cosazimuth, gravconstant, pi, radius,
-        density };
+        getDensityContrast() };
     const effectkernels::KernelSet& kernels = effectkernels::active();
     computeInBlocks(points, count, effects, 1, [&](const Point* p, std::size_t n, double* out) {
         return kernels.cylinder(args, { p, n, center.x, center.y, center.z }, out);

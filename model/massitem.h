@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ModelDocument;
@@ -40,6 +41,25 @@ public:
     void setName(QString name);
     double getDensity() const { return density; }
     void setDensity(double density);
+    // The density the effect is computed from: the body's density less the density of the rock
+    // around it, the project's reference (0 when it names none, the density then being the
+    // contrast itself). A cloud holds a point mass, which no reference changes.
+    double getDensityContrast() const { return density - referencedensity; }
+    // The reference, 0 when there is none.
+    double getReferenceDensity() const { return referencedensity; }
+    bool hasReferenceDensity() const { return hasreference; }
+    // Set by the document for all its bodies at once (none: no reference), which then recomputes
+    // them; the body notifies nobody. It belongs to the document, not to the body's state
+    // (sameState and copyState leave it out).
+    void setReferenceDensity(std::optional<double> reference)
+    {
+        referencedensity = reference.value_or(0);
+        hasreference = reference.has_value();
+    }
+    std::optional<double> referenceDensity() const
+    {
+        return hasreference ? std::optional<double>(referencedensity) : std::nullopt;
+    }
     bool isActive() const { return active; }
     void setActive(bool active);
     bool isVisible() const { return visible; }
@@ -123,6 +143,8 @@ protected:
     double pi = 3.141592653589793;
     QString name;
     double density = 0;
+    double referencedensity = 0;
+    bool hasreference = false;
     bool active = true;
     bool visible = true;
     QColor color = QColor(170, 170, 170, 255);

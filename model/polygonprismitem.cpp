@@ -626,7 +626,7 @@ PolygonPrismItem::FarFrame PolygonPrismItem::farFrame() const
     const double half = 0.5 * (striketo - strikefrom);
     f.size = std::sqrt(reach2 + half * half);
     f.inverse = 1 / f.size;
-    f.scale = gravconstant * density * f.size;
+    f.scale = gravconstant * getDensityContrast() * f.size;
     return f;
 }
 
@@ -792,7 +792,7 @@ double PolygonPrismItem::strikeTail(Point p, double y) const
     }
     if (twiceSignedArea(vertices) < 0)
         sum = -sum;
-    return gravconstant * density * sum;
+    return gravconstant * getDensityContrast() * sum;
 }
 
 double PolygonPrismItem::strikeSide(Point p, double y, double infinite) const
@@ -827,7 +827,7 @@ double PolygonPrismItem::strikeSide(Point p, double y, double infinite) const
     }
     if (twiceSignedArea(vertices) < 0)
         sum = -sum;
-    return gravconstant * density * sum;
+    return gravconstant * getDensityContrast() * sum;
 }
 
 // The term of the line integral below for an edge with an infinite end, as the limit of the
@@ -922,7 +922,7 @@ template <bool open> double PolygonPrismItem::lineIntegral(Point p)
     }
     if (twiceSignedArea(vertices) > 0)
         sum = -sum;
-    return (gravconstant + gravconstant) * density * sum;
+    return (gravconstant + gravconstant) * getDensityContrast() * sum;
 }
 
 namespace {
@@ -974,7 +974,8 @@ void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, do
     args.sinazimuth = sinazimuth;
     args.cosazimuth = cosazimuth;
     args.twopi = 2 * pi;
-    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
+    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * getDensityContrast())
+                                               : factor * getDensityContrast();
     computeInBlocks(
         points, count, effects, xs.size(), [&](const Point* p, std::size_t n, double* out) {
             return kernels.prism(args, { p, n, center.x, center.y, center.z }, out);
@@ -1040,7 +1041,8 @@ void PolygonPrismItem::computeOpenEffects(const Point* points, std::size_t count
     args.twopi = 2 * pi;
     args.pi = pi;
     const double factor = gravconstant + gravconstant;
-    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
+    args.scale = twiceSignedArea(vertices) > 0 ? -(factor * getDensityContrast())
+                                               : factor * getDensityContrast();
     const effectkernels::KernelSet& kernels = effectkernels::active();
     computeInBlocks(points, count, effects, 2 * args.edges + args.rays + args.lines + 1,
         [&](const Point* p, std::size_t m, double* out) {
@@ -1072,7 +1074,8 @@ void PolygonPrismItem::computeFiniteEffects(const Point* points, std::size_t cou
     args.to = striketo;
     args.usefrom = !std::isinf(strikefrom);
     args.useto = !std::isinf(striketo);
-    args.scale = twiceSignedArea(vertices) < 0 ? -(gravconstant * density) : gravconstant * density;
+    args.scale = twiceSignedArea(vertices) < 0 ? -(gravconstant * getDensityContrast())
+                                               : gravconstant * getDensityContrast();
     // The series far away, to the order needed at its nearest.
     std::vector<double> farterms;
     args.farterms = nullptr;
@@ -1098,7 +1101,8 @@ void PolygonPrismItem::computeFiniteEffects(const Point* points, std::size_t cou
     infinite.cosazimuth = cosazimuth;
     infinite.twopi = 2 * pi;
     const double factor = gravconstant + gravconstant;
-    infinite.scale = twiceSignedArea(vertices) > 0 ? -(factor * density) : factor * density;
+    infinite.scale = twiceSignedArea(vertices) > 0 ? -(factor * getDensityContrast())
+                                                   : factor * getDensityContrast();
     const effectkernels::KernelSet& kernels = effectkernels::active();
     const std::size_t limits = (args.usefrom ? 1 : 0) + (args.useto ? 1 : 0);
     computeInBlocks(points, count, effects, n * (3 * limits + (halfinfinite ? 1 : 0)),

@@ -36,15 +36,15 @@ double SphereItem::getGravityEffect(Point p)
         // that r^3 overflows, the field is 0 (the numerator may overflow too and give inf/inf).
         if (r3 == 0 || std::isinf(r3))
             return 0;
-        return dz * gravconstant * volume * density / r3;
+        return dz * gravconstant * volume * getDensityContrast() / r3;
     }
-    return dz * gravconstant * 4 / 3 * pi * density;
+    return dz * gravconstant * 4 / 3 * pi * getDensityContrast();
 }
 
 void SphereItem::computeEffects(const Point* points, std::size_t count, double* effects)
 {
-    const effectkernels::SphereArgs args { radius * radius * radius, gravconstant, volume, density,
-        pi };
+    const effectkernels::SphereArgs args { radius * radius * radius, gravconstant, volume,
+        getDensityContrast(), pi };
     const effectkernels::KernelSet& kernels = effectkernels::active();
     computeInBlocks(points, count, effects, 1, [&](const Point* p, std::size_t n, double* out) {
         return kernels.sphere(args, { p, n, center.x, center.y, center.z }, out);

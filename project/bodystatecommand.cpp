@@ -80,7 +80,11 @@ bool BodyStateCommand::sameState(MassItem* a, MassItem* b)
 
 void BodyStateCommand::copyState(MassItem* body, const MassItem* state)
 {
+    // The reference belongs to the document: a state kept from before a change of it must not
+    // bring the old one back.
+    const std::optional<double> reference = body->referenceDensity();
     body->copyState(*state);
+    body->setReferenceDensity(reference);
 }
 
 std::vector<const MassItem*> BodyStateCommand::heldStates() const

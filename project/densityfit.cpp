@@ -32,6 +32,14 @@ QString displayNumber(const MassItem* body, double si)
     return QString::number(fittedQuantityToDisplay(body->getFittedQuantity(), si), 'g', 6);
 }
 
+// What the fitted value is measured from: the reference density for a body that holds a rock
+// density, 0 for a point mass (and for every body without a reference). The effect is linear in
+// the value less this, the contrast, which is what the fit solves for.
+double fittedReference(const MassItem* body)
+{
+    return body->getFittedQuantity() == FittedQuantity::Density ? body->getReferenceDensity() : 0;
+}
+
 QString gravText(double si)
 {
     return QString::number(Units::siToDisplayGrav(si), 'g', 6) + QLatin1Char(' ')
@@ -67,7 +75,8 @@ QString unconstrainedMessage(const DensityFitRequest& request, bool offsetunknow
         if (j < nbodies) {
             const MassItem* body = request.bodies[int(j)];
             names << quotedName(body);
-            found << quotedName(body) + QLatin1Char(' ') + valueText(body, x[j]);
+            found << quotedName(body) + QLatin1Char(' ')
+                    + valueText(body, x[j] + fittedReference(body));
         } else if (j == nbodies && offsetunknown) {
             names << QStringLiteral("the offset");
             found << QStringLiteral("offset ") + gravText(x[j]);
@@ -238,13 +247,13 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     std::vector<std::vector<double>> unitcolumns(static_cast<std::size_t>(nbodies));
     for (int j = 0; j < nbodies; ++j) {
         MassItem* body = request.bodies[j];
-        const double value = body->getFittedValue();
+        const double value = body->getFittedValue() - fittedReference(body);
         if (value != 0 && std::isfinite(value)) {
             divisors[std::size_t(j)] = value;
             continue;
         }
         std::unique_ptr<MassItem> unit(body->cloneDetached());
-        unit->setFittedValue(1.0);
+        unit->setFittedValue(fittedReference(body) + 1.0);
         std::vector<Point> where;
         where.reserve(points.size());
         for (const MeasuredPoint& p : points)
@@ -365,7 +374,8 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     const double dof = double(m - free), solverdof = double(width - free);
     const double errorscale = dof > 0 ? std::sqrt(solverdof / dof) : 0.0;
     for (int j = 0; j < nbodies; ++j) {
-        result.values.push_back(solution.x[j]);
+        // The bounds and the solution are contrasts; the body holds the rock density.
+        result.values.push_back(solution.x[j] + fittedReference(request.bodies[j]));
         result.standardErrors.push_back(solution.standardErrors[j] * errorscale);
         result.atBound.push_back(solution.atBound[size_t(j)]);
     }
@@ -439,11 +449,16 @@ DensityFitResult fitDensities(const Project* project, const DensityFitRequest& r
     QStringList implausible;
     for (int j = 0; j < nbodies; ++j) {
         const MassItem* body = request.bodies[j];
-        const double value = result.values[std::size_t(j)];
+        const double value = solution.x[j];
         const double bound = value > 0 ? upper[j] : lower[j];
         if (body->getFittedQuantity() == FittedQuantity::Density && std::isinf(bound)
-            && std::abs(value) > plausibleDensityContrast)
-            implausible << QStringLiteral("%1 %2").arg(quotedName(body), valueText(body, value));
+            && std::abs(value) > plausibleDensityContrast) {
+            QString text = QStringLiteral("%1 %2").arg(
+                quotedName(body), valueText(body, result.values[std::size_t(j)]));
+            if (fittedReference(body) != 0)
+                text += QStringLiteral(" (contrast %1)").arg(valueText(body, value));
+            implausible << text;
+        }
     }
     if (!implausible.isEmpty())
         result.warning

@@ -12,7 +12,8 @@ class ObservationSet;
 
 // Which values to fit: the density (kg/m^3) of spheres, cylinders and prisms, the point mass
 // (kg) of clouds, and optionally the offset (m/s^2). lower and upper are per body, in the same
-// units; empty means unbounded, and +-infinity is allowed.
+// units; empty means unbounded, and +-infinity is allowed. Under a reference density the bounds
+// are on the density contrast, density less reference, while the values found are densities.
 struct DensityFitRequest
 {
     QList<MassItem*> bodies;

@@ -28,6 +28,7 @@ void KeptLines::setFileLines(const ProjectFile& file)
     header = file.header.kept;
     units = file.header.unitskept;
     offset = file.header.offsetkept;
+    reference = file.header.referencekept;
     mass = file.masskept;
     setlist = file.setskept;
     sectionlist = file.sectionskept;
@@ -39,6 +40,7 @@ void KeptLines::putFileLines(ProjectFile& file) const
     file.header.kept = header;
     file.header.unitskept = units;
     file.header.offsetkept = offset;
+    file.header.referencekept = reference;
     file.masskept = mass;
     file.setskept = setlist;
     file.sectionskept = sectionlist;

@@ -115,6 +115,7 @@ private:
     QStringList header;
     QStringList units;
     QStringList offset;
+    QStringList reference;
     QStringList mass;
     QStringList setlist;
     QStringList sectionlist;

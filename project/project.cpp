@@ -18,6 +18,7 @@
 #include "project/offsetcommand.h"
 #include "project/projectfile.h"
 #include "project/projectmodel.h"
+#include "project/referencedensitycommand.h"
 #include "project/regionalcommand.h"
 #include "project/sectioncommand.h"
 #include "project/sectiongeometry.h"
@@ -500,6 +501,7 @@ QString Project::unreadSetReason()
 void Project::addMassItem(MassItem* item)
 {
     keptlines.forget(item);
+    item->setReferenceDensity(referencedensity);
     const int n = int(massitems.size());
     emit bodyAboutToBeInserted(n);
     massitems.push_back(item);
@@ -514,6 +516,8 @@ void Project::addMassItem(MassItem* item)
 
 void Project::insertMassItem(int index, MassItem* item)
 {
+    // A body given back by a step takes the reference in force now.
+    item->setReferenceDensity(referencedensity);
     emit bodyAboutToBeInserted(index);
     massitems.insert(massitems.begin() + index, item);
     bodyindex.clear();
@@ -1395,6 +1399,36 @@ void Project::refreshOffset()
     showSaved(undostack.isClean());
 }
 
+double Project::densityContrast(const MassItem& body)
+{
+    return body.getDensityContrast();
+}
+
+void Project::setReferenceDensity(std::optional<double> reference)
+{
+    if (reference == referencedensity)
+        return;
+    const QString text = reference ? QStringLiteral("Set Reference Density")
+                                   : QStringLiteral("Clear Reference Density");
+    undostack.push(new ReferenceDensityCommand(this, referencedensity, reference, text));
+}
+
+void Project::applyReferenceDensity(std::optional<double> reference)
+{
+    referencedensity = reference;
+    for (MassItem* body : massitems)
+        body->setReferenceDensity(reference);
+    // Every body's contrast changed: every column is recomputed, as after a swap of bodies.
+    for (ObservationSet* set : observationsets)
+        set->calculateGravityEffects();
+    calculateGravityOffset();
+    updateSections();
+    for (int i = 0; i < int(massitems.size()); ++i)
+        emit bodyChanged(i);
+    emit viewsChanged();
+    markUnsaved();
+}
+
 // The type and the manual value as read; the anchor only when its set and point exist, otherwise
 // it stays as it was.
 void Project::applyOffsetRecord(const OffsetRecord& offset)
@@ -1428,6 +1462,7 @@ void Project::clear()
         delete set;
     }
     offsetanchorset = nullptr;
+    referencedensity.reset();
     while (!massitems.empty()) {
         const int i = int(massitems.size()) - 1;
         emit bodyAboutToBeRemoved(i);
@@ -1541,6 +1576,8 @@ bool Project::open(const QString& file, ProjectFile project)
     Units::displaydistanceunit = units.distance.value_or(Units::displaydistanceunit);
     Units::displaydensityunit = units.density.value_or(Units::displaydensityunit);
     Units::displaymassunit = units.mass.value_or(Units::displaymassunit);
+    // Before the bodies, which take it as they come in.
+    referencedensity = project.header.referencedensity;
 
     // Each section opens a window, which takes its time in a project of many.
     const qint64 records = qint64(

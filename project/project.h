@@ -105,6 +105,16 @@ public:
     // Recomputes the offset and redraws; nothing changes that the file holds.
     void refreshOffset();
 
+    // The reference density (kg/m^3): the density of the rock around the bodies. With one, a
+    // sphere's, cylinder's or prism's density is a rock density and its effect comes from the
+    // contrast, density less reference; without one (none) the densities are contrasts. A
+    // cloud's point mass is what it is either way.
+    std::optional<double> getReferenceDensity() const { return referencedensity; }
+    // The density a body's effect is computed from.
+    static double densityContrast(const MassItem& body);
+    // A change of the reference (none clears it) as one undoable step, unless it is the same.
+    void setReferenceDensity(std::optional<double> reference);
+
     // Undoable steps on bodies.
     // Adds a new body; edit runs inside the same step (an editor filling it in). When edit
     // answers false (the editor was cancelled) the body is taken out and deleted again, no step
@@ -225,6 +235,8 @@ public:
     // Takes set out of the set list and the sections; the caller owns it.
     void takeObservationSet(ObservationSet* set);
     void applyOffsetSettings(const OffsetSettings& settings);
+    // Gives every body the reference and recomputes their effects.
+    void applyReferenceDensity(std::optional<double> reference);
     void applyUsedInBestFit(ObservationSet* set, bool use);
     // A set with a regional leaves the best-fit offset, which it no longer sits on.
     void applyRegional(ObservationSet* set, const std::optional<Regional>& regional);
@@ -398,6 +410,7 @@ private:
     int offsetanchorindex = 0;
     double manualoffset = 0;
     double gravityoffset = 0;
+    std::optional<double> referencedensity;
     int notfinitereported = 0;
     int interactiveedits = 0;
     std::vector<MassItem*> previewedbodies;

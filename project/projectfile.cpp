@@ -153,6 +153,37 @@ const OffsetFormat& offsetFormat()
     return format;
 }
 
+// "ReferenceDensity<tab>value": a finite density within the limits of a body's. A line that does
+// not read sets nothing and is kept as a line the header does not know.
+const HeaderFormat& referenceFormat()
+{
+    static const HeaderFormat format = [] {
+        HeaderFormat f;
+        f.line = { QStringLiteral("ReferenceDensity"),
+            { { 1,
+                [](const HeaderFormat::Texts& t, ProjectHeader& h, HeaderFormat::Context&) {
+                    double v = 0;
+                    if (!HeaderFormat::parseNumber(t[0], v)
+                        || !(std::abs(v) <= BodyLimits::density))
+                        return false;
+                    h.referencedensity = v;
+                    return true;
+                },
+                [](const ProjectHeader& h, QStringList& out) {
+                    out << HeaderFormat::formatNumber(h.referencedensity.value_or(0));
+                },
+                QStringLiteral("\tReferenceDensity: the density could not be read or is beyond "
+                               "1e15 kg/m^3; the line is kept and written back, and the densities "
+                               "are read as contrasts.") } } };
+        f.strict = true;
+        f.countproblem = QStringLiteral("\tReferenceDensity: the line should have one value; it is "
+                                        "kept and written back, and the densities are read as "
+                                        "contrasts.");
+        return f;
+    }();
+    return format;
+}
+
 // The bodies.
 
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
@@ -1204,6 +1235,14 @@ private:
                                           "written back unchanged while the offset settings stay "
                                           "as they are.");
             keepIn(header.offsetkept);
+        } else if (f[0] == referenceFormat().line.keyword) {
+            ProjectHeader read;
+            if (referenceFormat().read(f, in, read, pending, 0) == HeaderFormat::Reading::Read) {
+                header.referencedensity = read.referencedensity;
+                keepIn(header.referencekept);
+            } else {
+                keep(line);
+            }
         } else if (newer() || !line.isEmpty()) {
             // A line the header does not know stays where it was.
             keep(line);
@@ -1408,7 +1447,7 @@ QByteArray writeProject(const ProjectFile& project)
 
     const ProjectHeader& header = project.header;
     kept = kept || !header.kept.isEmpty() || !header.unitskept.isEmpty()
-        || !header.offsetkept.isEmpty();
+        || !header.offsetkept.isEmpty() || !header.referencekept.isEmpty();
     // A file without option lines is written as before the version existed; lines kept from a
     // later version's file are written in that file's version.
     ProjectHeader version;
@@ -1425,6 +1464,9 @@ QByteArray writeProject(const ProjectFile& project)
          << (header.offsetline.isEmpty() ? offsetFormat().line.write(header.offset)
                                          : header.offsetline)
          << header.offsetkept;
+    if (header.referencedensity)
+        head << referenceFormat().line.write(header);
+    head << header.referencekept;
 
     QByteArray text;
     QTextStream out(&text, QIODevice::WriteOnly);

@@ -76,6 +76,12 @@ struct ProjectHeader
     // unchanged).
     QString unitsline;
     QString offsetline;
+    // The reference density (kg/m^3) on the line "ReferenceDensity<tab>value", the last of the
+    // header, written only for a project that names one; without it the bodies' densities are
+    // contrasts. Older readers keep the line as one they do not know and write it back.
+    std::optional<double> referencedensity;
+    // Lines kept after it, written after it (or where it would be).
+    QStringList referencekept;
 };
 
 // A record this version cannot take (a line of another number of fields, a value that does not

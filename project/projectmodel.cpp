@@ -148,6 +148,7 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
     project.header.unitsline = kept.unitsLine({ Units::displaygravunit, Units::displaydistanceunit,
         Units::displaydensityunit, Units::displaymassunit });
     project.header.offsetline = kept.offsetLine(p.offsetSettings());
+    project.header.referencedensity = p.getReferenceDensity();
     // Records kept unread are written back in their places.
     const KeptLines::Order<MassItem> bodies = kept.bodyOrder(p.bodies());
     size_t unread = 0;

@@ -835,6 +835,32 @@ private slots:
                            "Misfit:\n")
                 .arg(file));
     }
+
+    // Under a reference density info gives it, and each density's contrast; a point mass takes
+    // none, and says so.
+    void infoGivesTheReference()
+    {
+        const QString file
+            = QFileInfo(QFINDTESTDATA("../data/project_reference.gravproj")).absoluteFilePath();
+        QVERIFY(!file.isEmpty());
+        const Run r = run({ QStringLiteral("info"), file });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QString::fromUtf8(r.out),
+            QStringLiteral("Project: %1\n"
+                           "Display units: mGal, m, g/cm^3, kg\n"
+                           "Reference density: 2.67 g/cm^3\n"
+                           "Bodies: 3\n"
+                           "  Sphere \"Massive sulphide\", active, density 3.12 g/cm^3, contrast "
+                           "0.45 g/cm^3\n"
+                           "  Polygon Prism \"Salt wall\", active, density 2.2 g/cm^3, contrast "
+                           "-0.47 g/cm^3\n"
+                           "  Point Cloud \"Lens\", active, point mass 2500000 kg, no reference (a "
+                           "point mass)\n"
+                           "Observation sets: 0\n"
+                           "Offset: manual, 0 mGal\n"
+                           "Misfit:\n")
+                .arg(file));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)
