@@ -429,8 +429,9 @@ void CrossSectionScene::paintEvent(QPaintEvent*)
     painthot = aidsOn() ? hotIndex() : -1;
     bydensity = definition->colouring == BodyColouring::Density;
     if (bydensity)
-        // The densities are contrasts: the scale is centred on none.
-        paintscale = densityscale::scaleOf(items, 0);
+        // Centred on the rock around the bodies: a body at the reference pulls nothing and is
+        // drawn neutral; without a reference the densities are contrasts, centred on none.
+        paintscale = densityscale::scaleOf(items, project->getReferenceDensity().value_or(0));
     if (picturemode) {
         drawBodies(painter, items);
     } else {

@@ -129,9 +129,14 @@ private slots:
         QTest::addColumn<double>("lensat");
         QTest::addColumn<double>("sedimentsat");
         QTest::addColumn<bool>("bymenu");
-        QTest::newRow("contrasts, from the menu") << 350.0 << -200.0 << 0.7 << -0.4 << true;
-        QTest::newRow("dense ore") << 1800.0 << -450.0 << 0.9 << -0.225 << false;
-        QTest::newRow("both light") << -80.0 << -250.0 << -0.32 << -1.0 << false;
+        // 0: no reference, the densities are contrasts.
+        QTest::addColumn<double>("reference");
+        QTest::newRow("contrasts, from the menu") << 350.0 << -200.0 << 0.7 << -0.4 << true << 0.0;
+        QTest::newRow("dense ore") << 1800.0 << -450.0 << 0.9 << -0.225 << false << 0.0;
+        QTest::newRow("both light") << -80.0 << -250.0 << -0.32 << -1.0 << false << 0.0;
+        // Rock densities: the scale is centred on the reference, as the contrasts above.
+        QTest::newRow("rock densities against 2670")
+            << 3020.0 << 2470.0 << 0.7 << -0.4 << false << 2670.0;
     }
     void fillsFollowDensity()
     {
@@ -140,6 +145,9 @@ private slots:
         QFETCH(double, lensat);
         QFETCH(double, sedimentsat);
         QFETCH(bool, bymenu);
+        QFETCH(double, reference);
+        if (reference != 0)
+            project->setReferenceDensity(reference);
         auto cs = openSection(lensdensity, sedimentdensity);
         CrossSectionScene* canvas = sectionparts::canvas(cs);
         const QPointF a = centreOf(cs.get(), 501000), b = centreOf(cs.get(), 502000);
