@@ -825,7 +825,9 @@ void CrossSectionScene::drawBody(QPainter& painter, int i, MassItem* item)
             if (!twice)
                 break;
         }
-        if (aidsOn() && scenegeometry::foldedStrike(a) < 0.01) {
+        // Marked wherever they can be dragged: a line a hair short of square across the strike
+        // (a UTM line whose end is a few decimetres south of its start) as well.
+        if (aidsOn() && scenegeometry::strikeAcrossSection(a)) {
             painter.setBrush(Qt::NoBrush);
             for (const QPoint& q : o.marks)
                 painter.drawRect(clampPixel(QRectF(cx + (q.x() - 1), cy + (q.y() - 1), 3, 3)));
@@ -1173,12 +1175,16 @@ void CrossSectionScene::drawPrismCut(QPainter& painter, int i, PolygonPrismItem*
     const QRectF plot(panemargins::left, 0, width() - panemargins::left - panemargins::right,
         height() - panemargins::bottom);
     drawRunOnMarks(painter, figure, from, prism->vertexList(), plot);
-    if (aidsOn() && scenegeometry::foldedStrike(a) < 0.01) {
+    // Marked wherever they can be dragged: a line a hair short of square across the strike
+    // (a UTM line whose end is a few decimetres south of its start) as well.
+    if (aidsOn() && scenegeometry::strikeAcrossSection(a)) {
         painter.setBrush(Qt::NoBrush);
         for (int k = 0; k < n; ++k) {
             if (!std::isinf(prism->vertexList()[size_t(from[size_t(k)])].x))
                 painter.drawRect(clampPixel(QRectF(figure[k].x() - 1, figure[k].y() - 1, 3, 3)));
         }
+        if (!prism->vertexLinks().empty())
+            drawLinkedVertices(painter, prism);
         painter.setBrush(bodyBrush(prism));
     }
 }

@@ -130,6 +130,46 @@ class TestSharedLayers : public QObject
     Q_OBJECT
 
 private slots:
+    // A line whose end lies a few decimetres south of its start (UTM ends as surveyed) cuts the
+    // prisms a hair short of square: their vertices can be dragged, so they are marked, and the
+    // vertices a layer shares with a basin fill show as shared, on the layer too.
+    void sharedVerticesMarkedOnALineNotQuiteSquare_data()
+    {
+        QTest::addColumn<double>("southwards");
+        QTest::newRow("square") << 0.0;
+        QTest::newRow("40 cm south over 1 km") << 0.4;
+    }
+    void sharedVerticesMarkedOnALineNotQuiteSquare()
+    {
+        QFETCH(double, southwards);
+        Canvas c;
+        c.cs->setY2(7000000 - southwards);
+        QApplication::processEvents();
+        PolygonPrismItem* layer = c.prism(QStringLiteral("Layer"),
+            pts({ { -INF, -200 }, { -100, -200 }, { 0, -300 }, { 100, -200 }, { INF, -200 },
+                { INF, -400 }, { -INF, -400 } }));
+        PolygonPrismItem* fill
+            = c.prism(QStringLiteral("Fill"), pts({ { -100, -200 }, { 100, -200 }, { 0, -300 } }));
+        QVERIFY(fill->linkVertex(2, layer, 2));
+        QApplication::processEvents();
+        const QImage image = sectionparts::picture(c.scene);
+        const QPoint shared = c.scene->vertexPixel(layer, 2, true).toPoint();
+        QCOMPARE(QColor(image.pixel(shared)), QColor(200, 0, 140));
+        // A vertex of the layer's own has its square: without the editing aids the pixels
+        // about it are not the same.
+        c.scene->setUiFlag(false);
+        const QImage plain = sectionparts::picture(c.scene);
+        c.scene->setUiFlag(true);
+        const QPoint own = c.scene->vertexPixel(layer, 1, true).toPoint();
+        bool marked = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                marked = marked
+                    || image.pixel(own + QPoint(dx, dy)) != plain.pixel(own + QPoint(dx, dy));
+        QVERIFY(marked);
+        QVERIFY(QColor(plain.pixel(shared)) != QColor(200, 0, 140));
+    }
+
     // The base of an upper layer, 4 m above the lower one's top, dragged by its vertex at
     // (300, -196) or (-300, -196) down to 2 pixels below that top: it snaps onto the top's line
     // or ray at -200 m, the lower layer gets the point as a vertex between the two that bound

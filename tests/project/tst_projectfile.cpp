@@ -6,6 +6,7 @@
 #include "model/units.h"
 #include "observation/delimitedimport.h"
 #include "observation/observationset.h"
+#include "project/densityfit.h"
 #include "project/project.h"
 #include "project/projectfile.h"
 #include "tests/support/fixtures.h"
@@ -117,6 +118,49 @@ void writeExampleCloud(const QString& path)
                 if ((x / 68) * (x / 68) + (y / 34) * (y / 34) + (z / 20) * (z / 20) <= 1)
                     out << x << '\t' << y << '\t' << z << '\n';
             }
+}
+
+// The layered example: one line of 61 stations at UTM coordinates over a basin of sediments
+// and volcanics, as a contractor delivers it (station ids, elevations, a standard deviation per
+// reading), on a regional that rises eastwards.
+const int basinstations = 61;
+const double basinregional[] = { -3e-5, 8e-9 }; // m/s^2, m/s^2 per metre along the line
+double basinSigma(int i)
+{
+    // Readings in rough ground are worse.
+    return i % 9 == 4 ? 5e-7 : 2e-7;
+}
+Point basinStation(int i)
+{
+    return Point(512000 + 100 * i, 7012000 + std::round(40 * std::sin(i / 5.0)) / 10,
+        std::round(3000 + 120 * std::sin(i / 7.0) + i) / 10);
+}
+
+// Writes line_7.csv from the bodies of p (rock densities against its reference), the regional
+// along the line from its first station and noise of each station's own deviation.
+void writeBasinLine(const Project& p, const QString& path)
+{
+    std::mt19937 random(20270103);
+    std::normal_distribution<double> noise(0, 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate));
+    QTextStream out(&f);
+    out << "Station,Easting,Northing,Elevation,Gravity_mGal,Error_mGal\n";
+    const Point first = basinStation(0), last = basinStation(basinstations - 1);
+    const double length = std::hypot(last.x - first.x, last.y - first.y);
+    for (int i = 0; i < basinstations; ++i) {
+        const Point station = basinStation(i);
+        const double along = ((station.x - first.x) * (last.x - first.x)
+                                 + (station.y - first.y) * (last.y - first.y))
+            / length;
+        double g = basinregional[0] + basinregional[1] * along + basinSigma(i) * noise(random);
+        for (MassItem* item : p.bodies())
+            g += item->getGravityEffect(station);
+        out << QStringLiteral("L7-%1").arg(101 + i, 3, 10, QLatin1Char('0')) << ','
+            << QString::number(station.x, 'f', 1) << ',' << QString::number(station.y, 'f', 1)
+            << ',' << QString::number(station.z, 'f', 1) << ',' << QString::number(g / 1e-5, 'f', 3)
+            << ',' << QString::number(basinSigma(i) / 1e-5, 'f', 3) << '\n';
+    }
 }
 
 // Writes the two survey lines from the bodies of p: model, constant base reading and noise.
@@ -1540,6 +1584,85 @@ private slots:
             // A signal well above the noise: the bodies are worth modelling.
             QVERIFY2(high - low > 50 * examplenoise, qPrintable(QString::number(high - low)));
         }
+    }
+
+    // The layered example: two layers without end across the line, sharing their boundary, with
+    // rock densities against a reference, and a line with deviations and a fitted regional. It
+    // opens without a problem, fits within its noise, saves as it was, and a fit of the
+    // sediments' density and the regional finds what made the line.
+    void basinExample()
+    {
+        QDir examples(examplesPath(QString()));
+        const QString file = examples.filePath(QStringLiteral("basin.gravproj"));
+        if (qEnvironmentVariableIsSet("TOLVANE_WRITE_EXAMPLES")) {
+            Project generator;
+            generator.open(file);
+            writeBasinLine(generator, examples.filePath(QStringLiteral("line_7.csv")));
+        }
+        Project p;
+        testsupport::TextLog log;
+        QVERIFY(p.open(file));
+        for (const QString& line : log.lines)
+            QVERIFY2(!line.contains(QLatin1String("could not"))
+                    && !line.contains(QLatin1String("Warning"))
+                    && !line.contains(QLatin1String("dropped"))
+                    && !line.contains(QLatin1String("kept unread")),
+                qPrintable(line));
+        QVERIFY(log.problems.isEmpty());
+        QVERIFY(p.getReferenceDensity() && *p.getReferenceDensity() == 2670);
+        QCOMPARE(int(p.bodies().size()), 2);
+        auto* sediments = dynamic_cast<PolygonPrismItem*>(p.bodies()[0]);
+        auto* volcanics = dynamic_cast<PolygonPrismItem*>(p.bodies()[1]);
+        QVERIFY(sediments && volcanics);
+        QVERIFY(sediments->isUnbounded() && volcanics->isUnbounded());
+        // The basin's floor is one boundary: its four vertices are shared.
+        for (int v = 3; v <= 6; ++v)
+            QCOMPARE(int(sediments->linkedWith(v).size()), 1);
+        QCOMPARE(sediments->linkedWith(3).front(), std::make_pair(volcanics, 4));
+
+        // Far from the basin (35 000 km) each layer is a Bouguer slab of its contrast.
+        const double twopig = 2 * M_PI * 6.67408e-11;
+        const Point west(515000 - 3.5e7, 7012000, 300);
+        TOLVANE_COMPARE(sediments->getGravityEffect(west), twopig * (2300 - 2670) * 100, 1e-3);
+        TOLVANE_COMPARE(volcanics->getGravityEffect(west), twopig * (2550 - 2670) * 400, 1e-3);
+
+        QCOMPARE(int(p.observationSets().size()), 1);
+        ObservationSet* line = p.observationSets()[0];
+        QCOMPARE(line->getSize(), basinstations);
+        QCOMPARE(line->stationId(0), QStringLiteral("L7-101"));
+        QVERIFY(line->hasUncertainties());
+        QCOMPARE(line->uncertainty(4), basinSigma(4));
+        QVERIFY(line->hasRegional());
+        double chi = 0;
+        for (int i = 0; i < line->getSize(); ++i) {
+            const double r = line->empGravityList()[i] - line->getOffsetGravityEffect(i);
+            chi += (r / line->uncertainty(i)) * (r / line->uncertainty(i));
+        }
+        chi /= line->getSize();
+        // The readings' own scatter: chi-square per station near 1.
+        QVERIFY2(chi > 0.4 && chi < 2, qPrintable(QString::number(chi)));
+
+        DensityFitRequest request;
+        request.bodies = { sediments };
+        request.sets = { line };
+        request.regionals = { line };
+        const DensityFitResult fit = fitDensities(&p, request);
+        QVERIFY2(fit.ok, qPrintable(fit.message));
+        TOLVANE_COMPARE_ABS(fit.values[0], 2300.0, 15.0);
+        QCOMPARE(int(fit.regionals.size()), 1);
+        TOLVANE_COMPARE_ABS(fit.regionals[0][0], basinregional[0], 5e-7);
+        TOLVANE_COMPARE_ABS(fit.regionals[0][1], basinregional[1], 3e-10);
+
+        // Saved again, the file is as it was, but for the line's path from the new folder.
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("basin.gravproj"));
+        QVERIFY(p.save(copy));
+        QStringList expected = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'));
+        const QString path
+            = QDir(dir.path()).relativeFilePath(examples.filePath(QStringLiteral("line_7.csv")));
+        expected.replaceInStrings(
+            QStringLiteral("\tline_7.csv\t1\t0"), QStringLiteral("\t%1\t1\t0").arg(path));
+        QCOMPARE(QString::fromUtf8(readAll(copy)).split(QLatin1Char('\n')), expected);
     }
 };
 
