@@ -1240,7 +1240,7 @@ QBrush CrossSectionScene::bodyBrush(MassItem* item) const
 {
     if (bydensity && item->isActive() && densityscale::hasDensity(item)) {
         // One brush for each step of the scale, made the first time it is needed.
-        static std::vector<QBrush> levels(size_t(densityscale::levels));
+        static std::vector<QBrush> levels = std::vector<QBrush>(size_t(densityscale::levels));
         const int level = paintscale.level(item->getDensity());
         QBrush& brush = levels[size_t(level)];
         if (brush.style() == Qt::NoBrush)
