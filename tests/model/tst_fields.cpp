@@ -450,8 +450,12 @@ private slots:
             [=] { return sphere(Point(X0, Y0, 600), 150, 320, m); });
         QTest::newRow("cylinder") << BodyMaker(
             [=] { return cylinder(Point(X0, Y0, 600), 150, 70, -180, m); });
+        // Enough points that the batch is shared out over the thread pool.
         QTest::newRow("cloud") << BodyMaker([=] {
-            return cloud(Point(X0, Y0, 600), { Point(0, 0, 0), Point(80, -40, -60) }, 3e11, 1e6, m);
+            std::vector<Point> points;
+            for (int i = 0; i < 100; ++i)
+                points.emplace_back(10 * (i % 10) - 45, 10 * (i / 10) - 45, -3 * i);
+            return cloud(Point(X0, Y0, 600), points, 3e9, 1e4, m);
         });
         QTest::newRow("prism") << BodyMaker([=] {
             auto p = std::make_unique<PolygonPrismItem>(nullptr);
