@@ -5,6 +5,8 @@
 #include "model/logsink.h"
 #include "model/memorybudget.h"
 #include "model/modeldocument.h"
+#include "model/parallelblocks.h"
+#include "model/pointsources.h"
 #include "model/progresssink.h"
 #include "model/units.h"
 #include <QFile>
@@ -38,6 +40,12 @@ void CloudItem::setCenter(Point c)
 void CloudItem::setPointmass(double m)
 {
     pointmass = m;
+    effectChanged();
+}
+
+void CloudItem::setPointVolume(double v)
+{
+    pointvolume = v;
     effectChanged();
 }
 
@@ -232,12 +240,50 @@ void CloudItem::computeEffects(const Point* stations, std::size_t count, double*
         });
 }
 
+double CloudItem::getFieldEffect(Field f, Point p, const InducingField& inducing)
+{
+    if (f == Field::Gz)
+        return getGravityEffect(p);
+    const Vector3 station { p.x - center.x, p.y - center.y, p.z - center.z };
+    if (f == Field::Gzz) {
+        const double gm = gravconstant * pointmass;
+        double sum = 0;
+        for (const Point& q : points)
+            sum += pointMassGzz(gm, station - Vector3 { q.x, q.y, q.z });
+        return sum;
+    }
+    const Vector3 moment = getMagnetizationVector(inducing) * pointvolume;
+    Vector3 b;
+    for (const Point& q : points)
+        b += dipoleField(moment, station - Vector3 { q.x, q.y, q.z });
+    return magneticComponent(f, b, inducingDirection(inducing));
+}
+
+void CloudItem::computeFields(
+    Field f, const Point* stations, std::size_t count, const InducingField& inducing, double* out)
+{
+    if (f == Field::Gz) {
+        computeEffects(stations, count, out);
+        return;
+    }
+    // Blocks of about the same work as the gravity kernels' (16384 station-point pairs).
+    const std::size_t block
+        = std::max<std::size_t>(16384 / std::max<std::size_t>(points.size(), 1), 1);
+    const std::size_t blocks = (count + block - 1) / block;
+    forEachBlock(blocks, double(count) * double(points.size()) >= 4096,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first * block; i < std::min(count, last * block); ++i)
+                out[i] = getFieldEffect(f, stations[i], inducing);
+        });
+}
+
 bool CloudItem::sameState(const MassItem& other) const
 {
     if (!MassItem::sameState(other))
         return false;
     const auto& o = static_cast<const CloudItem&>(other);
-    return samePoint(center, o.center) && sameNumber(pointmass, o.pointmass) && source == o.source
+    return samePoint(center, o.center) && sameNumber(pointmass, o.pointmass)
+        && sameNumber(pointvolume, o.pointvolume) && source == o.source
         && distanceunit == o.distanceunit && missing == o.missing && samePoints(points, o.points);
 }
 

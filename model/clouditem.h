@@ -16,6 +16,12 @@ public:
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
     void computeEffects(const Point* stations, std::size_t count, double* effects) override;
+    // gzz: the sum of the point masses'. Magnetic fields: each point is a dipole of moment the
+    // body's magnetisation times the point volume.
+    double getFieldEffect(Field f, Point p, const InducingField& inducing) override;
+    // Shares the stations out over the thread pool for the fields other than gz.
+    void computeFields(Field f, const Point* stations, std::size_t count,
+        const InducingField& inducing, double* out) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Cloud; }
 
@@ -24,6 +30,10 @@ public:
     void copyState(const MassItem& other) override;
     double getPointmass() const { return pointmass; }
     void setPointmass(double m);
+    // The volume in m^3 each point stands for in the magnetic fields (its dipole moment is the
+    // magnetisation times it); 0 gives no magnetic effect.
+    double getPointVolume() const { return pointvolume; }
+    void setPointVolume(double v);
     FittedQuantity getFittedQuantity() const override { return FittedQuantity::PointMass; }
     double getFittedValue() const override { return pointmass; }
     void setFittedValue(double value) override { setPointmass(value); }
@@ -57,6 +67,7 @@ public:
 private:
     Point center;
     double pointmass = 0;
+    double pointvolume = 0;
     std::vector<Point> points;
     QString source;
     int distanceunit = 0;

@@ -1,5 +1,6 @@
 #include "model/cylinderitem.h"
 #include "model/effectkernels.h"
+#include "model/pointsources.h"
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,30 @@ void CylinderItem::computeEffects(const Point* points, std::size_t count, double
     computeInBlocks(points, count, effects, 1, [&](const Point* p, std::size_t n, double* out) {
         return kernels.cylinder(args, { p, n, center.x, center.y, center.z }, out);
     });
+}
+
+double CylinderItem::getFieldEffect(Field f, Point p, const InducingField& inducing)
+{
+    if (f == Field::Gz)
+        return getGravityEffect(p);
+    const Vector3 axis { sinazimuth, cosazimuth, 0 };
+    const Vector3 r { p.x - center.x, p.y - center.y, p.z - center.z };
+    const Vector3 d = r - axis * axis.dot(r);
+    const bool inside = d.dot(d) < radius * radius;
+    if (f == Field::Gzz) {
+        if (inside)
+            return -2 * pi * gravconstant * getDensityContrast();
+        return lineMassGzz(gravconstant * pi * radius * radius * getDensityContrast(), axis, r);
+    }
+    const Vector3 m = getMagnetizationVector(inducing);
+    Vector3 b;
+    if (inside) {
+        const Vector3 along = axis * axis.dot(m);
+        b = (along + (m - along) * 0.5) * mu0;
+    } else {
+        b = lineDipoleField(m * (pi * radius * radius), axis, r);
+    }
+    return magneticComponent(f, b, inducingDirection(inducing));
 }
 
 bool CylinderItem::sameState(const MassItem& other) const

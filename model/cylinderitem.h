@@ -11,6 +11,10 @@ public:
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
     void computeEffects(const Point* points, std::size_t count, double* effects) override;
+    // Outside: the line mass and the line dipole of moment per length M pi R^2, only M's part
+    // square to the axis counting. Inside: the uniform fields, gzz -2 pi G rho and
+    // B = mu0 (M_along + M_across / 2).
+    double getFieldEffect(Field f, Point p, const InducingField& inducing) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Cylinder; }
 

@@ -4,6 +4,7 @@
 #include "model/parallelblocks.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 MassItem::MassItem(ModelDocument* document)
@@ -41,7 +42,11 @@ bool MassItem::samePoints(const std::vector<Point>& a, const std::vector<Point>&
 bool MassItem::sameState(const MassItem& other) const
 {
     return kind() == other.kind() && name == other.name && sameNumber(density, other.density)
-        && active == other.active && visible == other.visible && color == other.color;
+        && active == other.active && visible == other.visible && color == other.color
+        && sameNumber(magnetization.susceptibility, other.magnetization.susceptibility)
+        && sameNumber(magnetization.remanence, other.magnetization.remanence)
+        && sameNumber(magnetization.remanentinclination, other.magnetization.remanentinclination)
+        && sameNumber(magnetization.remanentdeclination, other.magnetization.remanentdeclination);
 }
 
 ReadResult MassItem::setDataFile(QString file)
@@ -64,6 +69,12 @@ void MassItem::setName(QString n)
 void MassItem::setDensity(double d)
 {
     density = d;
+    effectChanged();
+}
+
+void MassItem::setMagnetization(const Magnetization& m)
+{
+    magnetization = m;
     effectChanged();
 }
 
@@ -101,6 +112,25 @@ void MassItem::computeEffects(const Point* points, std::size_t count, double* ef
 {
     for (std::size_t i = 0; i < count; ++i)
         effects[i] = getGravityEffect(points[i]);
+}
+
+double MassItem::getFieldEffect(Field f, Point p, const InducingField& inducing)
+{
+    Q_UNUSED(inducing)
+    if (f == Field::Gz)
+        return getGravityEffect(p);
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+void MassItem::computeFields(
+    Field f, const Point* points, std::size_t count, const InducingField& inducing, double* out)
+{
+    if (f == Field::Gz) {
+        computeEffects(points, count, out);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = getFieldEffect(f, points[i], inducing);
 }
 
 // The kernels read an array of Point as packed x, y, z triples.

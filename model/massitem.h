@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/bodykind.h"
+#include "model/field.h"
 #include "model/fittedquantity.h"
+#include "model/magnetization.h"
 #include "model/point.h"
 #include "model/readresult.h"
 #include <QColor>
@@ -31,6 +33,13 @@ public:
     // effects[i] = getGravityEffect(points[i]) for i < count, up to rounding. This loops over
     // getGravityEffect; the kinds compute whole arrays with vector instructions and threads.
     virtual void computeEffects(const Point* points, std::size_t count, double* effects);
+    // Field f at p in SI (see Field), the magnetic ones induced by inducing. For gz this is
+    // getGravityEffect(p) itself. NaN where the kind has no formula for f.
+    virtual double getFieldEffect(Field f, Point p, const InducingField& inducing);
+    // out[i] = getFieldEffect(f, points[i], inducing) for i < count; for gz this is
+    // computeEffects, to the bit.
+    virtual void computeFields(Field f, const Point* points, std::size_t count,
+        const InducingField& inducing, double* out);
     virtual Point getCenter() = 0;
     virtual void setCenter(Point c) = 0;
     // The kind, for the places that draw, edit or store a body differently per kind.
@@ -59,6 +68,14 @@ public:
     std::optional<double> referenceDensity() const
     {
         return hasreference ? std::optional<double>(referencedensity) : std::nullopt;
+    }
+    // Susceptibility and remanence; the setter notifies the document, as setDensity does.
+    const Magnetization& getMagnetization() const { return magnetization; }
+    void setMagnetization(const Magnetization& m);
+    // The total magnetisation in A/m (x east, y north, z up) under the inducing field.
+    Vector3 getMagnetizationVector(const InducingField& inducing) const
+    {
+        return totalMagnetization(magnetization, inducing);
     }
     bool isActive() const { return active; }
     void setActive(bool active);
@@ -145,6 +162,7 @@ protected:
     double density = 0;
     double referencedensity = 0;
     bool hasreference = false;
+    Magnetization magnetization;
     bool active = true;
     bool visible = true;
     QColor color = QColor(170, 170, 170, 255);

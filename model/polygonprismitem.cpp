@@ -1124,6 +1124,12 @@ void PolygonPrismItem::computeFiniteEffects(const Point* points, std::size_t cou
         });
 }
 
+double PolygonPrismItem::getFieldEffect(Field f, Point p, const InducingField& inducing)
+{
+    // The hook for the polygon's gzz and magnetic formulas.
+    return MassItem::getFieldEffect(f, p, inducing);
+}
+
 bool PolygonPrismItem::sameState(const MassItem& other) const
 {
     if (!MassItem::sameState(other))

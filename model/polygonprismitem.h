@@ -18,6 +18,9 @@ public:
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
     void computeEffects(const Point* points, std::size_t count, double* effects) override;
+    // gz only for now: gzz and the magnetic fields give NaN until the prism has their polygon
+    // formulas.
+    double getFieldEffect(Field f, Point p, const InducingField& inducing) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::PolygonPrism; }
 

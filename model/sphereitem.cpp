@@ -1,5 +1,6 @@
 #include "model/sphereitem.h"
 #include "model/effectkernels.h"
+#include "model/pointsources.h"
 #include <cmath>
 
 SphereItem::SphereItem(ModelDocument* document)
@@ -49,6 +50,22 @@ void SphereItem::computeEffects(const Point* points, std::size_t count, double* 
     computeInBlocks(points, count, effects, 1, [&](const Point* p, std::size_t n, double* out) {
         return kernels.sphere(args, { p, n, center.x, center.y, center.z }, out);
     });
+}
+
+double SphereItem::getFieldEffect(Field f, Point p, const InducingField& inducing)
+{
+    if (f == Field::Gz)
+        return getGravityEffect(p);
+    const Vector3 r { p.x - center.x, p.y - center.y, p.z - center.z };
+    const bool inside = r.dot(r) < radius * radius;
+    if (f == Field::Gzz) {
+        if (inside)
+            return -gravconstant * 4 / 3 * pi * getDensityContrast();
+        return pointMassGzz(gravconstant * volume * getDensityContrast(), r);
+    }
+    const Vector3 m = getMagnetizationVector(inducing);
+    const Vector3 b = inside ? m * (mu0 * 2 / 3) : dipoleField(m * volume, r);
+    return magneticComponent(f, b, inducingDirection(inducing));
 }
 
 bool SphereItem::sameState(const MassItem& other) const

@@ -11,6 +11,9 @@ public:
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
     void computeEffects(const Point* points, std::size_t count, double* effects) override;
+    // Outside: the point mass and the dipole of moment M V. Inside: the uniform fields, gzz
+    // -(4/3) pi G rho and B = (2/3) mu0 M, the field in a uniformly magnetised sphere.
+    double getFieldEffect(Field f, Point p, const InducingField& inducing) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::Sphere; }
 

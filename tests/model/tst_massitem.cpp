@@ -49,6 +49,11 @@ const std::vector<SetterCase>& setterCases()
         // The value equals the default: a setter notifies even when nothing changed.
         { "SphereItem", "setDensity same", [](MassItem* m) { m->setDensity(0); }, true },
         { "SphereItem", "setActive same", [](MassItem* m) { m->setActive(true); }, true },
+        { "SphereItem", "setMagnetization",
+            [](MassItem* m) {
+                m->setMagnetization({ 0.01, 2, 30, -10 });
+            },
+            true },
         { "SphereItem", "setVisible", [](MassItem* m) { m->setVisible(false); }, true },
         { "SphereItem", "setCenter",
             [](MassItem* m) { static_cast<SphereItem*>(m)->setCenter(Point(1, 2, 3)); }, true },
@@ -78,6 +83,8 @@ const std::vector<SetterCase>& setterCases()
             [](MassItem* m) { static_cast<CloudItem*>(m)->setCenter(Point(1, 2, 3)); }, true },
         { "CloudItem", "setPointmass",
             [](MassItem* m) { static_cast<CloudItem*>(m)->setPointmass(1e9); }, true },
+        { "CloudItem", "setPointVolume",
+            [](MassItem* m) { static_cast<CloudItem*>(m)->setPointVolume(8); }, true },
         { "CloudItem", "setPoints",
             [](MassItem* m) { static_cast<CloudItem*>(m)->setPoints(triangle()); }, true },
         { "CloudItem", "setSource missing",
@@ -167,6 +174,7 @@ private slots:
         m->setDensity(2500);
         m->setActive(false);
         m->setVisible(false);
+        m->setMagnetization({ 0.02, 1.5, 60, 12 });
         const Point centre(100, -50, -300);
         if (auto s = dynamic_cast<SphereItem*>(m.get())) {
             s->setCenter(centre);
@@ -184,6 +192,7 @@ private slots:
             cl->setPointmass(1e9);
             cl->setPoints(triangle());
             cl->setDistanceUnit(1);
+            cl->setPointVolume(125);
         }
         const Point p(7, 11, 0);
         const double before = m->getGravityEffect(p);
@@ -199,8 +208,15 @@ private slots:
         QVERIFY(!copy->isVisible());
         QCOMPARE(copy->getCenter().z, centre.z);
         QCOMPARE(copy->getGravityEffect(p), before);
-        if (auto cl = dynamic_cast<CloudItem*>(copy.get()))
+        QCOMPARE(copy->getMagnetization().susceptibility, 0.02);
+        QCOMPARE(copy->getMagnetization().remanence, 1.5);
+        QCOMPARE(copy->getMagnetization().remanentinclination, 60.0);
+        QCOMPARE(copy->getMagnetization().remanentdeclination, 12.0);
+        QVERIFY(copy->sameState(*m));
+        if (auto cl = dynamic_cast<CloudItem*>(copy.get())) {
             QCOMPARE(cl->getDistanceUnit(), 1);
+            QCOMPARE(cl->getPointVolume(), 125.0);
+        }
 
         // The copy keeps the link to the document...
         doc.reset();
