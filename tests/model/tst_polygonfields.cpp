@@ -146,6 +146,7 @@ private slots:
     void outlinesWithoutEnd();
     void batchAgreesWithStations_data();
     void batchAgreesWithStations();
+    void stationOnAVertex();
 };
 
 // Richardson's extrapolation of central differences of the prism's own gravity in height, at
@@ -462,6 +463,26 @@ void TestPolygonFields::batchAgreesWithStations()
         compareVectors({ bx[i], by[i], bz[i] }, f.b, 1e-12);
         TOLVANE_COMPARE(tmi[i], polygonfields::totalField(pr, pts[i], fhat), 1e-12);
     }
+}
+
+// A station on a vertex leaves out the two edges there, in gz as the gravity sum does, and the
+// gradient and field stay numbers.
+void TestPolygonFields::stationOnAVertex()
+{
+    const std::vector<Point> v = rectangle(-150, 120, -40, -300);
+    PolygonPrismItem item(nullptr);
+    item.setCenter(AXIS);
+    item.setDensity(2670);
+    item.setVertices(v);
+    const Prism pr = polygonfields::fromItem(item, { 0.5, 0, -1 });
+    const Point p(AXIS.x + 120, AXIS.y + 55.5, AXIS.z - 40);
+    const polygonfields::Fields f = polygonfields::fieldsAt(pr, p);
+    TOLVANE_COMPARE(f.gz, item.getGravityEffect(p), 1e-12);
+    double gz = 0, gzz = 0, bx = 0, by = 0, bz = 0;
+    polygonfields::computeFields(pr, &p, 1, { &gz, &gzz, &bx, &by, &bz });
+    TOLVANE_COMPARE(gz, f.gz, 1e-12);
+    TOLVANE_COMPARE(gzz, f.gzz, 1e-12);
+    QVERIFY(std::isfinite(f.b.x) && std::isfinite(f.b.z) && bx == f.b.x && bz == f.b.z);
 }
 
 QTEST_GUILESS_MAIN(TestPolygonFields)
