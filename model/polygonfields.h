@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/point.h"
+#include "model/vector3.h"
 #include <cstddef>
 #include <vector>
 
@@ -35,12 +36,9 @@ namespace polygonfields {
 constexpr double gravconstant = 6.67408e-11;
 constexpr double mu0 = 4e-7 * 3.141592653589793;
 
-struct Vector3
-{
-    double x = 0;
-    double y = 0;
-    double z = 0;
-};
+// The program's vector (model/vector3.h): magnetisations in the project frame, z up; the fields
+// below say where theirs is z down.
+using ::Vector3;
 
 struct Prism
 {
