@@ -1189,7 +1189,8 @@ private:
 
     // A line that no record takes: an option line after a record of another kind says so. It is
     // kept unread in its place; in a file of a later version it belongs to what it follows. An
-    // empty line holds nothing to keep.
+    // empty line holds nothing to keep, and the record before it keeps taking its option lines:
+    // the empty line is not written back, so the file read again has them right after it.
     template <typename R>
     void notTaken(std::vector<R>& records, const QString& line, const QString& orphan)
     {
@@ -1198,7 +1199,6 @@ private:
         if (newer()) {
             keep(line);
         } else if (line.isEmpty()) {
-            option = nullptr;
         } else {
             keepUnread(records, R(), line, static_cast<const RecordFormat<R>*>(nullptr));
         }

@@ -523,6 +523,35 @@ class TestProjectFileRecords : public QObject
     Q_OBJECT
 
 private slots:
+    // An empty line is not written back, so a line after it that belongs to the record before it
+    // is taken as its own at once: the file read again then reads the same, and a second save
+    // gives the first one's text.
+    void emptyLineBeforeOptionLine_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("bestfit");
+        const QByteArray head
+            = "HEADER\nFormatVersion\t2\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\n";
+        QTest::newRow("a set's option line") << head
+                + "MASS\nOBSERVATION SETS\nObservationSet\tL7\tline_7.txt\t1\t0\n\n"
+                  "ObservationSetBestFit\tfalse\nCROSS SECTIONS\nEND\n"
+                                             << false;
+        QTest::newRow("a line of a later version after a record kept unread") << QByteArray(
+            "HEADER\nMASS\nOBSERVATION SETS\nCROSS SECTIONS\nCrossSection\n\n"
+            "CrossSectione\nEND\n") << true;
+    }
+    void emptyLineBeforeOptionLine()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, bestfit);
+        const ProjectFile p = readProject(text);
+        QVERIFY(p.refusal.isEmpty());
+        const QByteArray once = writeProject(p);
+        QCOMPARE(QString::fromUtf8(writeProject(readProject(once))), QString::fromUtf8(once));
+        if (!p.observationsets.empty())
+            QCOMPARE(p.observationsets[0].useinbestfit, bestfit);
+    }
+
     void reader_data()
     {
         QTest::addColumn<QString>("content");
