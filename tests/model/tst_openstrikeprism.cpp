@@ -184,6 +184,10 @@ private slots:
         QTest::newRow("far beyond the start") << 80.0 << -90000.0 << 40.0 << -2500.0 << 4000.0;
         QTest::newRow("a narrow strip") << 10.0 << 3.0 << 0.0 << -0.5 << 0.75;
         QTest::newRow("a long one") << 10.0 << 3.0 << 0.0 << -3e6 << 2e6;
+        // In a borehole through the layer, 50 m below its top: the part above pulls up.
+        QTest::newRow("inside it") << 6543.5 << 100.0 << -200.0 << -2500.0 << 4000.0;
+        QTest::newRow("below it") << -25.0 << 100.0 << -650.0 << -2500.0 << 4000.0;
+        QTest::newRow("on its top") << 777.0 << 100.0 << -150.0 << -2500.0 << 4000.0;
     }
     void finiteLayer()
     {
