@@ -218,10 +218,7 @@ QString BodiesTableModel::problem(const QModelIndex& index, const QString& text)
             = index.column() == StrikeFrom ? v < prism->getStrikeTo() : prism->getStrikeFrom() < v;
         if (!ordered)
             return QStringLiteral("\"Strike from\" must be less than \"to\".");
-        // An outline that runs to infinity across the strike takes no ends along it.
-        const bool from = index.column() == StrikeFrom;
-        return PolygonPrismItem::unboundedProblem(prism->vertexList(),
-            from ? v : prism->getStrikeFrom(), from ? prism->getStrikeTo() : v);
+        return QString();
     }
     default:
         return QString();

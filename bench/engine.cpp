@@ -227,6 +227,29 @@ void BM_UnboundedPrism_Batch(benchmark::State& state)
     runBatch(state, *body, stations(50000), 50000.0 * 360, "per_station_edge");
     setSimdPath(bestSimdPath());
 }
+// The same prism ending 300 m either side along its strike: no kernel has the boxes beyond the
+// cut, so the stations go one by one through the point-by-point terms, over the thread pool (the
+// instruction set does not matter).
+std::unique_ptr<MassItem> unboundedFinitePrism()
+{
+    std::unique_ptr<MassItem> body = prism(360);
+    auto& p = static_cast<PolygonPrismItem&>(*body);
+    p.setVertex(0, std::numeric_limits<double>::infinity(), p.vertexList()[0].y);
+    p.setStrikeLimits(-300, 300);
+    return body;
+}
+void BM_UnboundedFinitePrism_Batch(benchmark::State& state)
+{
+    const std::unique_ptr<tbb::global_control> cap = pathAndThreads(state);
+    if (!cap)
+        return;
+    runBatch(state, *unboundedFinitePrism(), stations(50000), 50000.0 * 360, "per_station_edge");
+    setSimdPath(bestSimdPath());
+}
+void BM_UnboundedFinitePrism_Scalar(benchmark::State& state)
+{
+    runScalar(state, *unboundedFinitePrism(), stations(50000), 50000.0 * 360, "per_station_edge");
+}
 void BM_FinitePrism_Scalar(benchmark::State& state)
 {
     std::unique_ptr<MassItem> body = prism(360);
@@ -307,6 +330,11 @@ BENCHMARK(BM_UnboundedPrism_Batch)
     ->ArgsProduct({ { int(SimdPath::Sse2), int(SimdPath::Avx2), int(SimdPath::Avx512) }, { 1, 0 } })
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnboundedFinitePrism_Batch)
+    ->ArgsProduct({ { int(SimdPath::Sse2) }, { 1, 0 } })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnboundedFinitePrism_Scalar)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinitePrism_Scalar)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinitePrismFar_Batch)->Arg(4)->Arg(360)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinitePrismFar_Scalar)->Arg(4)->Arg(360)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "gallery/gallery.h"
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -33,5 +34,60 @@ static GalleryEntry basin("main window, layered example", [](const GalleryContex
     cs->fitAll();
     cs->writePicture(QDir(g.outdir).filePath(QStringLiteral("crosssection-basin-picture.png")),
         true, QSize(1400, 900));
+    QDir::setCurrent(start);
+});
+
+// The same layers with the sediments ending along their strike, 2.5 km south and 1.5 km north of
+// the line: the map draws their band as long as that, and a second section along the strike
+// shows them stopping where they end, above the volcanics that run on.
+static GalleryEntry ended("layered example, sediments ending", [](const GalleryContext& g) {
+    const QString start = QDir::currentPath();
+    const QDir examples(g.examplesdir);
+    QFile in(examples.filePath(QStringLiteral("basin.gravproj")));
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QByteArray text = in.readAll();
+    const int end = text.indexOf("endvertices\n") + int(qstrlen("endvertices\n"));
+    text.insert(end, "PolygonPrismStrike\t-2500\t1500\n");
+    // A second section, put along the strike below.
+    const QByteArray look = "CrossSectionLook\tdensity\tboth\n";
+    const int section = text.indexOf("CrossSection\t");
+    text.insert(
+        text.indexOf(look) + look.size(), text.mid(section, text.indexOf(look) - section) + look);
+    const QDir out(g.outdir);
+    out.mkpath(QStringLiteral("ended"));
+    const QDir folder(out.filePath(QStringLiteral("ended")));
+    QFile project(folder.filePath(QStringLiteral("basin-ended.gravproj")));
+    if (!project.open(QIODevice::WriteOnly))
+        return;
+    project.write(text);
+    project.close();
+    QFile::remove(folder.filePath(QStringLiteral("line_7.csv")));
+    QFile::copy(examples.filePath(QStringLiteral("line_7.csv")),
+        folder.filePath(QStringLiteral("line_7.csv")));
+    MainWindow w;
+    w.resize(1400, 900);
+    w.show();
+    w.openFromFile(project.fileName());
+    if (w.crossSections().size() < 2) {
+        QDir::setCurrent(start);
+        return;
+    }
+    CrossSection* along = w.crossSections().back();
+    along->setAutomaticCrossBounds(false);
+    along->setX1(515000);
+    along->setY1(7008000);
+    along->setX2(515000.5);
+    along->setY2(7016000);
+    w.openMapView();
+    if (QMdiArea* area = w.findChild<QMdiArea*>("workspace"))
+        area->tileSubWindows();
+    QApplication::processEvents();
+    along->fitAll();
+    QApplication::processEvents();
+    g.save(&w, QStringLiteral("mainwindow-basin-ended"));
+    along->getWindow()->showMaximized();
+    QApplication::processEvents();
+    g.save(along, QStringLiteral("crosssection-basin-ended"));
     QDir::setCurrent(start);
 });

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 PolygonPrismItem::PolygonPrismItem(ModelDocument* document)
     : MassItem(document)
@@ -359,9 +360,8 @@ QString PolygonPrismItem::unboundedProblem(
 {
     if (!hasInfiniteVertex(vertices))
         return QString();
-    if (!std::isinf(strikefrom) || !std::isinf(striketo))
-        return QStringLiteral("A prism whose outline runs to infinity across the strike cannot "
-                              "have strike limits.");
+    Q_UNUSED(strikefrom)
+    Q_UNUSED(striketo)
     return unboundedOutlineProblem(vertices);
 }
 
@@ -402,9 +402,9 @@ double PolygonPrismItem::getGravityEffect(Point p)
 {
     if (!hasStrikeLimits())
         return infiniteEffect(p);
-    // Not taken from the editor or a file (unboundedProblem): no value rather than a wrong one.
+    // The series of moments holds only for a body of finite size.
     if (unbounded)
-        return 0;
+        return openFiniteEffect(p, openCut());
     // Far away in any direction the closed form's terms nearly cancel, by many orders of
     // magnitude more than the digits of double allow: there the series of moments converges fast.
     if (const std::optional<double> far = farEffect(p))
@@ -415,14 +415,16 @@ double PolygonPrismItem::getGravityEffect(Point p)
     // Far beyond an end, farther along the strike than across it, the two limits' terms are
     // nearly equal, and more so the farther: their difference is taken from the parts of them
     // that vanish far away.
-    if (beyondAnEnd(p, yto, yfrom)) {
-        const double tail = strikeTail(p, std::abs(yto)) - strikeTail(p, std::abs(yfrom));
+    if (beyondAnEnd(p, yto, yfrom, vertices)) {
+        const double tail
+            = strikeTail(p, std::abs(yto), vertices) - strikeTail(p, std::abs(yfrom), vertices);
         return yto > 0 ? tail : -tail;
     }
     // The 2-D effect is needed only for an end at infinity, where each side gives half of it.
     const double infinite
         = std::isinf(strikefrom) || std::isinf(striketo) ? infiniteEffect(p) : 0.0;
-    return strikeSide(p, striketo - s, infinite) - strikeSide(p, strikefrom - s, infinite);
+    return strikeSide(p, striketo - s, infinite, vertices)
+        - strikeSide(p, strikefrom - s, infinite, vertices);
 }
 
 namespace {
@@ -753,29 +755,30 @@ std::optional<double> PolygonPrismItem::farEffect(Point p) const
     return f.scale * farSeries(terms, order, x, y, z);
 }
 
-bool PolygonPrismItem::beyondAnEnd(Point p, double yto, double yfrom) const
+bool PolygonPrismItem::beyondAnEnd(
+    Point p, double yto, double yfrom, const std::vector<Point>& outline) const
 {
-    if (vertices.empty() || std::isinf(yto) || std::isinf(yfrom)
+    if (outline.empty() || std::isinf(yto) || std::isinf(yfrom)
         || !((yto > 0 && yfrom > 0) || (yto < 0 && yfrom < 0)))
         return false;
     const double x0
-        = vertices[0].x - (cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y));
-    const double z0 = vertices[0].y - (p.z - center.z);
+        = outline[0].x - (cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y));
+    const double z0 = outline[0].y - (p.z - center.z);
     // Nearer, the terms do not cancel enough to need it.
     const double nearest = std::min(std::abs(yto), std::abs(yfrom));
     const double length = striketo - strikefrom;
     return nearest * nearest > 64 * std::max(length * length, x0 * x0 + z0 * z0);
 }
 
-double PolygonPrismItem::strikeTail(Point p, double y) const
+double PolygonPrismItem::strikeTail(Point p, double y, const std::vector<Point>& outline) const
 {
     const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
     const double v = p.z - center.z;
     const double y2 = y * y;
     double sum = 0;
-    for (size_t k = 1; k <= vertices.size(); ++k) {
-        const Point& from = vertices[k - 1];
-        const Point& to = vertices[k % vertices.size()];
+    for (size_t k = 1; k <= outline.size(); ++k) {
+        const Point& from = outline[k - 1];
+        const Point& to = outline[k % outline.size()];
         const double ex = to.x - from.x;
         const double ez = to.y - from.y;
         const double len = std::sqrt(ex * ex + ez * ez);
@@ -790,34 +793,35 @@ double PolygonPrismItem::strikeTail(Point p, double y) const
             - cornerTail(u1, d, qa, std::sqrt(qa + y2), y);
         sum += -ex / len * w;
     }
-    if (twiceSignedArea(vertices) < 0)
+    if (twiceSignedArea(outline) < 0)
         sum = -sum;
     return gravconstant * getDensityContrast() * sum;
 }
 
-double PolygonPrismItem::strikeSide(Point p, double y, double infinite) const
+double PolygonPrismItem::strikeSide(
+    Point p, double y, double infinite, const std::vector<Point>& outline) const
 {
     if (std::isinf(y))
         return y > 0 ? 0.5 * infinite : -0.5 * infinite;
     const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
     const double v = p.z - center.z;
-    if (vertices.empty())
+    if (outline.empty())
         return 0;
     const double y2 = y * y;
     // The reference: the first vertex.
-    const double x0 = vertices[0].x - h;
-    const double z0 = vertices[0].y - v;
+    const double x0 = outline[0].x - h;
+    const double z0 = outline[0].y - v;
     const double qref = x0 * x0 + z0 * z0;
     const double rref = std::sqrt(qref);
     const double rr = std::sqrt(qref + y2);
     const StrikeCorner first = strikeCorner(x0, z0, y, y2, qref, rref, rr);
     StrikeCorner a = first;
     double sum = 0;
-    for (size_t k = 1; k <= vertices.size(); ++k) {
-        const Point& from = vertices[k - 1];
-        const Point& to = vertices[k % vertices.size()];
+    for (size_t k = 1; k <= outline.size(); ++k) {
+        const Point& from = outline[k - 1];
+        const Point& to = outline[k % outline.size()];
         const StrikeCorner b
-            = k < vertices.size() ? strikeCorner(to.x - h, to.y - v, y, y2, qref, rref, rr) : first;
+            = k < outline.size() ? strikeCorner(to.x - h, to.y - v, y, y2, qref, rref, rr) : first;
         const double ex = to.x - from.x;
         const double ez = to.y - from.y;
         const double len = std::sqrt(ex * ex + ez * ez);
@@ -825,9 +829,116 @@ double PolygonPrismItem::strikeSide(Point p, double y, double infinite) const
             sum += sideFace(a, b, ex, ez, len, y, y2);
         a = b;
     }
-    if (twiceSignedArea(vertices) < 0)
+    if (twiceSignedArea(outline) < 0)
         sum = -sum;
     return gravconstant * getDensityContrast() * sum;
+}
+
+namespace {
+
+// The box from x (across, from the station) to infinity, ya to yb along the strike and depths za
+// to zb below the station, without G rho; signed by the order of the limits. Its closed form is
+// minus the sum over the corners, each signed by the product of +1 for an upper and -1 for a
+// lower limit, of x ln(y + r) + y ln(x + r) - z atan(x y / (z r)), whose terms at x = infinity
+// tend to x ln(x) + y, y ln(2 x) (the same at both depths, so they cancel) and -z atan(y / z).
+// The terms of the two depths are taken together at each y: ln((y + r2) / (y + r1)) and
+// ln((x + r2) / (x + r1)) from r2 - r1 = (z2^2 - z1^2) / (r1 + r2), and each difference of two
+// angles as one, so that at each y they are small where the box is far or thin, and their
+// difference over y keeps its digits.
+double openBox(double x, double ya, double yb, double za, double zb)
+{
+    const double dz2 = (zb - za) * (zb + za);
+    auto atY = [&](double y) {
+        const double ra = std::sqrt(x * x + y * y + za * za);
+        const double rb = std::sqrt(x * x + y * y + zb * zb);
+        const double dr = dz2 / (ra + rb);
+        // ln((u + rb) / (u + ra)) for u = y or x, w the third coordinate's square.
+        auto lnratio = [&](double u, double w) {
+            if (u >= 0)
+                return std::log1p(dr / (u + ra));
+            // u + r = (w + z^2) / (r - u), without the cancellation.
+            return std::log1p(dz2 / (w + za * za)) - std::log1p(dr / (ra - u));
+        };
+        double sum = 0;
+        if (x != 0)
+            sum -= x * lnratio(y, x * x);
+        if (y != 0)
+            sum -= y * lnratio(x, y * y);
+        // z (atan(x y / (z r)) - atan(y / z)) as the angle of (z^2 r + x y^2) + i y z (x - r).
+        for (const auto& [z, r, sz] : { std::tuple(za, ra, -1.0), std::tuple(zb, rb, 1.0) }) {
+            if (z == 0 || !(r > 0))
+                continue;
+            const double xr = x > 0 ? -(y * y + z * z) / (x + r) : x - r;
+            sum += sz * z * std::atan2(y * z * xr, z * z * r + x * y * y);
+        }
+        return sum;
+    };
+    return atY(ya) - atY(yb);
+}
+
+}
+
+PolygonPrismItem::OpenCut PolygonPrismItem::openCut() const
+{
+    OpenCut cut;
+    // A power of two beyond every finite coordinate: the cut is then exact in every vertex.
+    cut.reach = std::exp2(std::ceil(std::log2(outlineReach(vertices))));
+    cut.outline = boundedOutline(vertices, cut.reach);
+    const std::size_t n = cut.outline.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point& a = cut.outline[k];
+        const Point& b = cut.outline[(k + 1) % n];
+        if (std::abs(a.x) == cut.reach && b.x == a.x && a.y != b.y) {
+            // Going up on the east side or down on the west one, the inside is towards the cut.
+            if (a.x > 0)
+                cut.bands.push_back({ 1, a.y, b.y });
+            else
+                cut.bands.push_back({ -1, b.y, a.y });
+        }
+    }
+    return cut;
+}
+
+double PolygonPrismItem::bandsBetween(
+    const OpenCut& cut, double h, double v, double ya, double yb) const
+{
+    double sum = 0;
+    for (const OpenBand& band : cut.bands) {
+        // The west side mirrored onto the east one.
+        const double x = cut.reach - band.side * h;
+        sum += openBox(x, ya, yb, v - band.to, v - band.from);
+    }
+    return twiceSignedArea(cut.outline) < 0 ? -sum : sum;
+}
+
+double PolygonPrismItem::openFiniteEffect(Point p, const OpenCut& cut)
+{
+    const double h = cosazimuth * (p.x - center.x) - sinazimuth * (p.y - center.y);
+    const double v = p.z - center.z;
+    const double s = alongStrike(p);
+    const double yto = striketo - s;
+    const double yfrom = strikefrom - s;
+    const double scale = gravconstant * getDensityContrast();
+    if (!std::isinf(yto) && !std::isinf(yfrom)) {
+        double inner;
+        if (beyondAnEnd(p, yto, yfrom, cut.outline)) {
+            const double tail = strikeTail(p, std::abs(yto), cut.outline)
+                - strikeTail(p, std::abs(yfrom), cut.outline);
+            inner = yto > 0 ? tail : -tail;
+        } else {
+            inner = strikeSide(p, yto, 0, cut.outline) - strikeSide(p, yfrom, 0, cut.outline);
+        }
+        return inner + scale * bandsBetween(cut, h, v, yfrom, yto);
+    }
+    // One end at infinity: each side of the plane through p is half the effect without ends
+    // there, and the finite end's side is taken from that plane.
+    const double half = 0.5 * infiniteEffect(p);
+    auto side = [&](double y) {
+        if (std::isinf(y))
+            return y > 0 ? half : -half;
+        return strikeSide(p, y, 0, cut.outline) + scale * bandsBetween(cut, h, v, 0, y);
+    };
+    return side(yto) - side(yfrom);
 }
 
 // The term of the line integral below for an edge with an infinite end, as the limit of the
@@ -984,9 +1095,20 @@ void PolygonPrismItem::computeEffects(const Point* points, std::size_t count, do
 
 void PolygonPrismItem::computeOpenEffects(const Point* points, std::size_t count, double* effects)
 {
-    // With strike limits there is no value (getGravityEffect); coordinates out of the kernel's
-    // range need the rescaled terms.
-    bool inrange = !hasStrikeLimits();
+    // With strike limits the kernels have no form for the bands: the stations go one by one
+    // through the same terms as getGravityEffect, in blocks over the thread pool.
+    if (hasStrikeLimits()) {
+        const OpenCut cut = openCut();
+        computeInBlocks(points, count, effects, 4 * cut.outline.size() + 8 * cut.bands.size(),
+            [&](const Point* p, std::size_t m, double* out) {
+                for (std::size_t i = 0; i < m; ++i)
+                    out[i] = openFiniteEffect(p[i], cut);
+                return false;
+            });
+        return;
+    }
+    // Coordinates out of the kernel's range need the rescaled terms.
+    bool inrange = true;
     for (const Point& v : vertices)
         inrange = inrange && (std::isinf(v.x) || withinKernelRange(v.x)) && withinKernelRange(v.y);
     if (!inrange) {

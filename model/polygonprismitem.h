@@ -115,9 +115,8 @@ public:
     // Whether a vertex is at -infinity or +infinity across the strike: the outline runs without
     // end to that side (see boundedOutline for its shape).
     bool isUnbounded() const { return unbounded; }
-    // Why these vertices and strike limits cannot be taken together, or an empty text: an
-    // outline without end is taken only on a prism without strike limits, and its edges from one
-    // infinity to the other only level.
+    // Why these vertices and strike limits cannot be taken together, or an empty text: the edges
+    // of an outline without end from one infinity to the other must be level.
     static QString unboundedProblem(
         const std::vector<Point>& vertices, double strikefrom, double striketo);
 
@@ -128,14 +127,35 @@ private:
     double infiniteEffect(Point p);
     // Its line integral, for an outline with infinite vertices or one without.
     template <bool open> double lineIntegral(Point p);
-    double strikeSide(Point p, double y, double infinite) const;
+    // These three work on a bounded outline: the prism's own or its cut (OpenCut).
+    double strikeSide(Point p, double y, double infinite, const std::vector<Point>& outline) const;
     // For y > 0, strikeSide(p, y) less its limit as y grows without bound: the difference of two
     // of these is that of the strikeSide terms, without their large common part.
-    double strikeTail(Point p, double y) const;
+    double strikeTail(Point p, double y, const std::vector<Point>& outline) const;
     // Whether the finite limits yto and yfrom (relative to p) lie on one side of p, the nearer
     // one more than 8 times as far from it as the prism is long and as the first vertex is
     // across the strike: where strikeTail keeps the digits that strikeSide loses.
-    bool beyondAnEnd(Point p, double yto, double yfrom) const;
+    bool beyondAnEnd(Point p, double yto, double yfrom, const std::vector<Point>& outline) const;
+    // A prism with strike limits whose outline runs to infinity is the outline cut by verticals
+    // at -reach and +reach (boundedOutline), a finite prism, and beyond each cut the bands
+    // between the depths of its rays, each a box with one face at infinity. A band runs from
+    // depth `from` to `to` (up coordinates) on side (+1 east, -1 west), signed by the turn of
+    // the cut: `to` above `from` on the east of a counter-clockwise one adds.
+    struct OpenBand
+    {
+        double side, from, to;
+    };
+    struct OpenCut
+    {
+        double reach = 1;
+        std::vector<Point> outline;
+        std::vector<OpenBand> bands;
+    };
+    OpenCut openCut() const;
+    double openFiniteEffect(Point p, const OpenCut& cut);
+    // The bands' part from the plane across the strike through p to distance y along it (odd in
+    // y), or between ya and yb along it (relative to p), without G rho.
+    double bandsBetween(const OpenCut& cut, double h, double v, double ya, double yb) const;
     // Far from a prism with both ends, its effect from the series about its centre (see
     // effectkernels::farreach); none nearer, for an open end, or without vertices.
     std::optional<double> farEffect(Point p) const;

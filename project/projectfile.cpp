@@ -304,10 +304,10 @@ BodyFormat::Option strikeOption()
         },
         [](const BodyRecord& b) { return !std::isinf(b.strikefrom) || !std::isinf(b.striketo); },
         [keyword](const BodyRecord& b) {
-            if (hasInfiniteVertex(b.vertices))
-                return QStringLiteral("\t%1 %2: ").arg(keyword, b.name)
-                    + PolygonPrismItem::unboundedProblem(
-                        b.vertices, -std::numeric_limits<double>::infinity(), 0);
+            const QString problem
+                = PolygonPrismItem::unboundedProblem(b.vertices, b.strikefrom, b.striketo);
+            if (!problem.isEmpty())
+                return QStringLiteral("\t%1 %2: ").arg(keyword, b.name) + problem;
             return QStringLiteral("\t%1 %2: the strike limits could not be read.")
                 .arg(keyword, b.name);
         },

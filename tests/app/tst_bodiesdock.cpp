@@ -249,9 +249,11 @@ private slots:
         QCOMPARE(f.mw.project()->undoStack()->count(), steps);
     }
 
-    // A layer that runs to infinity across the strike takes no strike limit from the table:
-    // the message says why, and the layer keeps its pull.
-    void unboundedLayerKeepsItsOpenStrike()
+    // A layer that runs to infinity across the strike takes a strike limit from the table as one
+    // step, and then pulls as the slab infinite across and ending along the strike: at the
+    // height h over a layer of depths 0 to t, 2 G rho times the integral over z = h .. h + t
+    // of pi / 2 + atan(e / z), e the distance to the end along the strike.
+    void unboundedLayerTakesAStrikeLimit()
     {
         Fixture f;
         auto* layer = new PolygonPrismItem(f.mw.project());
@@ -266,18 +268,17 @@ private slots:
         const Point station(501000, 7122500, 50);
         const double pull = layer->getGravityEffect(station);
         const int steps = f.mw.project()->undoStack()->count();
-        QString told;
-        testsupport::answerModal([&told](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            told = box->text();
-            box->accept();
-        });
         f.type(4, int(BodiesTableModel::StrikeTo), QStringLiteral("800"));
-        QVERIFY2(told.contains(QLatin1String("cannot have strike limits")), qPrintable(told));
+        QCOMPARE(layer->getStrikeTo(), 800.0);
+        QCOMPARE(f.mw.project()->undoStack()->count(), steps + 1);
+        const long double e = 800, G = 6.67408e-11L, pi = 3.141592653589793238462643383279502884L;
+        auto part
+            = [e](long double z) { return z * std::atan(e / z) + e / 2 * std::log(e * e + z * z); };
+        const double expected = double(2 * G * -300 * (pi / 2 * 100 + part(150) - part(50)));
+        TOLVANE_COMPARE(layer->getGravityEffect(station), expected, 1e-12);
+        f.mw.project()->undoStack()->undo();
         QCOMPARE(layer->getStrikeTo(), inf);
-        QCOMPARE(layer->getGravityEffect(station), pull);
-        QCOMPARE(f.mw.project()->undoStack()->count(), steps);
+        TOLVANE_COMPARE_EXACT(layer->getGravityEffect(station), pull);
     }
 
     // A click on a header sorts by its column, by value; a second the other way. An edit puts

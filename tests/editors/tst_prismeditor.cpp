@@ -279,7 +279,7 @@ private slots:
         editortest::edit(project, p);
     }
 
-    // An outline that runs to infinity is taken only without strike limits, and a line from one
+    // An outline that runs to infinity is taken with strike limits or without, a line from one
     // infinity to the other only level; the editor says so and stays open.
     void unboundedOutlines_data()
     {
@@ -290,10 +290,12 @@ private slots:
         const QStringList layer { "-inf", "-150", "inf", "-150", "inf", "-400", "-inf", "-400" };
         QTest::newRow("slab") << slab << "" << true;
         QTest::newRow("layer") << layer << "" << true;
-        QTest::newRow("slab with a strike limit") << slab << "-100" << false;
+        QTest::newRow("slab with a strike limit") << slab << "-100" << true;
+        QTest::newRow("layer with a strike limit") << layer << "-2500" << true;
         QStringList tilted = layer;
         tilted[3] = "-175";
         QTest::newRow("layer not level") << tilted << "" << false;
+        QTest::newRow("layer not level, with a strike limit") << tilted << "-100" << false;
     }
     void unboundedOutlines()
     {
@@ -329,6 +331,9 @@ private slots:
         QCOMPARE(told.startsWith(QLatin1String("Outline Without End: ")), !taken);
         QCOMPARE(p->isUnbounded(), taken);
         QCOMPARE(p->vertexCount(), taken ? 4 : 3);
+        QCOMPARE(p->getStrikeFrom(),
+            taken && !strikefrom.isEmpty() ? strikefrom.toDouble()
+                                           : -std::numeric_limits<double>::infinity());
     }
 
     // Mending a refused cell lets Apply through.

@@ -20,7 +20,7 @@ namespace {
 const double PI = 3.14159265358979323846;
 const double G = 6.67408e-11;
 
-enum Kind { Sphere, Cylinder, Prism, FinitePrism, OpenPrism };
+enum Kind { Sphere, Cylinder, Prism, FinitePrism, OpenPrism, OpenFinitePrism };
 
 // A body of the kind under a survey around (500 500, 7 000 000) in UTM metres.
 std::unique_ptr<MassItem> makeBody(int kind, double density, std::optional<double> reference)
@@ -54,13 +54,17 @@ std::unique_ptr<MassItem> makeBody(int kind, double density, std::optional<doubl
         body.reset(p);
         break;
     }
-    case OpenPrism: {
-        // A layer under the whole survey, thicker in the middle: its sides run to infinity.
+    case OpenPrism:
+    case OpenFinitePrism: {
+        // A layer under the whole survey, thicker in the middle: its sides run to infinity; the
+        // finite one ends 2 km before the survey line and 1.5 km past it.
         const double inf = std::numeric_limits<double>::infinity();
         auto* p = new PolygonPrismItem(nullptr);
         p->setCenter(Point(500500, 7000000, -300));
         p->setVertices({ Point(-inf, 0, 0), Point(0, 60, 0), Point(inf, 0, 0), Point(inf, -100, 0),
             Point(-inf, -100, 0) });
+        if (kind == OpenFinitePrism)
+            p->setStrikeLimits(-2000, 1500);
         body.reset(p);
         break;
     }
@@ -123,6 +127,8 @@ private:
         QTest::newRow("finite prism lighter") << int(FinitePrism) << 2000.0 << 2670.0;
         QTest::newRow("open prism denser") << int(OpenPrism) << 2750.0 << 2670.0;
         QTest::newRow("open prism lighter") << int(OpenPrism) << 2400.0 << 2670.0;
+        QTest::newRow("open finite prism denser") << int(OpenFinitePrism) << 2750.0 << 2670.0;
+        QTest::newRow("open finite prism lighter") << int(OpenFinitePrism) << 2400.0 << 2670.0;
     }
 
 private slots:

@@ -238,7 +238,10 @@ private slots:
             { 250, -1100 }, { 250, -700 }, { 500, -600 }, { 500, 0 }, { 0, 0 } });
         QCOMPARE(selfCrossing(hooked), std::optional(std::pair(0, 5)));
         QVERIFY(PolygonPrismItem::unboundedProblem(east, -INF, INF).isEmpty());
-        QVERIFY(!PolygonPrismItem::unboundedProblem(east, -INF, 2000).isEmpty());
+        QVERIFY(PolygonPrismItem::unboundedProblem(east, -INF, 2000).isEmpty());
+        QVERIFY(!PolygonPrismItem::unboundedProblem(
+            pts({ { -INF, -1 }, { INF, -2 }, { INF, -9 }, { -INF, -9 } }), -300, 2000)
+                     .isEmpty());
         QVERIFY(
             !unboundedOutlineProblem(pts({ { -INF, -1 }, { INF, -2 }, { INF, -9 }, { -INF, -9 } }))
                  .isEmpty());

@@ -1390,9 +1390,16 @@ private slots:
         QTest::newRow("with strike limits")
             << "vertex\t250\t-300\nvertex\tinf\t-300\nvertex\t250\t-1100\nendvertices\n"
                "PolygonPrismStrike\t-100\t300\n"
+            << std::vector<double> { 250, inf, 250 } << "";
+        QTest::newRow("layer with one strike limit")
+            << "vertex\t-inf\t-150\nvertex\tinf\t-150\nvertex\tinf\t-400\nvertex\t-inf\t-400\n"
+               "endvertices\nPolygonPrismStrike\t-inf\t2500\n"
+            << std::vector<double> { -inf, inf, inf, -inf } << "";
+        QTest::newRow("with strike limits the wrong way round")
+            << "vertex\t250\t-300\nvertex\tinf\t-300\nvertex\t250\t-1100\nendvertices\n"
+               "PolygonPrismStrike\t300\t-100\n"
             << std::vector<double> {}
-            << "\tPolygonPrismStrike P: A prism whose outline runs to infinity across the strike "
-               "cannot have strike limits.";
+            << "\tPolygonPrismStrike P: the strike limits could not be read.";
     }
     void prismInfiniteVertices()
     {
