@@ -645,6 +645,13 @@ SetFormat::Option recipeOption()
         const int fields = int(f.size()) - 1;
         if (fields >= recipeLine().width() - recipeoptionalfields && fields <= recipeLine().width()
             && recipeLine().read(f, recipe, context)) {
+            if (set.early.stationcolumn)
+                recipe.stationColumn = *set.early.stationcolumn;
+            if (set.early.uncertaintycolumn)
+                recipe.uncertaintyColumn = *set.early.uncertaintycolumn;
+            if (set.early.uncertainty)
+                recipe.uncertainty = *set.early.uncertainty;
+            set.early = {};
             set.recipe = recipe;
             return true;
         }
@@ -668,18 +675,20 @@ SetFormat::Option stationOption()
     option.read = [keyword = option.keyword](
                       const QStringList& f, ObservationSetRecord& set, QStringList& log) {
         int column = -1;
-        if (f.size() == 2 && set.recipe && RecipeFormat::parseInteger(f[1], column)
-            && column >= 0) {
-            set.recipe->stationColumn = column;
+        if (f.size() == 2 && RecipeFormat::parseInteger(f[1], column) && column >= 0) {
+            if (set.recipe)
+                set.recipe->stationColumn = column;
+            else
+                set.early.stationcolumn = column;
             return true;
         }
         log << QStringLiteral("\t%1: the station column could not be read.").arg(keyword);
         return false;
     };
     option.write = [keyword = option.keyword](const ObservationSetRecord& set) {
-        return set.recipe && set.recipe->stationColumn >= 0
-            ? keyword + QLatin1Char('\t') + QString::number(set.recipe->stationColumn)
-            : QString();
+        const int column
+            = set.recipe ? set.recipe->stationColumn : set.early.stationcolumn.value_or(-1);
+        return column >= 0 ? keyword + QLatin1Char('\t') + QString::number(column) : QString();
     };
     option.orphan
         = QStringLiteral("\t%1: no observation set before this line.").arg(option.keyword);
@@ -696,18 +705,20 @@ SetFormat::Option uncertaintyColumnOption()
     option.read = [keyword = option.keyword](
                       const QStringList& f, ObservationSetRecord& set, QStringList& log) {
         int column = -1;
-        if (f.size() == 2 && set.recipe && RecipeFormat::parseInteger(f[1], column)
-            && column >= 0) {
-            set.recipe->uncertaintyColumn = column;
+        if (f.size() == 2 && RecipeFormat::parseInteger(f[1], column) && column >= 0) {
+            if (set.recipe)
+                set.recipe->uncertaintyColumn = column;
+            else
+                set.early.uncertaintycolumn = column;
             return true;
         }
         log << QStringLiteral("\t%1: the uncertainty column could not be read.").arg(keyword);
         return false;
     };
     option.write = [keyword = option.keyword](const ObservationSetRecord& set) {
-        return set.recipe && set.recipe->uncertaintyColumn >= 0
-            ? keyword + QLatin1Char('\t') + QString::number(set.recipe->uncertaintyColumn)
-            : QString();
+        const int column
+            = set.recipe ? set.recipe->uncertaintyColumn : set.early.uncertaintycolumn.value_or(-1);
+        return column >= 0 ? keyword + QLatin1Char('\t') + QString::number(column) : QString();
     };
     option.orphan
         = QStringLiteral("\t%1: no observation set before this line.").arg(option.keyword);
@@ -722,18 +733,21 @@ SetFormat::Option uncertaintyValueOption()
                       const QStringList& f, ObservationSetRecord& set, QStringList& log) {
         double sigma = 0;
         // A sigma of 0 or less would weigh the set infinitely or not at all.
-        if (f.size() == 2 && set.recipe && RecipeFormat::parseNumber(f[1], sigma) && sigma > 0
-            && sigma <= 1000) {
-            set.recipe->uncertainty = sigma;
+        if (f.size() == 2 && RecipeFormat::parseNumber(f[1], sigma) && sigma > 0 && sigma <= 1000) {
+            if (set.recipe)
+                set.recipe->uncertainty = sigma;
+            else
+                set.early.uncertainty = sigma;
             return true;
         }
         log << QStringLiteral("\t%1: the uncertainty could not be read.").arg(keyword);
         return false;
     };
     option.write = [keyword = option.keyword](const ObservationSetRecord& set) {
-        return set.recipe && set.recipe->uncertainty > 0
-            ? keyword + QLatin1Char('\t') + RecipeFormat::formatNumber(set.recipe->uncertainty)
-            : QString();
+        const double sigma
+            = set.recipe ? set.recipe->uncertainty : set.early.uncertainty.value_or(0);
+        return sigma > 0 ? keyword + QLatin1Char('\t') + RecipeFormat::formatNumber(sigma)
+                         : QString();
     };
     option.orphan
         = QStringLiteral("\t%1: no observation set before this line.").arg(option.keyword);

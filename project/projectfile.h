@@ -165,6 +165,14 @@ struct ObservationSetRecord
     // the whole set, m/s^2); both only when used, and skipped by older readers, which then read
     // the set unweighted.
     std::optional<ImportRecipe> recipe;
+    // The recipe's own lines read before the recipe itself: they join it when it comes, and are
+    // written as they were when it does not, so that the order of the lines loses nothing.
+    struct RecipeLines
+    {
+        std::optional<int> stationcolumn;
+        std::optional<int> uncertaintycolumn;
+        std::optional<double> uncertainty;
+    } early;
     // Its regional field, on the line "ObservationSetRegional<tab>order<tab>c0<tab>...<tab>cn"
     // (SI: m/s^2, per metre, per square metre, per cubic metre) after the best-fit line, and,
     // when a fit is to find its coefficients, "ObservationSetRegionalFit<tab>true" after that.

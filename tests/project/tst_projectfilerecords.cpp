@@ -540,6 +540,49 @@ private slots:
             "HEADER\nMASS\nOBSERVATION SETS\nCROSS SECTIONS\nCrossSection\n\n"
             "CrossSectione\nEND\n") << true;
     }
+    // A recipe's own lines may come before the recipe: they join it. Without a recipe they are
+    // written back as they were. Either way a second save gives the first one's text, also in a
+    // later version's file, where a line that did not read would be kept after the others.
+    void recipeLinesInAnyOrder_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("stations");
+        QTest::addColumn<double>("sigma");
+        const QByteArray recipe
+            = "ObservationSetImport\tcomma\t1\tfalse\t1\t2\t3\t4\t-1\t1\t0\t#\t* NaN\t\n";
+        QTest::newRow("stations first")
+            << QByteArray("2") << "ObservationSetStations\t0\n" + recipe << 0 << 0.0;
+        QTest::newRow("sigma first, later version")
+            << QByteArray("9") << "ObservationSetFuture\tx\nObservationSetSigma\t2e-07\n" + recipe
+            << -1 << 2e-7;
+        QTest::newRow("no recipe")
+            << QByteArray("2") << QByteArray("ObservationSetStations\t3\n") << -1 << 0.0;
+    }
+    void recipeLinesInAnyOrder()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, lines);
+        QFETCH(int, stations);
+        QFETCH(double, sigma);
+        const QByteArray text = "HEADER\nFormatVersion\t" + version
+            + "\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\nOBSERVATION SETS\n"
+              "ObservationSet\tL7\tline_7.csv\t1\t0\n"
+            + lines + "CROSS SECTIONS\nEND\n";
+        const ProjectFile p = readProject(text);
+        QCOMPARE(int(p.observationsets.size()), 1);
+        const ObservationSetRecord& set = p.observationsets[0];
+        QVERIFY(!set.isUnread());
+        if (set.recipe) {
+            QCOMPARE(set.recipe->stationColumn, stations);
+            QCOMPARE(set.recipe->uncertainty, sigma);
+        }
+        const QByteArray once = writeProject(p);
+        QCOMPARE(QString::fromUtf8(writeProject(readProject(once))), QString::fromUtf8(once));
+        if (!set.recipe)
+            QVERIFY(once.contains("ObservationSetStations\t3\n"));
+    }
+
     void emptyLineBeforeOptionLine()
     {
         QFETCH(QByteArray, text);
