@@ -35,6 +35,9 @@ EarthFieldUI::EarthFieldUI(QWidget* parent, Project* project)
     // A field never computed starts at the latest model's epoch.
     ui.date->setText((field.date.isValid() ? field.date : QDate(2025, 1, 1)).toString(Qt::ISODate));
     ui.date->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    // The whole date shows, with room for the frame and the margins.
+    ui.date->setMinimumWidth(
+        ui.date->fontMetrics().horizontalAdvance(QStringLiteral("2030-01-01")) + 24);
     (field.mode == EarthField::Mode::Igrf ? ui.igrfbutton : ui.typedbutton)->setChecked(true);
 
     for (QLineEdit* edit : { ui.intensity, ui.inclination, ui.declination, ui.latitude,
