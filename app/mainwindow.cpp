@@ -3,6 +3,7 @@
 #include "app/bodiesdock.h"
 #include "app/bodykinds.h"
 #include "app/densityfitui.h"
+#include "app/earthfieldui.h"
 #include "app/iconcachingstyle.h"
 #include "app/logconsole.h"
 #include "app/logmodel.h"
@@ -236,6 +237,7 @@ void MainWindow::buildMenus()
     modelmenu->addAction(QStringLiteral("&Display units..."), this, &MainWindow::openUnitsDialog);
     modelmenu->addAction(
         QStringLiteral("&Reference Density..."), this, &MainWindow::referenceDensitySlot);
+    modelmenu->addAction(QStringLiteral("&Earth's Field..."), this, &MainWindow::earthFieldSlot);
     modelmenu->addAction(QStringLiteral("&Fit Densities..."), this, &MainWindow::fitDensitiesSlot);
     modelmenu->addSeparator();
     QAction* bodiestoggle = bodiesdock->toggleViewAction();
@@ -904,6 +906,12 @@ void MainWindow::updateOffsetLabel()
 void MainWindow::referenceDensitySlot()
 {
     ReferenceDensityUI dialog(this, &document);
+    dialog.exec();
+}
+
+void MainWindow::earthFieldSlot()
+{
+    EarthFieldUI dialog(this, &document);
     dialog.exec();
 }
 

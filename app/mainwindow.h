@@ -125,6 +125,8 @@ public slots:
     void fitDensitiesSlot();
     // "Model > Reference Density...".
     void referenceDensitySlot();
+    // "Model > Earth's Field...".
+    void earthFieldSlot();
 
     // Creation, editing, units and help.
     // "Add > Mass Item": the chooser of a kind.

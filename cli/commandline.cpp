@@ -388,6 +388,23 @@ namespace {
             out += QStringLiteral("Reference density: %1 %2\n")
                        .arg(QString::number(Units::siToDisplayDensity(*reference), 'g', 8),
                            Units::densitySuffix());
+        // Only a project that sets its field says it, so that older output stays as it was.
+        if (project.hasEarthField()) {
+            const EarthField field = project.getEarthField();
+            const FieldElements e = field.elements();
+            QString where;
+            if (field.mode == EarthField::Mode::Igrf)
+                where = QStringLiteral("IGRF-14 at %1, %2, %3 m, %4: ")
+                            .arg(QString::number(field.latitude, 'g', 10),
+                                QString::number(field.longitude, 'g', 10),
+                                QString::number(field.height, 'g', 10),
+                                field.date.toString(Qt::ISODate));
+            out += QStringLiteral(
+                "Earth's field: %1%2 nT, inclination %3 deg, declination %4 deg\n")
+                       .arg(where, QString::number(e.intensity, 'f', 1),
+                           QString::number(e.inclination, 'f', 3),
+                           QString::number(e.declination, 'f', 3));
+        }
         out += QStringLiteral("Bodies: %1\n").arg(project.bodies().size());
         for (const MassItem* body : project.bodies()) {
             QString contrast;

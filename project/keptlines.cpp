@@ -29,6 +29,7 @@ void KeptLines::setFileLines(const ProjectFile& file)
     units = file.header.unitskept;
     offset = file.header.offsetkept;
     reference = file.header.referencekept;
+    earthfield = file.header.earthfieldkept;
     mass = file.masskept;
     setlist = file.setskept;
     sectionlist = file.sectionskept;
@@ -41,6 +42,7 @@ void KeptLines::putFileLines(ProjectFile& file) const
     file.header.unitskept = units;
     file.header.offsetkept = offset;
     file.header.referencekept = reference;
+    file.header.earthfieldkept = earthfield;
     file.masskept = mass;
     file.setskept = setlist;
     file.sectionskept = sectionlist;

@@ -116,6 +116,7 @@ private:
     QStringList units;
     QStringList offset;
     QStringList reference;
+    QStringList earthfield;
     QStringList mass;
     QStringList setlist;
     QStringList sectionlist;

@@ -12,6 +12,7 @@
 #include "project/bodylistcommand.h"
 #include "project/bodystatecommand.h"
 #include "project/densityfit.h"
+#include "project/earthfieldcommand.h"
 #include "project/gravityoffset.h"
 #include "project/movebodycommand.h"
 #include "project/observationsetlistcommand.h"
@@ -1413,6 +1414,20 @@ void Project::setReferenceDensity(std::optional<double> reference)
     undostack.push(new ReferenceDensityCommand(this, referencedensity, reference, text));
 }
 
+void Project::setEarthField(const EarthField& field)
+{
+    if (earthfield && *earthfield == field)
+        return;
+    undostack.push(new EarthFieldCommand(this, earthfield, field));
+}
+
+void Project::applyEarthField(const std::optional<EarthField>& field)
+{
+    earthfield = field;
+    emit earthFieldChanged();
+    markUnsaved();
+}
+
 void Project::applyReferenceDensity(std::optional<double> reference)
 {
     referencedensity = reference;
@@ -1463,6 +1478,7 @@ void Project::clear()
     }
     offsetanchorset = nullptr;
     referencedensity.reset();
+    earthfield.reset();
     while (!massitems.empty()) {
         const int i = int(massitems.size()) - 1;
         emit bodyAboutToBeRemoved(i);
@@ -1578,6 +1594,7 @@ bool Project::open(const QString& file, ProjectFile project)
     Units::displaymassunit = units.mass.value_or(Units::displaymassunit);
     // Before the bodies, which take it as they come in.
     referencedensity = project.header.referencedensity;
+    earthfield = project.header.earthfield;
 
     // Each section opens a window, which takes its time in a project of many.
     const qint64 records = qint64(

@@ -3,6 +3,7 @@
 #include "model/modeldocument.h"
 #include "model/readresult.h"
 #include "observation/regional.h"
+#include "project/earthfield.h"
 #include "project/keptlines.h"
 #include "project/offsetsettings.h"
 #include "project/profilerange.h"
@@ -114,6 +115,13 @@ public:
     static double densityContrast(const MassItem& body);
     // A change of the reference (none clears it) as one undoable step, unless it is the same.
     void setReferenceDensity(std::optional<double> reference);
+
+    // The Earth's field the bodies are magnetised in: the project's own once set, the default
+    // (50 000 nT, inclination 60, declination 0) before; only a set one is saved.
+    EarthField getEarthField() const { return earthfield.value_or(EarthField()); }
+    bool hasEarthField() const { return earthfield.has_value(); }
+    // Sets the field as one undoable step ("Set Earth's Field"), unless it is the one in force.
+    void setEarthField(const EarthField& field);
 
     // Undoable steps on bodies.
     // Adds a new body; edit runs inside the same step (an editor filling it in). When edit
@@ -237,6 +245,7 @@ public:
     void applyOffsetSettings(const OffsetSettings& settings);
     // Gives every body the reference and recomputes their effects.
     void applyReferenceDensity(std::optional<double> reference);
+    void applyEarthField(const std::optional<EarthField>& field);
     void applyUsedInBestFit(ObservationSet* set, bool use);
     // A set with a regional leaves the best-fit offset, which it no longer sits on.
     void applyRegional(ObservationSet* set, const std::optional<Regional>& regional);
@@ -343,6 +352,8 @@ signals:
     // A body's name or colour changed: the sections redraw.
     void appearanceChanged();
     void offsetChanged(double offset);
+    // The Earth's field changed (set, undone or read).
+    void earthFieldChanged();
     void savedChanged(bool saved);
     void pathChanged(const QString& path);
     // A body edit is being recorded (true) or ended (false).
@@ -411,6 +422,7 @@ private:
     double manualoffset = 0;
     double gravityoffset = 0;
     std::optional<double> referencedensity;
+    std::optional<EarthField> earthfield;
     int notfinitereported = 0;
     int interactiveedits = 0;
     std::vector<MassItem*> previewedbodies;

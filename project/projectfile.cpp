@@ -184,6 +184,48 @@ const HeaderFormat& referenceFormat()
     return format;
 }
 
+// "EarthField<tab>F<tab>I<tab>D" (nT, degrees) or "EarthField<tab>IGRF<tab>latitude<tab>
+// longitude<tab>height<tab>YYYY-MM-DD" (degrees, degrees, m). Why a line does not read, or empty.
+const QString earthFieldKeyword = QStringLiteral("EarthField");
+const QString igrfKeyword = QStringLiteral("IGRF");
+
+QString readEarthField(const QStringList& f, EarthField& field)
+{
+    if (f.size() == 4) {
+        field.mode = EarthField::Mode::Typed;
+        if (!HeaderFormat::parseNumber(f[1], field.intensity)
+            || !HeaderFormat::parseNumber(f[2], field.inclination)
+            || !HeaderFormat::parseNumber(f[3], field.declination))
+            return QStringLiteral("a value could not be read");
+    } else if (f.size() == 6 && f[1] == igrfKeyword) {
+        field.mode = EarthField::Mode::Igrf;
+        if (!HeaderFormat::parseNumber(f[2], field.latitude)
+            || !HeaderFormat::parseNumber(f[3], field.longitude)
+            || !HeaderFormat::parseNumber(f[4], field.height))
+            return QStringLiteral("a value could not be read");
+        field.date = f[5].size() == 10 ? QDate::fromString(f[5], Qt::ISODate) : QDate();
+        if (!field.date.isValid())
+            return QStringLiteral("the date could not be read as YYYY-MM-DD");
+    } else {
+        return QStringLiteral("the line should have three values, or IGRF and four");
+    }
+    return field.problem();
+}
+
+QString earthFieldLine(const EarthField& field)
+{
+    QStringList f { earthFieldKeyword };
+    if (field.mode == EarthField::Mode::Typed)
+        f << HeaderFormat::formatNumber(field.intensity)
+          << HeaderFormat::formatNumber(field.inclination)
+          << HeaderFormat::formatNumber(field.declination);
+    else
+        f << igrfKeyword << HeaderFormat::formatNumber(field.latitude)
+          << HeaderFormat::formatNumber(field.longitude) << HeaderFormat::formatNumber(field.height)
+          << field.date.toString(Qt::ISODate);
+    return f.join(QLatin1Char('\t'));
+}
+
 // The bodies.
 
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
@@ -1249,6 +1291,19 @@ private:
                                           "written back unchanged while the offset settings stay "
                                           "as they are.");
             keepIn(header.offsetkept);
+        } else if (f[0] == earthFieldKeyword) {
+            EarthField field;
+            const QString problem = readEarthField(f, field);
+            if (problem.isEmpty()) {
+                header.earthfield = field;
+                keepIn(header.earthfieldkept);
+            } else {
+                pending << QStringLiteral("\tEarthField: %1; the line is kept and written back, "
+                                          "and the project keeps the default field.")
+                               .arg(problem.endsWith(QLatin1Char('.')) ? problem.chopped(1)
+                                                                       : problem);
+                keep(line);
+            }
         } else if (f[0] == referenceFormat().line.keyword) {
             ProjectHeader read;
             if (referenceFormat().read(f, in, read, pending, 0) == HeaderFormat::Reading::Read) {
@@ -1461,7 +1516,8 @@ QByteArray writeProject(const ProjectFile& project)
 
     const ProjectHeader& header = project.header;
     kept = kept || !header.kept.isEmpty() || !header.unitskept.isEmpty()
-        || !header.offsetkept.isEmpty() || !header.referencekept.isEmpty();
+        || !header.offsetkept.isEmpty() || !header.referencekept.isEmpty()
+        || !header.earthfieldkept.isEmpty();
     // A file without option lines is written as before the version existed; lines kept from a
     // later version's file are written in that file's version.
     ProjectHeader version;
@@ -1478,6 +1534,9 @@ QByteArray writeProject(const ProjectFile& project)
          << (header.offsetline.isEmpty() ? offsetFormat().line.write(header.offset)
                                          : header.offsetline)
          << header.offsetkept;
+    if (header.earthfield)
+        head << earthFieldLine(*header.earthfield);
+    head << header.earthfieldkept;
     if (header.referencedensity)
         head << referenceFormat().line.write(header);
     head << header.referencekept;

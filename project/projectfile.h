@@ -4,6 +4,7 @@
 #include "model/point.h"
 #include "observation/delimitedimport.h"
 #include "observation/regional.h"
+#include "project/earthfield.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,12 @@ struct ProjectHeader
     std::optional<double> referencedensity;
     // Lines kept after it, written after it (or where it would be).
     QStringList referencekept;
+    // The Earth's field on the line "EarthField<tab>F<tab>I<tab>D" or "EarthField<tab>IGRF<tab>
+    // latitude<tab>longitude<tab>height<tab>YYYY-MM-DD", after the offset record and the lines
+    // kept after it, written only for a project that sets one; older readers keep it unread.
+    std::optional<EarthField> earthfield;
+    // Lines kept after it, written after it (or where it would be).
+    QStringList earthfieldkept;
 };
 
 // A record this version cannot take (a line of another number of fields, a value that does not

@@ -149,6 +149,8 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
         Units::displaydensityunit, Units::displaymassunit });
     project.header.offsetline = kept.offsetLine(p.offsetSettings());
     project.header.referencedensity = p.getReferenceDensity();
+    if (p.hasEarthField())
+        project.header.earthfield = p.getEarthField();
     // Records kept unread are written back in their places.
     const KeptLines::Order<MassItem> bodies = kept.bodyOrder(p.bodies());
     size_t unread = 0;

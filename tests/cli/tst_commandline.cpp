@@ -861,6 +861,53 @@ private slots:
                            "Misfit:\n")
                 .arg(file));
     }
+
+    // A project that sets its Earth's field has info say it after the units, F to 0.1 nT and
+    // the angles to 0.001 degree; for the IGRF the place and date come first. Without the line
+    // info says nothing of it (the examples above).
+    void infoGivesTheEarthField_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("typed") << "EarthField\t54120.46\t-52.75\t1.5"
+                               << "Earth's field: 54120.5 nT, inclination -52.750 deg, "
+                                  "declination 1.500 deg";
+        EarthField pilbara;
+        pilbara.mode = EarthField::Mode::Igrf;
+        pilbara.latitude = -21.25;
+        pilbara.longitude = 118.75;
+        pilbara.height = 320;
+        pilbara.date = QDate(2024, 7, 15);
+        const FieldElements e = pilbara.elements();
+        QTest::newRow("IGRF") << "EarthField\tIGRF\t-21.25\t118.75\t320\t2024-07-15"
+                              << QStringLiteral("Earth's field: IGRF-14 at -21.25, 118.75, 320 m, "
+                                                "2024-07-15: %1 nT, inclination %2 deg, "
+                                                "declination %3 deg")
+                                     .arg(e.intensity, 0, 'f', 1)
+                                     .arg(e.inclination, 0, 'f', 3)
+                                     .arg(e.declination, 0, 'f', 3);
+    }
+    void infoGivesTheEarthField()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("field.gravproj"));
+        testsupport::writeAll(file,
+            "HEADER\ndisplayunits\t0\t0\t0\t0\noffset\t2\t0\t0\t0\n" + line.toUtf8()
+                + "\nMASS\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        const Run r = run({ QStringLiteral("info"), file });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QString::fromUtf8(r.out),
+            QStringLiteral("Project: %1\n"
+                           "Display units: m/s^2, m, kg/m^3, kg\n"
+                           "%2\n"
+                           "Bodies: 0\n"
+                           "Observation sets: 0\n"
+                           "Offset: best fit, 0 m/s^2\n"
+                           "Misfit:\n")
+                .arg(file, expected));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)
