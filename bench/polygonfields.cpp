@@ -4,8 +4,11 @@
 // engine's vectorised kernel on one thread. Against them: gz, gzz and B together, and the total
 // field alone. Counters: time per station-edge; Ratios times all four interleaved in each
 // iteration and reports each as a multiple of getGravityEffect's time, so that the machine's
-// noise falls on all alike.
+// noise falls on all alike. ItemFields and ItemRatios take the same prism through the body's own
+// computeFields (over the thread pool), on one thread and on every thread.
 #include "model/polygonfields.h"
+#include "model/field.h"
+#include "model/parallelblocks.h"
 #include "model/polygonprismitem.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -37,6 +40,7 @@ std::vector<Point> stations()
 // An irregular clockwise polygon about 200 m across, its top 100 m down.
 std::unique_ptr<PolygonPrismItem> prism()
 {
+    // Induced and remanent, so that every magnetic component is far from 0.
     std::vector<Point> v;
     for (int i = 0; i < vertices; ++i) {
         const double a = -2 * PI * i / vertices;
@@ -48,6 +52,7 @@ std::unique_ptr<PolygonPrismItem> prism()
     p->setAzimuth(33);
     p->setDensity(2670);
     p->setVertices(v);
+    p->setMagnetization({ 0.03, 1.2, -40, 115 });
     return p;
 }
 
@@ -177,6 +182,68 @@ void BM_Ratios(benchmark::State& state)
     state.counters["tmi"] = tmi / reference;
 }
 
+const InducingField INDUCING { 52000, 68, -7 };
+
+// Argument: the threads, 0 for every thread the process may use.
+std::unique_ptr<tbb::global_control> threadCap(benchmark::State& state)
+{
+    const std::size_t threads
+        = state.range(0) > 0 ? std::size_t(state.range(0)) : std::size_t(getThreadCount());
+    state.counters["threads"] = double(threads);
+    return std::make_unique<tbb::global_control>(
+        tbb::global_control::max_allowed_parallelism, threads);
+}
+
+// Arguments: the threads, and the field (its place in allFields; 6 for all six in turn).
+void BM_ItemFields(benchmark::State& state)
+{
+    const auto cap = threadCap(state);
+    auto item = prism();
+    const std::vector<Point> pts = stations();
+    std::vector<double> out(count);
+    const std::size_t which = std::size_t(state.range(1));
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < allFields.size(); ++k) {
+            if (which == k || which == allFields.size())
+                item->computeFields(allFields[k], pts.data(), pts.size(), INDUCING, out.data());
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state);
+    state.SetLabel(
+        which < allFields.size() ? fieldName(allFields[which]).toStdString() : "all six");
+}
+
+// gzz, tmi and all six fields in turn through the body, each as a multiple of gz (the gravity
+// kernel) timed interleaved with it in the same run. Argument: the threads.
+void BM_ItemRatios(benchmark::State& state)
+{
+    const auto cap = threadCap(state);
+    auto item = prism();
+    const std::vector<Point> pts = stations();
+    std::vector<double> out(count);
+    using clock = std::chrono::steady_clock;
+    auto timed = [&](std::initializer_list<Field> fields) {
+        const auto t0 = clock::now();
+        for (Field f : fields)
+            item->computeFields(f, pts.data(), pts.size(), INDUCING, out.data());
+        benchmark::DoNotOptimize(out.data());
+        return std::chrono::duration<double>(clock::now() - t0).count();
+    };
+    double gz = 0, gzz = 0, tmi = 0, all = 0;
+    for (auto _ : state) {
+        gz += timed({ Field::Gz });
+        gzz += timed({ Field::Gzz });
+        tmi += timed({ Field::Tmi });
+        all += timed({ Field::Gz, Field::Gzz, Field::Tmi, Field::Bx, Field::By, Field::Bz });
+    }
+    state.counters["gz_ns_per_station_edge"]
+        = gz / double(state.iterations()) / (double(count) * vertices) * 1e9;
+    state.counters["gzz"] = gzz / gz;
+    state.counters["tmi"] = tmi / gz;
+    state.counters["all_six"] = all / gz;
+}
+
 }
 
 BENCHMARK(BM_GzStationByStation)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -185,5 +252,16 @@ BENCHMARK(BM_GzFieldPass)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllFields)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotalField)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ratios)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK(BM_ItemFields)
+    ->ArgsProduct({ { 1, 0 }, { 0, 1, 2, 6 } })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemRatios)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 BENCHMARK_MAIN();

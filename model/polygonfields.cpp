@@ -56,8 +56,8 @@ namespace {
         // other way round.
         double sigma = 1;
         double gscale = 0;
-        // The magnetisation across the strike and downward.
-        double ma = 0, md = 0;
+        // The magnetisation across the strike, downward and along the strike.
+        double ma = 0, md = 0, ml = 0;
         // A bounded outline: its vertices without consecutive repeats and the edge from each to the
         // next.
         std::vector<double> x, y;
@@ -80,6 +80,7 @@ namespace {
         p.gscale = 2 * gravconstant * prism.density;
         p.ma = prism.magnetisation.x * p.cosa - prism.magnetisation.y * p.sina;
         p.md = -prism.magnetisation.z;
+        p.ml = prism.magnetisation.x * p.sina + prism.magnetisation.y * p.cosa;
         std::vector<double> xs, ys;
         for (const Point& v : prism.vertices) {
             if (xs.empty() || v.x != xs.back() || v.y != ys.back()) {
@@ -191,9 +192,9 @@ namespace {
         s.d += d;
     }
 
-    // The fields from the sums: gz, gzz, and b across the strike and down.
-    inline void finish(
-        const Prepared& p, const Sums& s, double& gz, double& gzz, double& ba, double& bd)
+    // The fields from the sums: gz, gzz, and b across the strike, down and along it.
+    inline void finish(const Prepared& p, const Sums& s, double& gz, double& gzz, double& ba,
+        double& bd, double& bl)
     {
         // The gradient of the field of a unit 2-D density (across, down): txx = -tzz = tp, txz =
         // tq, less pi on the diagonal inside the outline, w times.
@@ -206,6 +207,8 @@ namespace {
         const double k = mu0 / twopi;
         ba = k * (tp * p.ma + tq * p.md) + 0.5 * mu0 * w * p.ma;
         bd = k * (tq * p.ma - tp * p.md) + 0.5 * mu0 * w * p.md;
+        // Along the strike the magnetisation has no poles: H is 0 and B is mu0 M inside.
+        bl = mu0 * w * p.ml;
     }
 
     template <bool gravity> Sums sumsAt(const Prepared& p, Point station)
@@ -252,10 +255,10 @@ namespace {
     Fields fieldsFrom(const Prepared& p, const Sums& s)
     {
         Fields f;
-        double ba = 0, bd = 0;
-        finish(p, s, f.gz, f.gzz, ba, bd);
-        f.b.x = ba * p.cosa;
-        f.b.y = -ba * p.sina;
+        double ba = 0, bd = 0, bl = 0;
+        finish(p, s, f.gz, f.gzz, ba, bd, bl);
+        f.b.x = ba * p.cosa + bl * p.sina;
+        f.b.y = -ba * p.sina + bl * p.cosa;
         f.b.z = bd;
         return f;
     }

@@ -50,7 +50,8 @@ struct Prism
     double azimuth = 0;
     // Density contrast in kg/m^3.
     double density = 0;
-    // Magnetisation in A/m: x east, y north, z UP. Only the part across the strike acts.
+    // Magnetisation in A/m: x east, y north, z UP. Outside only the part across the strike acts;
+    // inside, the part along it adds mu0 times itself to B (it has no poles, so no H).
     Vector3 magnetisation;
 };
 

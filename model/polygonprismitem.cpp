@@ -3,6 +3,9 @@
 #include "model/effectkernels.h"
 #include "model/logsink.h"
 #include "model/modeldocument.h"
+#include "model/parallelblocks.h"
+#include "model/pointsources.h"
+#include "model/polygonfields.h"
 #include "model/polygongeometry.h"
 #include "model/units.h"
 #include <algorithm>
@@ -1248,8 +1251,69 @@ void PolygonPrismItem::computeFiniteEffects(const Point* points, std::size_t cou
 
 double PolygonPrismItem::getFieldEffect(Field f, Point p, const InducingField& inducing)
 {
-    // The hook for the polygon's gzz and magnetic formulas.
-    return MassItem::getFieldEffect(f, p, inducing);
+    if (f == Field::Gz)
+        return getGravityEffect(p);
+    if (hasStrikeLimits())
+        return std::numeric_limits<double>::quiet_NaN();
+    if (f == Field::Gzz)
+        return polygonfields::gzz(polygonfields::fromItem(*this), p);
+    const polygonfields::Prism prism
+        = polygonfields::fromItem(*this, getMagnetizationVector(inducing));
+    // The polygon's field has z downward, the point sources' (and magneticComponent's) z up.
+    const Vector3 down = polygonfields::magneticField(prism, p);
+    return magneticComponent(f, { down.x, down.y, -down.z }, inducingDirection(inducing));
+}
+
+void PolygonPrismItem::computeFields(
+    Field f, const Point* points, std::size_t count, const InducingField& inducing, double* out)
+{
+    if (f == Field::Gz) {
+        computeEffects(points, count, out);
+        return;
+    }
+    if (hasStrikeLimits()) {
+        std::fill(out, out + count, std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
+    const polygonfields::Prism prism = isMagnetic(f)
+        ? polygonfields::fromItem(*this, getMagnetizationVector(inducing))
+        : polygonfields::fromItem(*this);
+    const Vector3 earth = inducingDirection(inducing);
+    const Vector3 fhat { earth.x, earth.y, -earth.z };
+    // Whole blocks of the polygon pass's 256 stations, about 16384 station-edges or more each: few
+    // enough that taking the prism once per block costs nothing, enough to share out.
+    const std::size_t edges = std::max<std::size_t>(vertices.size(), 1);
+    const std::size_t block = std::max<std::size_t>((16384 / edges + 255) / 256, 1) * 256;
+    const std::size_t blocks = (count + block - 1) / block;
+    forEachBlock(
+        blocks, double(count) * double(edges) >= 4096, [&](std::size_t first, std::size_t last) {
+            const std::size_t begin = first * block;
+            const std::size_t n = std::min(count, last * block) - begin;
+            const Point* p = points + begin;
+            double* o = out + begin;
+            polygonfields::FieldArrays arrays;
+            switch (f) {
+            case Field::Gzz:
+                arrays.gzz = o;
+                break;
+            case Field::Tmi:
+                polygonfields::computeTotalField(prism, p, n, fhat, o);
+                return;
+            case Field::Bx:
+                arrays.bx = o;
+                break;
+            case Field::By:
+                arrays.by = o;
+                break;
+            case Field::Bz:
+                arrays.bz = o;
+                break;
+            case Field::Gz:
+                return;
+            }
+            polygonfields::computeFields(prism, p, n, arrays);
+            // The polygon's bz is downward already, as Field::Bz is.
+        });
 }
 
 bool PolygonPrismItem::sameState(const MassItem& other) const

@@ -18,9 +18,13 @@ public:
     MassItem* clone() override;
     double getGravityEffect(Point p) override;
     void computeEffects(const Point* points, std::size_t count, double* effects) override;
-    // gz only for now: gzz and the magnetic fields give NaN until the prism has their polygon
-    // formulas.
+    // gz is getGravityEffect. gzz and the magnetic fields are those of the prism without ends
+    // (model/polygonfields); a prism with strike limits has no formula for them yet and gives NaN.
     double getFieldEffect(Field f, Point p, const InducingField& inducing) override;
+    // gz is computeEffects; the others one polygon pass per block of stations, over the thread
+    // pool for large calls.
+    void computeFields(Field f, const Point* points, std::size_t count,
+        const InducingField& inducing, double* out) override;
     Point getCenter() override { return center; }
     BodyKind kind() const override { return BodyKind::PolygonPrism; }
 

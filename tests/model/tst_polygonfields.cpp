@@ -227,7 +227,8 @@ void TestPolygonFields::smallPrismIsALineMass()
 
 // A regular polygon's multipoles beyond the dipole start at the order of its vertex count, so
 // outside the circle its field is that of a line dipole of moment M times its area to (R / r)^n.
-// At the centre it is mu0 M / 2, as inside a uniformly magnetised circular cylinder.
+// At the centre it is mu0 M / 2 across the strike and mu0 M along it, as inside a uniformly
+// magnetised circular cylinder.
 void TestPolygonFields::manySidedPrismIsALineDipole_data()
 {
     QTest::addColumn<int>("n");
@@ -258,7 +259,7 @@ void TestPolygonFields::manySidedPrismIsALineDipole()
     if (across == 0 && z == AXIS.z + cz) {
         const Vector3 s = strike(azimuth);
         const double ms = dot(m, s);
-        expected = { MU0 / 2 * (m.x - ms * s.x), MU0 / 2 * (m.y - ms * s.y),
+        expected = { MU0 / 2 * (m.x + ms * s.x), MU0 / 2 * (m.y + ms * s.y),
             -MU0 / 2 * (m.z - ms * s.z) };
     } else {
         expected = lineDipole({ m.x * area, m.y * area, m.z * area }, strike(azimuth), c, p);
@@ -423,9 +424,9 @@ void TestPolygonFields::outlinesWithoutEnd()
     if (QByteArray(QTest::currentDataTag()).startsWith("slab")) {
         const bool inside = z < AXIS.z - 100;
         TOLVANE_COMPARE_ABS(f.gzz, inside ? -4 * PI * G * 2670 : 0.0, 1e-15);
-        // Inside, H = -M across the slab and 0 along it.
+        // Inside, H = -M across the slab and 0 along it, level or along the strike.
         TOLVANE_COMPARE_ABS(f.b.x, inside ? MU0 * m.x : 0.0, 1e-15);
-        TOLVANE_COMPARE_ABS(f.b.y, 0.0, 1e-15);
+        TOLVANE_COMPARE_ABS(f.b.y, inside ? MU0 * m.y : 0.0, 1e-15);
         TOLVANE_COMPARE_ABS(f.b.z, 0.0, 1e-15);
     }
 }
