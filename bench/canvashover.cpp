@@ -180,5 +180,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    // The windows go while the application they belong to is still there.
+    many.reset();
+    large.reset();
     return 0;
 }
