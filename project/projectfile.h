@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/bodykind.h"
+#include "model/magnetization.h"
 #include "model/point.h"
 #include "observation/delimitedimport.h"
 #include "observation/regional.h"
@@ -36,7 +37,11 @@ class QIODevice;
 // unread (below), in its place.
 
 // The format version this program reads and writes.
-constexpr int projectFormatVersion = 2;
+constexpr int projectFormatVersion = 3;
+// The version of a file with option lines but no magnetisation: earlier versions read a file of a
+// later one by keeping the lines they do not know with the record before them, so a file with
+// "Magnetization" lines says it is of this version's, and one without stays as it was.
+constexpr int projectFormatVersionBeforeMagnetization = 2;
 
 // The four display units (Units::displaygravunit, displaydistanceunit, displaydensityunit,
 // displaymassunit); a unit that is missing, unreadable or not one of its unit's values leaves the
@@ -138,6 +143,12 @@ struct BodyRecord
         int othervertex = 0;
     };
     std::vector<VertexLink> links;
+    // Its magnetic properties. A body with any, or a cloud with a point volume, is followed by
+    // "Magnetization<tab>susceptibility<tab>remanence<tab>inclination<tab>declination" (a cloud:
+    // and the volume of each point in m^3), its last option line; one without is written as
+    // before.
+    Magnetization magnetization;
+    double pointvolume = 0; // cloud; m^3
     // The lines after it that this version does not take, in order.
     QStringList kept;
 };

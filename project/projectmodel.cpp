@@ -37,6 +37,7 @@ BodyRecord bodyRecord(MassItem* item, const QDir& target)
     record.color = item->getColor().name();
     record.density = item->getDensity();
     record.center = item->getCenter();
+    record.magnetization = item->getMagnetization();
     switch (item->kind()) {
     case BodyKind::Sphere:
         record.radius = static_cast<SphereItem*>(item)->getRadius();
@@ -60,6 +61,7 @@ BodyRecord bodyRecord(MassItem* item, const QDir& target)
         record.source = rebasePath(cloud->getSource(), target);
         record.distanceunit = cloud->getDistanceUnit();
         record.pointmass = cloud->getPointmass();
+        record.pointvolume = cloud->getPointVolume();
         break;
     }
     }
@@ -112,6 +114,7 @@ void applyBodyStart(MassItem* item, const BodyRecord& record)
     QColor color;
     color.setNamedColor(record.color);
     item->setColor(color);
+    item->setMagnetization(record.magnetization);
 }
 
 // A sphere, cylinder or prism with its common fields, its density and its centre.
@@ -253,6 +256,7 @@ MassItem* makeBody(const BodyRecord& record, ModelDocument* w)
         logLines(record.laterlog);
         cloud->setPointmass(record.pointmass);
         cloud->setCenter(record.center);
+        cloud->setPointVolume(record.pointvolume);
         return cloud;
     }
     }
