@@ -226,6 +226,9 @@ QString earthFieldLine(const EarthField& field)
     return f.join(QLatin1Char('\t'));
 }
 
+// The unit susceptibilities are shown in, when not SI.
+const QString susceptibilitykeyword = QStringLiteral("DisplaySusceptibility");
+
 // The bodies.
 
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
@@ -1341,6 +1344,16 @@ private:
             unitsFormat().read(f, in, header.displayunits, pending, 0);
             header.unitsline = unitsRead(f) ? QString() : line;
             keepIn(header.unitskept);
+        } else if (f[0] == susceptibilitykeyword) {
+            if (f.size() == 2 && (f[1] == QLatin1String("SI") || f[1] == QLatin1String("cgs"))) {
+                header.displaysusceptibility = f[1] == QLatin1String("cgs") ? 1 : 0;
+                keepIn(header.susceptibilitykept);
+            } else {
+                pending << QStringLiteral("\t%1: the unit could not be read; susceptibilities are "
+                                          "shown in SI, and the line is written back unchanged.")
+                               .arg(susceptibilitykeyword);
+                keep(line);
+            }
         } else if (f[0] == offsetFormat().line.keyword) {
             header.offset = OffsetRecord();
             offsetFormat().read(f, in, header.offset, pending, 0);
@@ -1575,8 +1588,8 @@ QByteArray writeProject(const ProjectFile& project)
 
     const ProjectHeader& header = project.header;
     kept = kept || !header.kept.isEmpty() || !header.unitskept.isEmpty()
-        || !header.offsetkept.isEmpty() || !header.referencekept.isEmpty()
-        || !header.earthfieldkept.isEmpty();
+        || !header.susceptibilitykept.isEmpty() || !header.offsetkept.isEmpty()
+        || !header.referencekept.isEmpty() || !header.earthfieldkept.isEmpty();
     // A file without option lines is written as before the version existed; lines kept from a
     // later version's file are written in that file's version.
     // Whether a line of the sections, written or kept, is a body's magnetisation.
@@ -1596,7 +1609,10 @@ QByteArray writeProject(const ProjectFile& project)
     head << header.kept
          << (header.unitsline.isEmpty() ? unitsFormat().line.write(header.displayunits)
                                         : header.unitsline)
-         << header.unitskept
+         << header.unitskept;
+    if (header.displaysusceptibility == 1)
+        head << susceptibilitykeyword + QStringLiteral("\tcgs");
+    head << header.susceptibilitykept
          << (header.offsetline.isEmpty() ? offsetFormat().line.write(header.offset)
                                          : header.offsetline)
          << header.offsetkept;

@@ -94,6 +94,12 @@ struct ProjectHeader
     std::optional<EarthField> earthfield;
     // Lines kept after it, written after it (or where it would be).
     QStringList earthfieldkept;
+    // The unit susceptibilities are shown in (Units::SusceptibilityUnit). Not SI: the line
+    // "DisplaySusceptibility<tab>cgs" after "displayunits", whose four fields older readers
+    // check; a project in SI is written without it, as before.
+    int displaysusceptibility = 0;
+    // Lines kept after it, written after it.
+    QStringList susceptibilitykept;
 };
 
 // A record this version cannot take (a line of another number of fields, a value that does not

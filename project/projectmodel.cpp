@@ -154,6 +154,8 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
     project.header.referencedensity = p.getReferenceDensity();
     if (p.hasEarthField())
         project.header.earthfield = p.getEarthField();
+    project.header.displaysusceptibility
+        = Units::displaysusceptibilityunit == Units::SUSCEPTIBILITY_CGS ? 1 : 0;
     // Records kept unread are written back in their places.
     const KeptLines::Order<MassItem> bodies = kept.bodyOrder(p.bodies());
     size_t unread = 0;
