@@ -19,6 +19,7 @@ QLineEdit* addRow(QGridLayout* grid, const QString& label, const QString& object
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(object);
     auto* unittext = new QLabel(unit, parent);
+    unittext->setObjectName(object + QLatin1Char('u'));
     grid->addWidget(new QLabel(label, parent), row, 0);
     grid->addWidget(edit, row, 1);
     grid->addWidget(unittext, row, 2);

@@ -176,6 +176,36 @@ private slots:
         QCOMPARE(QString::fromUtf8(writeProject(p)), text);
     }
 
+    // The susceptibility unit on its header line: "cgs" read and written back; a unit that does
+    // not read is logged, SI is shown, and the line is written back as it was.
+    void susceptibilityUnitLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("cgs") << "DisplaySusceptibility\tcgs" << 1 << false;
+        QTest::newRow("unknown unit") << "DisplaySusceptibility\tgauss" << 0 << true;
+        QTest::newRow("no unit") << "DisplaySusceptibility" << 0 << true;
+        QTest::newRow("two units") << "DisplaySusceptibility\tcgs\tSI" << 0 << true;
+    }
+    void susceptibilityUnitLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, unit);
+        QFETCH(bool, logged);
+        QString text = head + sphere + QStringLiteral("Magnetization\t0.01\t2\t30\t90\n") + tail;
+        text.replace(QLatin1String("displayunits\t1\t0\t0\t0\n"),
+            QStringLiteral("displayunits\t1\t0\t0\t0\n") + line + QLatin1Char('\n'));
+        const ProjectFile p = readProject(text.toUtf8());
+        QCOMPARE(p.header.displaysusceptibility, unit);
+        QCOMPARE(
+            fullLog(p).contains(QStringLiteral("\tDisplaySusceptibility: the unit could not be "
+                                               "read; susceptibilities are shown in SI, and "
+                                               "the line is written back unchanged.")),
+            logged);
+        QCOMPARE(QString::fromUtf8(writeProject(p)), text);
+    }
+
     // The projects that come with the program use no magnetisation: saved byte for byte as they
     // are.
     void examplesUnchanged_data()
