@@ -44,21 +44,21 @@ double storedOrZero(const QLineEdit* edit, double (*toStored)(double))
 MagnetizationFields::MagnetizationFields(QGridLayout* grid, bool withpointvolume)
 {
     const double limit = EditorSupport::fieldlimit;
-    susceptibility = addRow(grid, QStringLiteral("Susceptibility"),
+    susceptibility = addRow(grid, QStringLiteral("susceptibility"),
         QStringLiteral("susceptibility"), Units::susceptibilitySuffix(), &susceptibilityunit);
     NumberField::watch(susceptibility, QStringLiteral("susceptibility"), -limit, limit);
     remanence = addRow(
-        grid, QStringLiteral("Remanence"), QStringLiteral("remanence"), QStringLiteral("A/m"));
+        grid, QStringLiteral("remanence"), QStringLiteral("remanence"), QStringLiteral("A/m"));
     NumberField::watch(remanence, QStringLiteral("remanence"), 0, limit)->allowEmpty();
     remanence->setPlaceholderText(QStringLiteral("none"));
-    inclination = addRow(grid, QStringLiteral("Remanence incl."),
+    inclination = addRow(grid, QStringLiteral("remanence incl."),
         QStringLiteral("remanentinclination"), QStringLiteral("deg."));
     NumberField::watch(inclination, QStringLiteral("remanence inclination"), -90, 90);
-    declination = addRow(grid, QStringLiteral("Remanence decl."),
+    declination = addRow(grid, QStringLiteral("remanence decl."),
         QStringLiteral("remanentdeclination"), QStringLiteral("deg."));
     NumberField::watch(declination, QStringLiteral("remanence declination"), -360, 360);
     if (withpointvolume) {
-        pointvolume = addRow(grid, QStringLiteral("Point volume"), QStringLiteral("pointvolume"),
+        pointvolume = addRow(grid, QStringLiteral("point volume"), QStringLiteral("pointvolume"),
             QStringLiteral("m^3"));
         NumberField::watch(pointvolume, QStringLiteral("point volume"), 0, limit);
     }
