@@ -1,5 +1,6 @@
 #include "app/massindexmodel.h"
 #include "model/displayname.h"
+#include "model/magnetizationtext.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
 #include "model/units.h"
@@ -61,6 +62,7 @@ QVariant MassIndexModel::data(const QModelIndex& index, int role) const
                 tip << DisplayName::cut(item->getName(), DisplayName::readlimit);
             tip << item->strikeText();
             tip << referenceText(item);
+            tip << magnetizationText(item->getMagnetization());
             tip.removeAll(QString());
             if (tip.isEmpty())
                 return QVariant();

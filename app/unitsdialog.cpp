@@ -24,6 +24,7 @@ bool ask(QWidget* parent)
         { unitsui.distance, "m", "ft", Units::displaydistanceunit },
         { unitsui.density, "kg/m^3", "g/cm^3", Units::displaydensityunit },
         { unitsui.mass, "kg", "lb", Units::displaymassunit },
+        { unitsui.susceptibility, "SI", "cgs", Units::displaysusceptibilityunit },
     };
     for (const auto& b : boxes) {
         b.combo->clear();
@@ -38,6 +39,8 @@ bool ask(QWidget* parent)
     Units::setDistanceDisplayUnit(Units::DistanceUnit(unitsui.distance->currentIndex()));
     Units::setDensityDisplayUnit(Units::DensityUnit(unitsui.density->currentIndex()));
     Units::setMassDisplayUnit(Units::MassUnit(unitsui.mass->currentIndex()));
+    Units::setSusceptibilityDisplayUnit(
+        Units::SusceptibilityUnit(unitsui.susceptibility->currentIndex()));
     return true;
 }
 

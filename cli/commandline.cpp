@@ -2,8 +2,10 @@
 #include "cli/pointcolumns.h"
 #include "model/bodykind.h"
 #include "model/bodylimits.h"
+#include "model/clouditem.h"
 #include "model/filewriting.h"
 #include "model/fittedquantity.h"
+#include "model/magnetizationtext.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
 #include "model/readresult.h"
@@ -418,6 +420,17 @@ namespace {
                            body->isActive() ? QStringLiteral("active") : QStringLiteral("inactive"),
                            fittedQuantityName(body->getFittedQuantity()),
                            fittedText(body, body->getFittedValue()), contrast);
+            // A body with magnetisation says what it is, a cloud also what each point stands for.
+            const QString magnetization = magnetizationText(body->getMagnetization());
+            if (!magnetization.isEmpty())
+                out += QStringLiteral("    %1%2\n")
+                           .arg(magnetization,
+                               body->kind() == BodyKind::Cloud
+                                   ? QStringLiteral(", point volume %1 m^3")
+                                         .arg(QString::number(
+                                             static_cast<const CloudItem*>(body)->getPointVolume(),
+                                             'g', 6))
+                                   : QString());
             // A prism whose outline crosses itself is not the body it looks like: one line more.
             if (body->kind() == BodyKind::PolygonPrism) {
                 const QString crossing = static_cast<const PolygonPrismItem*>(body)->crossingText();

@@ -1,5 +1,6 @@
 #include "editors/editclouditemui.h"
 #include "editors/editorsupport.h"
+#include "editors/magnetizationfields.h"
 #include "editors/numberfield.h"
 #include "editors/pathtypequestion.h"
 #include "model/clouditem.h"
@@ -18,6 +19,7 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, Project* proj
     , project(project)
 {
     ui.setupUi(this);
+    magnetic = std::make_unique<MagnetizationFields>(ui.gridLayout, true);
     EditorSupport::connectButtons(this, ui);
     const double limit = EditorSupport::fieldlimit;
     NumberField::watch(ui.pointmass, QStringLiteral("point mass"), -limit, limit);
@@ -38,6 +40,7 @@ EditCloudItemUI::EditCloudItemUI(QWidget* parent, CloudItem* item, Project* proj
     NumberField::show(ui.pointmass, item->getPointmass(),
         Units::siToDisplayMass(item->getPointmass()), &Units::displayToSiMass);
     EditorSupport::showCenter(ui, item->getCenter());
+    magnetic->show(item);
 }
 
 void EditCloudItemUI::selectColorSlot()
@@ -66,7 +69,7 @@ void EditCloudItemUI::setSourceSlot()
 
 QList<QLineEdit*> EditCloudItemUI::numberFields() const
 {
-    return { ui.pointmass, ui.x, ui.y, ui.z };
+    return QList<QLineEdit*> { ui.pointmass, ui.x, ui.y, ui.z } << magnetic->fields();
 }
 
 QString EditCloudItemUI::sourceProblem(const QString& path)
@@ -127,4 +130,5 @@ void EditCloudItemUI::applySlot()
     item->setSource(ui.source->text());
     item->setPointmass(NumberField::storedValue(ui.pointmass, &Units::displayToSiMass));
     item->setCenter(EditorSupport::centerOf(ui));
+    magnetic->apply(item);
 }

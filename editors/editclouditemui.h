@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editors/magnetizationfields.h"
 #include "ui_editcloudui.h"
 #include <QColor>
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 class CloudItem;
 class Project;
@@ -37,5 +39,7 @@ private:
     CloudItem* item;
     Project* project;
     QColor pendingcolor;
+    // Below the other fields of the form.
+    std::unique_ptr<MagnetizationFields> magnetic;
     Ui_EditCloudUIClass ui;
 };

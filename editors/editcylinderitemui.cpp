@@ -1,6 +1,7 @@
 #include "editors/editcylinderitemui.h"
 #include "editors/azimuthsnap.h"
 #include "editors/editorsupport.h"
+#include "editors/magnetizationfields.h"
 #include "editors/numberfield.h"
 #include "model/cylinderitem.h"
 #include "model/units.h"
@@ -11,6 +12,7 @@ EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Proj
     , project(project)
 {
     ui.setupUi(this);
+    magnetic = std::make_unique<MagnetizationFields>(ui.gridLayout, false);
     EditorSupport::connectButtons(this, ui);
     EditorSupport::watchSolid(ui);
     const double limit = EditorSupport::fieldlimit;
@@ -26,11 +28,12 @@ EditCylinderItemUI::EditCylinderItemUI(QWidget* parent, CylinderItem* item, Proj
     EditorSupport::showSolid(ui, item, &pendingcolor);
     NumberField::show(ui.azimuth, item->getAzimuth(), item->getAzimuth());
     EditorSupport::showDistance(ui.radius, item->getRadius());
+    magnetic->show(item);
 }
 
 QList<QLineEdit*> EditCylinderItemUI::numberFields() const
 {
-    return EditorSupport::solidFields(ui) << ui.azimuth << ui.radius;
+    return EditorSupport::solidFields(ui) << ui.azimuth << ui.radius << magnetic->fields();
 }
 
 void EditCylinderItemUI::selectColorSlot()
@@ -57,4 +60,5 @@ void EditCylinderItemUI::applySlot()
     EditorSupport::applySolid(ui, item, pendingcolor);
     item->setAzimuth(NumberField::storedValue(ui.azimuth, &EditorSupport::unconverted));
     item->setRadius(EditorSupport::distanceOf(ui.radius));
+    magnetic->apply(item);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editors/magnetizationfields.h"
 #include "ui_editcylinderui.h"
 #include <QColor>
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 class CylinderItem;
 class Project;
@@ -31,5 +33,7 @@ private:
     CylinderItem* item;
     Project* project;
     QColor pendingcolor;
+    // Below the other fields of the form.
+    std::unique_ptr<MagnetizationFields> magnetic;
     Ui_EditCylinderUIClass ui;
 };

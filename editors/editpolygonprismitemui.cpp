@@ -1,6 +1,7 @@
 #include "editors/editpolygonprismitemui.h"
 #include "editors/azimuthsnap.h"
 #include "editors/editorsupport.h"
+#include "editors/magnetizationfields.h"
 #include "editors/numbercelldelegate.h"
 #include "editors/numberfield.h"
 #include "model/displayname.h"
@@ -83,6 +84,7 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     , celldelegate(nullptr)
 {
     ui.setupUi(this);
+    magnetic = std::make_unique<MagnetizationFields>(ui.gridLayout, false);
     EditorSupport::connectButtons(this, ui);
     EditorSupport::watchSolid(ui);
     const double limit = EditorSupport::fieldlimit;
@@ -102,6 +104,7 @@ EditPolygonPrismItemUI::EditPolygonPrismItemUI(
     connect(ui.snapazimuth, &QPushButton::clicked, this, &EditPolygonPrismItemUI::snapAzimuthSlot);
     if (item) {
         EditorSupport::showSolid(ui, item, &pendingcolor);
+        magnetic->show(item);
         NumberField::show(ui.azimuth, item->getAzimuth(), item->getAzimuth());
         for (const auto& [edit, limit] : { std::pair(ui.strikefrom, item->getStrikeFrom()),
                  std::pair(ui.striketo, item->getStrikeTo()) }) {
@@ -334,7 +337,8 @@ void EditPolygonPrismItemUI::snapAzimuthSlot()
 
 QList<QLineEdit*> EditPolygonPrismItemUI::numberFields() const
 {
-    return EditorSupport::solidFields(ui) << ui.azimuth << ui.strikefrom << ui.striketo;
+    return EditorSupport::solidFields(ui)
+        << ui.azimuth << ui.strikefrom << ui.striketo << magnetic->fields();
 }
 
 std::pair<double, double> EditPolygonPrismItemUI::typedStrikeLimits() const
@@ -452,4 +456,5 @@ void EditPolygonPrismItemUI::applySlot()
                                "computed edge by edge, which is not the effect of a simple body.")
                     .arg(DisplayName::inLog(item->getName())));
     item->setVertices(vertices);
+    magnetic->apply(item);
 }

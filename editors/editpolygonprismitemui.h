@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "editors/magnetizationfields.h"
 #include "ui_editpolygonprismui.h"
 #include <QColor>
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 class Project;
 class NumberCellDelegate;
@@ -71,5 +73,7 @@ private:
     Project* project;
     QColor pendingcolor;
     NumberCellDelegate* celldelegate;
+    // Below the other fields of the form.
+    std::unique_ptr<MagnetizationFields> magnetic;
     Ui_EditPolygonPrismUIClass ui;
 };

@@ -1,5 +1,6 @@
 #include "editors/editsphereitemui.h"
 #include "editors/editorsupport.h"
+#include "editors/magnetizationfields.h"
 #include "editors/numberfield.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
@@ -9,6 +10,7 @@ EditSphereItemUI::EditSphereItemUI(QWidget* parent, SphereItem* item)
     , item(item)
 {
     ui.setupUi(this);
+    magnetic = std::make_unique<MagnetizationFields>(ui.gridLayout, false);
     EditorSupport::connectButtons(this, ui);
     EditorSupport::watchSolid(ui);
     NumberField::watch(ui.radius, QStringLiteral("radius"), 0, EditorSupport::fieldlimit);
@@ -19,11 +21,12 @@ EditSphereItemUI::EditSphereItemUI(QWidget* parent, SphereItem* item)
         return;
     EditorSupport::showSolid(ui, item, &pendingcolor);
     EditorSupport::showDistance(ui.radius, item->getRadius());
+    magnetic->show(item);
 }
 
 QList<QLineEdit*> EditSphereItemUI::numberFields() const
 {
-    return EditorSupport::solidFields(ui) << ui.radius;
+    return EditorSupport::solidFields(ui) << ui.radius << magnetic->fields();
 }
 
 void EditSphereItemUI::selectColorSlot()
@@ -44,4 +47,5 @@ void EditSphereItemUI::applySlot()
         return;
     EditorSupport::applySolid(ui, item, pendingcolor);
     item->setRadius(EditorSupport::distanceOf(ui.radius));
+    magnetic->apply(item);
 }

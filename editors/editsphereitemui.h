@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editors/magnetizationfields.h"
 #include "ui_editsphereui.h"
 #include <QColor>
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 class SphereItem;
 
@@ -28,5 +30,7 @@ private:
 
     SphereItem* item;
     QColor pendingcolor;
+    // Below the other fields of the form.
+    std::unique_ptr<MagnetizationFields> magnetic;
     Ui_EditSphereUIClass ui;
 };

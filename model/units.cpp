@@ -1,9 +1,11 @@
 #include "model/units.h"
+#include "model/magnetization.h"
 
 int Units::displaygravunit = Units::MPS2;
 int Units::displaydistanceunit = Units::METER;
 int Units::displaydensityunit = Units::KGPM3;
 int Units::displaymassunit = Units::KG;
+int Units::displaysusceptibilityunit = Units::SUSCEPTIBILITY_SI;
 
 // Each direction has its own constant: the pound factors are not exact reciprocals of each other.
 double Units::siToDisplayGrav(double v)
@@ -39,6 +41,15 @@ double Units::displayToSiMass(double v)
     return displaymassunit == 1 ? v * 0.45359237 : v;
 }
 
+double Units::siToDisplaySusceptibility(double v)
+{
+    return displaysusceptibilityunit == 1 ? susceptibilityToCgs(v) : v;
+}
+double Units::displayToSiSusceptibility(double v)
+{
+    return displaysusceptibilityunit == 1 ? susceptibilityFromCgs(v) : v;
+}
+
 static QString pick(int setting, const char* si, const char* other, const char* fallback)
 {
     if (setting == 0)
@@ -63,4 +74,9 @@ QString Units::densitySuffix()
 QString Units::massSuffix()
 {
     return pick(displaymassunit, "kg", "lb", "mass");
+}
+
+QString Units::susceptibilitySuffix()
+{
+    return pick(displaysusceptibilityunit, "SI", "cgs", "SI");
 }

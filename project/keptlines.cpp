@@ -27,6 +27,7 @@ void KeptLines::setFileLines(const ProjectFile& file)
     version = file.header.formatversion;
     header = file.header.kept;
     units = file.header.unitskept;
+    susceptibility = file.header.susceptibilitykept;
     offset = file.header.offsetkept;
     reference = file.header.referencekept;
     earthfield = file.header.earthfieldkept;
@@ -40,6 +41,7 @@ void KeptLines::putFileLines(ProjectFile& file) const
     file.header.formatversion = version;
     file.header.kept = header;
     file.header.unitskept = units;
+    file.header.susceptibilitykept = susceptibility;
     file.header.offsetkept = offset;
     file.header.referencekept = reference;
     file.header.earthfieldkept = earthfield;

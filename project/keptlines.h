@@ -114,6 +114,7 @@ private:
     int version = 1;
     QStringList header;
     QStringList units;
+    QStringList susceptibility;
     QStringList offset;
     QStringList reference;
     QStringList earthfield;

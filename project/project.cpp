@@ -1592,6 +1592,8 @@ bool Project::open(const QString& file, ProjectFile project)
     Units::displaydistanceunit = units.distance.value_or(Units::displaydistanceunit);
     Units::displaydensityunit = units.density.value_or(Units::displaydensityunit);
     Units::displaymassunit = units.mass.value_or(Units::displaymassunit);
+    // A project without the line shows them in SI, as every project did before the choice.
+    Units::displaysusceptibilityunit = project.header.displaysusceptibility;
     // Before the bodies, which take it as they come in.
     referencedensity = project.header.referencedensity;
     earthfield = project.header.earthfield;

@@ -226,6 +226,9 @@ QString earthFieldLine(const EarthField& field)
     return f.join(QLatin1Char('\t'));
 }
 
+// The unit susceptibilities are shown in, when not SI.
+const QString susceptibilitykeyword = QStringLiteral("DisplaySusceptibility");
+
 // The bodies.
 
 const QString forgotend = QStringLiteral("Don't forget that your vertex list should end with a "
@@ -396,6 +399,62 @@ BodyFormat::Option linksOption()
     return option;
 }
 
+const QString magnetizationkeyword = QStringLiteral("Magnetization");
+
+// Whether the values can be a body's magnetisation: a susceptibility and remanence within the
+// limits of a density (no rock comes near), a remanence that is a magnitude, its inclination
+// between the poles, and a cloud's point volume not negative.
+bool magnetizationAllowed(const Magnetization& m, double pointvolume)
+{
+    return std::abs(m.susceptibility) <= BodyLimits::density && m.remanence >= 0
+        && m.remanence <= BodyLimits::density && std::abs(m.remanentinclination) <= 90
+        && std::abs(m.remanentdeclination) <= 360 && pointvolume >= 0
+        && pointvolume <= BodyLimits::pointmass;
+}
+
+// The body's magnetic properties, after its other option lines. A line that does not read is
+// logged and kept as it was, written back after the body, which keeps no magnetisation: the body
+// is still the gravity body it was, and nothing of the file is lost.
+BodyFormat::Option magnetizationOption(BodyKind kind)
+{
+    BodyFormat::Option option;
+    option.keyword = magnetizationkeyword;
+    const bool cloud = kind == BodyKind::Cloud;
+    option.read = [cloud](const QStringList& f, BodyRecord& body, QStringList& log) {
+        Magnetization m;
+        double volume = 0;
+        bool ok = f.size() == (cloud ? 6 : 5) && BodyFormat::parseNumber(f[1], m.susceptibility)
+            && BodyFormat::parseNumber(f[2], m.remanence)
+            && BodyFormat::parseNumber(f[3], m.remanentinclination)
+            && BodyFormat::parseNumber(f[4], m.remanentdeclination)
+            && (!cloud || BodyFormat::parseNumber(f[5], volume));
+        ok = ok && magnetizationAllowed(m, volume);
+        if (!ok) {
+            log << QStringLiteral(
+                "\t%1 %2: the magnetisation could not be read; the body has none, "
+                "and the line is written back unchanged.")
+                       .arg(magnetizationkeyword, DisplayName::inLog(body.name));
+            body.kept << f.join(QLatin1Char('\t'));
+            return true;
+        }
+        body.magnetization = m;
+        body.pointvolume = volume;
+        return true;
+    };
+    option.write = [cloud](const BodyRecord& body) {
+        const Magnetization& m = body.magnetization;
+        if (m.isNone() && !(cloud && body.pointvolume != 0))
+            return QString();
+        QStringList out { magnetizationkeyword, BodyFormat::formatNumber(m.susceptibility),
+            BodyFormat::formatNumber(m.remanence), BodyFormat::formatNumber(m.remanentinclination),
+            BodyFormat::formatNumber(m.remanentdeclination) };
+        if (cloud)
+            out << BodyFormat::formatNumber(body.pointvolume);
+        return out.join(QLatin1Char('\t'));
+    };
+    return option;
+}
+
 BodyFormat::Field nameField()
 {
     return { 1,
@@ -491,6 +550,7 @@ BodyFormat makeBodyFormat(BodyKind kind)
             { BodyFormat::number(&BodyRecord::density, density),
                 BodyFormat::point(&BodyRecord::center, center),
                 BodyFormat::number(&BodyRecord::radius, radius) });
+        f.options = { magnetizationOption(kind) };
         f.optionprefix = QStringLiteral("Sphere");
         break;
     case BodyKind::Cylinder:
@@ -501,6 +561,7 @@ BodyFormat makeBodyFormat(BodyKind kind)
                     QStringLiteral("%1Center coordinate could not be converted to doubles.")),
                 BodyFormat::number(&BodyRecord::azimuth, azimuth),
                 BodyFormat::number(&BodyRecord::radius, radius) });
+        f.options = { magnetizationOption(kind) };
         f.optionprefix = QStringLiteral("Cylinder");
         break;
     case BodyKind::PolygonPrism:
@@ -511,7 +572,7 @@ BodyFormat makeBodyFormat(BodyKind kind)
         f.countproblem.remove(0, 1);
         f.readtail = readVertices;
         f.writetail = writeVertices;
-        f.options = { strikeOption(), linksOption() };
+        f.options = { strikeOption(), linksOption(), magnetizationOption(kind) };
         f.optionprefix = QStringLiteral("PolygonPrism");
         break;
     case BodyKind::Cloud:
@@ -525,6 +586,7 @@ BodyFormat makeBodyFormat(BodyKind kind)
                     QStringLiteral("%1: Point mass could not be converted to double."),
                     &BodyRecord::laterlog),
                 BodyFormat::point(&BodyRecord::center, center, &BodyRecord::laterlog) });
+        f.options = { magnetizationOption(kind) };
         f.optionprefix = QStringLiteral("Cloud");
         break;
     }
@@ -1282,6 +1344,16 @@ private:
             unitsFormat().read(f, in, header.displayunits, pending, 0);
             header.unitsline = unitsRead(f) ? QString() : line;
             keepIn(header.unitskept);
+        } else if (f[0] == susceptibilitykeyword) {
+            if (f.size() == 2 && (f[1] == QLatin1String("SI") || f[1] == QLatin1String("cgs"))) {
+                header.displaysusceptibility = f[1] == QLatin1String("cgs") ? 1 : 0;
+                keepIn(header.susceptibilitykept);
+            } else {
+                pending << QStringLiteral("\t%1: the unit could not be read; susceptibilities are "
+                                          "shown in SI, and the line is written back unchanged.")
+                               .arg(susceptibilitykeyword);
+                keep(line);
+            }
         } else if (f[0] == offsetFormat().line.keyword) {
             header.offset = OffsetRecord();
             offsetFormat().read(f, in, header.offset, pending, 0);
@@ -1516,12 +1588,19 @@ QByteArray writeProject(const ProjectFile& project)
 
     const ProjectHeader& header = project.header;
     kept = kept || !header.kept.isEmpty() || !header.unitskept.isEmpty()
-        || !header.offsetkept.isEmpty() || !header.referencekept.isEmpty()
-        || !header.earthfieldkept.isEmpty();
+        || !header.susceptibilitykept.isEmpty() || !header.offsetkept.isEmpty()
+        || !header.referencekept.isEmpty() || !header.earthfieldkept.isEmpty();
     // A file without option lines is written as before the version existed; lines kept from a
     // later version's file are written in that file's version.
+    // Whether a line of the sections, written or kept, is a body's magnetisation.
+    const QString magnetic = magnetizationkeyword + QLatin1Char('\t');
+    const bool magnetization = std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+        return l.startsWith(magnetic) || l.contains(QLatin1Char('\n') + magnetic);
+    });
     ProjectHeader version;
-    version.formatversion = options ? projectFormatVersion : 1;
+    version.formatversion = magnetization ? projectFormatVersion
+        : options                         ? projectFormatVersionBeforeMagnetization
+                                          : 1;
     if (kept && header.formatversion > projectFormatVersion)
         version.formatversion = header.formatversion;
     QStringList head { QStringLiteral("HEADER") };
@@ -1530,7 +1609,10 @@ QByteArray writeProject(const ProjectFile& project)
     head << header.kept
          << (header.unitsline.isEmpty() ? unitsFormat().line.write(header.displayunits)
                                         : header.unitsline)
-         << header.unitskept
+         << header.unitskept;
+    if (header.displaysusceptibility == 1)
+        head << susceptibilitykeyword + QStringLiteral("\tcgs");
+    head << header.susceptibilitykept
          << (header.offsetline.isEmpty() ? offsetFormat().line.write(header.offset)
                                          : header.offsetline)
          << header.offsetkept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/bodykind.h"
+#include "model/magnetization.h"
 #include "model/point.h"
 #include "observation/delimitedimport.h"
 #include "observation/regional.h"
@@ -36,7 +37,11 @@ class QIODevice;
 // unread (below), in its place.
 
 // The format version this program reads and writes.
-constexpr int projectFormatVersion = 2;
+constexpr int projectFormatVersion = 3;
+// The version of a file with option lines but no magnetisation: earlier versions read a file of a
+// later one by keeping the lines they do not know with the record before them, so a file with
+// "Magnetization" lines says it is of this version's, and one without stays as it was.
+constexpr int projectFormatVersionBeforeMagnetization = 2;
 
 // The four display units (Units::displaygravunit, displaydistanceunit, displaydensityunit,
 // displaymassunit); a unit that is missing, unreadable or not one of its unit's values leaves the
@@ -89,6 +94,12 @@ struct ProjectHeader
     std::optional<EarthField> earthfield;
     // Lines kept after it, written after it (or where it would be).
     QStringList earthfieldkept;
+    // The unit susceptibilities are shown in (Units::SusceptibilityUnit). Not SI: the line
+    // "DisplaySusceptibility<tab>cgs" after "displayunits", whose four fields older readers
+    // check; a project in SI is written without it, as before.
+    int displaysusceptibility = 0;
+    // Lines kept after it, written after it.
+    QStringList susceptibilitykept;
 };
 
 // A record this version cannot take (a line of another number of fields, a value that does not
@@ -138,6 +149,12 @@ struct BodyRecord
         int othervertex = 0;
     };
     std::vector<VertexLink> links;
+    // Its magnetic properties. A body with any, or a cloud with a point volume, is followed by
+    // "Magnetization<tab>susceptibility<tab>remanence<tab>inclination<tab>declination" (a cloud:
+    // and the volume of each point in m^3), its last option line; one without is written as
+    // before.
+    Magnetization magnetization;
+    double pointvolume = 0; // cloud; m^3
     // The lines after it that this version does not take, in order.
     QStringList kept;
 };

@@ -37,6 +37,7 @@ BodyRecord bodyRecord(MassItem* item, const QDir& target)
     record.color = item->getColor().name();
     record.density = item->getDensity();
     record.center = item->getCenter();
+    record.magnetization = item->getMagnetization();
     switch (item->kind()) {
     case BodyKind::Sphere:
         record.radius = static_cast<SphereItem*>(item)->getRadius();
@@ -60,6 +61,7 @@ BodyRecord bodyRecord(MassItem* item, const QDir& target)
         record.source = rebasePath(cloud->getSource(), target);
         record.distanceunit = cloud->getDistanceUnit();
         record.pointmass = cloud->getPointmass();
+        record.pointvolume = cloud->getPointVolume();
         break;
     }
     }
@@ -112,6 +114,7 @@ void applyBodyStart(MassItem* item, const BodyRecord& record)
     QColor color;
     color.setNamedColor(record.color);
     item->setColor(color);
+    item->setMagnetization(record.magnetization);
 }
 
 // A sphere, cylinder or prism with its common fields, its density and its centre.
@@ -151,6 +154,8 @@ ProjectFile projectRecords(const Project& p, const QDir& target)
     project.header.referencedensity = p.getReferenceDensity();
     if (p.hasEarthField())
         project.header.earthfield = p.getEarthField();
+    project.header.displaysusceptibility
+        = Units::displaysusceptibilityunit == Units::SUSCEPTIBILITY_CGS ? 1 : 0;
     // Records kept unread are written back in their places.
     const KeptLines::Order<MassItem> bodies = kept.bodyOrder(p.bodies());
     size_t unread = 0;
@@ -253,6 +258,7 @@ MassItem* makeBody(const BodyRecord& record, ModelDocument* w)
         logLines(record.laterlog);
         cloud->setPointmass(record.pointmass);
         cloud->setCenter(record.center);
+        cloud->setPointVolume(record.pointvolume);
         return cloud;
     }
     }

@@ -10,6 +10,7 @@
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "tests/editors/editortest.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/mainwindowparts.h"
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -271,6 +272,53 @@ private slots:
             }
         }
         QVERIFY(sections[0]->getX2() != sections[0]->getX1());
+    }
+
+    // The susceptibility unit chosen in the dialog is what the editors show and what the
+    // project's file keeps, on a line of its own; back in SI the file is as before, without it.
+    void susceptibilityUnit()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        SphereItem* ore = new SphereItem(w.project());
+        ore->setCenter(Point(512340.5, 7023110, -180));
+        ore->setMagnetization({ 0.01, 0, 0, 0 });
+        w.project()->addMassItem(ore);
+        const QString file = dir.filePath(QStringLiteral("units.gravproj"));
+        const auto choose = [&w](const QString& from, const QString& to) {
+            answer([from, to](QDialog* d) {
+                QComboBox* box = d->findChild<QComboBox*>(QStringLiteral("susceptibility"));
+                QVERIFY(box);
+                QCOMPARE(box->currentText(), from);
+                box->setCurrentIndex(box->findText(to));
+                testsupport::clickButton(d, "applybutton");
+            });
+            w.openUnitsDialog();
+        };
+        choose(QStringLiteral("SI"), QStringLiteral("cgs"));
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(Units::displaysusceptibilityunit, int(Units::SUSCEPTIBILITY_CGS));
+        QVERIFY(!w.project()->isSaved());
+        answer([](QDialog* d) {
+            QCOMPARE(editortest::labelText(d, "susceptibilityu"), QStringLiteral("cgs"));
+            // 0.01 / (4 pi)
+            QCOMPARE(
+                editortest::fieldText(d, "susceptibility").left(10), QStringLiteral("0.00079577"));
+        });
+        w.editBodySlot(ore);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(w.project()->save(file));
+        QVERIFY(testsupport::readAll(file).contains(
+            "\ndisplayunits\t1\t0\t0\t0\nDisplaySusceptibility\tcgs\noffset"));
+        // Opened where SI is shown, the project brings its unit.
+        Units::setSusceptibilityDisplayUnit(Units::SUSCEPTIBILITY_SI);
+        Project reopened;
+        QVERIFY(reopened.open(file));
+        QCOMPARE(Units::displaysusceptibilityunit, int(Units::SUSCEPTIBILITY_CGS));
+        choose(QStringLiteral("cgs"), QStringLiteral("SI"));
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(w.project()->save(file));
+        QVERIFY(!testsupport::readAll(file).contains("DisplaySusceptibility"));
     }
 
     void applyWithoutChangeMarksUnsaved()

@@ -3,6 +3,7 @@
 #include "model/clouditem.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
+#include "model/units.h"
 #include "tests/support/mainwindowparts.h"
 #include "tests/support/testsupport.h"
 #include <QAbstractItemModelTester>
@@ -233,6 +234,40 @@ private slots:
         cloud->setSource(here);
         QVERIFY(!model->data(model->index(1), Qt::ToolTipRole).isValid());
         QVERIFY(!model->data(model->index(1), Qt::ForegroundRole).isValid());
+    }
+
+    // A body with magnetisation says so in its tool tip, the susceptibility in the display unit;
+    // one without has no tip.
+    void magnetizationTip_data()
+    {
+        QTest::addColumn<double>("susceptibility");
+        QTest::addColumn<double>("remanence");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("induced and remanent")
+            << 0.01 << 2.0 << 0 << "Susceptibility 0.01 SI, remanence 2 A/m at I 30°, D 90°";
+        QTest::newRow("induced only") << 0.01 << 0.0 << 0 << "Susceptibility 0.01 SI";
+        // 4 pi * 0.001 SI is 0.001 cgs.
+        QTest::newRow("in cgs") << 4 * M_PI * 0.001 << 0.0 << 1 << "Susceptibility 0.001 cgs";
+        QTest::newRow("remanent only")
+            << 0.0 << 2.0 << 0 << "Susceptibility 0 SI, remanence 2 A/m at I 30°, D 90°";
+        QTest::newRow("none") << 0.0 << 0.0 << 0 << "";
+    }
+    void magnetizationTip()
+    {
+        QFETCH(double, susceptibility);
+        QFETCH(double, remanence);
+        QFETCH(int, unit);
+        QFETCH(QString, tip);
+        Units::setSusceptibilityDisplayUnit(Units::SusceptibilityUnit(unit));
+        Fixture f({ "host", "Ore body" });
+        f.bodies[1]->setMagnetization({ susceptibility, remanence, 30, 90 });
+        MassIndexModel* model = testsupport::massIndexModel(f.mw);
+        const QVariant got = model->data(model->index(1), Qt::ToolTipRole);
+        Units::setSusceptibilityDisplayUnit(Units::SUSCEPTIBILITY_SI);
+        QCOMPARE(got.toString(), tip);
+        QCOMPARE(got.isValid(), !tip.isEmpty());
+        QVERIFY(!model->data(model->index(0), Qt::ToolTipRole).isValid());
     }
 
     // A prism's tool tip tells its extent along the strike, in display units, once it has ends.

@@ -568,7 +568,7 @@ private slots:
         QTest::addColumn<QByteArray>("version");
         QTest::addColumn<QString>("message");
         QTest::newRow("later version")
-            << QByteArray("FormatVersion\t3")
+            << QByteArray("FormatVersion\t4")
             << "This project was written by a newer Tolvane; lines it does not know are kept.";
         QTest::newRow("this version") << QByteArray("FormatVersion\t2") << QString();
     }
@@ -580,8 +580,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("newer.gravproj"));
         QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
-        QVERIFY(text.contains("FormatVersion\t3\n"));
-        writeAll(file, text.replace("FormatVersion\t3", version));
+        QVERIFY(text.contains("FormatVersion\t4\n"));
+        writeAll(file, text.replace("FormatVersion\t4", version));
         QVERIFY(QFile::copy(dataPath(QStringLiteral("project_line_a.txt")),
             dir.filePath(QStringLiteral("project_line_a.txt"))));
         MainWindow w;

@@ -783,6 +783,44 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("measured points")), qPrintable(r.err));
     }
 
+    // A body with magnetisation gets a line more, a cloud with its point volume, the
+    // susceptibility in the project's display unit; the same project without it is described as
+    // before, byte for byte.
+    void infoListsMagnetization()
+    {
+        testsupport::writeBytes(
+            dir.path(), "magnetic_lens.txt", "512700\t7023500\t-40\n512710\t7023500\t-45\n");
+        const QByteArray gravity = "HEADER\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n"
+                                   "SphereItem\tOre body\ttrue\ttrue\t#aa3300\t400\t512340.5\t"
+                                   "7023110\t-180\t60\n"
+                                   "SphereItem\tHost\ttrue\ttrue\t#aa3300\t-50\t512340.5\t"
+                                   "7023110\t-480\t60\n"
+                                   "CloudItem\tLens\ttrue\ttrue\t#00aa00\tmagnetic_lens.txt\t0\t"
+                                   "1200\t0\t0\t0\n"
+                                   "OBSERVATION SETS\nCROSS SECTIONS\nEND\n";
+        QByteArray magnetic = gravity;
+        magnetic.replace("displayunits\t1\t0\t0\t0\n",
+            "FormatVersion\t3\ndisplayunits\t1\t0\t0\t0\nDisplaySusceptibility\tcgs\n");
+        magnetic.replace("-180\t60\n", "-180\t60\nMagnetization\t0.01\t2\t30\t90\n");
+        magnetic.replace(
+            "0\t0\t0\nOBSERVATION", "0\t0\t0\nMagnetization\t0.0452\t0\t0\t0\t15625\nOBSERVATION");
+        const QString plainfile = testsupport::writeBytes(dir.path(), "gravity.gravproj", gravity);
+        const QString file = testsupport::writeBytes(dir.path(), "magnetic.gravproj", magnetic);
+        const Run plain = run({ QStringLiteral("info"), plainfile });
+        const Run r = run({ QStringLiteral("info"), file });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(plain.status, 0);
+        // 0.01 SI is 0.01 / (4 pi) = 0.000795775 cgs.
+        const QString sphere = QStringLiteral(
+            "    Susceptibility 0.000795775 cgs, remanence 2 A/m at I 30°, D 90°\n");
+        const QString cloud
+            = QStringLiteral("    Susceptibility 0.0035969 cgs, point volume 15625 m^3\n");
+        QString expected = QString::fromUtf8(plain.out).replace(plainfile, file);
+        expected.insert(expected.indexOf(QLatin1String("  Sphere \"Host\"")), sphere);
+        expected.insert(expected.indexOf(QLatin1String("Observation sets:")), cloud);
+        QCOMPARE(QString::fromUtf8(r.out), expected);
+    }
+
     // Records kept unread are counted on standard error; the project is described as read.
     void infoCountsUnreadRecords()
     {

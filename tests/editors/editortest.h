@@ -185,6 +185,7 @@ inline void siUnits()
     Units::setDistanceDisplayUnit(Units::METER);
     Units::setDensityDisplayUnit(Units::KGPM3);
     Units::setMassDisplayUnit(Units::KG);
+    Units::setSusceptibilityDisplayUnit(Units::SUSCEPTIBILITY_SI);
 }
 
 }

@@ -1243,7 +1243,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("version");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("later version") << QByteArray("FormatVersion\t3") << true;
+        QTest::newRow("later version") << QByteArray("FormatVersion\t4") << true;
         // The lines it does not know are records kept unread, each in its place.
         QTest::newRow("this version") << QByteArray("FormatVersion\t2") << false;
     }
@@ -1255,8 +1255,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("newer.gravproj"));
         QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
-        QVERIFY(text.contains("FormatVersion\t3\n"));
-        text.replace("FormatVersion\t3", version);
+        QVERIFY(text.contains("FormatVersion\t4\n"));
+        text.replace("FormatVersion\t4", version);
         writeAll(file, text);
         QVERIFY(QFile::copy(dataPath(QStringLiteral("project_line_a.txt")),
             dir.filePath(QStringLiteral("project_line_a.txt"))));
@@ -1264,7 +1264,7 @@ private slots:
         Project p;
         QVERIFY(p.open(file));
         QCOMPARE(p.isFromNewerVersion(), newer);
-        QCOMPARE(log.count(QStringLiteral("\tFormatVersion 3: the project was written by a newer "
+        QCOMPARE(log.count(QStringLiteral("\tFormatVersion 4: the project was written by a newer "
                                           "version; the lines this version does not read are "
                                           "kept and written back.")),
             newer ? 1 : 0);

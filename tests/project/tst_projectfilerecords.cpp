@@ -481,12 +481,12 @@ ProjectFile viewRecords()
     return p;
 }
 
-// The records of tests/data/project_newer.gravproj, a file of format version 3, with the lines
+// The records of tests/data/project_newer.gravproj, a file of format version 4, with the lines
 // this version does not take where they stand.
 ProjectFile newerRecords()
 {
     ProjectFile p = emptyRecords();
-    p.header.formatversion = 3;
+    p.header.formatversion = 4;
     p.header.kept = QStringList { QStringLiteral("GridSpacing\t25") };
     p.header.unitskept = QStringList { QStringLiteral("MapProjection\tUTM 33N") };
     p.masskept = QStringList { QStringLiteral("BodyGroup\tNorth") };
@@ -1612,10 +1612,10 @@ private slots:
         QVERIFY(p.isFromNewerVersion());
         QCOMPARE(describe(p, false), describe(newerRecords(), false));
         const QString message = QStringLiteral(
-            "\tFormatVersion 3: the project was written by a newer version; the lines this "
+            "\tFormatVersion 4: the project was written by a newer version; the lines this "
             "version does not read are kept and written back.");
         QCOMPARE(fullLog(p).count(message), 1);
-        QCOMPARE(p.header.log.mid(1, 2), (QStringList { "FormatVersion\t3", message }));
+        QCOMPARE(p.header.log.mid(1, 2), (QStringList { "FormatVersion\t4", message }));
         QCOMPARE(QString::fromUtf8(writeProject(p)), QString::fromUtf8(text));
         QCOMPARE(QString::fromUtf8(writeProject(newerRecords())), QString::fromUtf8(text));
     }
@@ -1641,7 +1641,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QStringList, messages);
         QByteArray text = readAll(dataPath(QStringLiteral("project_newer.gravproj")));
-        text.replace("FormatVersion\t3\n", version.isEmpty() ? "" : (version + '\n').toUtf8());
+        text.replace("FormatVersion\t4\n", version.isEmpty() ? "" : (version + '\n').toUtf8());
         const ProjectFile p = readProject(text);
         QVERIFY(!p.isFromNewerVersion());
         ProjectFile expected = newerRecords();
@@ -1661,7 +1661,7 @@ private slots:
             QVERIFY2(p.header.log.contains(m), qPrintable(p.header.log.join('|')));
         QVERIFY(!fullLog(p).join('|').contains(QLatin1String("newer version")));
         const QByteArray written = readAll(dataPath(QStringLiteral("project_newer.gravproj")))
-                                       .replace("FormatVersion\t3", "FormatVersion\t2");
+                                       .replace("FormatVersion\t4", "FormatVersion\t2");
         QCOMPARE(QString::fromUtf8(writeProject(p)), QString::fromUtf8(written));
     }
 
@@ -1676,8 +1676,8 @@ private slots:
         // What is written back, when not the same text.
         QTest::addColumn<QString>("written");
         const QString head = QStringLiteral(
-            "HEADER\nFormatVersion\t3\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n");
-        const QStringList header = { "version 3", "units 1 0 0 0", "offset 2 0 0 0" };
+            "HEADER\nFormatVersion\t4\ndisplayunits\t1\t0\t0\t0\noffset\t2\t0\t0\t0\nMASS\n");
+        const QStringList header = { "version 4", "units 1 0 0 0", "offset 2 0 0 0" };
         const QString section
             = QStringLiteral("CrossSection\t-1\ttrue\t0\t1\t0\t0\ttrue\t0\t1\t0\t1\t0\t1\t8");
         const QString sectiondesc = QStringLiteral(
@@ -1709,7 +1709,7 @@ private slots:
         QTest::newRow("empty lines and lines before any record")
             << head + "\nOBSERVATION SETS\nSetGroup\tall\nCROSS SECTIONS\n\n" + section
                 + "\n\nEND\n"
-            << QStringList { "version 3", "units 1 0 0 0", "offset 2 0 0 0", "bodies kept=[]",
+            << QStringList { "version 4", "units 1 0 0 0", "offset 2 0 0 0", "bodies kept=[]",
                    "sets kept=[SetGroup\tall]", "sections kept=[]", sectiondesc + " kept=[]" }
             << 0 << QString();
         // A body no file may hold is kept unread, and so are the lines after it, which are its
