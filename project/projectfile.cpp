@@ -1332,7 +1332,12 @@ private:
             pending = echo ? QStringList { line } : QStringList();
             section = Mass;
             keepIn(project.masskept);
+        } else if (f[0] == versionFormat().line.keyword && versionread) {
+            // Only the first says. Kept, another would be read as the version of the file it is
+            // written back to, whose own version line its writer may leave out.
+            pending << QStringLiteral("\tFormatVersion: a second version line is left out.");
         } else if (f[0] == versionFormat().line.keyword) {
+            versionread = true;
             versionFormat().read(f, in, header, pending, 0);
             if (newer())
                 pending << QStringLiteral("\tFormatVersion %1: the project was written by a newer "
@@ -1497,6 +1502,8 @@ private:
     bool unreadvertices = false;
     // The lines of the last record read, as they were.
     QString raw;
+    // Whether the header's format version line has been read.
+    bool versionread = false;
     // Set when an option line that does not read made the last record one kept unread.
     std::function<void()> becameunread;
 };

@@ -583,6 +583,28 @@ private slots:
             QVERIFY(once.contains("ObservationSetStations\t3\n"));
     }
 
+    // Only the first version line says: a second is left out, with a word in the log, so that the
+    // file written back reads as it did.
+    void secondVersionLine_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::newRow("this version") << QByteArray("3");
+        QTest::newRow("a later version") << QByteArray("9");
+    }
+    void secondVersionLine()
+    {
+        QFETCH(QByteArray, first);
+        const ProjectFile p = readProject("HEADER\nFormatVersion\t" + first
+            + "\n\nFormatVersion\t2\nMASS\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n");
+        QVERIFY(p.refusal.isEmpty());
+        QCOMPARE(p.header.formatversion, first.toInt());
+        QVERIFY(
+            p.header.log.join(QLatin1Char('\n')).contains(QLatin1String("second version line")));
+        const QByteArray once = writeProject(p);
+        QVERIFY(!once.contains("FormatVersion\t2"));
+        QCOMPARE(QString::fromUtf8(writeProject(readProject(once))), QString::fromUtf8(once));
+    }
+
     void emptyLineBeforeOptionLine()
     {
         QFETCH(QByteArray, text);
