@@ -1604,10 +1604,12 @@ QByteArray writeProject(const ProjectFile& project)
     const bool magnetization = std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
         return l.startsWith(magnetic) || l.contains(QLatin1Char('\n') + magnetic);
     });
+    // So does a reference density, which makes every density a rock density: a reader of the
+    // version before would take them for contrasts, and says at least that the file is newer.
     ProjectHeader version;
-    version.formatversion = magnetization ? projectFormatVersion
-        : options                         ? projectFormatVersionBeforeMagnetization
-                                          : 1;
+    version.formatversion = magnetization || header.referencedensity ? projectFormatVersion
+        : options ? projectFormatVersionBeforeMagnetization
+                  : 1;
     if (kept && header.formatversion > projectFormatVersion)
         version.formatversion = header.formatversion;
     QStringList head { QStringLiteral("HEADER") };

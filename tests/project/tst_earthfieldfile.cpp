@@ -130,7 +130,11 @@ private slots:
     {
         QFETCH(QString, lines);
         QFETCH(bool, taken);
-        const QByteArray text = QByteArray(emptyheader) + lines.toUtf8() + '\n' + emptyrest;
+        // A reference density makes the file one of format version 3.
+        const QByteArray head = lines.contains(QLatin1String("ReferenceDensity"))
+            ? QByteArray(emptyheader).replace("HEADER\n", "HEADER\nFormatVersion\t3\n")
+            : QByteArray(emptyheader);
+        const QByteArray text = head + lines.toUtf8() + '\n' + emptyrest;
         const ProjectFile file = readProject(text);
         QVERIFY(file.refusal.isEmpty());
         QCOMPARE(file.header.earthfield.has_value(), taken);

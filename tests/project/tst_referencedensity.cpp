@@ -94,6 +94,10 @@ void compareColumns(const ObservationSet& a, const ObservationSet& b, int bodies
 }
 
 const char* const emptyheader = "HEADER\ndisplayunits\t0\t0\t0\t0\noffset\t2\t0\t0\t0\n";
+// A file that names a reference density says so in its format version: an older reader would
+// take its rock densities for contrasts.
+const char* const referenceheader
+    = "HEADER\nFormatVersion\t3\ndisplayunits\t0\t0\t0\t0\noffset\t2\t0\t0\t0\n";
 const char* const emptyrest = "MASS\nOBSERVATION SETS\nCROSS SECTIONS\nEND\n";
 
 }
@@ -251,7 +255,7 @@ private slots:
         QCOMPARE(project.getReferenceDensity(), std::optional<double>(2670.0));
         QVERIFY(project.save(file));
         QCOMPARE(testsupport::readAll(file),
-            QByteArray(emptyheader) + "ReferenceDensity\t2670\nGridSpacing\t25\n" + emptyrest);
+            QByteArray(referenceheader) + "ReferenceDensity\t2670\nGridSpacing\t25\n" + emptyrest);
         project.setReferenceDensity(std::nullopt);
         QVERIFY(project.save(file));
         QCOMPARE(
@@ -286,7 +290,8 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(double, reference);
-        const QByteArray text = QByteArray(emptyheader) + line.toUtf8() + '\n' + emptyrest;
+        const QByteArray text = QByteArray(std::isnan(reference) ? emptyheader : referenceheader)
+            + line.toUtf8() + '\n' + emptyrest;
         const ProjectFile file = readProject(text);
         QVERIFY(file.refusal.isEmpty());
         if (std::isnan(reference)) {
