@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/magnetization.h"
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -39,13 +40,8 @@ struct NorthEastDown
 };
 
 // Total intensity (nT), inclination (degrees, positive down) and declination (degrees east of
-// north).
-struct FieldElements
-{
-    double intensity = 0;
-    double inclination = 0;
-    double declination = 0;
-};
+// north): the field that induces the bodies' magnetisation.
+using FieldElements = InducingField;
 
 // The International Geomagnetic Reference Field, 14th generation, from its published
 // coefficient file (a copy in the resources): a model every five years from 1900 to 2025 and the
