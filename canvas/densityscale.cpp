@@ -137,6 +137,9 @@ QRectF legendPlace(
     const double r = plot.right() - margin - size.width();
     const double t = plot.top() + margin;
     const double b = plot.bottom() - margin - size.height();
+    // A plot too small for it shows none rather than a legend cut off at its edge.
+    if (r < l || b < t)
+        return QRectF();
     const QRectF corners[] = { QRectF(QPointF(r, t), size), QRectF(QPointF(l, t), size),
         QRectF(QPointF(r, b), size), QRectF(QPointF(l, b), size) };
     QRectF best = corners[0];

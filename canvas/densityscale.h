@@ -56,7 +56,8 @@ QString bodyDensityText(const MassItem* item);
 
 // Of the four corners of plot (top right, top left, bottom right, bottom left, in that order of
 // preference), the place of a legend of the given size inset by margin that overlaps the least
-// area of the bodies' areas: on the canvas without covering a body where a corner is free.
+// area of the bodies' areas: on the canvas without covering a body where a corner is free. None
+// (a null rectangle) where the plot is too small to hold it.
 QRectF legendPlace(
     const QRectF& plot, QSizeF size, const std::vector<QRectF>& bodies, double margin = 6);
 

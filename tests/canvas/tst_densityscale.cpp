@@ -130,6 +130,26 @@ private slots:
             std::vector<QRectF>(bodies.begin(), bodies.end()));
         QCOMPARE(r, QRectF(topleft, QSizeF(100, 150)));
     }
+
+    // A plot lower or narrower than the legend and its margins shows none, rather than a legend
+    // cut off at its edge.
+    void noLegendInASmallPlot_data()
+    {
+        QTest::addColumn<QRectF>("plot");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("just room") << QRectF(100, 0, 112, 162) << true;
+        QTest::newRow("a pixel too low") << QRectF(100, 0, 880, 161) << false;
+        QTest::newRow("a pixel too narrow") << QRectF(100, 0, 111, 600) << false;
+    }
+    void noLegendInASmallPlot()
+    {
+        QFETCH(QRectF, plot);
+        QFETCH(bool, shown);
+        const QRectF r = densityscale::legendPlace(plot, QSizeF(100, 150), {});
+        QCOMPARE(!r.isNull(), shown);
+        if (shown)
+            QVERIFY(plot.contains(r));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDensityScale)
