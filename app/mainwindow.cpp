@@ -6,8 +6,8 @@
 #include "app/earthfieldui.h"
 #include "app/iconcachingstyle.h"
 #include "app/logconsole.h"
-#include "app/logmodel.h"
 #include "app/logview.h"
+#include "app/maindocks.h"
 #include "app/massindexitemdelegate.h"
 #include "app/missingfilesdialog.h"
 #include "app/observationlistitem.h"
@@ -48,7 +48,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QUndoView>
 #include <algorithm>
 
 // The icons live in the static library; its resource initialiser must be referenced to be linked.
@@ -175,30 +174,14 @@ void MainWindow::buildDocks()
     QAction* recalc = new QAction(QStringLiteral("Recalculate gravity effects"), &obsindexlist);
     connect(recalc, &QAction::triggered, this, &MainWindow::calculateObservationSetGravityEffects);
 
-    LogView* console = new LogView();
-    console->setObjectName(QStringLiteral("console"));
-    console->logModel()->append({ QStringLiteral("Tolvane. Beginning log.\n") }, { LogSink::Note });
-    QDockWidget* consoledock = new QDockWidget(QStringLiteral("Log"), this);
-    consoledock->setWidget(console);
-    addDockWidget(Qt::BottomDockWidgetArea, consoledock);
-    consoledock->hide();
-    LogConsole::setConsole(console);
+    maindocks::addLog(this);
     LogConsole::setProblemHandler([this](const QString& summary) { reportProblem(summary); });
-
-    auto* undoview = new QUndoView(document.undoStack());
-    undoview->setObjectName(QStringLiteral("undoview"));
-    undoview->setEmptyLabel(QStringLiteral("<no edit>"));
-    QDockWidget* undodock = new QDockWidget(QStringLiteral("Undo History"), this);
-    undodock->setObjectName(QStringLiteral("undodockwidget"));
-    undodock->setWidget(undoview);
-    addDockWidget(Qt::RightDockWidgetArea, undodock);
-    undodock->hide();
+    maindocks::addUndoHistory(this, document.undoStack());
 
     workspace.setObjectName(QStringLiteral("workspace"));
     massindexview.setObjectName(QStringLiteral("massindexview"));
     massdock->setObjectName(QStringLiteral("massdockwidget"));
     obsdock->setObjectName(QStringLiteral("obsdockwidget"));
-    consoledock->setObjectName(QStringLiteral("consoledockwidget"));
 }
 
 void MainWindow::buildMenus()
@@ -823,9 +806,7 @@ bool MainWindow::saveToFile(QString file)
             QStringLiteral("The project could not be saved to %1.\n%2").arg(file, error));
         return false;
     }
-    const QString ini = windowStatePath(file);
-    if (!writeWindowState(ini, savedWindowState(*this)))
-        logline(QStringLiteral("Could not save the window state to %1").arg(ini));
+    saveWindowStateBeside(*this, file);
     return true;
 }
 
@@ -857,16 +838,8 @@ bool MainWindow::openFromFile(QString file, ProjectFile* records)
     if (document.isFromNewerVersion() && projectmessage.isEmpty())
         showProjectMessage(QStringLiteral(
             "This project was written by a newer Tolvane; lines it does not know are kept."));
-    // The window state is only a convenience: one that cannot be read leaves the windows where
-    // they are, but the user hears why.
-    const QString ini = windowStatePath(file);
-    const ReadResult inicheck = ReadResult::checkFile(ini);
-    if (QFileInfo::exists(ini) && inicheck.refused)
-        QMessageBox::warning(this, QStringLiteral("Open Project"),
-            QStringLiteral("The window state %1 was not read: %2.").arg(ini, inicheck.reason));
-    const WindowState state = inicheck.refused
-        ? WindowState()
-        : readWindowState(ini, int(sectionwindows.crossSections().size()), keptDocks());
+    const WindowState state
+        = readWindowStateBeside(this, file, int(sectionwindows.crossSections().size()));
     if (const int missing = MissingFilesDialog::openFor(this, &document, file)) {
         missingproject = QFileInfo(file).fileName();
         missingmessage = missingFilesText(missingproject, missing);

@@ -5,12 +5,15 @@
 #include "crosssection/crosssection.h"
 #include "map/mapview.h"
 #include "model/logsink.h"
+#include "model/readresult.h"
 #include "observation/observationset.h"
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 
@@ -232,4 +235,21 @@ void restoreWindowState(MainWindow& w, const WindowState& state, int firstsectio
             w.mapView()->setView(QPointF(v[0], v[1]), v[2]);
         }
     }
+}
+
+void saveWindowStateBeside(const MainWindow& w, const QString& projectfile)
+{
+    const QString ini = windowStatePath(projectfile);
+    if (!writeWindowState(ini, savedWindowState(w)))
+        logline(QStringLiteral("Could not save the window state to %1").arg(ini));
+}
+
+WindowState readWindowStateBeside(QWidget* parent, const QString& projectfile, int sections)
+{
+    const QString ini = windowStatePath(projectfile);
+    const ReadResult check = ReadResult::checkFile(ini);
+    if (QFileInfo::exists(ini) && check.refused)
+        QMessageBox::warning(parent, QStringLiteral("Open Project"),
+            QStringLiteral("The window state %1 was not read: %2.").arg(ini, check.reason));
+    return check.refused ? WindowState() : readWindowState(ini, sections, keptDocks());
 }

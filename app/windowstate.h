@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class MainWindow;
+class QWidget;
 
 // The window state kept beside a project: gathered from the main window, its docks, its section
 // windows and its data tables, and given back to them.
@@ -16,3 +17,10 @@ WindowState savedWindowState(const MainWindow& w);
 // work area, splitter sizes only for as many panes as there are. What does not fit is shrunk to
 // fit or left out, with a log line.
 void restoreWindowState(MainWindow& w, const WindowState& state, int firstsection);
+
+// The window state beside the project file: written after the project is saved (a state that
+// cannot be written is only a log line), and read after it is opened. The state is only a
+// convenience: one that cannot be read leaves the windows where they are, and the user is told
+// why over parent.
+void saveWindowStateBeside(const MainWindow& w, const QString& projectfile);
+WindowState readWindowStateBeside(QWidget* parent, const QString& projectfile, int sections);
