@@ -2,6 +2,7 @@
 #include "editors/editorsupport.h"
 #include "editors/numberfield.h"
 #include "model/fittedquantity.h"
+#include "model/magnetization.h"
 #include "model/massitem.h"
 #include "model/polygonprismitem.h"
 #include "model/units.h"
@@ -36,6 +37,19 @@ QString valueText(const MassItem* item)
     const double si = item->getFittedValue();
     return NumberField::formatStored(si, fittedQuantityToDisplay(q, si),
         q == FittedQuantity::Density ? &Units::displayToSiDensity : &Units::displayToSiMass);
+}
+
+// The susceptibility in the display unit; the remanence in A/m, empty for none.
+QString susceptibilityText(const MassItem* item)
+{
+    const double si = item->getMagnetization().susceptibility;
+    return NumberField::formatStored(
+        si, Units::siToDisplaySusceptibility(si), &Units::displayToSiSusceptibility);
+}
+QString remanenceText(const MassItem* item)
+{
+    const double r = item->getMagnetization().remanence;
+    return r > 0 ? QString::number(r, 'g', 12) : QString();
 }
 
 }
@@ -102,6 +116,10 @@ QVariant BodiesTableModel::headerData(int section, Qt::Orientation orientation, 
         return QStringLiteral("Strike from (%1)").arg(Units::distanceSuffix());
     case StrikeTo:
         return QStringLiteral("Strike to (%1)").arg(Units::distanceSuffix());
+    case Susceptibility:
+        return QStringLiteral("Susceptibility (%1)").arg(Units::susceptibilitySuffix());
+    case Remanence:
+        return QStringLiteral("Remanence (A/m)");
     }
     return QVariant();
 }
@@ -137,6 +155,12 @@ QVariant BodiesTableModel::data(const QModelIndex& index, int role) const
                 return QStringLiteral("\u2014");
             return text;
         }
+        case Susceptibility:
+            return susceptibilityText(item);
+        case Remanence: {
+            const QString text = remanenceText(item);
+            return role == Qt::DisplayRole && text.isEmpty() ? QStringLiteral("\u2014") : text;
+        }
         }
         return QVariant();
     case SortRole:
@@ -152,6 +176,10 @@ QVariant BodiesTableModel::data(const QModelIndex& index, int role) const
             return prism ? prism->getStrikeFrom() : -infinity;
         case StrikeTo:
             return prism ? prism->getStrikeTo() : infinity;
+        case Susceptibility:
+            return item->getMagnetization().susceptibility;
+        case Remanence:
+            return item->getMagnetization().remanence;
         }
         return QVariant();
     case Qt::TextAlignmentRole:
@@ -159,8 +187,11 @@ QVariant BodiesTableModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (index.column() == Density && cloud)
             return QStringLiteral("The point mass of each of the cloud's points");
-        if (index.column() >= StrikeFrom && !prism)
+        if ((index.column() == StrikeFrom || index.column() == StrikeTo) && !prism)
             return QStringLiteral("Only a prism has ends along its strike");
+        if (index.column() == Remanence)
+            return QStringLiteral("Along the body's own remanent inclination and declination, "
+                                  "set in its editor; empty for none");
         return QVariant();
     case Qt::ForegroundRole:
         if (!item->isActive())
@@ -180,6 +211,8 @@ Qt::ItemFlags BodiesTableModel::flags(const QModelIndex& index) const
     switch (index.column()) {
     case Name:
     case Density:
+    case Susceptibility:
+    case Remanence:
         f |= Qt::ItemIsEditable;
         break;
     case StrikeFrom:
@@ -202,6 +235,11 @@ QString BodiesTableModel::problem(const QModelIndex& index, const QString& text)
     switch (index.column()) {
     case Density:
         return NumberField::problem(text, -limit, limit);
+    case Susceptibility:
+        return NumberField::problem(text, -limit, limit);
+    case Remanence:
+        // Empty: none.
+        return text.trimmed().isEmpty() ? QString() : NumberField::problem(text, 0, limit);
     case StrikeFrom:
     case StrikeTo: {
         const PolygonPrismItem* prism = asPrism(item);
@@ -246,6 +284,17 @@ bool BodiesTableModel::setData(const QModelIndex& index, const QVariant& value, 
         const FittedQuantity q = item->getFittedQuantity();
         Project::BodyEdit step(project, item, QStringLiteral("Edit %1"));
         item->setFittedValue(fittedQuantityToSi(q, *NumberField::parse(text)));
+        return true;
+    }
+    case Susceptibility:
+    case Remanence: {
+        Magnetization m = item->getMagnetization();
+        if (index.column() == Susceptibility)
+            m.susceptibility = Units::displayToSiSusceptibility(*NumberField::parse(text));
+        else
+            m.remanence = text.trimmed().isEmpty() ? 0 : *NumberField::parse(text);
+        Project::BodyEdit step(project, item, QStringLiteral("Edit %1"));
+        item->setMagnetization(m);
         return true;
     }
     case StrikeFrom:

@@ -7,14 +7,23 @@ class Project;
 class MassItem;
 
 // The project's bodies as a table: row i is body i, with its name, kind, density (a cloud's point
-// mass) and strike extent in the display units. It stores nothing and follows the project's
-// signals; an edit made through it is one undoable step of the project. The sort role gives
-// numbers as numbers, so that a proxy sorts densities by value.
+// mass), strike extent, susceptibility and remanent magnetisation in the display units. It stores
+// nothing and follows the project's signals; an edit made through it is one undoable step of the
+// project. The sort role gives numbers as numbers, so that a proxy sorts densities by value.
 class BodiesTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Name, Kind, Density, StrikeFrom, StrikeTo, ColumnCount };
+    enum Column {
+        Name,
+        Kind,
+        Density,
+        StrikeFrom,
+        StrikeTo,
+        Susceptibility,
+        Remanence,
+        ColumnCount
+    };
     static constexpr int SortRole = Qt::UserRole;
 
     explicit BodiesTableModel(Project* project, QObject* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "app/windowstate.h"
 #include "model/clouditem.h"
 #include "model/cylinderitem.h"
+#include "model/magnetization.h"
 #include "model/polygonprismitem.h"
 #include "model/sphereitem.h"
 #include "model/units.h"
@@ -120,7 +121,11 @@ class TestBodiesDock : public QObject
     };
 
 private slots:
-    void cleanup() { testsupport::setDisplayUnits(1, 0, 0, 0); }
+    void cleanup()
+    {
+        testsupport::setDisplayUnits(1, 0, 0, 0);
+        Units::setSusceptibilityDisplayUnit(Units::SUSCEPTIBILITY_SI);
+    }
 
     void shows_data()
     {
@@ -136,6 +141,8 @@ private slots:
         QTest::newRow("strike to") << 0 << 1 << int(BodiesTableModel::StrikeTo) << "450";
         QTest::newRow("a cylinder runs on")
             << 0 << 2 << int(BodiesTableModel::StrikeTo) << "\u2014";
+        QTest::newRow("not magnetised") << 0 << 0 << int(BodiesTableModel::Susceptibility) << "0";
+        QTest::newRow("no remanence") << 0 << 0 << int(BodiesTableModel::Remanence) << "\u2014";
     }
     void shows()
     {
@@ -169,6 +176,9 @@ private slots:
                                                 << -std::numeric_limits<double>::infinity();
         QTest::newRow("name") << 0 << 2 << int(BodiesTableModel::Name) << "Buried channel"
                               << std::nan("");
+        QTest::newRow("susceptibility")
+            << 0 << 0 << int(BodiesTableModel::Susceptibility) << "0.012" << 0.012;
+        QTest::newRow("remanence") << 0 << 1 << int(BodiesTableModel::Remanence) << "2.5" << 2.5;
     }
     void editIsOneStep()
     {
@@ -188,6 +198,10 @@ private slots:
                 return item->getFittedValue();
             case BodiesTableModel::StrikeFrom:
                 return f.dyke->getStrikeFrom();
+            case BodiesTableModel::Susceptibility:
+                return item->getMagnetization().susceptibility;
+            case BodiesTableModel::Remanence:
+                return item->getMagnetization().remanence;
             default:
                 return f.dyke->getStrikeTo();
             }
@@ -247,6 +261,29 @@ private slots:
         // Nor does the model take it from anyone else.
         QVERIFY(!f.dock->model()->setData(f.dock->model()->index(body, column), typed));
         QCOMPARE(f.mw.project()->undoStack()->count(), steps);
+    }
+
+    // Susceptibilities shown and typed in cgs when the display units say so: 1 cgs is 4 pi SI.
+    // An emptied remanence is none.
+    void magnetisationInDisplayUnits()
+    {
+        Fixture f;
+        Magnetization m;
+        m.susceptibility = 0.04 * M_PI;
+        m.remanence = 1.5;
+        f.lens->setMagnetization(m);
+        Units::setSusceptibilityDisplayUnit(Units::SUSCEPTIBILITY_CGS);
+        f.mw.project()->displayUnitsChanged();
+        QCOMPARE(f.table()->model()->headerData(BodiesTableModel::Susceptibility, Qt::Horizontal),
+            QVariant(QStringLiteral("Susceptibility (cgs)")));
+        QCOMPARE(f.shown(0, BodiesTableModel::Susceptibility), QStringLiteral("0.01"));
+        f.type(0, BodiesTableModel::Susceptibility, QStringLiteral("0.002"));
+        TOLVANE_COMPARE(f.lens->getMagnetization().susceptibility, 0.008 * M_PI, 1e-15);
+        // The first cell's editor goes before the next opens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.type(0, BodiesTableModel::Remanence, QString());
+        QCOMPARE(f.lens->getMagnetization().remanence, 0.0);
+        QCOMPARE(f.shown(0, BodiesTableModel::Remanence), QStringLiteral("\u2014"));
     }
 
     // A layer that runs to infinity across the strike takes a strike limit from the table as one
